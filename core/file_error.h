@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <variant>
+
+namespace mv {
+
+// What went wrong with one file: which file, where in it, and why, as one message for the user.
+struct FileError {
+    QString path;
+    int line = 0;        // 1-based line of the fault; 0 when the fault is not on one line
+    QString reason;      // "the line has no \"===\"", or the system's reason
+    QString text;        // the whole message shown to the user
+
+    // "<path>: <reason>"
+    static FileError of(const QString& path, const QString& reason);
+    // "<path>, line <line>: <reason>"
+    static FileError atLine(const QString& path, int line, const QString& reason);
+
+    const QString& message() const { return text; }
+};
+
+// Success, or the file error that prevented it.
+using Status = std::optional<FileError>;
+
+// A value, or the file error that prevented it.
+template <typename T>
+class Result {
+public:
+    Result(T value) : m_state(std::move(value)) {}
+    Result(FileError error) : m_state(std::move(error)) {}
+
+    bool ok() const { return std::holds_alternative<T>(m_state); }
+    explicit operator bool() const { return ok(); }
+
+    const T& value() const& { return std::get<T>(m_state); }
+    T& value() & { return std::get<T>(m_state); }
+    T&& value() && { return std::get<T>(std::move(m_state)); }
+    const FileError& error() const { return std::get<FileError>(m_state); }
+
+private:
+    std::variant<T, FileError> m_state;
+};
+
+} // namespace mv

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/file_error.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+namespace mv {
+
+inline constexpr int FormulaCount = 235;
+
+// Shared entries of the formula set, the same for every class.
+namespace formula {
+inline constexpr int EffectBase = 223;       // effect rating e uses entry 223 + e
+inline constexpr int PenaltyPerPound = 234;
+inline constexpr int classEntry(int classNumber, int statColumn) { return 16 * (classNumber - 1) + statColumn; }
+} // namespace formula
+
+using FormulaTexts = std::array<QString, FormulaCount>;
+
+// The texts the formula set holds before any file is read.
+const FormulaTexts& designTimeFormulas();
+
+// The one formula set of the running program: the formulas window shows and edits it, every rating
+// reads its current texts. Entries hold any text; nothing is checked when one is set.
+class FormulaSet : public QObject {
+    Q_OBJECT
+public:
+    explicit FormulaSet(QObject* parent = nullptr);   // starts with the design-time contents
+
+    const QString& entry(int index) const { return m_entries[index]; }
+    const FormulaTexts& entries() const { return m_entries; }
+
+    // Emit entryChanged for every entry whose text changes.
+    void setEntry(int index, const QString& text);
+    void setEntries(const FormulaTexts& texts);
+
+signals:
+    void entryChanged(int index, const QString& text);
+
+private:
+    FormulaTexts m_entries;
+};
+
+// Folder and file names below the application folder.
+QString formulaFolder(const QString& appFolder);        // <app>/formula
+QString standardFormulaPath(const QString& appFolder);  // <app>/formula/standard.for
+
+// Reads a formula file whole: the entries it names take its values, the others keep those of `base`.
+// Missing or unreadable, fewer than 235 lines, a line without "===", or an index outside 0..234 is an
+// error naming the file and the line; then nothing is taken. Lines after the 235th are ignored.
+Result<FormulaTexts> readFormulaFile(const QString& path, const FormulaTexts& base);
+
+// Loads a formula file into the set, all or nothing.
+Status loadFormulaFile(FormulaSet& set, const QString& path);
+
+// Writes the 235 lines "<index>===<text>" with CR LF, replacing the file atomically.
+Status writeFormulaFile(const QString& path, const FormulaTexts& texts);
+
+} // namespace mv

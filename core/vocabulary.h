@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <array>
+
+namespace mv {
+
+inline constexpr int ClassCount = 14;
+inline constexpr int RaceCount = 12;
+inline constexpr int SlotCount = 18;        // options Option3(0)..Option3(17)
+inline constexpr int FileSlotCount = 15;    // slots 0..14 have a slot file
+inline constexpr int FieldCount = 20;       // editor boxes Text1(0)..Text1(19)
+inline constexpr int FlagCount = 4;
+inline constexpr int StatColumnCount = 16;  // one class row of the formula set
+inline constexpr int WeightColumn = 7;      // the class's weight limit, not a multiplier
+
+// A character class; its number is the index of its option and tick in the main window.
+struct CharacterClass {
+    int number;      // 1..14
+    QString name;    // "Wizzard"
+    QString tick;    // "Wi"
+    QString token;   // "WIZ"; the Mage's is "MAG," with its comma
+    int row() const { return number - 1; }
+};
+
+struct Race {
+    int number;      // 1..12
+    QString name;    // "Dark Elf"
+    QString token;   // "DEF"
+};
+
+struct Slot {
+    int number;      // 0..17
+    QString caption; // "Shoulder"
+    QString fileName;// "shoulder.txt"; empty for the hidden slots 15..17
+};
+
+// An editor box: its caption is the record key for boxes 1..19.
+struct Field {
+    int box;         // 0..19
+    QString caption; // "Item Name", "STR", .. "Effect"
+    int statColumn;  // 0..15, or -1 when the box has no column
+};
+
+struct Flag {
+    int index;        // 0..3, the check box Check1(index)
+    QString caption;  // "No Drop"
+    QString token;    // what a record stores
+    int formulaIndex; // 230..233
+};
+
+// A stat that ratings multiply, in the order ratings walk them (columns 0..6, 8..15).
+struct RatedStat {
+    int column;
+    int box;
+    QString key;
+};
+
+namespace vocabulary {
+
+const std::array<CharacterClass, ClassCount>& classes();
+const CharacterClass* classByNumber(int number);   // nullptr outside 1..14
+const CharacterClass* classByName(QStringView name);  // exact comparison
+
+const std::array<Race, RaceCount>& races();
+const Race* raceByNumber(int number);
+const Race* raceByName(QStringView name);           // exact comparison
+// The races the report offers for a class name, in table order; empty for an unknown name.
+QList<const Race*> racesOfferedFor(QStringView className);
+
+const std::array<Slot, SlotCount>& slots();
+const Slot* slotByNumber(int number);
+// A slot that has a file, by its caption, letter case ignored; nullptr otherwise.
+const Slot* fileSlotByCaption(QStringView caption);
+
+const std::array<Field, FieldCount>& fields();
+const std::array<Flag, FlagCount>& flags();
+const std::array<RatedStat, StatColumnCount - 1>& ratedStats();
+
+// The entries of the report's count box: "1".."10", "All".
+const QStringList& countChoices();
+
+} // namespace vocabulary
+} // namespace mv

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace mv {
+
+// The program's message boxes, so that tests can answer them.
+class MessageBoxes {
+public:
+    enum class Icon { Stop, Question, Information };
+    virtual ~MessageBoxes() = default;
+    // OK and Cancel with the question icon; true only for OK.
+    virtual bool askOkCancel(const QString& text, const QString& title) = 0;
+    // One OK button with the given icon.
+    virtual void notify(const QString& text, const QString& title, Icon icon) = 0;
+};
+
+} // namespace mv

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/file_error.h"
+#include "core/formula_set.h"
+#include "core/text_file.h"
+#include "core/vocabulary.h"
+
+#include <QList>
+#include <QString>
+
+namespace mv {
+
+// One line of the best-items report, with the encoding of the file it came from, so that a tool can
+// write it back byte for byte.
+struct ReportLine {
+    QString text;
+    Encoding encoding = Encoding::Utf8;
+};
+
+struct Report {
+    QList<ReportLine> lines;       // per file: header, taken ranked lines, an empty line
+    QList<FileError> unreadable;   // files whose sections hold only the header and the empty line
+};
+
+// The count box's text as a per-file limit: "1".."10" give that number, "All" gives 0 (every line).
+int reportCount(QStringView countText);
+
+// "EAR SLOT" for ear.txt
+QString slotHeader(const QString& fileName);
+
+// The files the report walks: regular files ending ".txt" (letter case ignored), in ascending name
+// order with letter case ignored, exact order breaking ties.
+Result<QStringList> reportFiles(const QString& itemFolder);
+
+// "The item folder <path> cannot be read."
+FileError itemFolderError(const QString& itemFolder);
+
+// The best-items report: for every report file the header, the count best ranked lines (without
+// effect bonus) that the race may use, and an empty line. count 0 takes every line.
+Result<Report> buildReport(const QString& itemFolder, const CharacterClass& characterClass, const Race& race,
+                           int count, const FormulaTexts& formulas);
+
+} // namespace mv

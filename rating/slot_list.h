@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/formula_set.h"
+#include "core/text_file.h"
+#include "core/vocabulary.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace mv {
+
+// One usable record of a slot file with its rating.
+struct RankedEntry {
+    qsizetype line;      // index into the slot file's lines
+    int rating;
+    bool overweight;
+};
+
+// The usable records of one slot file, best first: by rating, then lines without the overweight marker
+// before those with it, then descending case-insensitive record text, then descending exact text.
+// Ranked lines are made on demand, so a list of a million records holds no copy of their texts.
+class RankedSlot {
+public:
+    RankedSlot() = default;
+    RankedSlot(TextLines file, std::vector<RankedEntry> entries);
+
+    qsizetype count() const { return qsizetype(m_entries.size()); }
+    // "<rating>[ *] --- <record>"
+    QString rankedLine(qsizetype index) const;
+    QStringView record(qsizetype index) const;
+    const RankedEntry& entry(qsizetype index) const { return m_entries[size_t(index)]; }
+    Encoding encoding() const { return m_file.encoding(); }
+
+private:
+    TextLines m_file;
+    std::vector<RankedEntry> m_entries;
+};
+
+// Ranks the lines of a slot file for a class: with the effect bonus for the slot list, without it
+// for the report.
+RankedSlot rankSlot(TextLines file, const CharacterClass& characterClass, const FormulaTexts& formulas,
+                    bool withEffectBonus);
+
+// Reads and ranks a slot file; an error when it cannot be read.
+Result<RankedSlot> rankSlotFile(const QString& path, const CharacterClass& characterClass,
+                                const FormulaTexts& formulas, bool withEffectBonus);
+
+// "<rating>[ *] --- <record>"
+QString rankedLineText(int rating, bool overweight, QStringView record);
+
+} // namespace mv
