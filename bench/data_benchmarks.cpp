@@ -1,0 +1,105 @@
+// Benchmarks of the data layer: formula files, ratings, ranking, the report and the save.
+#include "bench/bench_files.h"
+#include "bench/slot_generator.h"
+
+#include "core/formula_set.h"
+#include "core/item_record.h"
+#include "core/vocabulary.h"
+#include "rating/rating.h"
+#include "rating/report.h"
+#include "rating/slot_list.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace mv;
+
+const CharacterClass& warrior() { return *vocabulary::classByName(u"Warrior"); }
+const Race& human() { return *vocabulary::raceByName(u"Human"); }
+
+// A value the benchmark needs, or the end of the run with the reason.
+template <typename T>
+T need(Result<T> result, benchmark::State& state)
+{
+    if (!result) {
+        state.SkipWithError(qPrintable(result.error().message()));
+        std::exit(1);
+    }
+    return std::move(result).value();
+}
+
+void readFormulas(benchmark::State& state)
+{
+    const QString path = standardFormulaPath(bench::dataFolder(10));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readFormulaFile(path, designTimeFormulas()));
+}
+BENCHMARK(readFormulas)->Name("formula file/load")->Unit(benchmark::kMicrosecond);
+
+void rateOneRecord(benchmark::State& state)
+{
+    // A record with stats, a weight, an effect and flags, as most items have.
+    const QString record = QStringLiteral("Ring of Might of Zarwen; STR=5; STA=3; AGI=-1; Wgt=12.5; AC=2; HP=25; "
+                                          "SvF=4; Effect=Haste, 2; Magic; No Drop; Classes=WAR, MAG,, WIZ; "
+                                          "Race=All; ");
+    const ClassFormulas formulas = ClassFormulas::read(designTimeFormulas(), warrior().number);
+    for (auto _ : state) {
+        const RecordView view(record);
+        benchmark::DoNotOptimize(view.usableBy(warrior()));
+        benchmark::DoNotOptimize(rateRecord(view, formulas, true));
+    }
+}
+BENCHMARK(rateOneRecord)->Name("rating/one record")->Unit(benchmark::kNanosecond);
+
+// Read, rate and sort a slot file, as Load Slot items does before it fills the list.
+void rankSlotOfSize(benchmark::State& state)
+{
+    const QString path = bench::slotFile(state.range(0));
+    for (auto _ : state) {
+        const RankedSlot ranked = need(rankSlotFile(path, warrior(), designTimeFormulas(), true), state);
+        benchmark::DoNotOptimize(ranked.count());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(rankSlotOfSize)->Name("ranking/records")->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+
+// The report with every line taken, over 15 files of the given size.
+void reportOverFolder(benchmark::State& state)
+{
+    const QString itemFolder = itemDataFolder(bench::dataFolder(state.range(0)));
+    for (auto _ : state) {
+        const Report report = need(buildReport(itemFolder, warrior(), human(), 0, designTimeFormulas()), state);
+        benchmark::DoNotOptimize(report.lines.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * FileSlotCount);
+}
+BENCHMARK(reportOverFolder)->Name("report/15 files of")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Saving an edited item: merge it into a 100,000-line slot file and replace the file atomically.
+void saveIntoSlotFile(benchmark::State& state)
+{
+    const QString source = bench::slotFile(state.range(0));
+    const QString path = source + QStringLiteral(".save");
+    QFile::remove(path);
+    if (!QFile::copy(source, path))
+        state.SkipWithError("the slot file cannot be copied");
+
+    const QStringList records = bench::generateRecords(state.range(0) / 2 + 1, bench::GeneratorOptions{});
+    const QString stored = records.back();
+    const QString itemName = recordName(stored).toString();
+    const QString edited = itemName + QStringLiteral("; STR=9; Wgt=1.0; Magic; Classes=All; Race=All; ");
+    for (auto _ : state) {
+        const MergeOutcome outcome = need(mergeRecordIntoFile(path, edited, itemName, [] { return true; }), state);
+        benchmark::DoNotOptimize(outcome);
+    }
+    QFile::remove(path);
+}
+BENCHMARK(saveIntoSlotFile)->Name("save/one item into a file of")->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
