@@ -22,7 +22,12 @@ class Draft {
 public:
     explicit Draft(const QString& name) { m_draft.boxes[0] = name; }
     Draft& box(int box, const QString& text) { m_draft.boxes[size_t(box)] = text; return *this; }
-    Draft& effect(const QString& name, int option) { m_draft.boxes[19] = name; m_draft.effectOption = option; return *this; }
+    Draft& effect(const QString& name, int option)
+    {
+        m_draft.boxes[19] = name;
+        m_draft.effectOption = option;
+        return *this;
+    }
     Draft& flags(std::initializer_list<int> flags) { return tick(m_draft.flags, flags); }
     Draft& classes(std::initializer_list<int> numbers) { return tick(m_draft.classTicks, numbers); }
     Draft& races(std::initializer_list<int> numbers) { return tick(m_draft.raceTicks, numbers); }
