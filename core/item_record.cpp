@@ -72,22 +72,29 @@ RecordView::RecordView(QStringView line) : m_line(line), m_name(recordName(line)
 {
     if (m_name.size() == line.size())
         return;
+    // One walk over the rest of the line finds every piece and the first "=" in it.
     qsizetype start = m_name.size() + 1;
-    for (;;) {
-        const qsizetype end = line.indexOf(u';', start);
-        m_pieces.append(line.sliced(start, (end < 0 ? line.size() : end) - start));
-        if (end < 0)
-            break;
-        start = end + 1;
+    qsizetype equals = -1;
+    for (qsizetype at = start;; ++at) {
+        if (at == line.size() || line[at] == u';') {
+            const QStringView text = text::withoutLeadingBlanks(line.sliced(start, at - start));
+            const qsizetype blanks = at - start - text.size();
+            m_pieces.append({text, equals < 0 ? -1 : equals - start - blanks});
+            if (at == line.size())
+                break;
+            start = at + 1;
+            equals = -1;
+        } else if (equals < 0 && line[at] == u'=') {
+            equals = at;
+        }
     }
 }
 
 std::optional<QStringView> RecordView::value(QStringView key) const
 {
-    for (const QStringView piece : m_pieces) {
-        const QStringView text = text::withoutLeadingBlanks(piece);
-        if (text.size() > key.size() && text[key.size()] == u'=' && text::startsWithIgnoringCase(text, key))
-            return text.sliced(key.size() + 1);
+    for (const Piece& piece : m_pieces) {
+        if (piece.keyLength == key.size() && text::equalIgnoringCase(piece.text.first(key.size()), key))
+            return piece.text.sliced(key.size() + 1);
     }
     return std::nullopt;
 }
@@ -105,8 +112,9 @@ std::optional<Effect> RecordView::effect() const
 
 bool RecordView::hasFlag(QStringView token) const
 {
-    return std::any_of(m_pieces.begin(), m_pieces.end(),
-                       [token](QStringView piece) { return text::equalIgnoringCase(text::trimBlanks(piece), token); });
+    return std::any_of(m_pieces.begin(), m_pieces.end(), [token](const Piece& piece) {
+        return text::equalIgnoringCase(text::trimBlanks(piece.text), token);
+    });
 }
 
 bool RecordView::listHolds(QStringView listKey, QStringView element) const

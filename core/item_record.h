@@ -54,9 +54,16 @@ public:
 private:
     bool listHolds(QStringView listKey, QStringView element) const;
 
+    // A piece without its leading blanks, and the length of its key (the text before its first "="),
+    // -1 when it has none: found once for all the look-ups a rating makes.
+    struct Piece {
+        QStringView text;
+        qsizetype keyLength;
+    };
+
     QStringView m_line;
     QStringView m_name;
-    QVarLengthArray<QStringView, 32> m_pieces;
+    QVarLengthArray<Piece, 32> m_pieces;
 };
 
 // The item editor's contents as plain data.
