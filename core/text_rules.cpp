@@ -7,8 +7,6 @@
 namespace mv::text {
 namespace {
 
-constexpr char16_t Blank = u' ';
-
 // Walks a text by code points; a lone surrogate stands for itself.
 class CodePoints {
 public:
@@ -75,25 +73,7 @@ int compareMapped(QStringView left, QStringView right, Map map)
 
 } // namespace
 
-QStringView trimBlanks(QStringView text)
-{
-    text = withoutLeadingBlanks(text);
-    while (!text.isEmpty() && text.back() == Blank)
-        text.chop(1);
-    return text;
-}
-
-QStringView withoutLeadingBlanks(QStringView text)
-{
-    qsizetype start = 0;
-    while (start < text.size() && text[start] == Blank)
-        ++start;
-    return text.sliced(start);
-}
-
 int compareIgnoringCase(QStringView left, QStringView right) { return compareMapped(left, right, folded); }
-
-bool equalIgnoringCase(QStringView left, QStringView right) { return compareIgnoringCase(left, right) == 0; }
 
 bool startsWithIgnoringCase(QStringView text, QStringView prefix)
 {

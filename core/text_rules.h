@@ -2,17 +2,48 @@
 
 #include <QStringView>
 
+#include <algorithm>
+
 // Blanks and letter case as every reader of the data files sees them.
 namespace mv::text {
 
 // A blank is the space character only; a tab is an ordinary character.
-QStringView trimBlanks(QStringView text);
-QStringView withoutLeadingBlanks(QStringView text);
+// These and equalIgnoringCase are inline: a rating calls them for every piece of every record.
+inline QStringView withoutLeadingBlanks(QStringView text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && text[start] == u' ')
+        ++start;
+    return text.sliced(start);
+}
+
+inline QStringView trimBlanks(QStringView text)
+{
+    text = withoutLeadingBlanks(text);
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    return text;
+}
 
 // Letter case is ignored by simple case folding of each character; folded texts are ordered by code
 // point. Results are negative, zero or positive.
 int compareIgnoringCase(QStringView left, QStringView right);
-bool equalIgnoringCase(QStringView left, QStringView right);
+
+// ASCII is decided here; only from the first other character on does the full comparison run.
+inline bool equalIgnoringCase(QStringView left, QStringView right)
+{
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    const qsizetype common = std::min(left.size(), right.size());
+    for (qsizetype at = 0; at < common; ++at) {
+        const char16_t a = left[at].unicode();
+        const char16_t b = right[at].unicode();
+        if (a >= 0x80 || b >= 0x80)
+            return compareIgnoringCase(left.sliced(at), right.sliced(at)) == 0;
+        if (lower(a) != lower(b))
+            return false;
+    }
+    return left.size() == right.size();
+}
 bool startsWithIgnoringCase(QStringView text, QStringView prefix);
 
 // Exact order by code point (UTF-16 order differs from it above U+FFFF).
