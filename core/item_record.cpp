@@ -117,35 +117,41 @@ bool RecordView::hasFlag(QStringView token) const
     });
 }
 
-bool RecordView::listHolds(QStringView listKey, QStringView element) const
+bool RecordView::listHolds(QStringView listKey, std::initializer_list<QStringView> elements) const
 {
     const std::optional<QStringView> list = value(listKey);
     if (!list)
         return false;
     for (const QStringView item : list->tokenize(u',')) {
-        if (text::equalIgnoringCase(text::trimBlanks(item), element))
-            return true;
+        const QStringView trimmed = text::trimBlanks(item);
+        for (const QStringView element : elements) {
+            if (text::equalIgnoringCase(trimmed, element))
+                return true;
+        }
     }
     return false;
 }
 
-bool RecordView::forAllClasses() const { return listHolds(ClassesKey, AllElement); }
+bool RecordView::forAllClasses() const { return listHolds(ClassesKey, {AllElement}); }
 
 bool RecordView::namesClass(const CharacterClass& characterClass) const
 {
-    return listHolds(ClassesKey, listElementOf(characterClass.token));
+    return listHolds(ClassesKey, {listElementOf(characterClass.token)});
 }
 
 bool RecordView::usableBy(const CharacterClass& characterClass) const
 {
-    return forAllClasses() || namesClass(characterClass);
+    return listHolds(ClassesKey, {AllElement, listElementOf(characterClass.token)});
 }
 
-bool RecordView::forAllRaces() const { return listHolds(RaceKey, AllElement); }
+bool RecordView::forAllRaces() const { return listHolds(RaceKey, {AllElement}); }
 
-bool RecordView::namesRace(const Race& race) const { return listHolds(RaceKey, listElementOf(race.token)); }
+bool RecordView::namesRace(const Race& race) const { return listHolds(RaceKey, {listElementOf(race.token)}); }
 
-bool RecordView::takenForRace(const Race& race) const { return forAllRaces() || namesRace(race); }
+bool RecordView::takenForRace(const Race& race) const
+{
+    return listHolds(RaceKey, {AllElement, listElementOf(race.token)});
+}
 
 QString composeRecord(const ItemDraft& draft)
 {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 namespace mv {
@@ -52,7 +53,8 @@ public:
     bool takenForRace(const Race& race) const;
 
 private:
-    bool listHolds(QStringView listKey, QStringView element) const;
+    // Whether the list of the first "<listKey>=" piece holds any of the elements, in one walk over it.
+    bool listHolds(QStringView listKey, std::initializer_list<QStringView> elements) const;
 
     // A piece without its leading blanks, and the length of its key (the text before its first "="),
     // -1 when it has none: found once for all the look-ups a rating makes.
