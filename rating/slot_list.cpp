@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace mv {
 namespace {
@@ -29,6 +31,53 @@ bool lineLess(QStringView left, QStringView right)
     return recordLineLess(left.sliced(same), right.sliced(same));
 }
 
+// The sort keeps each record's text beside its entry, so that comparing two does not look the lines
+// up again.
+struct SortEntry {
+    QStringView record;
+    RankedEntry entry;
+};
+
+// The usable lines of [begin, end) with their ratings, appended in line order.
+void rateLines(const TextLines& file, qsizetype begin, qsizetype end, const CharacterClass& characterClass,
+               const ClassFormulas& formulas, bool withEffectBonus, std::vector<SortEntry>& rated)
+{
+    for (qsizetype index = begin; index < end; ++index) {
+        const RecordView record(file.line(index));
+        if (!record.usableBy(characterClass))
+            continue;
+        const RecordRating rating = rateRecord(record, formulas, withEffectBonus);
+        rated.push_back({record.line(), {index, rating.rating, rating.overweight}});
+    }
+}
+
+// Every line is rated on its own, so a large file is rated in chunks on several threads; a thread
+// pays for itself from some ten thousand lines on.
+std::vector<SortEntry> rateUsableLines(const TextLines& file, const CharacterClass& characterClass,
+                                       const ClassFormulas& formulas, bool withEffectBonus)
+{
+    constexpr qsizetype LinesPerThread = 10000;
+    const qsizetype threads =
+        std::clamp<qsizetype>(file.count() / LinesPerThread, 1, std::max(1U, std::thread::hardware_concurrency()));
+    const qsizetype chunk = (file.count() + threads - 1) / threads;
+    std::vector<std::vector<SortEntry>> parts(static_cast<size_t>(threads));
+    const auto rateChunk = [&](qsizetype part) {
+        rateLines(file, part * chunk, std::min(file.count(), (part + 1) * chunk), characterClass, formulas,
+                  withEffectBonus, parts[size_t(part)]);
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (qsizetype part = 1; part < threads; ++part)
+            workers.emplace_back(rateChunk, part);
+        rateChunk(0);
+    }
+
+    std::vector<SortEntry> rated = std::move(parts[0]);
+    for (size_t part = 1; part < parts.size(); ++part)
+        rated.insert(rated.end(), parts[part].begin(), parts[part].end());
+    return rated;
+}
+
 } // namespace
 
 RankedSlot::RankedSlot(TextLines file, std::vector<RankedEntry> entries)
@@ -50,21 +99,8 @@ QStringView RankedSlot::record(qsizetype index) const
 RankedSlot rankSlot(TextLines file, const CharacterClass& characterClass, const FormulaTexts& formulas,
                     bool withEffectBonus)
 {
-    // The sort keeps each record's text beside its entry, so that comparing two does not look the
-    // lines up again.
-    struct SortEntry {
-        QStringView record;
-        RankedEntry entry;
-    };
     const ClassFormulas classFormulas = ClassFormulas::read(formulas, characterClass.number);
-    std::vector<SortEntry> sorted;
-    for (qsizetype index = 0; index < file.count(); ++index) {
-        const RecordView record(file.line(index));
-        if (!record.usableBy(characterClass))
-            continue;
-        const RecordRating rated = rateRecord(record, classFormulas, withEffectBonus);
-        sorted.push_back({record.line(), {index, rated.rating, rated.overweight}});
-    }
+    std::vector<SortEntry> sorted = rateUsableLines(file, characterClass, classFormulas, withEffectBonus);
 
     // Best first; within one rating the lines without the marker lead, then the record texts descend.
     std::sort(sorted.begin(), sorted.end(), [](const SortEntry& left, const SortEntry& right) {
