@@ -88,4 +88,24 @@ bool startsWithIgnoringCase(QStringView text, QStringView prefix)
 
 int compareExact(QStringView left, QStringView right) { return compareMapped(left, right, unchanged); }
 
+std::uint64_t foldedStartKey(QStringView text)
+{
+    // Four folded units of 16 bits. Folding keeps a unit below U+D800 below it, and a character from
+    // U+D800 up (surrogate pairs among them) above it: the first such unit stands as U+D800 and ends
+    // the key, the end of the text as 0.
+    constexpr char16_t Cut = 0xd800;
+    std::uint64_t key = 0;
+    bool cut = false;
+    for (qsizetype at = 0; at < 4; ++at) {
+        std::uint64_t digit = 0;
+        if (!cut && at < text.size()) {
+            const char16_t unit = text[at].unicode();
+            cut = unit >= Cut;
+            digit = cut ? Cut : folded(unit);
+        }
+        key = key << 16 | digit;
+    }
+    return key;
+}
+
 } // namespace mv::text

@@ -3,6 +3,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <cstdint>
 
 // Blanks and letter case as every reader of the data files sees them.
 namespace mv::text {
@@ -48,5 +49,10 @@ bool startsWithIgnoringCase(QStringView text, QStringView prefix);
 
 // Exact order by code point (UTF-16 order differs from it above U+FFFF).
 int compareExact(QStringView left, QStringView right);
+
+// The start of a text folded, as a number: where the numbers of two texts differ, they are in the
+// order of compareIgnoringCase; equal numbers leave the order to the texts. A sort key that decides
+// most comparisons without reading the texts.
+std::uint64_t foldedStartKey(QStringView text);
 
 } // namespace mv::text
