@@ -1,6 +1,7 @@
 #include "rating/slot_list.h"
 
 #include "core/item_record.h"
+#include "core/text_rules.h"
 #include "rating/rating.h"
 
 #include <algorithm>
@@ -31,11 +32,12 @@ bool lineLess(QStringView left, QStringView right)
     return recordLineLess(left.sliced(same), right.sliced(same));
 }
 
-// The sort keeps each record's text beside its entry, so that comparing two does not look the lines
-// up again.
+// The sort keeps each record's text and the folded start of it beside its entry: the start decides
+// most comparisons of two records of one rating without reading them.
 struct SortEntry {
     QStringView record;
     RankedEntry entry;
+    std::uint64_t start;
 };
 
 // The usable lines of [begin, end) with their ratings, appended in line order.
@@ -47,7 +49,7 @@ void rateLines(const TextLines& file, qsizetype begin, qsizetype end, const Char
         if (!record.usableBy(characterClass))
             continue;
         const RecordRating rating = rateRecord(record, formulas, withEffectBonus);
-        rated.push_back({record.line(), {index, rating.rating, rating.overweight}});
+        rated.push_back({record.line(), {index, rating.rating, rating.overweight}, text::foldedStartKey(record.line())});
     }
 }
 
@@ -108,6 +110,8 @@ RankedSlot rankSlot(TextLines file, const CharacterClass& characterClass, const 
             return left.entry.rating > right.entry.rating;
         if (left.entry.overweight != right.entry.overweight)
             return right.entry.overweight;
+        if (left.start != right.start)
+            return left.start > right.start;
         return lineLess(right.record, left.record);
     });
 
