@@ -52,7 +52,7 @@ void ChoiceFrames::buildSlotFrame(QWidget* window)
     Frame2 = makeControl<QGroupBox>(window, QStringLiteral("Frame2"), {1710, 2520, 8655, 825},
                                     QStringLiteral("Item Slot"));
     m_slots = new QButtonGroup(this);
-    for (const Slot& slot : vocabulary::slots()) {
+    for (const Slot& slot : vocabulary::itemSlots()) {
         const TwipsRect place{SlotColumnLefts[slot.number / 2], SlotRowTops[slot.number % 2], 1125, 225};
         auto* option = makeControl<QRadioButton>(Frame2, indexedName("Option3", slot.number), place, slot.caption);
         option->setVisible(slot.number < FirstHiddenSlot);

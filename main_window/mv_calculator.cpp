@@ -104,7 +104,7 @@ void MVCalculator::setUpWindow()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     QFont windowFont = font();
-    windowFont.setPointSizeF(8.25);
+    windowFont.setPointSizeF(7.5);
     setFont(windowFont);
     paintBackground(this, QColor(128, 128, 255));
     const QRect client = pixelRect({1515, 1860, 10500, 6555});
@@ -238,7 +238,7 @@ void MVCalculator::loadSlotItems()
     m_editor->clear();
     const int slot = m_choices->selectFileSlot();
     const CharacterClass& characterClass = m_choices->selectedClass();
-    const QString caption = QStringLiteral("%1 Slot for %2 Class").arg(vocabulary::slots()[size_t(slot)].caption,
+    const QString caption = QStringLiteral("%1 Slot for %2 Class").arg(vocabulary::itemSlots()[size_t(slot)].caption,
                                                                      characterClass.name);
     Result<RankedSlot> ranked = rankSlotFile(slotFilePath(m_appFolder, slot), characterClass,
                                              m_formulas.entries(), true);
