@@ -52,7 +52,6 @@ public:
     bool takenForRace(const Race& race) const;
 
 private:
-    std::optional<QStringView> pieceValue(QStringView key) const;
     bool listHolds(QStringView listKey, QStringView element) const;
 
     QStringView m_line;

@@ -72,7 +72,8 @@ const Race* raceByName(QStringView name);           // exact comparison
 // The races the report offers for a class name, in table order; empty for an unknown name.
 QList<const Race*> racesOfferedFor(QStringView className);
 
-const std::array<Slot, SlotCount>& slots();
+// Named so because Qt's keyword macro "slots" would swallow the plain name.
+const std::array<Slot, SlotCount>& itemSlots();
 const Slot* slotByNumber(int number);
 // A slot that has a file, by its caption, letter case ignored; nullptr otherwise.
 const Slot* fileSlotByCaption(QStringView caption);

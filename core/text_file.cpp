@@ -1,0 +1,124 @@
+#include "core/text_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace mv {
+namespace {
+
+// The bytes as UTF-8 when they are valid UTF-8 (a byte-order mark kept as a character), else as Latin-1.
+std::pair<QString, Encoding> decode(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return {std::move(text), Encoding::Utf8};
+    return {QString::fromLatin1(bytes), Encoding::Latin1};
+}
+
+QString cannotRead(const QString& systemReason) { return u"the file cannot be read (%1)"_s.arg(systemReason); }
+
+QString cannotWrite(const QString& systemReason) { return u"the file cannot be written (%1)"_s.arg(systemReason); }
+
+// The first character of the text that Latin-1 cannot hold, for the message.
+QString firstNonLatin1(QStringView text)
+{
+    const auto found = std::find_if(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xff; });
+    const qsizetype at = found - text.begin();
+    const bool pair = found->isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+    return text.sliced(at, pair ? 2 : 1).toString();
+}
+
+} // namespace
+
+TextLines TextLines::fromBytes(const QByteArray& bytes)
+{
+    TextLines lines;
+    std::tie(lines.m_text, lines.m_encoding) = decode(bytes);
+    const QStringView text(lines.m_text);
+    lines.m_spans.reserve(size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        const qsizetype next = end < 0 ? text.size() : end + 1;
+        if (end < 0)
+            end = text.size();
+        // A CR right before the LF, or as the very last character, is part of the line end.
+        const qsizetype length = end - start - ((end > start && text[end - 1] == u'\r') ? 1 : 0);
+        lines.m_spans.push_back({start, length});
+        start = next;
+    }
+    return lines;
+}
+
+QStringView TextLines::line(qsizetype index) const
+{
+    const Span& span = m_spans[size_t(index)];
+    return QStringView(m_text).sliced(span.start, span.length);
+}
+
+std::optional<QByteArray> encode(QStringView text, Encoding encoding)
+{
+    if (encoding == Encoding::Utf8)
+        return text.toUtf8();
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xff; }))
+        return std::nullopt;
+    return text.toLatin1();
+}
+
+Result<TextLines> readTextFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileError::of(path, cannotRead(file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return FileError::of(path, cannotRead(file.errorString()));
+    return TextLines::fromBytes(bytes);
+}
+
+bool fileIsMissing(const QString& path)
+{
+    const QFileInfo info(path);
+    return !info.exists() && !info.isSymLink();
+}
+
+Status writeTextFile(const QString& path, const QStringList& lines, Encoding encoding)
+{
+    // The permission bits themselves: access() would call any file writable for root.
+    const QFileInfo info(path);
+    if (info.exists() && !info.permissions().testFlag(QFileDevice::WriteOwner))
+        return FileError::of(path, u"the file is read-only"_s);
+
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size() + 2;
+    QString text;
+    text.reserve(size);
+    for (const QString& line : lines) {
+        text += line;
+        text += u"\r\n";
+    }
+    const std::optional<QByteArray> bytes = encode(text, encoding);
+    if (!bytes) {
+        return FileError::of(path, u"the file is kept in Latin-1, which cannot hold the character \"%1\""_s.arg(
+                                       firstNonLatin1(text)));
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return FileError::of(path, cannotWrite(file.errorString()));
+    // QSaveFile::commit() does not notice a failure to flush its buffer (a full disk), so flush first.
+    if (file.write(*bytes) != bytes->size() || !file.flush() || !file.commit())
+        return FileError::of(path, cannotWrite(file.errorString()));
+    return std::nullopt;
+}
+
+} // namespace mv
