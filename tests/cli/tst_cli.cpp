@@ -96,6 +96,13 @@ private slots:
         QCOMPARE(run.status, 0);
     }
 
+    void help()
+    {
+        const Run run = runCli({"--help"});
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.out.startsWith("usage: mvcalc-cli rank --class CLASS"));
+    }
+
     // Every argument is checked before a file is read: the data folder here does not exist.
     void wrongArguments_data()
     {
