@@ -296,4 +296,4 @@ void CalculatorFrameTest::testCommandLeavesListArea()
 }
 
 QTEST_MAIN(CalculatorFrameTest)
-#include "tst_calculator_frame.moc"
+#include "tst_window_frame.moc"

@@ -189,4 +189,4 @@ void BestItemsReportTest::unreadableFile()
 }
 
 QTEST_MAIN(BestItemsReportTest)
-#include "tst_best_items_report.moc"
+#include "tst_window_report.moc"
