@@ -20,6 +20,8 @@ std::pair<QString, Encoding> decode(const QByteArray& bytes)
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return {std::move(text), Encoding::Utf8};
+    // Let the failed attempt go first, or a large file would be held three times over.
+    text = QString();
     return {QString::fromLatin1(bytes), Encoding::Latin1};
 }
 
