@@ -8,7 +8,7 @@ case "${1:-build}" in
     build)      wanted=("${build_packages[@]}") ;;
     test)       wanted=("${build_packages[@]}" poppler-utils cups cups-client printer-driver-cups-pdf
                         clang libclang-rt-14-dev) ;;
-    bench)      wanted=("${build_packages[@]}" libbenchmark-dev hyperfine time xvfb xauth) ;;
+    bench)      wanted=("${build_packages[@]}" libbenchmark-dev hyperfine time jq xvfb xauth) ;;
     screenshot) wanted=("${build_packages[@]}" xvfb xauth imagemagick) ;;
     *) echo "usage: $0 build|test|bench|screenshot" >&2; exit 2 ;;
 esac
