@@ -25,6 +25,36 @@ std::pair<QString, Encoding> decode(const QByteArray& bytes)
     return {QString::fromLatin1(bytes), Encoding::Latin1};
 }
 
+// The whole of a file in one encoding, read a block of whole lines at a time, so that a large file is
+// never held as bytes and as text at once; the same text as decode() gives. Nullopt when the bytes are
+// not valid UTF-8, or when reading fails.
+std::optional<QString> readDecoded(QFile& file, Encoding encoding)
+{
+    constexpr qint64 BlockSize = 1 << 20;
+    QStringDecoder decoder(encoding == Encoding::Utf8 ? QStringDecoder::Utf8 : QStringDecoder::Latin1,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text;
+    text.reserve(file.size() + 1);   // no byte gives more than one unit
+    QByteArray block;
+    for (;;) {
+        const QByteArray read = file.read(BlockSize);
+        if (file.error() != QFileDevice::NoError)
+            return std::nullopt;
+        block.append(read);
+        // A block is cut after a line end: LF is never part of a longer UTF-8 sequence.
+        const bool atEnd = read.isEmpty();
+        const QByteArrayView whole = QByteArrayView(block).first(atEnd ? block.size() : block.lastIndexOf('\n') + 1);
+        const qsizetype used = text.size();
+        text.resize(used + decoder.requiredSpace(whole.size()));
+        text.resize(decoder.appendToBuffer(text.data() + used, whole) - text.constData());
+        if (decoder.hasError())
+            return std::nullopt;
+        block.remove(0, whole.size());
+        if (atEnd)
+            return text;
+    }
+}
+
 QString cannotRead(const QString& systemReason) { return u"the file cannot be read (%1)"_s.arg(systemReason); }
 
 QString cannotWrite(const QString& systemReason) { return u"the file cannot be written (%1)"_s.arg(systemReason); }
@@ -42,10 +72,17 @@ QString firstNonLatin1(QStringView text)
 
 TextLines TextLines::fromBytes(const QByteArray& bytes)
 {
+    auto [text, encoding] = decode(bytes);
+    return fromText(std::move(text), encoding);
+}
+
+TextLines TextLines::fromText(QString decoded, Encoding encoding)
+{
     TextLines lines;
-    std::tie(lines.m_text, lines.m_encoding) = decode(bytes);
+    lines.m_text = std::move(decoded);
+    lines.m_encoding = encoding;
     const QStringView text(lines.m_text);
-    lines.m_spans.reserve(size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    lines.m_spans.reserve(size_t(std::count(text.begin(), text.end(), u'\n')) + 1);
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype end = text.indexOf(u'\n', start);
@@ -80,10 +117,21 @@ Result<TextLines> readTextFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return FileError::of(path, cannotRead(file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (file.isSequential()) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return FileError::of(path, cannotRead(file.errorString()));
+        return TextLines::fromBytes(bytes);
+    }
+    Encoding encoding = Encoding::Utf8;
+    std::optional<QString> text = readDecoded(file, encoding);
+    if (!text && file.error() == QFileDevice::NoError && file.seek(0)) {
+        encoding = Encoding::Latin1;
+        text = readDecoded(file, encoding);
+    }
+    if (!text || file.error() != QFileDevice::NoError)
         return FileError::of(path, cannotRead(file.errorString()));
-    return TextLines::fromBytes(bytes);
+    return TextLines::fromText(std::move(*text), encoding);
 }
 
 bool fileIsMissing(const QString& path)

@@ -22,6 +22,8 @@ class TextLines {
 public:
     TextLines() = default;   // no lines, UTF-8
     static TextLines fromBytes(const QByteArray& bytes);
+    // Lines of a text already decoded from bytes in that encoding.
+    static TextLines fromText(QString text, Encoding encoding);
 
     qsizetype count() const { return qsizetype(m_spans.size()); }
     QStringView line(qsizetype index) const;
