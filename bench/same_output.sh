@@ -12,8 +12,14 @@ trap 'rm -rf "$work"' EXIT
 "$gen" folder 3000 "$work/utf8"
 "$gen" folder 3000 "$work/latin1" --latin1 --seed 7
 "$gen" slot 50000 "$work/big.txt" --seed 11
+# Files read in blocks must read as when read whole: a byte-order mark, a line longer than a block,
+# bytes that are not UTF-8 after the first block and at the very end, no line end at the end.
+{ printf '\xef\xbb\xbf'; cat "$work/utf8/itemdata/ear.txt"; } >"$work/bom.txt"
+{ head -c 1500000 /dev/zero | tr '\0' 'x'; printf '; STR=3; Classes=All; Race=All; \r\n'; cat "$work/big.txt"; } >"$work/long.txt"
+{ cat "$work/big.txt"; printf 'Bad \xff; STR=1; Classes=All; Race=All; \r\n'; cat "$work/big.txt"; } >"$work/late.txt"
+{ cat "$work/big.txt"; printf 'Cut \xc3'; } >"$work/cut.txt"
 
-files=("$work"/utf8/itemdata/*.txt "$work"/latin1/itemdata/*.txt "$work/big.txt"
+files=("$work"/utf8/itemdata/*.txt "$work"/latin1/itemdata/*.txt "$work"/{big,bom,long,late,cut}.txt
        "$source_dir"/data/itemdata/*.txt)
 while IFS= read -r -d '' file; do files+=("$file"); done \
     < <(find "$source_dir/tests" -path '*/data/*' -name '*.txt' -type f -print0)
