@@ -53,12 +53,12 @@ void rateLines(const TextLines& file, qsizetype begin, qsizetype end, const Char
     }
 }
 
-// Every line is rated on its own, so a large file is rated in chunks on several threads; a thread
-// pays for itself from some ten thousand lines on.
+// Every line is rated on its own, so a large file is rated in chunks on several threads: a thousand
+// lines take some hundred microseconds to rate, a thread some tens to start.
 std::vector<SortEntry> rateUsableLines(const TextLines& file, const CharacterClass& characterClass,
                                        const ClassFormulas& formulas, bool withEffectBonus)
 {
-    constexpr qsizetype LinesPerThread = 10000;
+    constexpr qsizetype LinesPerThread = 1000;
     const qsizetype threads =
         std::clamp<qsizetype>(file.count() / LinesPerThread, 1, std::max(1U, std::thread::hardware_concurrency()));
     const qsizetype chunk = (file.count() + threads - 1) / threads;
