@@ -27,10 +27,10 @@ echo "Generating item files..."
 formulas=$work/data-10k/formula/standard.for
 rank=("$cli" rank --class Warrior --formulas "$formulas")
 
-# Mean times of the commands, in seconds, one per line: hyperfine runs them interleaved in one go.
+# Median times of the commands, in seconds, one per line: hyperfine runs them interleaved in one go.
 times() {
     hyperfine --shell=none --warmup 2 --runs "$runs" --style none --export-json "$work/times.json" "$@" >/dev/null
-    jq -r '.results[].mean' "$work/times.json"
+    jq -r '.results[].median' "$work/times.json"
 }
 quoted() { printf '%q ' "$@"; }
 
