@@ -75,17 +75,6 @@ int compareMapped(QStringView left, QStringView right, Map map)
 
 int compareIgnoringCase(QStringView left, QStringView right) { return compareMapped(left, right, folded); }
 
-bool startsWithIgnoringCase(QStringView text, QStringView prefix)
-{
-    CodePoints a(text);
-    CodePoints b(prefix);
-    while (!b.atEnd()) {
-        if (a.atEnd() || folded(a.next()) != folded(b.next()))
-            return false;
-    }
-    return true;
-}
-
 int compareExact(QStringView left, QStringView right) { return compareMapped(left, right, unchanged); }
 
 std::uint64_t foldedStartKey(QStringView text)

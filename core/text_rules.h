@@ -45,7 +45,6 @@ inline bool equalIgnoringCase(QStringView left, QStringView right)
     }
     return left.size() == right.size();
 }
-bool startsWithIgnoringCase(QStringView text, QStringView prefix);
 
 // Exact order by code point (UTF-16 order differs from it above U+FFFF).
 int compareExact(QStringView left, QStringView right);
