@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/vocabulary.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+
+namespace mv::cli {
+
+// What the command line asks for, checked against the vocabulary; nothing has been read yet.
+struct Arguments {
+    enum class Command { Rank, Report };
+    Command command = Command::Rank;
+    const CharacterClass* characterClass = nullptr;
+    const Race* race = nullptr;          // report only
+    QString count;                       // report only: "1".."10" or "All"
+    const Slot* slot = nullptr;          // rank: this slot's file, unless slotFile is given
+    QString slotFile;
+    bool withEffectBonus = true;
+    QString dataFolder;                  // empty: the folder of the program file
+    QString formulaFile;                 // empty: the standard formula file of the data folder
+};
+
+// A command line that cannot be run: what is wrong with it.
+struct UsageError {
+    QString message;
+};
+
+// The request to print the usage text.
+struct HelpRequest {};
+
+using ParsedArguments = std::variant<Arguments, UsageError, HelpRequest>;
+
+// Parses the arguments after the program name.
+ParsedArguments parseArguments(const QStringList& arguments);
+
+// The two forms of the command line.
+QString usageText();
+
+} // namespace mv::cli

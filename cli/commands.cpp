@@ -1,0 +1,73 @@
+#include "cli/commands.h"
+
+#include "core/formula_set.h"
+#include "core/item_record.h"
+#include "rating/report.h"
+#include "rating/slot_list.h"
+
+namespace mv::cli {
+namespace {
+
+// Writes one output line in the encoding of the file its text came from.
+void writeLine(QIODevice& out, QStringView text, Encoding encoding)
+{
+    const std::optional<QByteArray> bytes = encode(text, encoding);
+    out.write(bytes ? *bytes : text.toUtf8());
+    out.write("\n", 1);
+}
+
+void writeError(QIODevice& err, const QString& message)
+{
+    err.write(QStringLiteral("mvcalc-cli: %1\n").arg(message).toUtf8());
+}
+
+int rank(const Arguments& arguments, const QString& appFolder, const FormulaTexts& formulas, QIODevice& out,
+         QIODevice& err)
+{
+    const QString path = arguments.slot ? slotFilePath(appFolder, arguments.slot->number) : arguments.slotFile;
+    const Result<RankedSlot> ranked =
+        rankSlotFile(path, *arguments.characterClass, formulas, arguments.withEffectBonus);
+    if (!ranked) {
+        writeError(err, ranked.error().message());
+        return ExitFileError;
+    }
+    const RankedSlot& slot = ranked.value();
+    for (qsizetype index = 0; index < slot.count(); ++index)
+        writeLine(out, slot.rankedLine(index), slot.encoding());
+    return ExitOk;
+}
+
+int report(const Arguments& arguments, const QString& appFolder, const FormulaTexts& formulas, QIODevice& out,
+           QIODevice& err)
+{
+    const Result<Report> built = buildReport(itemDataFolder(appFolder), *arguments.characterClass, *arguments.race,
+                                             reportCount(arguments.count), formulas);
+    if (!built) {
+        writeError(err, built.error().message());
+        return ExitFileError;
+    }
+    // The report is printed whole; the files that could not be read are named after it.
+    for (const ReportLine& line : built.value().lines)
+        writeLine(out, line.text, line.encoding);
+    for (const FileError& error : built.value().unreadable)
+        writeError(err, error.message());
+    return built.value().unreadable.isEmpty() ? ExitOk : ExitFileError;
+}
+
+} // namespace
+
+int runCommand(const Arguments& arguments, const QString& programFolder, QIODevice& out, QIODevice& err)
+{
+    const QString appFolder = arguments.dataFolder.isEmpty() ? programFolder : arguments.dataFolder;
+    const QString formulaPath =
+        arguments.formulaFile.isEmpty() ? standardFormulaPath(appFolder) : arguments.formulaFile;
+    const Result<FormulaTexts> formulas = readFormulaFile(formulaPath, designTimeFormulas());
+    if (!formulas) {
+        writeError(err, formulas.error().message());
+        return ExitFileError;
+    }
+    return arguments.command == Arguments::Command::Rank ? rank(arguments, appFolder, formulas.value(), out, err)
+                                                         : report(arguments, appFolder, formulas.value(), out, err);
+}
+
+} // namespace mv::cli

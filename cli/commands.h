@@ -1,0 +1,17 @@
+#pragma once
+
+#include "cli/arguments.h"
+
+#include <QIODevice>
+
+namespace mv::cli {
+
+// Exit statuses of the tool.
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitFileError = 1;
+inline constexpr int ExitUsage = 2;
+
+// Runs checked arguments: lines to out, file errors to err; returns the exit status.
+int runCommand(const Arguments& arguments, const QString& programFolder, QIODevice& out, QIODevice& err);
+
+} // namespace mv::cli
