@@ -2,7 +2,7 @@
 
 #include "core/numbers.h"
 #include "formulas_window/formula_file_dialog.h"
-#include "formulas_window/twips.h"
+#include "main_window/controls.h"
 #include "formulas_window/window_look.h"
 #include "main_window/message_boxes.h"
 
@@ -64,39 +64,21 @@ constexpr SharedField SharedFields[] = {
 
 struct SharedLabel {
     const char* text;
-    int x;
-    int y;
-    int width;
-    int height;
+    TwipsRect place;
     bool centred;
     bool weapons;
 };
 constexpr SharedLabel SharedLabels[] = {
-    {"Effect", 360, 5580, 1065, 255, true, false},
-    {"1       2       3", 420, 5820, 945, 225, false, false},
-    {"Magic", 1560, 5760, 585, 255, true, false},
-    {"Lore", 2160, 5760, 675, 255, true, false},
-    {"No Drop", 2760, 5760, 915, 255, true, false},
-    {"No Rent", 3570, 5760, 825, 255, true, false},
-    {"Penalty for each pound over limit", 4650, 5580, 1155, 405, false, false},
-    {"Weapons", 6600, 5550, 1065, 255, true, true},
-    {"Dam/Dly Ratio", 6090, 5760, 1245, 255, true, true},
-    {"  1h     2h", 7320, 5760, 855, 255, false, true},
-};
-
-struct Button {
-    const char* name;
-    const char* caption;
-    int x;
-    int y;
-};
-constexpr int ButtonWidth = 1875;
-constexpr int ButtonHeight = 435;
-constexpr Button Buttons[] = {
-    {"Command1", "Load Formulas", 8430, 120},
-    {"Command2", "Save Formulas", 8430, 630},
-    {"Command3", "Standard Formulas", 8430, 1350},
-    {"Command4", "Close Formula Window", 8460, 5910},
+    {"Effect", {360, 5580, 1065, 255}, true, false},
+    {"1       2       3", {420, 5820, 945, 225}, false, false},
+    {"Magic", {1560, 5760, 585, 255}, true, false},
+    {"Lore", {2160, 5760, 675, 255}, true, false},
+    {"No Drop", {2760, 5760, 915, 255}, true, false},
+    {"No Rent", {3570, 5760, 825, 255}, true, false},
+    {"Penalty for each pound over limit", {4650, 5580, 1155, 405}, false, false},
+    {"Weapons", {6600, 5550, 1065, 255}, true, true},
+    {"Dam/Dly Ratio", {6090, 5760, 1245, 255}, true, true},
+    {"  1h     2h", {7320, 5760, 855, 255}, false, true},
 };
 
 const char* const Explanation =
@@ -104,11 +86,6 @@ const char* const Explanation =
     "weight amount when penalties will be added. Formulas for Weapons,  Effect, Magic, Lore, No drop and No "
     "Rent are the same for each class. Different Formulas can be saved to reflect different settings for "
     "various levels and play styles.";
-
-QString indexed(const char* array, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
-}
 
 } // namespace
 
@@ -122,9 +99,10 @@ Form2::Form2(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Morvandel Item Calculator - Calculation Formulas"));
-    look::setBackColour(this, look::BackColour);
-    setFixedSize(QSize(twipsToPixels(10515), twipsToPixels(6540)));
-    move(QPoint(twipsToPixels(1500), twipsToPixels(1875)));
+    paintBackground(this, look::BackColour);
+    const QRect client = pixelRect({1500, 1875, 10515, 6540});
+    setFixedSize(client.size());
+    move(client.topLeft());
 
     buildGrid();
     buildSharedRow();
@@ -148,21 +126,16 @@ void Form2::reportCreationLoad()
         reportLoadError(*m_creationLoad);
 }
 
-QLineEdit* Form2::addField(int index, const QRect& place)
+QLineEdit* Form2::addField(int index, const TwipsRect& place)
 {
-    auto* field = new QLineEdit(this);
-    field->setObjectName(indexed("Text1", index));
-    field->setGeometry(place);
-    field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Text1[index] = field;
-    return field;
+    Text1[index] = makeControl<QLineEdit>(this, indexedName("Text1", index), place);
+    Text1[index]->setVisible(!isWeaponEntry(index));
+    return Text1[index];
 }
 
-QLabel* Form2::addLabel(const QString& name, const QString& text, const QRect& place, Qt::Alignment alignment)
+QLabel* Form2::addLabel(const QString& name, const char* text, const TwipsRect& place, Qt::Alignment alignment)
 {
-    auto* label = new QLabel(text, this);
-    label->setObjectName(name);
-    label->setGeometry(place);
+    auto* label = makeControl<QLabel>(this, name, place, QString::fromLatin1(text));
     label->setAlignment(alignment | Qt::AlignTop);
     return label;
 }
@@ -171,32 +144,32 @@ void Form2::buildGrid()
 {
     QFont rowFont = font();
     rowFont.setPointSizeF(9.75);
-    for (int row = 0; row < ClassCount; ++row) {
-        Label1[row] = addLabel(indexed("Label1", row), vocabulary::classes()[row].name,
-                               pixelRect({210, 390 + RowStep * row, 1635, 255}), Qt::AlignLeft);
+    for (const CharacterClass& characterClass : vocabulary::classes()) {
+        const int row = characterClass.row();
+        Label1[row] = makeControl<QLabel>(this, indexedName("Label1", row), {210, 390 + RowStep * row, 1635, 255},
+                                          characterClass.name);
+        Label1[row]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         Label1[row]->setFont(rowFont);
         for (int column = 0; column < StatColumnCount; ++column) {
-            addField(formula::classEntry(row + 1, column),
-                     pixelRect({GridLeft + ColumnStep * column, GridTop + RowStep * row, FieldWidth, FieldHeight}));
+            addField(formula::classEntry(characterClass.number, column),
+                     {GridLeft + ColumnStep * column, GridTop + RowStep * row, FieldWidth, FieldHeight});
         }
     }
     for (int column = 0; column < StatColumnCount; ++column) {
-        const ColumnLabel& label = ColumnLabels[column];
-        addLabel(indexed("Label2", column), statCaption(column), pixelRect({label.x, 120, label.width, 255}),
-                 Qt::AlignHCenter);
+        auto* label = makeControl<QLabel>(this, indexedName("Label2", column),
+                                          {ColumnLabels[column].x, 120, ColumnLabels[column].width, 255},
+                                          statCaption(column));
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
 }
 
 void Form2::buildSharedRow()
 {
-    for (const SharedField& shared : SharedFields) {
-        QLineEdit* field = addField(shared.index, pixelRect({shared.x, shared.y, FieldWidth, FieldHeight}));
-        field->setVisible(!isWeaponEntry(shared.index));
-    }
+    for (const SharedField& shared : SharedFields)
+        addField(shared.index, {shared.x, shared.y, FieldWidth, FieldHeight});
     int number = 0;
     for (const SharedLabel& shared : SharedLabels) {
-        QLabel* label = addLabel(indexed("Label3", number++), QString::fromLatin1(shared.text),
-                                 pixelRect({shared.x, shared.y, shared.width, shared.height}),
+        QLabel* label = addLabel(indexedName("Label3", number++), shared.text, shared.place,
                                  shared.centred ? Qt::AlignHCenter : Qt::AlignLeft);
         label->setWordWrap(true);
         label->setVisible(!shared.weapons);
@@ -205,25 +178,28 @@ void Form2::buildSharedRow()
 
 void Form2::buildRightColumn()
 {
-    auto addButton = [this](const Button& button) {
-        auto* pushButton = new QPushButton(QString::fromLatin1(button.caption), this);
-        pushButton->setObjectName(QLatin1String(button.name));
-        pushButton->setGeometry(pixelRect({button.x, button.y, ButtonWidth, ButtonHeight}));
-        return pushButton;
+    struct Button {
+        const char* name;
+        const char* caption;
+        TwipsRect place;
+        QPushButton* Form2::*control;
+        void (Form2::*command)();
     };
-    Command1 = addButton(Buttons[0]);
-    Command2 = addButton(Buttons[1]);
-    Command3 = addButton(Buttons[2]);
-    Command4 = addButton(Buttons[3]);
-    connect(Command1, &QPushButton::clicked, this, &Form2::openLoadDialog);
-    connect(Command2, &QPushButton::clicked, this, &Form2::openSaveDialog);
-    connect(Command3, &QPushButton::clicked, this, &Form2::loadStandardFormulas);
-    connect(Command4, &QPushButton::clicked, this, &QWidget::hide);
+    static constexpr Button Buttons[] = {
+        {"Command1", "Load Formulas", {8430, 120, 1875, 435}, &Form2::Command1, &Form2::openLoadDialog},
+        {"Command2", "Save Formulas", {8430, 630, 1875, 435}, &Form2::Command2, &Form2::openSaveDialog},
+        {"Command3", "Standard Formulas", {8430, 1350, 1875, 435}, &Form2::Command3, &Form2::loadStandardFormulas},
+        {"Command4", "Close Formula Window", {8460, 5910, 1875, 435}, &Form2::Command4, &Form2::hide},
+    };
+    for (const Button& button : Buttons) {
+        this->*button.control = makeControl<QPushButton>(this, QLatin1String(button.name), button.place,
+                                                         QString::fromLatin1(button.caption));
+        connect(this->*button.control, &QPushButton::clicked, this, button.command);
+    }
 
-    Label4 = addLabel(QStringLiteral("Label4"), QString::fromLatin1(Explanation), pixelRect({8430, 1980, 1845, 2775}),
-                      Qt::AlignLeft);
+    Label4 = addLabel(QStringLiteral("Label4"), Explanation, {8430, 1980, 1845, 2775}, Qt::AlignLeft);
     Label4->setWordWrap(true);
-    look::setBackColour(Label4, look::White);
+    paintBackground(Label4, look::White);
 }
 
 void Form2::connectFields()

@@ -19,6 +19,7 @@ namespace mv {
 
 class FormulaFileDialog;
 class MessageBoxes;
+struct TwipsRect;
 
 // The formulas window: the formula set as a grid of edit fields, one row per class, with the buttons
 // that bring back the standard formulas and open the save and load dialogs. It exists for the whole
@@ -51,8 +52,8 @@ private:
     void buildRightColumn();
     void setFocusOrder();
     void connectFields();
-    QLineEdit* addField(int index, const QRect& place);
-    QLabel* addLabel(const QString& name, const QString& text, const QRect& place, Qt::Alignment alignment);
+    QLineEdit* addField(int index, const TwipsRect& place);
+    QLabel* addLabel(const QString& name, const char* text, const TwipsRect& place, Qt::Alignment alignment);
     void showEntry(int index, const QString& text);
     void markField(int index);
     void reportLoadError(const FileError& error);

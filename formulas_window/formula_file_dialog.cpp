@@ -1,7 +1,7 @@
 #include "formulas_window/formula_file_dialog.h"
 
 #include "core/formula_set.h"
-#include "formulas_window/twips.h"
+#include "main_window/controls.h"
 #include "formulas_window/window_look.h"
 #include "main_window/message_boxes.h"
 
@@ -53,33 +53,23 @@ FormulaFileDialog::FormulaFileDialog(const Look& look, const QString& folder, Fo
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QLatin1String(look.objectName));
     setWindowTitle(QString::fromLatin1(look.caption));
-    look::setBackColour(this, look::BackColour);
-    setFixedSize(QSize(twipsToPixels(4065), twipsToPixels(1860)));
-    move(QPoint(twipsToPixels(4125), twipsToPixels(3750)));
+    paintBackground(this, look::BackColour);
+    const QRect client = pixelRect({4125, 3750, 4065, 1860});
+    setFixedSize(client.size());
+    move(client.topLeft());
 
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(pixelRect({90, 90 + look.top, 2055, 315}));
-
-    Label1 = new QLabel(QStringLiteral(".for"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(pixelRect({2160, 120 + look.top, 495, 285}));
+    const int top = look.top;
+    Text1 = makeControl<QLineEdit>(this, QStringLiteral("Text1"), {90, 90 + top, 2055, 315});
+    Label1 = makeControl<QLabel>(this, QStringLiteral("Label1"), {2160, 120 + top, 495, 285}, QStringLiteral(".for"));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont labelFont = font();
     labelFont.setPointSize(12);
     Label1->setFont(labelFont);
-
-    File1 = new QListWidget(this);
-    File1->setObjectName(QStringLiteral("File1"));
-    File1->setGeometry(pixelRect({90, 480 + look.top, 2055, 1230}));
-
-    Command1 = new QPushButton(QString::fromLatin1(look.action), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(pixelRect({2790, 120 + look.top, 1155, 315}));
-
-    Command2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(pixelRect({2790, 480 + look.top, 1155, 315}));
+    File1 = makeControl<QListWidget>(this, QStringLiteral("File1"), {90, 480 + top, 2055, 1230});
+    Command1 = makeControl<QPushButton>(this, QStringLiteral("Command1"), {2790, 120 + top, 1155, 315},
+                                        QString::fromLatin1(look.action));
+    Command2 = makeControl<QPushButton>(this, QStringLiteral("Command2"), {2790, 480 + top, 1155, 315},
+                                        QStringLiteral("Cancel"));
 
     fillFileList();
     setFocusOrder();
