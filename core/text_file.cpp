@@ -115,7 +115,8 @@ Status writeTextFile(const QString& path, const QStringList& lines, Encoding enc
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return FileError::of(path, cannotWrite(file.errorString()));
-    if (file.write(*bytes) != bytes->size() || !file.commit())
+    // QSaveFile::commit() does not notice a failure to flush its buffer (a full disk), so flush first.
+    if (file.write(*bytes) != bytes->size() || !file.flush() || !file.commit())
         return FileError::of(path, cannotWrite(file.errorString()));
     return std::nullopt;
 }
