@@ -6,7 +6,6 @@
 #include "formulas_window/window_look.h"
 #include "main_window/message_boxes.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -247,12 +246,6 @@ void Form2::showWindow()
     show();
     raise();
     activateWindow();
-}
-
-void Form2::closeEvent(QCloseEvent* event)
-{
-    event->ignore();
-    hide();
 }
 
 void Form2::loadStandardFormulas()

@@ -10,7 +10,6 @@
 
 #include <array>
 
-class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,7 +22,8 @@ struct TwipsRect;
 
 // The formulas window: the formula set as a grid of edit fields, one row per class, with the buttons
 // that bring back the standard formulas and open the save and load dialogs. It exists for the whole
-// run; closing it only hides it, so unsaved edits stay.
+// run: closing it through its frame only hides it (it is never deleted on close), so unsaved edits
+// stay, and quitting the program closes it like any other window.
 class Form2 : public QWidget {
     Q_OBJECT
 public:
@@ -42,9 +42,6 @@ public slots:
     void loadStandardFormulas();
     // Ends the open save or load dialog, if any.
     void closeDialog();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildGrid();

@@ -1,5 +1,5 @@
 #include "main_window/print_job.h"
-#include "tests/formulas_window/recording_boxes.h"
+#include "tests/main_window/calculator_fixture.h"
 #include "tests/printing/pdf_pages.h"
 
 #include <QCoreApplication>
@@ -77,11 +77,13 @@ QStringList CupsPrintTest::arrivedPdfs() const
 void CupsPrintTest::slotListArrivesFromTheDefaultPrinter()
 {
     QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), u"PDF");
-    const QStringList lines = numberedLines(122);
-    RecordingBoxes boxes;
-    printItems(lines, m_folder.path(), boxes);
-    QVERIFY(boxes.shown.isEmpty());
-    QVERIFY(!QFile::exists(printoutPath(m_folder.path())));
+    CalculatorFixture calculator;
+    calculator.click(QStringLiteral("Command1"));
+    const QStringList lines = calculator.lines(QStringLiteral("List2"));
+    QCOMPARE(lines.size(), 122);
+    calculator.click(QStringLiteral("Command10"));
+    QVERIFY(calculator.boxes.shown.isEmpty());
+    QVERIFY(!QFile::exists(calculator.path(QStringLiteral("printout.pdf"))));
 
     QDeadlineTimer deadline(60000);
     while (!(queueIsEmpty() && !arrivedPdfs().isEmpty()) && !deadline.hasExpired())

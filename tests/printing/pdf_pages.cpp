@@ -72,8 +72,14 @@ QString faultOfPrintedList(const QList<PdfPage>& pages, const QStringList& lines
     qsizetype next = 0;
     for (int number = 0; number < pages.size(); ++number) {
         const PdfPage& page = pages[number];
-        const QStringList wanted = lines.mid(next, linesOnPage(number));
-        next += wanted.size();
+        const QStringList onPage = lines.mid(next, linesOnPage(number));
+        next += onPage.size();
+        // Paper shows no blank lines, and pdftotext puts one blank between words.
+        QStringList wanted;
+        for (const QString& line : onPage) {
+            if (!line.trimmed().isEmpty())
+                wanted << line.simplified();
+        }
         QStringList found;
         for (const PdfLine& line : page.lines)
             found << line.text;
@@ -82,7 +88,6 @@ QString faultOfPrintedList(const QList<PdfPage>& pages, const QStringList& lines
                 .arg(number + 1)
                 .arg(found.join(u'\n'), wanted.join(u'\n'));
         }
-        // pdftotext's boxes are a little larger than the glyphs.
         const QRectF printable = QRectF(QPointF(0, 0), page.size).marginsRemoved(margins).adjusted(-1, -1, 1, 1);
         const bool landscapePaper = page.size.width() > page.size.height();
         for (const PdfLine& line : page.lines) {
@@ -95,14 +100,4 @@ QString faultOfPrintedList(const QList<PdfPage>& pages, const QStringList& lines
         }
     }
     return {};
-}
-
-QStringList numberedLines(int count)
-{
-    QStringList lines;
-    for (int number = 1; number <= count; ++number)
-        lines << QStringLiteral("%1 --- Item number %2; STR=5; Wgt=0.1; AC=2; Classes=All; Race=All;")
-                     .arg(2000 - number)
-                     .arg(number);
-    return lines;
 }

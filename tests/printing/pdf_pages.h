@@ -26,8 +26,5 @@ QList<PdfPage> readPdfPages(const QString& path, QString* failure);
 
 // What is wrong with printed pages that should hold the list lines 60 to the first page and 61 to
 // every later one, in order, each whole inside the margins of its page and running along the page's
-// long edge; empty when nothing is.
+// long edge; empty when nothing is. Blank lines take their place on the page but are not seen.
 QString faultOfPrintedList(const QList<PdfPage>& pages, const QStringList& lines, const QMarginsF& margins = {});
-
-// A list of distinct lines that pdftotext reads back exactly.
-QStringList numberedLines(int count);

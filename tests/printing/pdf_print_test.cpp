@@ -1,14 +1,19 @@
+// The printed pages as PDF: their layout on landscape paper, and the printout.pdf that "Print Items"
+// writes where no printer is set up.
 #include "main_window/print_job.h"
 #include "main_window/qt_line_printer.h"
-#include "tests/formulas_window/recording_boxes.h"
+#include "tests/main_window/calculator_fixture.h"
 #include "tests/printing/pdf_pages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 using namespace mv;
 
@@ -19,7 +24,8 @@ private slots:
     void initTestCase();
     void pagesFitOnLandscapePaper_data();
     void pagesFitOnLandscapePaper();
-    void withoutPrinterThePagesGoToPrintoutPdf();
+    void shownListGoesToPrintoutPdf_data();
+    void shownListGoesToPrintoutPdf();
     void printoutThatCannotBeWrittenIsReported();
 
 private:
@@ -48,7 +54,9 @@ void PdfPrintTest::pagesFitOnLandscapePaper()
 {
     QFETCH(QPageSize, paper);
     const QString path = m_folder.filePath(paper.key() + QStringLiteral(".pdf"));
-    const QStringList lines = numberedLines(122);
+    QStringList lines;
+    for (int number = 1; number <= 122; ++number)
+        lines << QStringLiteral("%1 --- Item number %2; STR=5; Wgt=0.1; Classes=All; Race=All;").arg(2000 - number).arg(number);
     QMarginsF margins;
     {
         QPdfWriter writer(path);
@@ -74,23 +82,38 @@ void PdfPrintTest::pagesFitOnLandscapePaper()
     QVERIFY2(fonts.contains(u"Courier") || fonts.contains(u"Mono"), qPrintable(fonts));
 }
 
-void PdfPrintTest::withoutPrinterThePagesGoToPrintoutPdf()
+void PdfPrintTest::shownListGoesToPrintoutPdf_data()
 {
+    QTest::addColumn<bool>("report");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("slot list") << false << "List2";
+    QTest::newRow("report over the slot list") << true << "List4";
+}
+
+void PdfPrintTest::shownListGoesToPrintoutPdf()
+{
+    QFETCH(bool, report);
+    QFETCH(QString, list);
     QVERIFY2(QPrinterInfo::defaultPrinter().isNull(), "a default printer was found although no print service runs");
-    const QString path = printoutPath(m_folder.path());
-    QFile earlier(path);
-    QVERIFY(earlier.open(QIODevice::WriteOnly));
-    earlier.write("an earlier printout");
-    earlier.close();
+    CalculatorFixture calculator;
+    calculator.writeFile(QStringLiteral("printout.pdf"), "an earlier printout");
+    calculator.click(QStringLiteral("Command1"));
+    if (report) {
+        calculator.choose(QStringLiteral("Combo1"), QStringLiteral("Warrior"));
+        calculator.choose(QStringLiteral("Combo2"), QStringLiteral("Human"));
+        calculator.choose(QStringLiteral("Combo3"), QStringLiteral("2"));
+        calculator.click(QStringLiteral("Command33"));
+    }
+    const QStringList lines = calculator.lines(list);
+    QVERIFY(calculator.control(list)->isVisible());
+    QCOMPARE(lines.size(), report ? 4 : 122);
 
-    const QStringList lines = numberedLines(122);
-    RecordingBoxes boxes;
-    printItems(lines, m_folder.path(), boxes);
-
-    QCOMPARE(boxes.shown.size(), 1);
-    QCOMPARE(boxes.shown[0].title, u"Print Items");
-    QCOMPARE(boxes.shown[0].icon, MessageBoxes::Icon::Information);
-    QVERIFY2(boxes.shown[0].text.contains(path), qPrintable(boxes.shown[0].text));
+    calculator.click(QStringLiteral("Command10"));
+    const QString path = calculator.path(QStringLiteral("printout.pdf"));
+    QCOMPARE(calculator.boxes.shown,
+             QStringList{ScriptedMessageBoxes::entry(QStringLiteral("Print Items"), MessageBoxes::Icon::Information,
+                                                     QStringLiteral("No printer is set up, so the items were printed to %1")
+                                                         .arg(QDir::toNativeSeparators(path)))});
     QString failure;
     const QList<PdfPage> pages = readPdfPages(path, &failure);
     QVERIFY2(!pages.isEmpty(), qPrintable(failure));
@@ -101,15 +124,16 @@ void PdfPrintTest::withoutPrinterThePagesGoToPrintoutPdf()
 
 void PdfPrintTest::printoutThatCannotBeWrittenIsReported()
 {
-    const QString folder = m_folder.filePath(QStringLiteral("not there"));
-    RecordingBoxes boxes;
-    printItems(numberedLines(3), folder, boxes);
+    CalculatorFixture calculator;
+    QVERIFY(QDir(calculator.path(QString())).mkdir(QStringLiteral("printout.pdf")));
+    calculator.click(QStringLiteral("Command1"));
+    calculator.click(QStringLiteral("Command10"));
 
-    QCOMPARE(boxes.shown.size(), 1);
-    QCOMPARE(boxes.shown[0].title, u"Print Error");
-    QCOMPARE(boxes.shown[0].icon, MessageBoxes::Icon::Stop);
-    QVERIFY2(boxes.shown[0].text.contains(printoutPath(folder)), qPrintable(boxes.shown[0].text));
-    QVERIFY(!QFile::exists(folder));
+    QCOMPARE(calculator.boxes.shown.size(), 1);
+    const QString shown = calculator.boxes.shown[0];
+    QVERIFY2(shown.startsWith(u"Print Error | stop | The items could not be printed: "), qPrintable(shown));
+    QVERIFY2(shown.contains(QDir::toNativeSeparators(calculator.path(QStringLiteral("printout.pdf")))), qPrintable(shown));
+    QVERIFY(QFileInfo(calculator.path(QStringLiteral("printout.pdf"))).isDir());
 }
 
 QTEST_MAIN(PdfPrintTest)
