@@ -65,19 +65,20 @@ struct SharedLabel {
     const char* text;
     TwipsRect place;
     bool centred;
+    bool wraps;
     bool weapons;
 };
 constexpr SharedLabel SharedLabels[] = {
-    {"Effect", {360, 5580, 1065, 255}, true, false},
-    {"1       2       3", {420, 5820, 945, 225}, false, false},
-    {"Magic", {1560, 5760, 585, 255}, true, false},
-    {"Lore", {2160, 5760, 675, 255}, true, false},
-    {"No Drop", {2760, 5760, 915, 255}, true, false},
-    {"No Rent", {3570, 5760, 825, 255}, true, false},
-    {"Penalty for each pound over limit", {4650, 5580, 1155, 405}, false, false},
-    {"Weapons", {6600, 5550, 1065, 255}, true, true},
-    {"Dam/Dly Ratio", {6090, 5760, 1245, 255}, true, true},
-    {"  1h     2h", {7320, 5760, 855, 255}, false, true},
+    {"Effect", {360, 5580, 1065, 255}, true, false, false},
+    {"1       2       3", {420, 5820, 945, 225}, false, false, false},
+    {"Magic", {1560, 5760, 585, 255}, true, false, false},
+    {"Lore", {2160, 5760, 675, 255}, true, false, false},
+    {"No Drop", {2760, 5760, 915, 255}, true, false, false},
+    {"No Rent", {3570, 5760, 825, 255}, true, false, false},
+    {"Penalty for each pound over limit", {4650, 5580, 1155, 405}, false, true, false},
+    {"Weapons", {6600, 5550, 1065, 255}, true, false, true},
+    {"Dam/Dly Ratio", {6090, 5760, 1245, 255}, true, false, true},
+    {"  1h     2h", {7320, 5760, 855, 255}, false, false, true},
 };
 
 const char* const Explanation =
@@ -98,7 +99,7 @@ Form2::Form2(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Morvandel Item Calculator - Calculation Formulas"));
-    paintBackground(this, look::BackColour);
+    look::setWindowLook(this, look::GridFontPoints);
     const QRect client = pixelRect({1500, 1875, 10515, 6540});
     setFixedSize(client.size());
     move(client.topLeft());
@@ -170,7 +171,7 @@ void Form2::buildSharedRow()
     for (const SharedLabel& shared : SharedLabels) {
         QLabel* label = addLabel(indexedName("Label3", number++), shared.text, shared.place,
                                  shared.centred ? Qt::AlignHCenter : Qt::AlignLeft);
-        label->setWordWrap(true);
+        label->setWordWrap(shared.wraps);
         label->setVisible(!shared.weapons);
     }
 }
@@ -227,8 +228,11 @@ void Form2::setFocusOrder()
 void Form2::showEntry(int index, const QString& text)
 {
     // Typing has already set the field; only a change from elsewhere (a load) is shown.
-    if (Text1[index]->text() != text)
+    if (Text1[index]->text() != text) {
         Text1[index]->setText(text);
+        // Narrow fields show a text's start, where its sign stands.
+        Text1[index]->setCursorPosition(0);
+    }
     markField(index);
 }
 

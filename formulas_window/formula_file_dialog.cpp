@@ -53,7 +53,7 @@ FormulaFileDialog::FormulaFileDialog(const Look& look, const QString& folder, Fo
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QLatin1String(look.objectName));
     setWindowTitle(QString::fromLatin1(look.caption));
-    paintBackground(this, look::BackColour);
+    look::setWindowLook(this, look::DialogFontPoints);
     const QRect client = pixelRect({4125, 3750, 4065, 1860});
     setFixedSize(client.size());
     move(client.topLeft());

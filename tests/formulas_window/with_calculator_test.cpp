@@ -105,7 +105,8 @@ void WithCalculatorTest::formulasButtonShowsTheWindow()
     QVERIFY(QTest::qWaitForWindowExposed(m_formulasWindow.get()));
     QCOMPARE(m_formulasWindow->focusWidget()->objectName(), u"Command4");
 
-    QTest::keyClicks(formulaField(1), QStringLiteral("0"));
+    formulaField(1)->selectAll();
+    QTest::keyClicks(formulaField(1), QStringLiteral("+100"));
     m_formulasWindow->close();
     QVERIFY(!m_formulasWindow->isVisible());
     click(m_calculator.get(), "Command6");
