@@ -4,6 +4,8 @@
 #include "rating/rating.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace mv {
 namespace {
@@ -13,7 +15,14 @@ namespace {
 bool lineLess(QStringView left, QStringView right)
 {
     const qsizetype common = std::min(left.size(), right.size());
-    qsizetype same = std::mismatch(left.begin(), left.begin() + common, right.begin()).first - left.begin();
+    qsizetype same = 0;
+    // Word by word first: the common start of two records is often long.
+    constexpr qsizetype chunk = sizeof(std::uint64_t) / sizeof(char16_t);
+    while (same + chunk <= common
+           && std::memcmp(left.utf16() + same, right.utf16() + same, sizeof(std::uint64_t)) == 0)
+        same += chunk;
+    while (same < common && left[same] == right[same])
+        ++same;
     // Never split a surrogate pair: a character is compared whole.
     if (same > 0 && left[same - 1].isHighSurrogate())
         --same;

@@ -56,6 +56,8 @@ private slots:
     void startState();
     void focusOrder();
     void infoAfterSlotList();
+    void accessKeys_data();
+    void accessKeys();
     void help_data();
     void help();
     void quit_data();
@@ -161,6 +163,29 @@ void CalculatorFrameTest::infoAfterSlotList()
     QVERIFY(!control(QStringLiteral("Command10"))->isEnabled());
     QVERIFY(checked(QStringLiteral("Option1(3)")));
     QVERIFY(checked(QStringLiteral("Option3(0)")));
+}
+
+void CalculatorFrameTest::accessKeys_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<char>("key");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Alt+L") << QString() << 'L' << QStringLiteral("Ear Slot for Warrior Class");
+    QTest::newRow("Alt+H") << QString() << 'H' << QStringLiteral("Program Help");
+    QTest::newRow("Alt+I") << QStringLiteral("Command4") << 'I' << QStringLiteral("Program Information");
+}
+
+void CalculatorFrameTest::accessKeys()
+{
+    QFETCH(QString, before);
+    QFETCH(char, key);
+    QFETCH(QString, caption);
+    if (!before.isEmpty())
+        m_calculator->click(before);
+    QVERIFY(QTest::qWaitForWindowActive(&m_calculator->window()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
+    // An access key presses its button visibly, so the click comes a moment later.
+    QTRY_COMPARE(m_calculator->caption(), caption);
 }
 
 void CalculatorFrameTest::help_data()
@@ -271,4 +296,4 @@ void CalculatorFrameTest::testCommandLeavesListArea()
 }
 
 QTEST_MAIN(CalculatorFrameTest)
-#include "tst_calculator_frame.moc"
+#include "tst_window_frame.moc"

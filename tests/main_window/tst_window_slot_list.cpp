@@ -169,4 +169,4 @@ void SlotListTest::tabbingIntoListKeepsEditor()
 }
 
 QTEST_MAIN(SlotListTest)
-#include "tst_slot_list.moc"
+#include "tst_window_slot_list.moc"
