@@ -2,7 +2,7 @@
 
 #include "core/numbers.h"
 #include "formulas_window/formula_file_dialog.h"
-#include "formulas_window/window_look.h"
+#include "main_window/window_look.h"
 #include "main_window/controls.h"
 #include "main_window/message_boxes.h"
 

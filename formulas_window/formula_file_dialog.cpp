@@ -1,7 +1,7 @@
 #include "formulas_window/formula_file_dialog.h"
 
 #include "core/formula_set.h"
-#include "formulas_window/window_look.h"
+#include "main_window/window_look.h"
 #include "main_window/controls.h"
 #include "main_window/message_boxes.h"
 
@@ -53,7 +53,7 @@ FormulaFileDialog::FormulaFileDialog(const Look& look, const QString& folder, Fo
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QLatin1String(look.objectName));
     setWindowTitle(QString::fromLatin1(look.caption));
-    look::setWindowLook(this, look::DialogFontPoints);
+    look::setWindowLook(this, look::WindowFontPoints);
     const QRect client = pixelRect({4125, 3750, 4065, 1860});
     setFixedSize(client.size());
     move(client.topLeft());

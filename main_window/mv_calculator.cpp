@@ -11,6 +11,7 @@
 #include "main_window/message_boxes.h"
 #include "main_window/print_job.h"
 #include "main_window/report_row.h"
+#include "main_window/window_look.h"
 #include "rating/rating.h"
 #include "rating/report.h"
 #include "rating/slot_list.h"
@@ -104,10 +105,7 @@ void MVCalculator::setUpWindow()
     setWindowTitle(QStringLiteral("Morvandel Item Calculator") + QString(62, QLatin1Char(' ')) + Credit);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    QFont windowFont = font();
-    windowFont.setPointSizeF(7.5);
-    setFont(windowFont);
-    paintBackground(this, QColor(128, 128, 255));
+    look::setWindowLook(this, look::WindowFontPoints);
     const QRect client = pixelRect({1515, 1860, 10500, 6555});
     setFixedSize(client.size());
     move(client.topLeft());

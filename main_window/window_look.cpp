@@ -1,4 +1,4 @@
-#include "formulas_window/window_look.h"
+#include "main_window/window_look.h"
 
 #include "main_window/controls.h"
 
