@@ -9,7 +9,9 @@
 #include "main_window/item_editor.h"
 #include "main_window/list_area.h"
 #include "main_window/message_boxes.h"
+#include "main_window/print_job.h"
 #include "main_window/report_row.h"
+#include "main_window/window_look.h"
 #include "rating/rating.h"
 #include "rating/report.h"
 #include "rating/slot_list.h"
@@ -103,10 +105,7 @@ void MVCalculator::setUpWindow()
     setWindowTitle(QStringLiteral("Morvandel Item Calculator") + QString(62, QLatin1Char(' ')) + Credit);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    QFont windowFont = font();
-    windowFont.setPointSizeF(7.5);
-    setFont(windowFont);
-    paintBackground(this, QColor(128, 128, 255));
+    look::setWindowLook(this, look::WindowFontPoints);
     const QRect client = pixelRect({1515, 1860, 10500, 6555});
     setFixedSize(client.size());
     move(client.topLeft());
@@ -186,8 +185,10 @@ QStringList MVCalculator::printableLines() const
     return m_listArea->printableLines();
 }
 
-// The print job joins here; until then "Print Items" does nothing.
-void MVCalculator::printItems() {}
+void MVCalculator::printItems()
+{
+    mv::printItems(printableLines(), m_appFolder, m_boxes);
+}
 
 void MVCalculator::showInfo()
 {
