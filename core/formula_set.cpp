@@ -14,7 +14,7 @@ namespace {
 
 // One class row per class, in the stat columns STR .. Mana (column 7 is the weight limit).
 constexpr const char* DesignClassRows[ClassCount][StatColumnCount] = {
-    {"+20", "+10", "+13", "+7", "+1", "+1", "+1", "10", "+3", "+2", "+2", "+2", "+2", "+1", "+1", "0"},   // Warrior
+    {"+20", "+10", "+13", "+7", "+1", "+1", "+1", "10", "+3", "+2", "+2", "+2", "+2", "+1", "+1", "0"},  // Warrior
     {"+20", "+10", "+13", "+7", "+1", "+1", "+1", "1", "+3", "+2", "+2", "+2", "+2", "+1", "+1", "0"},    // Monk
     {"+20", "+10", "+13", "+7", "+1", "+1", "+1", "10", "+3", "+2", "+2", "+2", "+2", "+1", "+1", "+1"},  // Paladin
     {"+20", "+10", "+13", "+7", "+1", "+1", "+1", "10", "+3", "+2", "+2", "+2", "+2", "+1", "+1", "+1"},  // Shadowknight
@@ -85,8 +85,10 @@ Result<FormulaTexts> readFormulaFile(const QString& path, const FormulaTexts& ba
     if (!read)
         return read.error();
     const TextLines& lines = read.value();
-    if (lines.count() < FormulaCount)
-        return FileError::of(path, u"the file holds %1 lines; a formula file needs %2"_s.arg(lines.count()).arg(FormulaCount));
+    if (lines.count() < FormulaCount) {
+        const QString reason = u"the file holds %1 lines; a formula file needs %2"_s.arg(lines.count()).arg(FormulaCount);
+        return FileError::of(path, reason);
+    }
 
     FormulaTexts texts = base;
     for (int number = 1; number <= FormulaCount; ++number) {
@@ -97,8 +99,8 @@ Result<FormulaTexts> readFormulaFile(const QString& path, const FormulaTexts& ba
         const QStringView indexText = line.first(separator);
         const int index = numbers::toInt16(numbers::readLenient(indexText));
         if (index < 0 || index >= FormulaCount) {
-            return FileError::atLine(path, number,
-                                     u"the index \"%1\" is not between 0 and %2"_s.arg(indexText).arg(FormulaCount - 1));
+            const QString reason = u"the index \"%1\" is not between 0 and %2"_s.arg(indexText).arg(FormulaCount - 1);
+            return FileError::atLine(path, number, reason);
         }
         texts[size_t(index)] = text::trimBlanks(line.sliced(separator + Separator.size())).toString();
     }

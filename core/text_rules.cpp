@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 namespace mv::text {
 namespace {
 
@@ -35,9 +37,9 @@ char32_t folded(char32_t c)
 
 char32_t unchanged(char32_t c) { return c; }
 
-// Compares code point by code point after the mapping; a proper prefix comes first.
+// Compares decoded code points after the mapping; a proper prefix comes first.
 template <typename Map>
-int compareMapped(QStringView left, QStringView right, Map map)
+int compareCodePoints(QStringView left, QStringView right, Map map)
 {
     CodePoints a(left);
     CodePoints b(right);
@@ -48,6 +50,27 @@ int compareMapped(QStringView left, QStringView right, Map map)
             return x < y ? -1 : 1;
     }
     return int(!a.atEnd()) - int(!b.atEnd());
+}
+
+// The same, faster: a unit outside the surrogate range is a whole code point, so only from the first
+// surrogate on is there anything to decode.
+template <typename Map>
+int compareMapped(QStringView left, QStringView right, Map map)
+{
+    const qsizetype common = std::min(left.size(), right.size());
+    for (qsizetype at = 0; at < common; ++at) {
+        const char16_t a = left[at].unicode();
+        const char16_t b = right[at].unicode();
+        if (QChar::isSurrogate(a) || QChar::isSurrogate(b))
+            return compareCodePoints(left.sliced(at), right.sliced(at), map);
+        if (a != b) {
+            const char32_t x = map(a);
+            const char32_t y = map(b);
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+    }
+    return left.size() == right.size() ? 0 : (left.size() < right.size() ? -1 : 1);
 }
 
 } // namespace
