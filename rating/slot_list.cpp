@@ -4,8 +4,32 @@
 #include "rating/rating.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace mv {
+namespace {
+
+// recordLineLess, after skipping the exactly equal start of both lines: an equal start is equal when
+// letter case is ignored too, so only the rest decides. Lines of one slot often share long starts.
+bool lineLess(QStringView left, QStringView right)
+{
+    const qsizetype common = std::min(left.size(), right.size());
+    qsizetype same = 0;
+    // Word by word first: the common start of two records is often long.
+    constexpr qsizetype chunk = sizeof(std::uint64_t) / sizeof(char16_t);
+    while (same + chunk <= common
+           && std::memcmp(left.utf16() + same, right.utf16() + same, sizeof(std::uint64_t)) == 0)
+        same += chunk;
+    while (same < common && left[same] == right[same])
+        ++same;
+    // Never split a surrogate pair: a character is compared whole.
+    if (same > 0 && left[same - 1].isHighSurrogate())
+        --same;
+    return recordLineLess(left.sliced(same), right.sliced(same));
+}
+
+} // namespace
 
 RankedSlot::RankedSlot(TextLines file, std::vector<RankedEntry> entries)
     : m_file(std::move(file)), m_entries(std::move(entries))
@@ -26,24 +50,35 @@ QStringView RankedSlot::record(qsizetype index) const
 RankedSlot rankSlot(TextLines file, const CharacterClass& characterClass, const FormulaTexts& formulas,
                     bool withEffectBonus)
 {
+    // The sort keeps each record's text beside its entry, so that comparing two does not look the
+    // lines up again.
+    struct SortEntry {
+        QStringView record;
+        RankedEntry entry;
+    };
     const ClassFormulas classFormulas = ClassFormulas::read(formulas, characterClass.number);
-    std::vector<RankedEntry> entries;
+    std::vector<SortEntry> sorted;
     for (qsizetype index = 0; index < file.count(); ++index) {
         const RecordView record(file.line(index));
         if (!record.usableBy(characterClass))
             continue;
         const RecordRating rated = rateRecord(record, classFormulas, withEffectBonus);
-        entries.push_back({index, rated.rating, rated.overweight});
+        sorted.push_back({record.line(), {index, rated.rating, rated.overweight}});
     }
 
     // Best first; within one rating the lines without the marker lead, then the record texts descend.
-    std::sort(entries.begin(), entries.end(), [&file](const RankedEntry& left, const RankedEntry& right) {
-        if (left.rating != right.rating)
-            return left.rating > right.rating;
-        if (left.overweight != right.overweight)
-            return right.overweight;
-        return recordLineLess(file.line(right.line), file.line(left.line));
+    std::sort(sorted.begin(), sorted.end(), [](const SortEntry& left, const SortEntry& right) {
+        if (left.entry.rating != right.entry.rating)
+            return left.entry.rating > right.entry.rating;
+        if (left.entry.overweight != right.entry.overweight)
+            return right.entry.overweight;
+        return lineLess(right.record, left.record);
     });
+
+    std::vector<RankedEntry> entries;
+    entries.reserve(sorted.size());
+    for (const SortEntry& each : sorted)
+        entries.push_back(each.entry);
     return RankedSlot(std::move(file), std::move(entries));
 }
 

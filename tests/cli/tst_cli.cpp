@@ -1,0 +1,205 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString fixtures = QStringLiteral(MVCALC_TEST_DATA);
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// "@" in an argument stands for the fixture folder.
+Run runCli(const QStringList& arguments, const QString& program = QStringLiteral(MVCALC_CLI))
+{
+    QStringList expanded;
+    for (const QString& argument : arguments)
+        expanded.append(QString(argument).replace(u'@', fixtures));
+    QProcess process;
+    process.start(program, expanded);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+void copyFile(const QString& from, const QString& to)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(to).path()));
+    QVERIFY(QFile::copy(from, to));
+}
+
+const QByteArray amber = "Amber Stud; STR=2; Wgt=0.1; Classes=All; Race=All; ";
+const QByteArray hoop = "Heavy Hoop; STA=5; Wgt=12; Effect=Glow, 3; Classes=WAR, PAL; Race=HUM; ";
+const QByteArray zeal = "Zeal Ring; STR=2; Wgt=0.1; Classes=WAR; Race=ELF; ";
+const QByteArray name = "\xc3\x91" "ame Caf\xc3\xa9; AGI=1; Classes=MAG,; Race=All; ";
+const QByteArray anneau = "Anneau d'\xe9t\xe9; DEX=3; Wgt=0.1; Classes=All; Race=DEF; ";
+const QByteArray band = "Plain Band; AC=1; Classes=All; Race=All; ";
+
+const QByteArray warriorEar = "143 * --- " + hoop + "\n40 --- " + zeal + "\n40 --- " + amber + "\n";
+const QByteArray warriorRing = "21 --- " + anneau + "\n3 --- " + band + "\n";
+
+} // namespace
+
+class CliTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void output_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("out");
+
+        QTest::newRow("rank a slot") << QStringList{"rank", "--class", "Warrior", "--slot", "Ear", "--data", "@/app"}
+                                     << warriorEar;
+        QTest::newRow("slot in small letters, options with =")
+            << QStringList{"rank", "--class=Warrior", "--slot=ear", "--data=@/app"} << warriorEar;
+        QTest::newRow("rank without effect bonus")
+            << QStringList{"rank", "--no-effect", "--class", "Warrior", "--slot", "Ear", "--data", "@/app"}
+            << "44 * --- " + hoop + "\n40 --- " + zeal + "\n40 --- " + amber + "\n";
+        QTest::newRow("rank a file, UTF-8 kept")
+            << QStringList{"rank", "--class", "Mage", "--file", "@/app/itemdata/ear.txt", "--data", "@/app"}
+            << "10 --- " + name + "\n4 --- " + amber + "\n";
+        QTest::newRow("rank a Latin-1 file byte for byte")
+            << QStringList{"rank", "--class", "Warrior", "--slot", "RING", "--data", "@/app"} << warriorRing;
+        QTest::newRow("report one per slot")
+            << QStringList{"report", "--class", "Warrior", "--race", "Human", "--count", "1", "--data", "@/app"}
+            << "EAR SLOT\n44 * --- " + hoop + "\n\nRING SLOT\n3 --- " + band + "\n\n";
+        QTest::newRow("report All")
+            << QStringList{"report", "--class", "Warrior", "--race", "Dark Elf", "--count", "All", "--data", "@/app"}
+            << "EAR SLOT\n40 --- " + amber + "\n\nRING SLOT\n" + warriorRing + "\n";
+    }
+    void output()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, out);
+        const Run run = runCli(arguments);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.out, out);
+        QCOMPARE(run.status, 0);
+    }
+
+    void dataDefaultsToTheProgramFolder()
+    {
+        QTemporaryDir folder;
+        const QDir app(folder.path());
+        const QString program = app.filePath("mvcalc-cli");
+        copyFile(QStringLiteral(MVCALC_CLI), program);
+        copyFile(fixtures + "/app/formula/standard.for", app.filePath("formula/standard.for"));
+        copyFile(fixtures + "/app/itemdata/ring.txt", app.filePath("itemdata/ring.txt"));
+        const Run run = runCli({"rank", "--class", "Warrior", "--slot", "Ring"}, program);
+        QCOMPARE(run.out, warriorRing);
+        QCOMPARE(run.status, 0);
+    }
+
+    void help()
+    {
+        const Run run = runCli({"--help"});
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.out.startsWith("usage: mvcalc-cli rank --class CLASS"));
+    }
+
+    // Every argument is checked before a file is read: the data folder here does not exist.
+    void wrongArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("fault");
+
+        const QStringList rank{"rank", "--class", "Warrior", "--data", "@/nowhere"};
+        const QStringList report{"report", "--class", "Warrior", "--race", "Human", "--data", "@/nowhere"};
+        QTest::newRow("no command") << QStringList{} << "no command";
+        QTest::newRow("unknown command") << QStringList{"rate", "--class", "Warrior"} << "unknown command \"rate\"";
+        QTest::newRow("no class") << QStringList{"rank", "--slot", "Ear"} << "rank needs --class";
+        QTest::newRow("class with one z") << QStringList{"rank", "--class", "Wizard", "--slot", "Ear"}
+                                          << "unknown class \"Wizard\"";
+        QTest::newRow("class in small letters") << QStringList{"report", "--class", "warrior", "--race", "Human",
+                                                               "--count", "1"}
+                                                << "unknown class \"warrior\"";
+        QTest::newRow("no slot or file") << rank << "exactly one of --slot and --file";
+        QTest::newRow("slot and file") << rank + QStringList{"--slot", "Ear", "--file", "x.txt"}
+                                       << "exactly one of --slot and --file";
+        QTest::newRow("hidden slot") << rank + QStringList{"--slot", "Range"} << "unknown slot \"Range\"";
+        QTest::newRow("slot without a value") << rank + QStringList{"--slot"} << "--slot needs a value";
+        QTest::newRow("empty file name") << rank + QStringList{"--file="} << "--file needs a value";
+        QTest::newRow("option given twice") << rank + QStringList{"--slot", "Ear", "--slot", "Neck"}
+                                            << "--slot is given more than once";
+        QTest::newRow("stray argument") << rank + QStringList{"--slot", "Ear", "Neck"} << "unexpected argument \"Neck\"";
+        QTest::newRow("switch with a value") << rank + QStringList{"--slot", "Ear", "--no-effect=yes"}
+                                             << "--no-effect takes no value";
+        QTest::newRow("race for rank") << rank + QStringList{"--slot", "Ear", "--race", "Human"}
+                                       << "unknown option --race for rank";
+        QTest::newRow("unknown option") << rank + QStringList{"--slot", "Ear", "--verbose"}
+                                        << "unknown option --verbose for rank";
+        QTest::newRow("no race") << QStringList{"report", "--class", "Warrior", "--count", "1"} << "report needs --race";
+        QTest::newRow("no count") << report << "report needs --count";
+        QTest::newRow("race in small letters")
+            << QStringList{"report", "--class", "Warrior", "--race", "dark elf", "--count", "1"}
+            << "unknown race \"dark elf\"";
+        for (const char* count : {"0", "11", "all", "03", " 3", "-1"})
+            QTest::addRow("count \"%s\"", count) << report + QStringList{"--count", count} << "--count must be 1 to 10 or All";
+        QTest::newRow("no effect for report") << report + QStringList{"--count", "1", "--no-effect"}
+                                              << "unknown option --no-effect for report";
+    }
+    void wrongArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, fault);
+        const Run run = runCli(arguments);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(run.err.contains(fault.toUtf8()), run.err.constData());
+        QVERIFY(run.err.contains("usage: mvcalc-cli rank"));
+    }
+
+    void fileErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("bad formula file")
+            << QStringList{"rank", "--class", "Warrior", "--slot", "Ear", "--data", "@/app", "--formulas", "@/bad.for"}
+            << "@/bad.for, line 3: the line has no \"===\"";
+        QTest::newRow("missing standard formula file")
+            << QStringList{"report", "--class", "Warrior", "--race", "Human", "--count", "All", "--data", "@/nowhere"}
+            << "@/nowhere/formula/standard.for";
+        QTest::newRow("missing slot file") << QStringList{"rank", "--class", "Warrior", "--slot", "Shield", "--data", "@/app"}
+                                           << "@/app/itemdata/shield.txt";
+        QTest::newRow("folder as slot file")
+            << QStringList{"rank", "--class", "Warrior", "--file", "@/app/itemdata", "--data", "@/app"}
+            << "@/app/itemdata";
+        QTest::newRow("missing item folder")
+            << QStringList{"report", "--class", "Warrior", "--race", "Human", "--count", "1", "--data", "@/app/formula",
+                           "--formulas", "@/app/formula/standard.for"}
+            << "The item folder @/app/formula/itemdata cannot be read.";
+    }
+    void fileErrors()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const Run run = runCli(arguments);
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(run.err.contains(message.replace(u'@', fixtures).toUtf8()), run.err.constData());
+    }
+
+    void reportWithUnreadableFileIsPrintedWhole()
+    {
+        QTemporaryDir folder;
+        const QDir app(folder.path());
+        copyFile(fixtures + "/app/formula/standard.for", app.filePath("formula/standard.for"));
+        copyFile(fixtures + "/app/itemdata/ring.txt", app.filePath("itemdata/ring.txt"));
+        // Reading this file fails even for root, unlike one without read permission.
+        QVERIFY(QFile::link("/proc/self/mem", app.filePath("itemdata/bad.txt")));
+        const Run run = runCli({"report", "--class", "Warrior", "--race", "Human", "--count", "All", "--data", app.path()});
+        QCOMPARE(run.out, "BAD SLOT\n\nRING SLOT\n3 --- " + band + "\n\n");
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(app.filePath("itemdata/bad.txt").toUtf8()), run.err.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(CliTest)
+#include "tst_cli.moc"

@@ -1,0 +1,185 @@
+#include "core/vocabulary.h"
+#include "rating/report.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mv;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList textsOf(const Report& report)
+{
+    QStringList texts;
+    for (const ReportLine& line : report.lines)
+        texts.append(line.text);
+    return texts;
+}
+
+Result<Report> reportFor(const QString& folder, const QString& className, const QString& raceName, int count)
+{
+    return buildReport(folder, *vocabulary::classByName(className), *vocabulary::raceByName(raceName), count,
+                       designTimeFormulas());
+}
+
+} // namespace
+
+class ReportTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_items;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_items.isValid());
+        const QDir folder(m_items.path());
+        writeFile(folder.filePath("ear.txt"),
+                  "Best Elf Ring; STR=5; Classes=WAR; Race=ELF; \r\n"
+                  "Good Human Ring; STR=4; Classes=WAR; Race=HUM; \r\n"
+                  "Any Race Ring; STR=3; Classes=All; race=all; \r\n"
+                  "Shared Ring; STR=2; Classes=WAR; Race=HUM, ELF; \r\n"
+                  "Hasted Ring; STR=1; Effect=Haste, 3; Classes=WAR; Race=HUM; \r\n"
+                  "Mage Ring; INT=9; Classes=MAG,; Race=All; \r\n");
+        writeFile(folder.filePath("Neck.TXT"),
+                  "Elf Amulet; STR=9; Classes=All; Race=ELF; \r\n"
+                  "Dwarven Torc DWF; STR=1; Effect=DWF, 1; Classes=All; Race=GNM; \r\n");
+        writeFile(folder.filePath("a.txt"), "");
+        writeFile(folder.filePath("notes.dat"), "Stray; STR=9; Classes=All; Race=All; \r\n");
+        QVERIFY(folder.mkdir("box.txt"));
+    }
+
+    void reportCount_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        QTest::newRow("1") << "1" << 1;
+        QTest::newRow("10") << "10" << 10;
+        QTest::newRow("All") << "All" << 0;
+    }
+    void reportCount()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        QCOMPARE(mv::reportCount(text), count);
+    }
+
+    void slotHeader_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("ear") << "ear.txt" << "EAR SLOT";
+        QTest::newRow("shoulder") << "shoulder.txt" << "SHOULDER SLOT";
+        QTest::newRow("any name") << "Old Gear.TXT" << "OLD GEAR SLOT";
+    }
+    void slotHeader()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, header);
+        QCOMPARE(mv::slotHeader(fileName), header);
+    }
+
+    // Every .txt file in name order, its best lines for the race, and an empty line after it.
+    void lines_data()
+    {
+        QTest::addColumn<QString>("race");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("lines");
+
+        QTest::newRow("two for a Human, other races passed over")
+            << "Human" << 2
+            << QStringList{"A SLOT", "", "EAR SLOT", "80 --- Good Human Ring; STR=4; Classes=WAR; Race=HUM; ",
+                           "60 --- Any Race Ring; STR=3; Classes=All; race=all; ", "", "NECK SLOT", ""};
+        QTest::newRow("All, without effect bonus")
+            << "Human" << 0
+            << QStringList{"A SLOT", "", "EAR SLOT", "80 --- Good Human Ring; STR=4; Classes=WAR; Race=HUM; ",
+                           "60 --- Any Race Ring; STR=3; Classes=All; race=all; ",
+                           "40 --- Shared Ring; STR=2; Classes=WAR; Race=HUM, ELF; ",
+                           "20 --- Hasted Ring; STR=1; Effect=Haste, 3; Classes=WAR; Race=HUM; ", "", "NECK SLOT", ""};
+        QTest::newRow("one for a Wood Elf")
+            << "Wood Elf" << 1
+            << QStringList{"A SLOT", "", "EAR SLOT", "100 --- Best Elf Ring; STR=5; Classes=WAR; Race=ELF; ", "",
+                           "NECK SLOT", "180 --- Elf Amulet; STR=9; Classes=All; Race=ELF; ", ""};
+        QTest::newRow("more asked than there are")
+            << "Dwarf" << 10
+            << QStringList{"A SLOT", "", "EAR SLOT", "60 --- Any Race Ring; STR=3; Classes=All; race=all; ", "",
+                           "NECK SLOT", ""};
+    }
+    void lines()
+    {
+        QFETCH(QString, race);
+        QFETCH(int, count);
+        QFETCH(QStringList, lines);
+        const Result<Report> report = reportFor(m_items.path(), "Warrior", race, count);
+        QVERIFY(report);
+        QCOMPARE(textsOf(report.value()), lines);
+        QVERIFY(report.value().unreadable.isEmpty());
+    }
+
+    void filesInNameOrderIgnoringCase()
+    {
+        QTemporaryDir items;
+        for (const char* name : {"b.txt", "A.txt", "c.TXT", "B.txt", "_z.txt", "Ab.txt", "x.txt.bak"})
+            writeFile(QDir(items.path()).filePath(name), "");
+        const Result<QStringList> files = reportFiles(items.path());
+        QVERIFY(files);
+        QCOMPARE(files.value(), (QStringList{"_z.txt", "A.txt", "Ab.txt", "B.txt", "b.txt", "c.TXT"}));
+    }
+
+    void folderWithoutTextFiles()
+    {
+        QTemporaryDir items;
+        writeFile(QDir(items.path()).filePath("readme.md"), "x\r\n");
+        const Result<Report> report = reportFor(items.path(), "Warrior", "Human", 0);
+        QVERIFY(report);
+        QVERIFY(report.value().lines.isEmpty());
+    }
+
+    void missingFolder()
+    {
+        const QString folder = QDir(m_items.path()).filePath("itemdata");
+        const Result<Report> report = reportFor(folder, "Warrior", "Human", 0);
+        QVERIFY(!report);
+        QCOMPARE(report.error().message(), "The item folder " + folder + " cannot be read.");
+    }
+
+    void unreadableFileKeepsItsSection()
+    {
+        QTemporaryDir items;
+        const QDir folder(items.path());
+        writeFile(folder.filePath("ring.txt"), "Band; AC=1; Classes=All; Race=All; \r\n");
+        // Reading this file fails even for root, unlike one without read permission.
+        QVERIFY(QFile::link("/proc/self/mem", folder.filePath("bad.txt")));
+        const Result<Report> report = reportFor(items.path(), "Warrior", "Human", 0);
+        QVERIFY(report);
+        QCOMPARE(textsOf(report.value()),
+                 (QStringList{"BAD SLOT", "", "RING SLOT", "3 --- Band; AC=1; Classes=All; Race=All; ", ""}));
+        QCOMPARE(report.value().unreadable.size(), 1);
+        QCOMPARE(report.value().unreadable.first().path, folder.filePath("bad.txt"));
+    }
+
+    void linesKeepTheirFileEncoding()
+    {
+        QTemporaryDir items;
+        writeFile(QDir(items.path()).filePath("ring.txt"), "Anneau d'\xe9t\xe9; AC=1; Classes=All; Race=All; \r\n");
+        const Result<Report> report = reportFor(items.path(), "Warrior", "Human", 0);
+        QVERIFY(report);
+        const QList<ReportLine>& lines = report.value().lines;
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[1].text, u"3 --- Anneau d'\u00e9t\u00e9; AC=1; Classes=All; Race=All; ");
+        QCOMPARE(lines[1].encoding, Encoding::Latin1);
+        QCOMPARE(lines[0].encoding, Encoding::Utf8);
+    }
+};
+
+QTEST_APPLESS_MAIN(ReportTest)
+#include "tst_report.moc"
