@@ -1,0 +1,80 @@
+#include "main_window/choice_frames.h"
+
+#include "main_window/controls.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QRadioButton>
+
+namespace mv {
+
+namespace {
+
+constexpr int ClassOptionRight = 1545;
+constexpr int BardNumber = 6;
+
+// Slot options stand in columns of two, the even slot above the odd one.
+constexpr int SlotColumnLefts[] = {120, 900, 1650, 2430, 3270, 4080, 4890, 5970, 6900};
+constexpr int SlotRowTops[] = {270, 510};
+constexpr int FirstHiddenSlot = FileSlotCount;
+
+} // namespace
+
+ChoiceFrames::ChoiceFrames(QWidget* window) : QObject(window)
+{
+    buildClassFrame(window);
+    buildSlotFrame(window);
+}
+
+void ChoiceFrames::buildClassFrame(QWidget* window)
+{
+    Frame1 = makeControl<QGroupBox>(window, QStringLiteral("Frame1"), {60, 120, 1575, 5745}, QStringLiteral("Class"));
+    m_classes = new QButtonGroup(this);
+    for (const CharacterClass& characterClass : vocabulary::classes()) {
+        const int left = characterClass.number == BardNumber ? 120 : 90;
+        const TwipsRect place{left, 270 + 390 * (characterClass.number - 1), ClassOptionRight - left, 285};
+        auto* option = makeControl<QRadioButton>(Frame1, indexedName("Option1", characterClass.number), place,
+                                                 characterClass.name);
+        m_classes->addButton(option, characterClass.number);
+        Option1[size_t(characterClass.number)] = option;
+    }
+    // A Monk option outside the frame that nobody can reach; it shares the click of the others.
+    Option1[0] = makeControl<QRadioButton>(window, indexedName("Option1", 0), {180, 7620, 1455, 285},
+                                           vocabulary::classByNumber(2)->name);
+    Option1[0]->hide();
+    for (QRadioButton* option : Option1)
+        connect(option, &QRadioButton::clicked, this, &ChoiceFrames::classClicked);
+    Option1[1]->setChecked(true);
+}
+
+void ChoiceFrames::buildSlotFrame(QWidget* window)
+{
+    Frame2 = makeControl<QGroupBox>(window, QStringLiteral("Frame2"), {1710, 2520, 8655, 825},
+                                    QStringLiteral("Item Slot"));
+    m_slots = new QButtonGroup(this);
+    for (const Slot& slot : vocabulary::itemSlots()) {
+        const TwipsRect place{SlotColumnLefts[slot.number / 2], SlotRowTops[slot.number % 2], 1125, 225};
+        auto* option = makeControl<QRadioButton>(Frame2, indexedName("Option3", slot.number), place, slot.caption);
+        option->setVisible(slot.number < FirstHiddenSlot);
+        m_slots->addButton(option, slot.number);
+        connect(option, &QRadioButton::clicked, this, &ChoiceFrames::slotClicked);
+        Option3[size_t(slot.number)] = option;
+    }
+    Option3[0]->setChecked(true);
+}
+
+const CharacterClass& ChoiceFrames::selectedClass() const
+{
+    return *vocabulary::classByNumber(m_classes->checkedId());
+}
+
+int ChoiceFrames::selectFileSlot()
+{
+    const int slot = m_slots->checkedId();
+    if (slot > 0 && slot < FirstHiddenSlot)
+        return slot;
+    Option3[0]->setChecked(true);
+    return 0;
+}
+
+} // namespace mv

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/vocabulary.h"
+
+#include <QObject>
+
+#include <array>
+
+class QButtonGroup;
+class QGroupBox;
+class QRadioButton;
+class QWidget;
+
+namespace mv {
+
+// The Class frame and the Item Slot frame of the main window: which class and which slot the slot
+// list and the editor's commands work on.
+class ChoiceFrames : public QObject {
+    Q_OBJECT
+public:
+    explicit ChoiceFrames(QWidget* window);
+
+    const CharacterClass& selectedClass() const;
+    // The selected slot among those with a file; when none of them but Ear could be it, Ear is
+    // selected and used.
+    int selectFileSlot();
+
+signals:
+    void classClicked();
+    void slotClicked();
+
+private:
+    void buildClassFrame(QWidget* window);
+    void buildSlotFrame(QWidget* window);
+
+    QGroupBox* Frame1 = nullptr;
+    std::array<QRadioButton*, ClassCount + 1> Option1{};
+    QButtonGroup* m_classes = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    std::array<QRadioButton*, SlotCount> Option3{};
+    QButtonGroup* m_slots = nullptr;
+};
+
+} // namespace mv

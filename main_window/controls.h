@@ -1,0 +1,33 @@
+#pragma once
+
+#include "main_window/twips.h"
+
+#include <QButtonGroup>
+#include <QString>
+#include <QWidget>
+
+#include <utility>
+
+namespace mv {
+
+// The name a control of an indexed array carries, as tests and tools find it: "Text1(3)".
+QString indexedName(const char* array, int index);
+
+// A new control on its parent, with its name and its place in the design.
+template <typename Control, typename... Arguments>
+Control* makeControl(QWidget* parent, const QString& name, const TwipsRect& place, Arguments&&... arguments)
+{
+    auto* control = new Control(std::forward<Arguments>(arguments)..., parent);
+    control->setObjectName(name);
+    control->setGeometry(pixelRect(place));
+    return control;
+}
+
+// Chooses the button with the id in an exclusive group, or none for -1 (which an exclusive group
+// does not allow by itself).
+void chooseInGroup(QButtonGroup& group, int id);
+
+// The widget's background filled in a colour of its own.
+void paintBackground(QWidget* widget, const QColor& colour);
+
+} // namespace mv

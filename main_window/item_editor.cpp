@@ -1,0 +1,221 @@
+#include "main_window/item_editor.h"
+
+#include "main_window/controls.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace mv {
+
+namespace {
+
+constexpr int LabelHeight = 255;
+constexpr int BoxHeight = 315;
+constexpr int EffectBox = 19;
+constexpr std::array WeaponBoxes{17, 18};
+
+// Where each box and its caption label stand. The Mana box (16) sits between HP and SvM on screen.
+struct FieldPlace {
+    int box;
+    int labelLeft, labelTop, labelWidth;
+    int boxLeft, boxTop, boxWidth;
+};
+constexpr FieldPlace FieldPlaces[] = {
+    {0, 1740, 120, 2475, 1710, 330, 2505}, {1, 4320, 120, 375, 4260, 330, 465},
+    {2, 4830, 120, 375, 4770, 330, 465},   {3, 5340, 120, 375, 5280, 330, 465},
+    {4, 5820, 120, 375, 5790, 330, 465},   {5, 6360, 120, 375, 6300, 330, 465},
+    {6, 6870, 120, 375, 6810, 330, 465},   {7, 7350, 120, 375, 7320, 330, 465},
+    {19, 7860, 120, 1065, 7830, 330, 1095}, {8, 1710, 690, 495, 1710, 900, 465},
+    {9, 2280, 690, 375, 2220, 900, 465},   {10, 2790, 690, 375, 2730, 900, 465},
+    {16, 3240, 690, 465, 3240, 900, 465},  {11, 3780, 690, 375, 3750, 900, 465},
+    {12, 4290, 690, 375, 4260, 900, 465},  {13, 4800, 690, 375, 4770, 900, 465},
+    {14, 5310, 690, 375, 5280, 900, 465},  {15, 5820, 690, 375, 5790, 900, 465},
+    {17, 8940, 690, 375, 8910, 900, 465},  {18, 9390, 690, 375, 9360, 900, 465},
+};
+
+constexpr TwipsRect FlagPlaces[FlagCount] = {
+    {6330, 690, 1155, 225}, {6330, 990, 1155, 225}, {7110, 690, 915, 225}, {7110, 990, 915, 225}};
+
+constexpr int ClassTickTop = 1320;
+constexpr int RaceTickTop = 1650;
+constexpr int TickHeight = 255;
+constexpr std::array<int, ClassCount + 1> ClassTickLefts{1740, 2250, 2850, 3420, 3960, 4530, 5100, 5640,
+                                                          6210, 6720, 7230, 7740, 8340, 8910, 9480};
+constexpr std::array<int, RaceCount + 1> RaceTickLefts{1740, 2280, 2940, 3570, 4290, 4980, 5670,
+                                                        6330, 6990, 7620, 8340, 9030, 9690};
+
+// A tick reaches to the next one; the last is as wide as the one before it.
+template <size_t N>
+TwipsRect tickPlace(const std::array<int, N>& lefts, size_t index, int top)
+{
+    const size_t gap = index + 1 < N ? index : index - 1;
+    return {lefts[index], top, lefts[gap + 1] - lefts[gap], TickHeight};
+}
+
+} // namespace
+
+ItemEditor::ItemEditor(QWidget* window) : QObject(window)
+{
+    buildFields(window);
+    buildEffectRating(window);
+    buildTicks(window);
+    buildRatingDisplay(window);
+    buildWeaponsSwitch(window);
+}
+
+void ItemEditor::buildFields(QWidget* window)
+{
+    for (const FieldPlace& place : FieldPlaces) {
+        const QString& caption = vocabulary::fields()[place.box].caption;
+        auto* label = makeControl<QLabel>(window, indexedName("Label1", place.box),
+                                          {place.labelLeft, place.labelTop, place.labelWidth, LabelHeight}, caption);
+        auto* box = makeControl<QLineEdit>(window, indexedName("Text1", place.box),
+                                           {place.boxLeft, place.boxTop, place.boxWidth, BoxHeight});
+        const bool nameOrEffect = place.box == 0 || place.box == EffectBox;
+        label->setAlignment(nameOrEffect ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        box->setAlignment(nameOrEffect ? Qt::AlignLeft : Qt::AlignHCenter);
+        Label1[size_t(place.box)] = label;
+        Text1[size_t(place.box)] = box;
+    }
+}
+
+void ItemEditor::buildEffectRating(QWidget* window)
+{
+    Frame3 = makeControl<QGroupBox>(window, QStringLiteral("Frame3"), {8970, 120, 1425, 525},
+                                    QStringLiteral("Effect Rating"));
+    m_effectRating = new QButtonGroup(this);
+    constexpr int OptionLefts[] = {60, 480, 930};
+    for (int option = 0; option < 3; ++option) {
+        Option2[size_t(option)] = makeControl<QRadioButton>(Frame3, indexedName("Option2", option),
+                                                            {OptionLefts[option], 210, 435, 255},
+                                                            QString::number(option + 1));
+        m_effectRating->addButton(Option2[size_t(option)], option);
+    }
+}
+
+void ItemEditor::buildTicks(QWidget* window)
+{
+    for (const Flag& flag : vocabulary::flags())
+        Check1[size_t(flag.index)] = makeControl<QCheckBox>(window, indexedName("Check1", flag.index),
+                                                            FlagPlaces[flag.index], flag.caption);
+    const QString all = QStringLiteral("All");
+    for (size_t tick = 0; tick < check2.size(); ++tick) {
+        const QString caption = tick == 0 ? all : vocabulary::classes()[tick - 1].tick;
+        check2[tick] = makeControl<QCheckBox>(window, indexedName("check2", int(tick)),
+                                              tickPlace(ClassTickLefts, tick, ClassTickTop), caption);
+    }
+    for (size_t tick = 0; tick < check3.size(); ++tick) {
+        const QString caption = tick == 0 ? all : vocabulary::races()[tick - 1].token;
+        check3[tick] = makeControl<QCheckBox>(window, indexedName("check3", int(tick)),
+                                              tickPlace(RaceTickLefts, tick, RaceTickTop), caption);
+    }
+}
+
+void ItemEditor::buildRatingDisplay(QWidget* window)
+{
+    Label6 = makeControl<QLabel>(window, QStringLiteral("Label6"), {3210, 1980, 975, 195}, QStringLiteral("Item Rating"));
+    Label6->setAlignment(Qt::AlignCenter);
+    Label5 = makeControl<QLabel>(window, QStringLiteral("Label5"), {3210, 2190, 945, 255});
+    Label5->setAlignment(Qt::AlignCenter);
+    paintBackground(Label5, Qt::white);
+    QFont bold = Label5->font();
+    bold.setPointSizeF(9.75);
+    bold.setBold(true);
+    Label5->setFont(bold);
+}
+
+// The weapon values are not rated yet, so their switch and boxes stay out of sight.
+void ItemEditor::buildWeaponsSwitch(QWidget* window)
+{
+    Label3 = makeControl<QLabel>(window, QStringLiteral("Label3"), {8100, 750, 705, 465},
+                                 QStringLiteral("Weapons Enable"));
+    Label3->setWordWrap(true);
+    Check4 = makeControl<QCheckBox>(window, QStringLiteral("Check4"), {8640, 960, 225, 195});
+    auto* weaponHands = new QButtonGroup(this);
+    for (int option = 0; option < 2; ++option) {
+        Option4[size_t(option)] = makeControl<QRadioButton>(window, indexedName("Option4", option),
+                                                            {9810, option == 0 ? 720 : 990, 555, 225},
+                                                            option == 0 ? QStringLiteral("1h") : QStringLiteral("2h"));
+        weaponHands->addButton(Option4[size_t(option)]);
+    }
+    constexpr TwipsRect LinePlaces[2][2] = {{{8040, 690, 2340, 15}, {8040, 1260, 2340, 15}},
+                                            {{8040, 690, 15, 570}, {10380, 690, 15, 570}}};
+    for (int line = 0; line < 2; ++line) {
+        Line1[size_t(line)] = makeControl<QFrame>(window, indexedName("Line1", line), LinePlaces[0][line]);
+        Line1[size_t(line)]->setFrameShape(QFrame::HLine);
+        Line2[size_t(line)] = makeControl<QFrame>(window, indexedName("Line2", line), LinePlaces[1][line]);
+        Line2[size_t(line)]->setFrameShape(QFrame::VLine);
+    }
+    const QList<QWidget*> hidden{Label3, Check4, Option4[0], Option4[1], Line1[0], Line1[1], Line2[0], Line2[1]};
+    for (QWidget* control : hidden)
+        control->hide();
+    for (int box : WeaponBoxes) {
+        Text1[size_t(box)]->hide();
+        Label1[size_t(box)]->hide();
+    }
+    enableWeapons(false);
+    connect(Check4, &QCheckBox::clicked, this, &ItemEditor::enableWeapons);
+}
+
+void ItemEditor::enableWeapons(bool enabled)
+{
+    for (int box : WeaponBoxes) {
+        Text1[size_t(box)]->setEnabled(enabled);
+        Label1[size_t(box)]->setEnabled(enabled);
+    }
+    for (QRadioButton* option : Option4)
+        option->setEnabled(enabled);
+}
+
+ItemDraft ItemEditor::draft() const
+{
+    ItemDraft draft;
+    for (size_t box = 0; box < Text1.size(); ++box)
+        draft.boxes[box] = Text1[box]->text();
+    draft.effectOption = m_effectRating->checkedId();
+    for (size_t flag = 0; flag < Check1.size(); ++flag)
+        draft.flags[flag] = Check1[flag]->isChecked();
+    for (size_t tick = 0; tick < check2.size(); ++tick)
+        draft.classTicks[tick] = check2[tick]->isChecked();
+    for (size_t tick = 0; tick < check3.size(); ++tick)
+        draft.raceTicks[tick] = check3[tick]->isChecked();
+    return draft;
+}
+
+void ItemEditor::loadRecord(const ItemDraft& record)
+{
+    ItemDraft shown = record;
+    for (int box : WeaponBoxes)
+        shown.boxes[size_t(box)] = Text1[size_t(box)]->text();
+    show(shown);
+}
+
+void ItemEditor::clear()
+{
+    show(ItemDraft{});
+    showRating(QString());
+}
+
+void ItemEditor::show(const ItemDraft& item)
+{
+    for (size_t box = 0; box < Text1.size(); ++box)
+        Text1[box]->setText(item.boxes[box]);
+    chooseInGroup(*m_effectRating, item.effectOption);
+    for (size_t flag = 0; flag < Check1.size(); ++flag)
+        Check1[flag]->setChecked(item.flags[flag]);
+    for (size_t tick = 0; tick < check2.size(); ++tick)
+        check2[tick]->setChecked(item.classTicks[tick]);
+    for (size_t tick = 0; tick < check3.size(); ++tick)
+        check3[tick]->setChecked(item.raceTicks[tick]);
+}
+
+void ItemEditor::showRating(const QString& rating)
+{
+    Label5->setText(rating);
+}
+
+} // namespace mv

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "main_window/slot_list_model.h"
+
+#include <QObject>
+#include <QStringList>
+
+class QLabel;
+class QListView;
+class QStringListModel;
+class QWidget;
+
+namespace mv {
+
+// The list area of the main window: the caption label `Slot` over three lists in one place, the
+// information list `List1` at the bottom, the slot list `List2` over it and the report list `List4`
+// on top. A shown slot list or report list covers the information list, which is never hidden.
+class ListArea : public QObject {
+    Q_OBJECT
+public:
+    explicit ListArea(QWidget* window);
+
+    // Free text in the information list, with the slot list and the report list hidden.
+    void showInformation(const QString& caption, const QStringList& lines);
+    // The errors of a command under "Error Message", each after an empty line.
+    void showErrors(const QStringList& messages);
+    // Replaces the information list's lines, leaving the caption and what is shown alone.
+    void setInformationLines(const QStringList& lines);
+
+    void showSlot(const QString& caption, RankedSlot slot);
+
+    void clearReport();
+    void showReport(const QString& caption, const QStringList& lines);
+
+    // The report list's lines while it is shown, else the slot list's.
+    QStringList printableLines() const;
+
+signals:
+    // The user selected a ranked line of the slot list, by a click or with the keyboard.
+    void rankedLineSelected(const QString& line);
+
+private:
+    void showSelectedLine();
+
+    QLabel* Slot;
+    QListView* List1;
+    QListView* List2;
+    QListView* List4;
+    QStringListModel* m_information;
+    SlotListModel* m_slotList;
+    QStringListModel* m_report;
+};
+
+} // namespace mv

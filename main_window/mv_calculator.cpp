@@ -1,0 +1,336 @@
+#include "main_window/mv_calculator.h"
+
+#include "core/formula_set.h"
+#include "core/item_record.h"
+#include "core/text_file.h"
+#include "core/vocabulary.h"
+#include "main_window/choice_frames.h"
+#include "main_window/controls.h"
+#include "main_window/item_editor.h"
+#include "main_window/list_area.h"
+#include "main_window/message_boxes.h"
+#include "main_window/report_row.h"
+#include "rating/rating.h"
+#include "rating/report.h"
+#include "rating/slot_list.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QStringListModel>
+
+#include <utility>
+
+namespace mv {
+
+namespace {
+
+const QString Credit = QStringLiteral("by the Morvandel Calculator developers");
+const QString LoadErrorTitle = QStringLiteral("Load Error");
+const QString SaveTitle = QStringLiteral("Save Message");
+
+QStringList programInformation()
+{
+    return {QString(),
+            QStringLiteral("Morvandel Item Calculator Version 1.0"),
+            QString(),
+            Credit,
+            QString(),
+            QString(),
+            QStringLiteral("This program is free to use and to share with others, and it comes"),
+            QStringLiteral("as it is, without any warranty of any kind."),
+            QString(),
+            QStringLiteral("Questions, ideas and faults: see the README file of the project.")};
+}
+
+// The focus walks the controls in this order; hidden ones are passed over.
+QStringList focusOrder()
+{
+    QStringList names{QStringLiteral("Command3"), QStringLiteral("Command1"), QStringLiteral("Command2"),
+                      QStringLiteral("Command6"), QStringLiteral("Command5"), QStringLiteral("Command4"),
+                      QStringLiteral("Command10"), QStringLiteral("Command33"), QStringLiteral("Combo1"),
+                      QStringLiteral("Combo2"), QStringLiteral("Combo3")};
+    const auto add = [&names](const char* array, std::initializer_list<int> indexes) {
+        for (int index : indexes)
+            names << indexedName(array, index);
+    };
+    const auto addRange = [&names](const char* array, int first, int last) {
+        for (int index = first; index <= last; ++index)
+            names << indexedName(array, index);
+    };
+    addRange("Text1", 0, 7);
+    add("Text1", {19});
+    addRange("Option2", 0, 2);
+    add("Text1", {8, 9, 10, 16, 11, 12, 13, 14, 15});
+    addRange("Check1", 0, FlagCount - 1);
+    names << QStringLiteral("List1");
+    addRange("check2", 0, ClassCount);
+    addRange("check3", 0, RaceCount);
+    addRange("Option1", 1, ClassCount);
+    addRange("Option3", 0, SlotCount - 1);
+    names << QStringLiteral("List2") << QStringLiteral("Command8") << QStringLiteral("List4")
+          << QStringLiteral("Command7");
+    return names;
+}
+
+} // namespace
+
+MVCalculator::MVCalculator(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* parent)
+    : QWidget(parent), m_appFolder(appFolder), m_formulas(formulas), m_boxes(boxes)
+{
+    setUpWindow();
+    m_choices = new ChoiceFrames(this);
+    m_editor = new ItemEditor(this);
+    m_listArea = new ListArea(this);
+    m_reportRow = new ReportRow(this);
+    buildButtons();
+    buildHiddenControls();
+    setFocusOrder();
+
+    connect(m_choices, &ChoiceFrames::classClicked, this, &MVCalculator::loadSlotItems);
+    connect(m_choices, &ChoiceFrames::slotClicked, this, &MVCalculator::loadSlotItems);
+    connect(m_listArea, &ListArea::rankedLineSelected, this, &MVCalculator::loadRankedLine);
+
+    showInfo();
+    Command3->setFocus();
+}
+
+void MVCalculator::setUpWindow()
+{
+    setObjectName(QStringLiteral("MVCalculator"));
+    setWindowTitle(QStringLiteral("Morvandel Item Calculator") + QString(62, QLatin1Char(' ')) + Credit);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QFont windowFont = font();
+    windowFont.setPointSizeF(7.5);
+    setFont(windowFont);
+    paintBackground(this, QColor(128, 128, 255));
+    const QRect client = pixelRect({1515, 1860, 10500, 6555});
+    setFixedSize(client.size());
+    move(client.topLeft());
+}
+
+void MVCalculator::buildButtons()
+{
+    struct ButtonRow {
+        const char* name;
+        const char* caption;
+        TwipsRect place;
+        QPushButton* MVCalculator::*control;
+        void (MVCalculator::*command)();
+    };
+    static constexpr ButtonRow Rows[] = {
+        {"Command3", "&Calculate Item", {1710, 2040, 1425, 405}, &MVCalculator::Command3, &MVCalculator::calculateItem},
+        {"Command1", "&Load Slot items", {4380, 2040, 1425, 405}, &MVCalculator::Command1, &MVCalculator::loadSlotItems},
+        {"Command2", "&Save item to slot", {5850, 2040, 1425, 405}, &MVCalculator::Command2, &MVCalculator::saveItem},
+        {"Command6", "&Formulas", {7320, 2040, 1155, 405}, &MVCalculator::Command6, &MVCalculator::formulasRequested},
+        {"Command5", "&Info", {8520, 2040, 855, 405}, &MVCalculator::Command5, &MVCalculator::showInfo},
+        {"Command4", "&Help", {9420, 2040, 975, 405}, &MVCalculator::Command4, &MVCalculator::showHelp},
+        {"Command10", "Print Items", {90, 6000, 1545, 465}, &MVCalculator::Command10, &MVCalculator::printItems},
+        {"Command33", "&Best Items for this Char", {1740, 6000, 1965, 465}, &MVCalculator::Command33,
+         &MVCalculator::buildReport},
+        {"Command7", "&Quit", {8460, 6000, 1965, 465}, &MVCalculator::Command7, &MVCalculator::quit},
+        // Below the client area: never seen, reached only with the keyboard.
+        {"Command8", "test", {1260, 7110, 1305, 255}, &MVCalculator::Command8, &MVCalculator::showFontName},
+        // The report ranks each slot inside buildReport; this hidden button only keeps its place.
+        {"Command9", "Command9", {0, 0, 1305, 255}, &MVCalculator::Command9, nullptr},
+    };
+    for (const ButtonRow& row : Rows) {
+        auto* button = makeControl<QPushButton>(this, QString::fromLatin1(row.name), row.place,
+                                                QString::fromLatin1(row.caption));
+        button->setAutoDefault(false);
+        if (row.command)
+            connect(button, &QPushButton::clicked, this, row.command);
+        this->*row.control = button;
+    }
+    Command9->hide();
+    Command10->setEnabled(false);
+}
+
+// Labels and a list that carry values between commands; nobody sees them.
+void MVCalculator::buildHiddenControls()
+{
+    QList<QWidget*> hidden;
+    for (const CharacterClass& characterClass : vocabulary::classes())
+        hidden << makeControl<QLabel>(this, indexedName("Label2", characterClass.number), {0, 0, 735, 225},
+                                      characterClass.token);
+    for (const Race& race : vocabulary::races())
+        hidden << makeControl<QLabel>(this, indexedName("Label7", race.number), {0, 0, 735, 225}, race.name);
+    Label8 = makeControl<QLabel>(this, QStringLiteral("Label8"), {0, 0, 735, 225});
+    Label9 = makeControl<QLabel>(this, QStringLiteral("Label9"), {0, 0, 735, 225});
+    Label10 = makeControl<QLabel>(this, QStringLiteral("Label10"), {0, 0, 735, 225});
+    m_reportFiles = new QStringListModel(this);
+    File1 = makeControl<QListView>(this, QStringLiteral("File1"), {0, 0, 1305, 1000});
+    File1->setModel(m_reportFiles);
+    hidden << Label8 << Label9 << Label10 << File1;
+    for (QWidget* control : hidden)
+        control->hide();
+}
+
+void MVCalculator::setFocusOrder()
+{
+    QWidget* previous = nullptr;
+    for (const QString& name : focusOrder()) {
+        QWidget* control = findChild<QWidget*>(name);
+        Q_ASSERT(control);
+        if (previous)
+            setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
+QStringList MVCalculator::printableLines() const
+{
+    return m_listArea->printableLines();
+}
+
+// The print job joins here; until then "Print Items" does nothing.
+void MVCalculator::printItems() {}
+
+void MVCalculator::showInfo()
+{
+    Command10->setEnabled(false);
+    m_editor->clear();
+    m_listArea->showInformation(QStringLiteral("Program Information"), programInformation());
+}
+
+void MVCalculator::showHelp()
+{
+    Command10->setEnabled(false);
+    const QString path = m_appFolder + QStringLiteral("/help.txt");
+    QStringList lines;
+    if (const Result<TextLines> help = readTextFile(path)) {
+        for (qsizetype line = 0; line < help.value().count(); ++line)
+            lines << help.value().line(line).toString();
+    } else {
+        lines << QString() << QStringLiteral("The help file %1 cannot be read.").arg(path);
+    }
+    m_listArea->showInformation(QStringLiteral("Program Help"), lines);
+}
+
+void MVCalculator::quit()
+{
+    close();
+}
+
+void MVCalculator::closeEvent(QCloseEvent* event)
+{
+    if (!m_boxes.askOkCancel(QStringLiteral("Are you sure you want to exit MV Item Calculator?"),
+                             QStringLiteral("Exit Program"))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Every other window goes too, the hidden formulas window and any open dialog included.
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+void MVCalculator::showFontName()
+{
+    m_listArea->setInformationLines({font().family()});
+}
+
+void MVCalculator::loadSlotItems()
+{
+    m_editor->clear();
+    const int slot = m_choices->selectFileSlot();
+    const CharacterClass& characterClass = m_choices->selectedClass();
+    const QString caption = QStringLiteral("%1 Slot for %2 Class").arg(vocabulary::itemSlots()[size_t(slot)].caption,
+                                                                     characterClass.name);
+    Result<RankedSlot> ranked = rankSlotFile(slotFilePath(m_appFolder, slot), characterClass,
+                                             m_formulas.entries(), true);
+    m_listArea->showSlot(caption, ranked ? std::move(ranked).value() : RankedSlot());
+    Command10->setEnabled(true);
+    if (!ranked)
+        m_boxes.notify(ranked.error().message(), LoadErrorTitle, MessageBoxes::Icon::Stop);
+}
+
+void MVCalculator::loadRankedLine(const QString& line)
+{
+    m_editor->loadRecord(draftFromRankedLine(line));
+    calculateItem();
+}
+
+void MVCalculator::calculateItem()
+{
+    const ClassFormulas formulas = ClassFormulas::read(m_formulas.entries(), m_choices->selectedClass().number);
+    m_editor->showRating(editorRating(m_editor->draft(), formulas));
+}
+
+void MVCalculator::saveItem()
+{
+    const ItemDraft draft = m_editor->draft();
+    if (const QStringList faults = saveCheckMessages(draft); !faults.isEmpty()) {
+        m_listArea->showErrors(faults);
+        return;
+    }
+    const QString path = slotFilePath(m_appFolder, m_choices->selectFileSlot());
+    const auto confirmNewItem = [this] {
+        return m_boxes.askOkCancel(QStringLiteral("You are about to safe a new item! Are you sure?"), SaveTitle);
+    };
+    const Result<MergeOutcome> saved = mergeRecordIntoFile(path, composeRecord(draft), draft.boxes[0], confirmNewItem);
+    if (!saved) {
+        // The editor keeps what the user typed, so nothing is lost.
+        m_boxes.notify(saved.error().message(), QStringLiteral("Save Error"), MessageBoxes::Icon::Stop);
+        return;
+    }
+    // Declined: the user goes back to the editor as it was, to correct the name or save later.
+    if (saved.value() == MergeOutcome::Declined)
+        return;
+    m_boxes.notify(QStringLiteral("Item successfully saved"), SaveTitle, MessageBoxes::Icon::Stop);
+    loadSlotItems();
+}
+
+void MVCalculator::buildReport()
+{
+    m_listArea->clearReport();
+    const std::optional<ReportRow::Choice> choice = m_reportRow->choice();
+    if (!choice) {
+        failReport(QStringLiteral("Please fill in  Class and Race of the character and the number of items "
+                                  "displayed for each slot."));
+        return;
+    }
+    const QString folder = itemDataFolder(m_appFolder);
+    const Result<QStringList> files = reportFiles(folder);
+    if (!files) {
+        failReport(files.error().message());
+        return;
+    }
+    m_reportFiles->setStringList(files.value());
+    Label8->setText(choice->characterClass.token);
+    Label9->setText(QStringLiteral(" %1").arg(choice->characterClass.number));
+    if (!files.value().isEmpty())
+        Label10->setText(files.value().last());
+
+    const Result<Report> report = mv::buildReport(folder, choice->characterClass, choice->race, choice->count,
+                                                  m_formulas.entries());
+    if (!report) {
+        failReport(report.error().message());
+        return;
+    }
+    QStringList lines;
+    lines.reserve(report.value().lines.size());
+    for (const ReportLine& line : report.value().lines)
+        lines << line.text;
+    m_listArea->showReport(QStringLiteral("Best Items per slot for a %1 %2").arg(choice->race.name,
+                                                                              choice->characterClass.name),
+                           lines);
+    Command10->setEnabled(true);
+
+    QStringList unreadable;
+    for (const FileError& error : report.value().unreadable)
+        unreadable << error.message();
+    if (!unreadable.isEmpty())
+        m_boxes.notify(unreadable.join(QLatin1Char('\n')), LoadErrorTitle, MessageBoxes::Icon::Stop);
+}
+
+void MVCalculator::failReport(const QString& message)
+{
+    m_listArea->showErrors({message});
+    Command10->setEnabled(false);
+}
+
+} // namespace mv

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QCloseEvent;
+class QLabel;
+class QListView;
+class QPushButton;
+class QStringListModel;
+
+namespace mv {
+
+class ChoiceFrames;
+class FormulaSet;
+class ItemEditor;
+class ListArea;
+class MessageBoxes;
+class ReportRow;
+
+// The calculator's main window: the item editor, the choice of class and slot, the command buttons,
+// the list area and the report row. Its commands read and write the controls and leave all rating,
+// ranking and file work to the data layer.
+class MVCalculator : public QWidget {
+    Q_OBJECT
+public:
+    // Shows the program information at once; the window opens when it is shown.
+    MVCalculator(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* parent = nullptr);
+
+    // What "Print Items" prints: the report list's lines while it is shown, else the slot list's.
+    QStringList printableLines() const;
+
+signals:
+    // "&Formulas": the formulas window shows itself.
+    void formulasRequested();
+
+public slots:
+    // "Print Items": where the print job hooks in.
+    void printItems();
+
+protected:
+    // Closing the window asks the quit question, as "&Quit" does.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setUpWindow();
+    void buildButtons();
+    void buildHiddenControls();
+    void setFocusOrder();
+
+    void showInfo();
+    void showHelp();
+    void quit();
+    void showFontName();
+    void loadSlotItems();
+    void loadRankedLine(const QString& line);
+    void calculateItem();
+    void saveItem();
+    void buildReport();
+    void failReport(const QString& message);
+
+    QString m_appFolder;
+    FormulaSet& m_formulas;
+    MessageBoxes& m_boxes;
+
+    ItemEditor* m_editor = nullptr;
+    ChoiceFrames* m_choices = nullptr;
+    ListArea* m_listArea = nullptr;
+    ReportRow* m_reportRow = nullptr;
+
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command6 = nullptr;
+    QPushButton* Command7 = nullptr;
+    QPushButton* Command8 = nullptr;
+    QPushButton* Command9 = nullptr;
+    QPushButton* Command10 = nullptr;
+    QPushButton* Command33 = nullptr;
+
+    // What the report handed over last: class token, class number, slot file name.
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label10 = nullptr;
+    // The files the report walked.
+    QListView* File1 = nullptr;
+    QStringListModel* m_reportFiles = nullptr;
+};
+
+} // namespace mv

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "main_window/message_boxes.h"
+
+namespace mv {
+
+// The program's message boxes as modal QMessageBoxes over the active window.
+class QtMessageBoxes : public MessageBoxes {
+public:
+    bool askOkCancel(const QString& text, const QString& title) override;
+    void notify(const QString& text, const QString& title, Icon icon) override;
+};
+
+} // namespace mv

@@ -1,0 +1,69 @@
+#include "main_window/report_row.h"
+
+#include "main_window/controls.h"
+#include "rating/report.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+namespace mv {
+
+namespace {
+
+QComboBox* makeBox(QWidget* window, const char* name, const TwipsRect& place, const QStringList& entries)
+{
+    auto* box = makeControl<QComboBox>(window, QString::fromLatin1(name), place);
+    box->addItems(entries);
+    box->setCurrentIndex(-1);
+    return box;
+}
+
+} // namespace
+
+ReportRow::ReportRow(QWidget* window) : QObject(window)
+{
+    const QString captions[] = {QStringLiteral("Class"), QStringLiteral("Race"), QStringLiteral("#")};
+    constexpr int LabelLefts[] = {4050, 5520, 6630};
+    for (int label = 0; label < 3; ++label) {
+        Label4[size_t(label)] = makeControl<QLabel>(window, indexedName("Label4", label),
+                                                    {LabelLefts[label], 5940, 735, 225}, captions[label]);
+        Label4[size_t(label)]->setAlignment(Qt::AlignCenter);
+    }
+
+    QStringList classNames;
+    for (const CharacterClass& characterClass : vocabulary::classes())
+        classNames << characterClass.name;
+    QStringList raceNames;
+    for (const Race& race : vocabulary::races())
+        raceNames << race.name;
+
+    Combo1 = makeBox(window, "Combo1", {3780, 6120, 1395, 315}, classNames);
+    QPalette white = Combo1->palette();
+    white.setColor(QPalette::Button, Qt::white);
+    Combo1->setPalette(white);
+    Combo2 = makeBox(window, "Combo2", {5250, 6120, 1395, 315}, raceNames);
+    Combo2->setEnabled(false);
+    Combo3 = makeBox(window, "Combo3", {6720, 6120, 765, 315}, vocabulary::countChoices());
+
+    connect(Combo1, &QComboBox::activated, this, &ReportRow::offerRaces);
+}
+
+void ReportRow::offerRaces(int classIndex)
+{
+    Combo2->setEnabled(true);
+    Combo2->clear();
+    for (const Race* race : vocabulary::racesOfferedFor(Combo1->itemText(classIndex)))
+        Combo2->addItem(race->name);
+    Combo2->setCurrentIndex(-1);
+}
+
+std::optional<ReportRow::Choice> ReportRow::choice() const
+{
+    const CharacterClass* characterClass = vocabulary::classByName(Combo1->currentText());
+    const Race* race = vocabulary::raceByName(Combo2->currentText());
+    if (!characterClass || !race || Combo3->currentText().isEmpty())
+        return std::nullopt;
+    return Choice{*characterClass, *race, reportCount(Combo3->currentText())};
+}
+
+} // namespace mv

@@ -1,0 +1,120 @@
+#include "calculator_fixture.h"
+
+#include <QAbstractItemView>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+void copyFolder(const QString& from, const QString& to)
+{
+    QDirIterator entries(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(entry.filePath());
+        if (entry.isDir())
+            QDir().mkpath(target);
+        else
+            QFile::copy(entry.filePath(), target);
+    }
+}
+
+} // namespace
+
+CalculatorFixture::CalculatorFixture()
+{
+    copyFolder(QStringLiteral(MVCALC_TEST_DATA), m_folder.path());
+    m_window = std::make_unique<mv::MVCalculator>(m_folder.path(), m_formulas, boxes);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        qFatal("the main window did not show");
+}
+
+CalculatorFixture::~CalculatorFixture() = default;
+
+QStringList CalculatorFixture::lines(const QString& listName) const
+{
+    const QAbstractItemModel* model = control<QAbstractItemView>(listName)->model();
+    QStringList result;
+    for (int row = 0; row < model->rowCount(); ++row)
+        result << model->index(row, 0).data().toString();
+    return result;
+}
+
+QString CalculatorFixture::caption() const
+{
+    return control<QLabel>(QStringLiteral("Slot"))->text();
+}
+
+void CalculatorFixture::click(const QString& name)
+{
+    QWidget* target = control(name);
+    QVERIFY2(target && target->isVisible(), qPrintable(name));
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+}
+
+void CalculatorFixture::clickLine(int row)
+{
+    auto* list = control<QAbstractItemView>(QStringLiteral("List2"));
+    const QRect line = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
+}
+
+void CalculatorFixture::type(const QString& boxName, const QString& text)
+{
+    auto* box = control<QLineEdit>(boxName);
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+void CalculatorFixture::choose(const QString& boxName, const QString& entry)
+{
+    auto* box = control<QComboBox>(boxName);
+    const int index = box->findText(entry);
+    QVERIFY2(index >= 0, qPrintable(entry));
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+QStringList CalculatorFixture::editorState() const
+{
+    QStringList state;
+    for (int box = 0; box < 20; ++box)
+        state << control<QLineEdit>(QStringLiteral("Text1(%1)").arg(box))->text();
+    const auto ticks = [&](const char* array, int count) {
+        QString marks;
+        for (int index = 0; index < count; ++index)
+            marks += control<QAbstractButton>(QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index))->isChecked()
+                         ? QLatin1Char('x') : QLatin1Char('.');
+        state << QStringLiteral("%1 %2").arg(QLatin1String(array), marks);
+    };
+    ticks("Option2", 3);
+    ticks("Check1", 4);
+    ticks("check2", 15);
+    ticks("check3", 13);
+    state << QStringLiteral("rating ") + control<QLabel>(QStringLiteral("Label5"))->text();
+    return state;
+}
+
+QString CalculatorFixture::path(const QString& relative) const
+{
+    return m_folder.filePath(relative);
+}
+
+QByteArray CalculatorFixture::fileBytes(const QString& relative) const
+{
+    QFile file(path(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void CalculatorFixture::writeFile(const QString& relative, const QByteArray& bytes) const
+{
+    QFile file(path(relative));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}

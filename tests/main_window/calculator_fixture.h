@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/formula_set.h"
+#include "main_window/mv_calculator.h"
+#include "scripted_message_boxes.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QAbstractItemView;
+
+// The real main window, shown, on a fresh copy of the test data folder, with the design-time formula
+// set and message boxes answered from a script. Controls are found by their names.
+class CalculatorFixture {
+public:
+    CalculatorFixture();
+    ~CalculatorFixture();
+
+    mv::MVCalculator& window() { return *m_window; }
+    ScriptedMessageBoxes boxes;
+
+    template <typename Control = QWidget>
+    Control* control(const QString& name) const
+    {
+        return m_window->findChild<Control*>(name);
+    }
+
+    // The lines of a list as its view shows them.
+    QStringList lines(const QString& listName) const;
+    QString caption() const;
+
+    // A mouse click in the middle of a control, as the user makes it.
+    void click(const QString& name);
+    void clickLine(int row);
+    void type(const QString& boxName, const QString& text);
+    // Picks an entry of a drop-down box as the user does.
+    void choose(const QString& boxName, const QString& entry);
+
+    // Every box text, tick and option of the item editor and the rating display, one per line.
+    QStringList editorState() const;
+
+    QString path(const QString& relative) const;
+    QByteArray fileBytes(const QString& relative) const;
+    void writeFile(const QString& relative, const QByteArray& bytes) const;
+
+private:
+    QTemporaryDir m_folder;
+    mv::FormulaSet m_formulas;
+    std::unique_ptr<mv::MVCalculator> m_window;
+};
+
+// "<rating>[ *] --- <record>" for the records of the test data.
+namespace fixture {
+inline const QString AmberEarring = QStringLiteral("Amber Earring; STR=2; AC=1; Classes=All; Race=All; ");
+inline const QString EarOfTheBear = QStringLiteral(
+    "Ear of the Bear; STA=3; HP=+5; Wgt=0.5; Effect=Growl, 3; Magic; Lore; Classes=WAR, PAL; Race=BAR, DWF; ");
+inline const QString HeavyHoop = QStringLiteral("Heavy Hoop; STR=1; Wgt=12.5; Classes=WAR; Race=OGR; ");
+inline const QString SagesStud = QStringLiteral("Sage's Stud; INT=4; WIS=2; Classes=CLR, MAG,; Race=HUM, ELF; ");
+inline const QStringList WarriorEar{QStringLiteral("139 --- ") + EarOfTheBear, QStringLiteral("43 --- ") + AmberEarring,
+                                    QStringLiteral("14 * --- ") + HeavyHoop};
+} // namespace fixture

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "main_window/message_boxes.h"
+
+#include <QStringList>
+
+// Message boxes that answer the questions from a queue and note every box shown, as
+// "<title> | <icon> | <text>".
+class ScriptedMessageBoxes : public mv::MessageBoxes {
+public:
+    QStringList shown;
+    // Answers for the questions in turn; a question beyond them is answered with Cancel.
+    QList<bool> answers;
+
+    bool askOkCancel(const QString& text, const QString& title) override
+    {
+        note(text, title, Icon::Question);
+        return !answers.isEmpty() && answers.takeFirst();
+    }
+
+    void notify(const QString& text, const QString& title, Icon icon) override { note(text, title, icon); }
+
+    static QString entry(const QString& title, Icon icon, const QString& text)
+    {
+        static const char* const IconNames[] = {"stop", "question", "information"};
+        return QStringLiteral("%1 | %2 | %3").arg(title, QLatin1String(IconNames[int(icon)]), text);
+    }
+
+private:
+    void note(const QString& text, const QString& title, Icon icon) { shown << entry(title, icon, text); }
+};
