@@ -1,4 +1,5 @@
 #include "core/formula_set.h"
+#include "formulas_window/form2.h"
 #include "main_window/mv_calculator.h"
 #include "main_window/qt_message_boxes.h"
 
@@ -12,14 +13,13 @@ int main(int argc, char* argv[])
     mv::FormulaSet formulas;
 
     mv::MVCalculator calculator(appFolder, formulas, boxes);
+    // Created hidden; creating it reads the standard formulas into the set.
+    mv::Form2 formulasWindow(appFolder, formulas, boxes);
+    QObject::connect(&calculator, &mv::MVCalculator::formulasRequested, &formulasWindow, &mv::Form2::showWindow);
 
-    // The formulas window is created here, hidden, before the standard formulas are read.
-
+    calculator.show();
     // Without the standard formulas the design-time contents stay in force; the user is told once
     // the window is up.
-    const mv::Status formulaFault = mv::loadFormulaFile(formulas, mv::standardFormulaPath(appFolder));
-    calculator.show();
-    if (formulaFault)
-        boxes.notify(formulaFault->message(), QStringLiteral("Load Error"), mv::MessageBoxes::Icon::Stop);
+    formulasWindow.reportCreationLoad();
     return app.exec();
 }

@@ -9,6 +9,7 @@
 #include "main_window/item_editor.h"
 #include "main_window/list_area.h"
 #include "main_window/message_boxes.h"
+#include "main_window/print_job.h"
 #include "main_window/report_row.h"
 #include "rating/rating.h"
 #include "rating/report.h"
@@ -186,8 +187,10 @@ QStringList MVCalculator::printableLines() const
     return m_listArea->printableLines();
 }
 
-// The print job joins here; until then "Print Items" does nothing.
-void MVCalculator::printItems() {}
+void MVCalculator::printItems()
+{
+    mv::printItems(printableLines(), m_appFolder, m_boxes);
+}
 
 void MVCalculator::showInfo()
 {

@@ -1,0 +1,291 @@
+#include "formulas_window/form2.h"
+
+#include "core/numbers.h"
+#include "formulas_window/formula_file_dialog.h"
+#include "main_window/controls.h"
+#include "formulas_window/window_look.h"
+#include "main_window/message_boxes.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace mv {
+
+namespace {
+
+// A field whose text is no number is shown in amber, so a typing slip is seen before it is rated.
+const QColor NotANumber{255, 191, 0};
+
+constexpr int GridLeft = 1890;
+constexpr int GridTop = 360;
+constexpr int ColumnStep = 390;
+constexpr int RowStep = 360;
+constexpr int FieldWidth = 375;
+constexpr int FieldHeight = 285;
+
+// The weapon entries are kept and saved, but their fields and labels stay hidden.
+bool isWeaponEntry(int index)
+{
+    return index >= 227 && index <= 229;
+}
+
+// Left edge and width of the caption above each stat column.
+struct ColumnLabel {
+    int x;
+    int width;
+};
+constexpr std::array<ColumnLabel, StatColumnCount> ColumnLabels{{
+    {1890, 375}, {2280, 375}, {2670, 375}, {3060, 375}, {3450, 375}, {3840, 375}, {4230, 375}, {4620, 375},
+    {5010, 375}, {5400, 375}, {5790, 375}, {6180, 375}, {6570, 375}, {6960, 345}, {7320, 375}, {7710, 435},
+}};
+
+QString statCaption(int column)
+{
+    for (const Field& field : vocabulary::fields()) {
+        if (field.statColumn == column)
+            return field.caption;
+    }
+    return {};
+}
+
+// The shared entries below the grid.
+struct SharedField {
+    int index;
+    int x;
+    int y;
+};
+constexpr SharedField SharedFields[] = {
+    {224, 300, 6030},  {225, 690, 6030},  {226, 1080, 6030}, {230, 1710, 6030},
+    {231, 2340, 6030}, {232, 3060, 6030}, {233, 3780, 6030}, {234, 5010, 6030},
+    {227, 6510, 6000}, {228, 7320, 6000}, {229, 7740, 6000},
+};
+
+struct SharedLabel {
+    const char* text;
+    TwipsRect place;
+    bool centred;
+    bool wraps;
+    bool weapons;
+};
+constexpr SharedLabel SharedLabels[] = {
+    {"Effect", {360, 5580, 1065, 255}, true, false, false},
+    {"1       2       3", {420, 5820, 945, 225}, false, false, false},
+    {"Magic", {1560, 5760, 585, 255}, true, false, false},
+    {"Lore", {2160, 5760, 675, 255}, true, false, false},
+    {"No Drop", {2760, 5760, 915, 255}, true, false, false},
+    {"No Rent", {3570, 5760, 825, 255}, true, false, false},
+    {"Penalty for each pound over limit", {4650, 5580, 1155, 405}, false, true, false},
+    {"Weapons", {6600, 5550, 1065, 255}, true, false, true},
+    {"Dam/Dly Ratio", {6090, 5760, 1245, 255}, true, false, true},
+    {"  1h     2h", {7320, 5760, 855, 255}, false, false, true},
+};
+
+const char* const Explanation =
+    "Each number will be multiplied with the stat on the item. Weight works different. The number is the "
+    "weight amount when penalties will be added. Formulas for Weapons,  Effect, Magic, Lore, No drop and No "
+    "Rent are the same for each class. Different Formulas can be saved to reflect different settings for "
+    "various levels and play styles.";
+
+} // namespace
+
+Form2::Form2(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* parent)
+    : QWidget(parent,
+              Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_appFolder(appFolder)
+    , m_formulas(formulas)
+    , m_boxes(boxes)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Morvandel Item Calculator - Calculation Formulas"));
+    look::setWindowLook(this, look::GridFontPoints);
+    const QRect client = pixelRect({1500, 1875, 10515, 6540});
+    setFixedSize(client.size());
+    move(client.topLeft());
+
+    buildGrid();
+    buildSharedRow();
+    buildRightColumn();
+    for (int index = 0; index < FormulaCount; ++index)
+        showEntry(index, m_formulas.entry(index));
+    connectFields();
+    setFocusOrder();
+
+    m_creationLoad = loadFormulaFile(m_formulas, standardFormulaPath(m_appFolder));
+}
+
+Form2::~Form2()
+{
+    closeDialog();
+}
+
+void Form2::reportCreationLoad()
+{
+    if (m_creationLoad)
+        reportLoadError(*m_creationLoad);
+}
+
+QLineEdit* Form2::addField(int index, const TwipsRect& place)
+{
+    Text1[index] = makeControl<QLineEdit>(this, indexedName("Text1", index), place);
+    Text1[index]->setVisible(!isWeaponEntry(index));
+    return Text1[index];
+}
+
+QLabel* Form2::addLabel(const QString& name, const char* text, const TwipsRect& place, Qt::Alignment alignment)
+{
+    auto* label = makeControl<QLabel>(this, name, place, QString::fromLatin1(text));
+    label->setAlignment(alignment | Qt::AlignTop);
+    return label;
+}
+
+void Form2::buildGrid()
+{
+    QFont rowFont = font();
+    rowFont.setPointSizeF(9.75);
+    for (const CharacterClass& characterClass : vocabulary::classes()) {
+        const int row = characterClass.row();
+        Label1[row] = makeControl<QLabel>(this, indexedName("Label1", row), {210, 390 + RowStep * row, 1635, 255},
+                                          characterClass.name);
+        Label1[row]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        Label1[row]->setFont(rowFont);
+        for (int column = 0; column < StatColumnCount; ++column) {
+            addField(formula::classEntry(characterClass.number, column),
+                     {GridLeft + ColumnStep * column, GridTop + RowStep * row, FieldWidth, FieldHeight});
+        }
+    }
+    for (int column = 0; column < StatColumnCount; ++column) {
+        auto* label = makeControl<QLabel>(this, indexedName("Label2", column),
+                                          {ColumnLabels[column].x, 120, ColumnLabels[column].width, 255},
+                                          statCaption(column));
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    }
+}
+
+void Form2::buildSharedRow()
+{
+    for (const SharedField& shared : SharedFields)
+        addField(shared.index, {shared.x, shared.y, FieldWidth, FieldHeight});
+    int number = 0;
+    for (const SharedLabel& shared : SharedLabels) {
+        QLabel* label = addLabel(indexedName("Label3", number++), shared.text, shared.place,
+                                 shared.centred ? Qt::AlignHCenter : Qt::AlignLeft);
+        label->setWordWrap(shared.wraps);
+        label->setVisible(!shared.weapons);
+    }
+}
+
+void Form2::buildRightColumn()
+{
+    struct Button {
+        const char* name;
+        const char* caption;
+        TwipsRect place;
+        QPushButton* Form2::*control;
+        void (Form2::*command)();
+    };
+    static constexpr Button Buttons[] = {
+        {"Command1", "Load Formulas", {8430, 120, 1875, 435}, &Form2::Command1, &Form2::openLoadDialog},
+        {"Command2", "Save Formulas", {8430, 630, 1875, 435}, &Form2::Command2, &Form2::openSaveDialog},
+        {"Command3", "Standard Formulas", {8430, 1350, 1875, 435}, &Form2::Command3, &Form2::loadStandardFormulas},
+        {"Command4", "Close Formula Window", {8460, 5910, 1875, 435}, &Form2::Command4, &Form2::hide},
+    };
+    for (const Button& button : Buttons) {
+        this->*button.control = makeControl<QPushButton>(this, QLatin1String(button.name), button.place,
+                                                         QString::fromLatin1(button.caption));
+        connect(this->*button.control, &QPushButton::clicked, this, button.command);
+    }
+
+    Label4 = addLabel(QStringLiteral("Label4"), Explanation, {8430, 1980, 1845, 2775}, Qt::AlignLeft);
+    Label4->setWordWrap(true);
+    paintBackground(Label4, look::White);
+}
+
+void Form2::connectFields()
+{
+    for (int index = 0; index < FormulaCount; ++index) {
+        connect(Text1[index], &QLineEdit::textEdited, this,
+                [this, index](const QString& text) { m_formulas.setEntry(index, text); });
+        connect(Text1[index], &QLineEdit::textChanged, this, [this, index] { markField(index); });
+    }
+    connect(&m_formulas, &FormulaSet::entryChanged, this, &Form2::showEntry);
+}
+
+void Form2::setFocusOrder()
+{
+    QList<QWidget*> order{Command4};
+    for (int index = 0; index < FormulaCount; ++index) {
+        if (!isWeaponEntry(index))
+            order << Text1[index];
+    }
+    order << Command1 << Command2 << Command3;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    Command4->setFocus();
+}
+
+void Form2::showEntry(int index, const QString& text)
+{
+    // Typing has already set the field; only a change from elsewhere (a load) is shown.
+    if (Text1[index]->text() != text) {
+        Text1[index]->setText(text);
+        // Narrow fields show a text's start, where its sign stands.
+        Text1[index]->setCursorPosition(0);
+    }
+    markField(index);
+}
+
+void Form2::markField(int index)
+{
+    QLineEdit* field = Text1[index];
+    QPalette palette;
+    if (!numbers::readStrict(field->text()))
+        palette.setColor(QPalette::Base, NotANumber);
+    field->setPalette(palette);
+}
+
+void Form2::showWindow()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form2::loadStandardFormulas()
+{
+    if (const Status failure = loadFormulaFile(m_formulas, standardFormulaPath(m_appFolder)))
+        reportLoadError(*failure);
+}
+
+void Form2::reportLoadError(const FileError& error)
+{
+    m_boxes.notify(error.message(), QStringLiteral("Load Error"), MessageBoxes::Icon::Stop);
+}
+
+template <typename Dialog>
+void Form2::openDialog()
+{
+    closeDialog();
+    m_dialog = new Dialog(formulaFolder(m_appFolder), m_formulas, m_boxes);
+    m_dialog->show();
+    m_dialog->raise();
+    m_dialog->activateWindow();
+}
+
+void Form2::openLoadDialog()
+{
+    openDialog<Form4>();
+}
+
+void Form2::openSaveDialog()
+{
+    openDialog<Form3>();
+}
+
+void Form2::closeDialog()
+{
+    delete m_dialog;
+}
+
+} // namespace mv

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/file_error.h"
+#include "core/formula_set.h"
+#include "core/vocabulary.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace mv {
+
+class FormulaFileDialog;
+class MessageBoxes;
+struct TwipsRect;
+
+// The formulas window: the formula set as a grid of edit fields, one row per class, with the buttons
+// that bring back the standard formulas and open the save and load dialogs. It exists for the whole
+// run: closing it through its frame only hides it (it is never deleted on close), so unsaved edits
+// stay, and quitting the program closes it like any other window.
+class Form2 : public QWidget {
+    Q_OBJECT
+public:
+    // Creating the window loads the standard formula file into the set.
+    Form2(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* parent = nullptr);
+    ~Form2() override;
+
+    // What loading the standard formula file at creation met; reported once the main window is up.
+    const Status& creationLoad() const { return m_creationLoad; }
+    void reportCreationLoad();
+
+public slots:
+    void showWindow();
+    void openLoadDialog();
+    void openSaveDialog();
+    void loadStandardFormulas();
+    // Ends the open save or load dialog, if any.
+    void closeDialog();
+
+private:
+    void buildGrid();
+    void buildSharedRow();
+    void buildRightColumn();
+    void setFocusOrder();
+    void connectFields();
+    QLineEdit* addField(int index, const TwipsRect& place);
+    QLabel* addLabel(const QString& name, const char* text, const TwipsRect& place, Qt::Alignment alignment);
+    void showEntry(int index, const QString& text);
+    void markField(int index);
+    void reportLoadError(const FileError& error);
+    template <typename Dialog>
+    void openDialog();
+
+    QString m_appFolder;
+    FormulaSet& m_formulas;
+    MessageBoxes& m_boxes;
+    Status m_creationLoad;
+    QPointer<FormulaFileDialog> m_dialog;
+
+    std::array<QLineEdit*, FormulaCount> Text1{};
+    std::array<QLabel*, ClassCount> Label1{};
+    QLabel* Label4 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+};
+
+} // namespace mv

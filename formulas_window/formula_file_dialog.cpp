@@ -1,0 +1,144 @@
+#include "formulas_window/formula_file_dialog.h"
+
+#include "core/formula_set.h"
+#include "main_window/controls.h"
+#include "formulas_window/window_look.h"
+#include "main_window/message_boxes.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace mv {
+
+namespace {
+
+using Control = FormulaFileDialog::Control;
+
+const FormulaFileDialog::Look SaveLook{
+    "Form3", "Save", "Save", 0, "Save Error", "Please choose a Formula filename",
+    {Control::Name, Control::Action, Control::List, Control::Cancel},
+};
+const FormulaFileDialog::Look LoadLook{
+    "Form4", "Load Formula", "Load", 60, "Load Error", "Please use valid Formula filename",
+    {Control::Cancel, Control::List, Control::Action, Control::Name},
+};
+
+// A name that could reach outside the formula folder.
+bool leavesFolder(const QString& name)
+{
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return true;
+    return std::any_of(name.begin(), name.end(), [](QChar c) {
+        return c == u'/' || c == u'\\' || c == u':' || c.category() == QChar::Other_Control;
+    });
+}
+
+const char* const LeavesFolderText = "Please use a formula file name without / \\ : characters";
+
+} // namespace
+
+FormulaFileDialog::FormulaFileDialog(const Look& look, const QString& folder, FormulaSet& formulas,
+                                     MessageBoxes& boxes)
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_look(look)
+    , m_folder(folder)
+    , m_formulas(formulas)
+    , m_boxes(boxes)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QLatin1String(look.objectName));
+    setWindowTitle(QString::fromLatin1(look.caption));
+    look::setWindowLook(this, look::DialogFontPoints);
+    const QRect client = pixelRect({4125, 3750, 4065, 1860});
+    setFixedSize(client.size());
+    move(client.topLeft());
+
+    const int top = look.top;
+    Text1 = makeControl<QLineEdit>(this, QStringLiteral("Text1"), {90, 90 + top, 2055, 315});
+    Label1 = makeControl<QLabel>(this, QStringLiteral("Label1"), {2160, 120 + top, 495, 285}, QStringLiteral(".for"));
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont labelFont = font();
+    labelFont.setPointSize(12);
+    Label1->setFont(labelFont);
+    File1 = makeControl<QListWidget>(this, QStringLiteral("File1"), {90, 480 + top, 2055, 1230});
+    Command1 = makeControl<QPushButton>(this, QStringLiteral("Command1"), {2790, 120 + top, 1155, 315},
+                                        QString::fromLatin1(look.action));
+    Command2 = makeControl<QPushButton>(this, QStringLiteral("Command2"), {2790, 480 + top, 1155, 315},
+                                        QStringLiteral("Cancel"));
+
+    fillFileList();
+    setFocusOrder();
+    connect(File1, &QListWidget::currentRowChanged, this, &FormulaFileDialog::takeChosenName);
+    connect(Command1, &QPushButton::clicked, this, &FormulaFileDialog::runAction);
+    connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void FormulaFileDialog::fillFileList()
+{
+    // A missing folder lists nothing; a save into it then reports why it cannot be written.
+    File1->addItems(QDir(m_folder).entryList({QStringLiteral("*.for")}, QDir::Files, QDir::Name | QDir::IgnoreCase));
+}
+
+void FormulaFileDialog::setFocusOrder()
+{
+    // In the order of the Control values.
+    const std::array<QWidget*, 4> controls{Text1, Command1, File1, Command2};
+    const auto& order = m_look.focusOrder;
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(controls[std::size_t(order[i - 1])], controls[std::size_t(order[i])]);
+    controls[std::size_t(order.front())]->setFocus();
+}
+
+void FormulaFileDialog::takeChosenName(int row)
+{
+    if (row < 0)
+        return;
+    const QString entry = File1->item(row)->text();
+    Text1->setText(entry.left(entry.indexOf(QLatin1String(".for"), 0, Qt::CaseInsensitive)));
+}
+
+void FormulaFileDialog::runAction()
+{
+    const QString name = Text1->text();
+    const QString title = QString::fromLatin1(m_look.errorTitle);
+    if (name.trimmed().isEmpty()) {
+        m_boxes.notify(QString::fromLatin1(m_look.emptyNameText), title, MessageBoxes::Icon::Stop);
+        return;
+    }
+    if (leavesFolder(name)) {
+        m_boxes.notify(QString::fromLatin1(LeavesFolderText), title, MessageBoxes::Icon::Stop);
+        return;
+    }
+    if (const Status failure = act(m_folder + u'/' + name + QLatin1String(".for"))) {
+        m_boxes.notify(failure->message(), title, MessageBoxes::Icon::Stop);
+        return;
+    }
+    close();
+}
+
+Form3::Form3(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes)
+    : FormulaFileDialog(SaveLook, folder, formulas, boxes)
+{
+}
+
+Status Form3::act(const QString& path)
+{
+    return writeFormulaFile(path, formulas().entries());
+}
+
+Form4::Form4(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes)
+    : FormulaFileDialog(LoadLook, folder, formulas, boxes)
+{
+}
+
+Status Form4::act(const QString& path)
+{
+    return loadFormulaFile(formulas(), path);
+}
+
+} // namespace mv

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/file_error.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace mv {
+
+class FormulaSet;
+class MessageBoxes;
+
+// What the save dialog and the load dialog share: a name box, the list of formula files to take a
+// name from, the action button and Cancel. Closing the dialog destroys it.
+class FormulaFileDialog : public QWidget {
+    Q_OBJECT
+public:
+    enum class Control { Name, Action, List, Cancel };
+    // What sets one dialog apart from the other.
+    struct Look {
+        const char* objectName;
+        const char* caption;
+        const char* action;
+        int top;                    // the load dialog's controls stand lower
+        const char* errorTitle;
+        const char* emptyNameText;
+        std::array<Control, 4> focusOrder;
+    };
+
+protected:
+    FormulaFileDialog(const Look& look, const QString& folder, FormulaSet& formulas, MessageBoxes& boxes);
+    // Writes or reads the formula file at the path.
+    virtual Status act(const QString& path) = 0;
+    FormulaSet& formulas() const { return m_formulas; }
+
+private slots:
+    void takeChosenName(int row);
+    void runAction();
+
+private:
+    void fillFileList();
+    void setFocusOrder();
+
+    const Look& m_look;
+    QString m_folder;
+    FormulaSet& m_formulas;
+    MessageBoxes& m_boxes;
+
+    QLineEdit* Text1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QListWidget* File1 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+};
+
+// The save dialog: writes the formula set to <formula folder>/<name>.for.
+class Form3 final : public FormulaFileDialog {
+    Q_OBJECT
+public:
+    Form3(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes);
+
+protected:
+    Status act(const QString& path) override;
+};
+
+// The load dialog: loads <formula folder>/<name>.for into the formula set, all or nothing.
+class Form4 final : public FormulaFileDialog {
+    Q_OBJECT
+public:
+    Form4(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes);
+
+protected:
+    Status act(const QString& path) override;
+};
+
+} // namespace mv

@@ -1,0 +1,17 @@
+#include "formulas_window/window_look.h"
+
+#include "main_window/controls.h"
+
+#include <QWidget>
+
+namespace mv::look {
+
+void setWindowLook(QWidget* window, qreal fontPoints)
+{
+    QFont font = window->font();
+    font.setPointSizeF(fontPoints);
+    window->setFont(font);
+    paintBackground(window, BackColour);
+}
+
+} // namespace mv::look

@@ -1,0 +1,103 @@
+#include "main_window/print_job.h"
+
+#include "main_window/line_printer.h"
+#include "main_window/message_boxes.h"
+#include "main_window/qt_line_printer.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+namespace mv {
+
+namespace {
+
+void startPage(LinePrinter& printer)
+{
+    printer.setFontName(QStringLiteral("Courier New"));
+    printer.setFontSize(8);
+    printer.printLine(QStringLiteral(" "));
+}
+
+QPageSize localPaperSize()
+{
+    return QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                                         : QPageSize::A4);
+}
+
+// Prints into a PDF file, replaced whole only once the job is complete.
+bool printToPdf(const QStringList& lines, const QString& path, QString* failure)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *failure = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setPageSize(localPaperSize());
+        QtLinePrinter printer(writer);
+        if (!printListLines(printer, lines, failure))
+            return false;
+    }
+    if (!file.commit()) {
+        *failure = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool printToPrinter(const QStringList& lines, const QPrinterInfo& target, QString* failure)
+{
+    QPrinter device(target, QPrinter::HighResolution);
+    QtLinePrinter printer(device);
+    return printListLines(printer, lines, failure);
+}
+
+} // namespace
+
+bool printListLines(LinePrinter& printer, const QStringList& lines, QString* failure)
+{
+    constexpr int PageBreakCount = 61;
+    printer.setOrientation(LinePrinter::Orientation::Landscape);
+    startPage(printer);
+    int pageLines = 0;
+    for (const QString& line : lines) {
+        if (++pageLines == PageBreakCount) {
+            pageLines = 0;
+            printer.newPage();
+            startPage(printer);
+        }
+        printer.printLine(line);
+    }
+    const bool printed = printer.endDoc(failure);
+    printer.setOrientation(LinePrinter::Orientation::Portrait);
+    return printed;
+}
+
+QString printoutPath(const QString& appFolder)
+{
+    return QDir(appFolder).filePath(QStringLiteral("printout.pdf"));
+}
+
+void printItems(const QStringList& lines, const QString& appFolder, MessageBoxes& boxes)
+{
+    const QPrinterInfo target = QPrinterInfo::defaultPrinter();
+    const bool toFile = target.isNull();
+    const QString path = printoutPath(appFolder);
+    QString failure;
+    const bool printed = toFile ? printToPdf(lines, path, &failure) : printToPrinter(lines, target, &failure);
+    if (!printed) {
+        boxes.notify(QStringLiteral("The items could not be printed: %1").arg(failure), QStringLiteral("Print Error"),
+                     MessageBoxes::Icon::Stop);
+    } else if (toFile) {
+        boxes.notify(QStringLiteral("No printer is set up, so the items were printed to %1")
+                         .arg(QDir::toNativeSeparators(path)),
+                     QStringLiteral("Print Items"), MessageBoxes::Icon::Information);
+    }
+}
+
+} // namespace mv

@@ -1,0 +1,628 @@
+#include "core/formula_set.h"
+#include "core/vocabulary.h"
+#include "formulas_window/form2.h"
+#include "recording_boxes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace mv;
+using Icon = MessageBoxes::Icon;
+
+namespace {
+
+bool copyFolder(const QString& from, const QString& to)
+{
+    QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString source = files.next();
+        const QString target = to + u'/' + QDir(from).relativeFilePath(source);
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
+// Every file below the folder with its contents, to see that nothing was written.
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        QFile file(path);
+        files.insert(path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return files;
+}
+
+bool isAmber(const QLineEdit* field)
+{
+    const QColor base = field->palette().color(QPalette::Base);
+    return base.hue() >= 35 && base.hue() <= 50 && base.saturation() > 200;
+}
+
+// Replaces the field's text the way the user does, so that the edit signals fire.
+void type(QLineEdit* field, const QString& text)
+{
+    field->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+class FormulasWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void controlsStandWhereTheyBelong();
+    void creationLoadsTheStandardFile();
+    void badStandardFileKeepsTheBuiltInValues_data();
+    void badStandardFileKeepsTheBuiltInValues();
+    void editsGoIntoTheSetAtOnce();
+    void hidingKeepsUnsavedEdits_data();
+    void hidingKeepsUnsavedEdits();
+    void standardFormulasReplaceEdits();
+    void brokenStandardFileKeepsEdits();
+    void dialogsReplaceEachOther_data();
+    void dialogsReplaceEachOther();
+    void nameIsTakenFromTheList_data();
+    void nameIsTakenFromTheList();
+    void arrowKeysTakeTheName();
+    void saveAndLoadRoundTrip();
+    void refusedNames_data();
+    void refusedNames();
+    void failedLoadKeepsTheSet_data();
+    void failedLoadKeepsTheSet();
+    void failedSaveIsReported_data();
+    void failedSaveIsReported();
+    void cancelChangesNothing();
+    void textsThatAreNoNumberAreAmber_data();
+    void textsThatAreNoNumberAreAmber();
+
+private:
+    void createWindow();
+    QString formulaFolderPath() const { return formulaFolder(m_folder->path()); }
+    QLineEdit* field(int index) const;
+    QPushButton* button(QWidget* window, const char* name) const;
+    // The open save or load dialog once closed ones are gone; null when none is open.
+    QWidget* openDialog(int* count = nullptr) const;
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<FormulaSet> m_set;
+    RecordingBoxes m_boxes;
+    std::unique_ptr<Form2> m_window;
+};
+
+void FormulasWindowTest::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    QVERIFY(copyFolder(QStringLiteral(MVCALC_TEST_DATA), m_folder->path()));
+    m_boxes = RecordingBoxes();
+    createWindow();
+}
+
+void FormulasWindowTest::cleanup()
+{
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_set.reset();
+    m_folder.reset();
+}
+
+void FormulasWindowTest::createWindow()
+{
+    m_window.reset();
+    m_set = std::make_unique<FormulaSet>();
+    m_window = std::make_unique<Form2>(m_folder->path(), *m_set, m_boxes);
+}
+
+QLineEdit* FormulasWindowTest::field(int index) const
+{
+    return m_window->findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(index));
+}
+
+QPushButton* FormulasWindowTest::button(QWidget* window, const char* name) const
+{
+    return window->findChild<QPushButton*>(QLatin1String(name));
+}
+
+QWidget* FormulasWindowTest::openDialog(int* count) const
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget* found = nullptr;
+    int dialogs = 0;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == u"Form3" || window->objectName() == u"Form4") {
+            found = window;
+            ++dialogs;
+        }
+    }
+    if (count)
+        *count = dialogs;
+    return found;
+}
+
+void FormulasWindowTest::controlsStandWhereTheyBelong()
+{
+    QCOMPARE(m_window->objectName(), u"Form2");
+    QCOMPARE(m_window->windowTitle(), u"Morvandel Item Calculator - Calculation Formulas");
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    QVERIFY(!m_window->isVisible());
+
+    for (int index = 0; index < FormulaCount; ++index) {
+        QVERIFY2(field(index), qPrintable(QString::number(index)));
+        QCOMPARE(field(index)->isVisibleTo(m_window.get()), index < 227 || index > 229);
+    }
+    for (const CharacterClass& characterClass : vocabulary::classes()) {
+        const auto* label = m_window->findChild<QLabel*>(QStringLiteral("Label1(%1)").arg(characterClass.row()));
+        QVERIFY(label);
+        QCOMPARE(label->text(), characterClass.name);
+    }
+    const QStringList weaponLabels{QStringLiteral("Weapons"), QStringLiteral("Dam/Dly Ratio"), QStringLiteral("  1h     2h")};
+    for (const QLabel* label : m_window->findChildren<QLabel*>())
+        QCOMPARE(label->isVisibleTo(m_window.get()), !weaponLabels.contains(label->text()));
+
+    QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("Label4"))->text(),
+             u"Each number will be multiplied with the stat on the item. Weight works different. The number is "
+             u"the weight amount when penalties will be added. Formulas for Weapons,  Effect, Magic, Lore, No drop "
+             u"and No Rent are the same for each class. Different Formulas can be saved to reflect different "
+             u"settings for various levels and play styles.");
+    const QStringList captions{QStringLiteral("Load Formulas"), QStringLiteral("Save Formulas"),
+                               QStringLiteral("Standard Formulas"), QStringLiteral("Close Formula Window")};
+    for (int number = 1; number <= 4; ++number)
+        QCOMPARE(button(m_window.get(), qPrintable(QStringLiteral("Command%1").arg(number)))->text(), captions[number - 1]);
+
+    m_window->showWindow();
+    QWidget* first = m_window->focusWidget();
+    QCOMPARE(first, button(m_window.get(), "Command4"));
+    QStringList expected;
+    for (int index = 0; index < FormulaCount; ++index) {
+        if (index < 227 || index > 229)
+            expected << QStringLiteral("Text1(%1)").arg(index);
+    }
+    expected << QStringLiteral("Command1") << QStringLiteral("Command2") << QStringLiteral("Command3");
+    QStringList tabOrder;
+    for (QWidget* next = first->nextInFocusChain(); next != first; next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(m_window.get()))
+            tabOrder << next->objectName();
+    }
+    QCOMPARE(tabOrder, expected);
+}
+
+void FormulasWindowTest::creationLoadsTheStandardFile()
+{
+    QVERIFY(!m_window->creationLoad());
+    QCOMPARE(field(0)->text(), u"+25");
+    QCOMPARE(field(1)->text(), u"+10");
+    QCOMPARE(field(228)->text(), u"+12");
+    QCOMPARE(m_set->entry(7), u"12");
+    m_window->reportCreationLoad();
+    QVERIFY(m_boxes.shown.isEmpty());
+}
+
+void FormulasWindowTest::badStandardFileKeepsTheBuiltInValues_data()
+{
+    QTest::addColumn<QByteArray>("contents");   // null: no file at all
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("missing") << QByteArray() << QString();
+    QTest::newRow("too short") << QByteArray("0===+1\r\n1===+2\r\n") << QStringLiteral("2 lines");
+    QByteArray noSeparator;
+    for (int index = 0; index < FormulaCount; ++index)
+        noSeparator += (index == 4 ? QByteArray("4 +1") : QByteArray::number(index) + "===+1") + "\r\n";
+    QTest::newRow("no separator") << noSeparator << QStringLiteral("line 5");
+}
+
+void FormulasWindowTest::badStandardFileKeepsTheBuiltInValues()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, fault);
+    const QString path = standardFormulaPath(m_folder->path());
+    QFile::remove(path);
+    if (!contents.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    createWindow();
+
+    QVERIFY(m_window->creationLoad());
+    QCOMPARE(m_set->entries(), designTimeFormulas());
+    QCOMPARE(field(0)->text(), u"+20");
+    QVERIFY(m_boxes.shown.isEmpty());
+    m_window->reportCreationLoad();
+    QCOMPARE(m_boxes.shown.size(), 1);
+    QCOMPARE(m_boxes.shown[0].title, u"Load Error");
+    QCOMPARE(m_boxes.shown[0].icon, Icon::Stop);
+    QVERIFY2(m_boxes.shown[0].text.contains(QDir::toNativeSeparators(path)) || m_boxes.shown[0].text.contains(path),
+             qPrintable(m_boxes.shown[0].text));
+    QVERIFY2(m_boxes.shown[0].text.contains(fault), qPrintable(m_boxes.shown[0].text));
+}
+
+void FormulasWindowTest::editsGoIntoTheSetAtOnce()
+{
+    m_window->showWindow();
+    type(field(0), QStringLiteral("+40"));
+    QCOMPARE(m_set->entry(0), u"+40");
+    type(field(16 * 13 + 7), QStringLiteral(" 3 "));
+    QCOMPARE(m_set->entry(16 * 13 + 7), u" 3 ");
+
+    m_set->setEntry(5, QStringLiteral("+7"));
+    QCOMPARE(field(5)->text(), u"+7");
+    m_set->setEntry(229, QStringLiteral("-12"));
+    QCOMPARE(field(229)->text(), u"-12");
+}
+
+void FormulasWindowTest::hidingKeepsUnsavedEdits_data()
+{
+    QTest::addColumn<bool>("throughFrame");
+    QTest::newRow("Close Formula Window") << false;
+    QTest::newRow("frame close button") << true;
+}
+
+void FormulasWindowTest::hidingKeepsUnsavedEdits()
+{
+    QFETCH(bool, throughFrame);
+    QPointer<Form2> window = m_window.get();
+    window->showWindow();
+    type(field(3), QStringLiteral("+41"));
+    m_set->setEntry(227, QStringLiteral("+3"));
+    window->openSaveDialog();
+
+    if (throughFrame)
+        window->close();
+    else
+        QTest::mouseClick(button(window, "Command4"), Qt::LeftButton);
+    QVERIFY(window);
+    QVERIFY(!window->isVisible());
+    QVERIFY(openDialog());
+
+    window->showWindow();
+    QVERIFY(window->isVisible());
+    QCOMPARE(field(3)->text(), u"+41");
+    QCOMPARE(field(227)->text(), u"+3");
+    QCOMPARE(m_set->entry(3), u"+41");
+}
+
+void FormulasWindowTest::standardFormulasReplaceEdits()
+{
+    m_window->showWindow();
+    type(field(0), QStringLiteral("+99"));
+    m_set->setEntry(228, QStringLiteral("x"));
+    QTest::mouseClick(button(m_window.get(), "Command3"), Qt::LeftButton);
+    QCOMPARE(field(0)->text(), u"+25");
+    QCOMPARE(field(228)->text(), u"+12");
+    QCOMPARE(m_set->entry(0), u"+25");
+    QVERIFY(m_boxes.shown.isEmpty());
+}
+
+void FormulasWindowTest::brokenStandardFileKeepsEdits()
+{
+    const QString path = standardFormulaPath(m_folder->path());
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::copy(formulaFolderPath() + QStringLiteral("/broken.for"), path));
+    m_window->showWindow();
+    type(field(0), QStringLiteral("+99"));
+    const FormulaTexts before = m_set->entries();
+
+    QTest::mouseClick(button(m_window.get(), "Command3"), Qt::LeftButton);
+    QCOMPARE(m_set->entries(), before);
+    QCOMPARE(field(0)->text(), u"+99");
+    QCOMPARE(m_boxes.shown.size(), 1);
+    QCOMPARE(m_boxes.shown[0].title, u"Load Error");
+    QCOMPARE(m_boxes.shown[0].icon, Icon::Stop);
+    QVERIFY2(m_boxes.shown[0].text.contains(u"standard.for") && m_boxes.shown[0].text.contains(u"line 11"),
+             qPrintable(m_boxes.shown[0].text));
+}
+
+void FormulasWindowTest::dialogsReplaceEachOther_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("save twice") << "Command2" << "Command2" << "Form3" << "Save" << "Save" << "Text1";
+    QTest::newRow("load, then save") << "Command1" << "Command2" << "Form3" << "Save" << "Save" << "Text1";
+    QTest::newRow("save, then load") << "Command2" << "Command1" << "Form4" << "Load Formula" << "Load" << "Command2";
+    QTest::newRow("load twice") << "Command1" << "Command1" << "Form4" << "Load Formula" << "Load" << "Command2";
+}
+
+void FormulasWindowTest::dialogsReplaceEachOther()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, dialog);
+    QFETCH(QString, caption);
+    QFETCH(QString, action);
+    QFETCH(QString, focused);
+    m_window->showWindow();
+    QTest::mouseClick(button(m_window.get(), qPrintable(first)), Qt::LeftButton);
+    QWidget* earlier = openDialog();
+    QVERIFY(earlier);
+    QTest::keyClicks(earlier->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("typed"));
+
+    QTest::mouseClick(button(m_window.get(), qPrintable(second)), Qt::LeftButton);
+    int count = 0;
+    QWidget* open = openDialog(&count);
+    QCOMPARE(count, 1);
+    QCOMPARE(open->objectName(), dialog);
+    QCOMPARE(open->windowTitle(), caption);
+    QVERIFY(open->isVisible());
+    QVERIFY(!(open->windowFlags() & Qt::WindowCloseButtonHint));
+    QCOMPARE(open->minimumSize(), open->maximumSize());
+    QCOMPARE(open->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QString());
+    QCOMPARE(button(open, "Command1")->text(), action);
+    QCOMPARE(button(open, "Command2")->text(), u"Cancel");
+    QCOMPARE(open->findChild<QLabel*>(QStringLiteral("Label1"))->text(), u".for");
+    QCOMPARE(open->focusWidget()->objectName(), focused);
+
+    QStringList listed;
+    const auto* files = open->findChild<QListWidget*>(QStringLiteral("File1"));
+    for (int row = 0; row < files->count(); ++row)
+        listed << files->item(row)->text();
+    QCOMPARE(listed, (QStringList{"broken.for", "standard.for", "UPPER.FOR", "x.fortune.for"}));
+}
+
+void FormulasWindowTest::nameIsTakenFromTheList_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "standard.for" << "standard";
+    QTest::newRow(".for twice") << "x.fortune.for" << "x";
+    QTest::newRow("capitals") << "UPPER.FOR" << "UPPER";
+}
+
+void FormulasWindowTest::nameIsTakenFromTheList()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, name);
+    for (const char* opener : {"Command1", "Command2"}) {
+        QTest::mouseClick(button(m_window.get(), opener), Qt::LeftButton);
+        QWidget* dialog = openDialog();
+        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
+        QTest::keyClicks(nameBox, QStringLiteral("typed"));
+        auto* files = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
+        const QList<QListWidgetItem*> items = files->findItems(entry, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(items[0]).center());
+        QCOMPARE(nameBox->text(), name);
+    }
+}
+
+void FormulasWindowTest::arrowKeysTakeTheName()
+{
+    m_window->openLoadDialog();
+    QWidget* dialog = openDialog();
+    auto* files = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
+    auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    files->setCurrentRow(0);
+    QCOMPARE(nameBox->text(), u"broken");
+    QTest::keyClick(files, Qt::Key_Down);
+    QCOMPARE(nameBox->text(), u"standard");
+    QTest::keyClick(files, Qt::Key_End);
+    QCOMPARE(nameBox->text(), u"x");
+}
+
+void FormulasWindowTest::saveAndLoadRoundTrip()
+{
+    m_window->showWindow();
+    QTest::mouseClick(button(m_window.get(), "Command2"), Qt::LeftButton);
+    QWidget* save = openDialog();
+    // Edits made while the dialog is open are saved too.
+    type(field(0), QStringLiteral("+77"));
+    m_set->setEntry(229, QStringLiteral("-11"));
+    type(field(12), QString());
+    QTest::keyClicks(save->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("my set"));
+    QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
+    QVERIFY(!openDialog());
+    QVERIFY(m_boxes.shown.isEmpty());
+
+    QFile written(formulaFolderPath() + QStringLiteral("/my set.for"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = written.readAll().split('\n');
+    QCOMPARE(lines.size(), FormulaCount + 1);
+    QCOMPARE(lines[0], "0===+77\r");
+    QCOMPARE(lines[12], "12===\r");
+    QCOMPARE(lines[229], "229===-11\r");
+    const FormulaTexts saved = m_set->entries();
+
+    QTest::mouseClick(button(m_window.get(), "Command3"), Qt::LeftButton);
+    QCOMPARE(field(0)->text(), u"+25");
+
+    QTest::mouseClick(button(m_window.get(), "Command1"), Qt::LeftButton);
+    QWidget* load = openDialog();
+    auto* files = load->findChild<QListWidget*>(QStringLiteral("File1"));
+    files->setCurrentItem(files->findItems(QStringLiteral("my set.for"), Qt::MatchExactly).value(0));
+    QCOMPARE(load->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), u"my set");
+    QTest::mouseClick(button(load, "Command1"), Qt::LeftButton);
+    QVERIFY(!openDialog());
+    QVERIFY(m_boxes.shown.isEmpty());
+    QCOMPARE(m_set->entries(), saved);
+    QCOMPARE(field(0)->text(), u"+77");
+    QCOMPARE(field(229)->text(), u"-11");
+}
+
+void FormulasWindowTest::refusedNames_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    const QString saveEmpty = QStringLiteral("Please choose a Formula filename");
+    const QString loadEmpty = QStringLiteral("Please use valid Formula filename");
+    const QString outside = QStringLiteral("Please use a formula file name without / \\ : characters");
+    QTest::newRow("save empty") << "Command2" << "" << saveEmpty << "Save Error";
+    QTest::newRow("save blanks") << "Command2" << "   " << saveEmpty << "Save Error";
+    QTest::newRow("load empty") << "Command1" << "" << loadEmpty << "Load Error";
+    QTest::newRow("load blanks") << "Command1" << "  " << loadEmpty << "Load Error";
+    QTest::newRow("save up a folder") << "Command2" << "../standard" << outside << "Save Error";
+    QTest::newRow("save backslash") << "Command2" << "..\\x" << outside << "Save Error";
+    QTest::newRow("save colon") << "Command2" << "c:x" << outside << "Save Error";
+    QTest::newRow("save control character") << "Command2" << "a\tb" << outside << "Save Error";
+    QTest::newRow("save dot") << "Command2" << "." << outside << "Save Error";
+    QTest::newRow("save dot dot") << "Command2" << ".." << outside << "Save Error";
+    QTest::newRow("load from elsewhere") << "Command1" << "../formula/x.fortune" << outside << "Load Error";
+    QTest::newRow("load absolute") << "Command1" << "/etc/x" << outside << "Load Error";
+    QTest::newRow("load control character") << "Command1" << "x\x01" << outside << "Load Error";
+}
+
+void FormulasWindowTest::refusedNames()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    type(field(0), QStringLiteral("+61"));
+    const FormulaTexts before = m_set->entries();
+    const auto files = snapshot(m_folder->path());
+
+    QTest::mouseClick(button(m_window.get(), qPrintable(opener)), Qt::LeftButton);
+    QWidget* dialog = openDialog();
+    auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    nameBox->setText(name);
+    QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
+
+    QCOMPARE(m_boxes.shown.size(), 1);
+    QCOMPARE(m_boxes.shown[0].text, text);
+    QCOMPARE(m_boxes.shown[0].title, title);
+    QCOMPARE(m_boxes.shown[0].icon, Icon::Stop);
+    QCOMPARE(openDialog(), dialog);
+    QCOMPARE(nameBox->text(), name);
+    QCOMPARE(m_set->entries(), before);
+    QCOMPARE(snapshot(m_folder->path()), files);
+}
+
+void FormulasWindowTest::failedLoadKeepsTheSet_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("missing file") << "nothere" << "nothere.for";
+    QTest::newRow("line without separator") << "broken" << "line 11";
+    QTest::newRow("extension typed twice") << "standard.for" << "standard.for.for";
+}
+
+void FormulasWindowTest::failedLoadKeepsTheSet()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, fault);
+    type(field(0), QStringLiteral("+50"));
+    const FormulaTexts before = m_set->entries();
+
+    m_window->openLoadDialog();
+    QWidget* dialog = openDialog();
+    dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(name);
+    QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
+
+    QCOMPARE(m_boxes.shown.size(), 1);
+    QCOMPARE(m_boxes.shown[0].title, u"Load Error");
+    QCOMPARE(m_boxes.shown[0].icon, Icon::Stop);
+    QVERIFY2(m_boxes.shown[0].text.contains(fault), qPrintable(m_boxes.shown[0].text));
+    QCOMPARE(m_set->entries(), before);
+    QCOMPARE(field(0)->text(), u"+50");
+    QCOMPARE(openDialog(), dialog);
+}
+
+void FormulasWindowTest::failedSaveIsReported_data()
+{
+    QTest::addColumn<bool>("folderMissing");
+    QTest::newRow("formula folder missing") << true;
+    QTest::newRow("a folder in the way") << false;
+}
+
+void FormulasWindowTest::failedSaveIsReported()
+{
+    QFETCH(bool, folderMissing);
+    if (folderMissing)
+        QVERIFY(QDir(formulaFolderPath()).removeRecursively());
+    else
+        QVERIFY(QDir(formulaFolderPath()).mkdir(QStringLiteral("mine.for")));
+    const auto files = snapshot(m_folder->path());
+
+    m_window->openSaveDialog();
+    QWidget* dialog = openDialog();
+    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
+    QCOMPARE(list->count(), folderMissing ? 0 : 4);
+    dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("mine"));
+    QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
+
+    QCOMPARE(m_boxes.shown.size(), 1);
+    QCOMPARE(m_boxes.shown[0].title, u"Save Error");
+    QCOMPARE(m_boxes.shown[0].icon, Icon::Stop);
+    QVERIFY2(m_boxes.shown[0].text.contains(QStringLiteral("formula/mine.for"))
+                 || m_boxes.shown[0].text.contains(QDir::toNativeSeparators(QStringLiteral("formula/mine.for"))),
+             qPrintable(m_boxes.shown[0].text));
+    QCOMPARE(openDialog(), dialog);
+    QCOMPARE(snapshot(m_folder->path()), files);
+}
+
+void FormulasWindowTest::cancelChangesNothing()
+{
+    const FormulaTexts before = m_set->entries();
+    const auto files = snapshot(m_folder->path());
+    for (const char* opener : {"Command1", "Command2"}) {
+        QTest::mouseClick(button(m_window.get(), opener), Qt::LeftButton);
+        QWidget* dialog = openDialog();
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("x.fortune"));
+        QTest::mouseClick(button(dialog, "Command2"), Qt::LeftButton);
+        QVERIFY(!openDialog());
+    }
+    QCOMPARE(m_set->entries(), before);
+    QCOMPARE(snapshot(m_folder->path()), files);
+    QVERIFY(m_boxes.shown.isEmpty());
+}
+
+void FormulasWindowTest::textsThatAreNoNumberAreAmber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("amber");
+    QTest::newRow("signed") << "+20" << false;
+    QTest::newRow("negative") << "-3" << false;
+    QTest::newRow("blanks around") << " 5 " << false;
+    QTest::newRow("decimal") << "2.5" << false;
+    QTest::newRow("point first") << ".5" << false;
+    QTest::newRow("letters") << "abc" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("trailing letter") << "12a" << true;
+    QTest::newRow("exponent") << "1e1" << true;
+    QTest::newRow("blank after sign") << "+ 5" << true;
+}
+
+void FormulasWindowTest::textsThatAreNoNumberAreAmber()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, amber);
+    m_window->showWindow();
+    type(field(10), text);
+    QCOMPARE(m_set->entry(10), text);
+    QCOMPARE(isAmber(field(10)), amber);
+
+    m_set->setEntry(230, text);
+    QCOMPARE(field(230)->text(), text);
+    QCOMPARE(isAmber(field(230)), amber);
+
+    m_set->setEntry(230, QStringLiteral("+5"));
+    QVERIFY(!isAmber(field(230)));
+}
+
+QTEST_MAIN(FormulasWindowTest)
+#include "formulas_window_test.moc"

@@ -1,0 +1,103 @@
+#include "main_window/print_job.h"
+#include "tests/main_window/calculator_fixture.h"
+#include "tests/printing/pdf_pages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace mv;
+
+// Prints through the system's print service: a private CUPS scheduler whose default printer is a
+// cups-pdf queue, so the pages arrive as a PDF that can be read back.
+class CupsPrintTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void slotListArrivesFromTheDefaultPrinter();
+
+private:
+    bool queueIsEmpty() const;
+    QStringList arrivedPdfs() const;
+
+    QTemporaryDir m_folder;
+    QString m_out;
+    bool m_started = false;
+};
+
+void CupsPrintTest::initTestCase()
+{
+    if (!popplerInstalled())
+        QSKIP("pdftotext is not installed (package poppler-utils)");
+    QVERIFY(m_folder.isValid());
+    QProcess script;
+    script.start(QStringLiteral("bash"), {QStringLiteral(MVCALC_CUPS_SCRIPT), QStringLiteral("start"), m_folder.path(),
+                                          QString::number(QCoreApplication::applicationPid())});
+    QVERIFY(script.waitForFinished(60000));
+    const QString errors = QString::fromLocal8Bit(script.readAllStandardError()).trimmed();
+    if (script.exitCode() == 77)
+        QSKIP(qPrintable(errors));
+    QVERIFY2(script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0, qPrintable(errors));
+    m_started = true;
+
+    for (const QString& line : QString::fromLocal8Bit(script.readAllStandardOutput()).split(u'\n')) {
+        if (line.startsWith(u"CUPS_SERVER="))
+            qputenv("CUPS_SERVER", line.mid(12).toLocal8Bit());
+        else if (line.startsWith(u"OUT="))
+            m_out = line.mid(4);
+    }
+    QVERIFY(!m_out.isEmpty());
+    qunsetenv("PRINTER");
+    qunsetenv("LPDEST");
+}
+
+void CupsPrintTest::cleanupTestCase()
+{
+    if (m_started)
+        QProcess::execute(QStringLiteral("bash"), {QStringLiteral(MVCALC_CUPS_SCRIPT), QStringLiteral("stop"), m_folder.path()});
+}
+
+bool CupsPrintTest::queueIsEmpty() const
+{
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o")});
+    return lpstat.waitForFinished() && lpstat.exitCode() == 0 && lpstat.readAllStandardOutput().trimmed().isEmpty();
+}
+
+QStringList CupsPrintTest::arrivedPdfs() const
+{
+    return QDir(m_out).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+}
+
+void CupsPrintTest::slotListArrivesFromTheDefaultPrinter()
+{
+    QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), u"PDF");
+    CalculatorFixture calculator;
+    calculator.click(QStringLiteral("Command1"));
+    const QStringList lines = calculator.lines(QStringLiteral("List2"));
+    QCOMPARE(lines.size(), 122);
+    calculator.click(QStringLiteral("Command10"));
+    QVERIFY(calculator.boxes.shown.isEmpty());
+    QVERIFY(!QFile::exists(calculator.path(QStringLiteral("printout.pdf"))));
+
+    QDeadlineTimer deadline(60000);
+    while (!(queueIsEmpty() && !arrivedPdfs().isEmpty()) && !deadline.hasExpired())
+        QTest::qWait(200);
+    const QStringList arrived = arrivedPdfs();
+    QCOMPARE(arrived.size(), 1);
+
+    QString failure;
+    const QList<PdfPage> pages = readPdfPages(QDir(m_out).filePath(arrived[0]), &failure);
+    QVERIFY2(!pages.isEmpty(), qPrintable(failure));
+    // The queue spools portrait pages with the landscape content turned onto them.
+    const QString fault = faultOfPrintedList(pages, lines);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+QTEST_MAIN(CupsPrintTest)
+#include "cups_print_test.moc"

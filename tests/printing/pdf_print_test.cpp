@@ -1,0 +1,140 @@
+// The printed pages as PDF: their layout on landscape paper, and the printout.pdf that "Print Items"
+// writes where no printer is set up.
+#include "main_window/print_job.h"
+#include "main_window/qt_line_printer.h"
+#include "tests/main_window/calculator_fixture.h"
+#include "tests/printing/pdf_pages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPdfWriter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace mv;
+
+class PdfPrintTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void pagesFitOnLandscapePaper_data();
+    void pagesFitOnLandscapePaper();
+    void shownListGoesToPrintoutPdf_data();
+    void shownListGoesToPrintoutPdf();
+    void printoutThatCannotBeWrittenIsReported();
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void PdfPrintTest::initTestCase()
+{
+    if (!popplerInstalled())
+        QSKIP("pdftotext is not installed (package poppler-utils)");
+    QVERIFY(m_folder.isValid());
+    // No printer at all: the print service is asked at a socket where none listens.
+    qputenv("CUPS_SERVER", QFile::encodeName(m_folder.filePath(QStringLiteral("no-cups.sock"))));
+    qunsetenv("PRINTER");
+    qunsetenv("LPDEST");
+}
+
+void PdfPrintTest::pagesFitOnLandscapePaper_data()
+{
+    QTest::addColumn<QPageSize>("paper");
+    QTest::newRow("A4") << QPageSize(QPageSize::A4);
+    QTest::newRow("Letter") << QPageSize(QPageSize::Letter);
+}
+
+void PdfPrintTest::pagesFitOnLandscapePaper()
+{
+    QFETCH(QPageSize, paper);
+    const QString path = m_folder.filePath(paper.key() + QStringLiteral(".pdf"));
+    QStringList lines;
+    for (int number = 1; number <= 122; ++number)
+        lines << QStringLiteral("%1 --- Item number %2; STR=5; Wgt=0.1; Classes=All; Race=All;").arg(2000 - number).arg(number);
+    QMarginsF margins;
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(paper);
+        QtLinePrinter printer(writer);
+        QString failure;
+        QVERIFY2(printListLines(printer, lines, &failure), qPrintable(failure));
+        margins = writer.pageLayout().margins(QPageLayout::Point);
+    }
+    QString failure;
+    const QList<PdfPage> pages = readPdfPages(path, &failure);
+    QVERIFY2(!pages.isEmpty(), qPrintable(failure));
+    const QSizeF landscape = paper.size(QPageSize::Point).transposed();
+    for (const PdfPage& page : pages)
+        QCOMPARE(page.size.toSize(), landscape.toSize());
+    const QString fault = faultOfPrintedList(pages, lines, margins);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    QProcess pdffonts;
+    pdffonts.start(QStringLiteral("pdffonts"), {path});
+    QVERIFY(pdffonts.waitForFinished());
+    const QString fonts = QString::fromLocal8Bit(pdffonts.readAllStandardOutput());
+    QVERIFY2(fonts.contains(u"Courier") || fonts.contains(u"Mono"), qPrintable(fonts));
+}
+
+void PdfPrintTest::shownListGoesToPrintoutPdf_data()
+{
+    QTest::addColumn<bool>("report");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("slot list") << false << "List2";
+    QTest::newRow("report over the slot list") << true << "List4";
+}
+
+void PdfPrintTest::shownListGoesToPrintoutPdf()
+{
+    QFETCH(bool, report);
+    QFETCH(QString, list);
+    QVERIFY2(QPrinterInfo::defaultPrinter().isNull(), "a default printer was found although no print service runs");
+    CalculatorFixture calculator;
+    calculator.writeFile(QStringLiteral("printout.pdf"), "an earlier printout");
+    calculator.click(QStringLiteral("Command1"));
+    if (report) {
+        calculator.choose(QStringLiteral("Combo1"), QStringLiteral("Warrior"));
+        calculator.choose(QStringLiteral("Combo2"), QStringLiteral("Human"));
+        calculator.choose(QStringLiteral("Combo3"), QStringLiteral("2"));
+        calculator.click(QStringLiteral("Command33"));
+    }
+    const QStringList lines = calculator.lines(list);
+    QVERIFY(calculator.control(list)->isVisible());
+    QCOMPARE(lines.size(), report ? 4 : 122);
+
+    calculator.click(QStringLiteral("Command10"));
+    const QString path = calculator.path(QStringLiteral("printout.pdf"));
+    QCOMPARE(calculator.boxes.shown,
+             QStringList{ScriptedMessageBoxes::entry(QStringLiteral("Print Items"), MessageBoxes::Icon::Information,
+                                                     QStringLiteral("No printer is set up, so the items were printed to %1")
+                                                         .arg(QDir::toNativeSeparators(path)))});
+    QString failure;
+    const QList<PdfPage> pages = readPdfPages(path, &failure);
+    QVERIFY2(!pages.isEmpty(), qPrintable(failure));
+    const QString fault = faultOfPrintedList(pages, lines);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(pages[0].size.width() > pages[0].size.height());
+}
+
+void PdfPrintTest::printoutThatCannotBeWrittenIsReported()
+{
+    CalculatorFixture calculator;
+    QVERIFY(QDir(calculator.path(QString())).mkdir(QStringLiteral("printout.pdf")));
+    calculator.click(QStringLiteral("Command1"));
+    calculator.click(QStringLiteral("Command10"));
+
+    QCOMPARE(calculator.boxes.shown.size(), 1);
+    const QString shown = calculator.boxes.shown[0];
+    QVERIFY2(shown.startsWith(u"Print Error | stop | The items could not be printed: "), qPrintable(shown));
+    QVERIFY2(shown.contains(QDir::toNativeSeparators(calculator.path(QStringLiteral("printout.pdf")))), qPrintable(shown));
+    QVERIFY(QFileInfo(calculator.path(QStringLiteral("printout.pdf"))).isDir());
+}
+
+QTEST_MAIN(PdfPrintTest)
+#include "pdf_print_test.moc"

@@ -1,0 +1,113 @@
+#include "main_window/line_printer.h"
+
+#include <QtTest>
+
+using namespace mv;
+
+namespace {
+
+// Keeps every operation of a job as a line of text.
+class RecordingPrinter final : public LinePrinter {
+public:
+    void setOrientation(Orientation orientation) override { calls << QStringLiteral("orientation %1").arg(int(orientation)); }
+    void setFontName(const QString& name) override { calls << QStringLiteral("font ") + name; }
+    void setFontSize(int points) override { calls << QStringLiteral("size %1").arg(points); }
+    void printLine(const QString& text) override { calls << QStringLiteral("line [%1]").arg(text); }
+    void newPage() override { calls << QStringLiteral("new page"); }
+    bool endDoc(QString* failure) override
+    {
+        calls << QStringLiteral("end");
+        if (!failing)
+            return true;
+        if (failure)
+            *failure = QStringLiteral("out of paper");
+        return false;
+    }
+
+    QStringList calls;
+    bool failing = false;
+};
+
+QStringList listOf(int count)
+{
+    QStringList lines;
+    for (int number = 1; number <= count; ++number)
+        lines << QStringLiteral("%1 --- item %2").arg(1000 - number).arg(number);
+    return lines;
+}
+
+const QStringList PageStart{QStringLiteral("font Courier New"), QStringLiteral("size 8"), QStringLiteral("line [ ]")};
+
+} // namespace
+
+class PrintPaginationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pagesHoldSixtyThenSixtyOneLines_data();
+    void pagesHoldSixtyThenSixtyOneLines();
+    void failedJobIsReportedAndEndsInPortrait();
+};
+
+void PrintPaginationTest::pagesHoldSixtyThenSixtyOneLines_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("pageLines");
+    QTest::newRow("empty list") << 0 << QList<int>{0};
+    QTest::newRow("one line") << 1 << QList<int>{1};
+    QTest::newRow("60 lines") << 60 << QList<int>{60};
+    QTest::newRow("61 lines") << 61 << QList<int>{60, 1};
+    QTest::newRow("121 lines") << 121 << QList<int>{60, 61};
+    QTest::newRow("122 lines") << 122 << QList<int>{60, 61, 1};
+    QTest::newRow("183 lines") << 183 << QList<int>{60, 61, 61, 1};
+}
+
+void PrintPaginationTest::pagesHoldSixtyThenSixtyOneLines()
+{
+    QFETCH(int, count);
+    QFETCH(QList<int>, pageLines);
+    const QStringList lines = listOf(count);
+    RecordingPrinter printer;
+    QString failure;
+    QVERIFY(printListLines(printer, lines, &failure));
+    const QStringList job = printer.calls;
+
+    QCOMPARE(job.first(), u"orientation 2");
+    QCOMPARE(job.mid(job.size() - 2), (QStringList{"end", "orientation 1"}));
+    const QStringList body = job.mid(1, job.size() - 3);
+    QStringList printed;
+    QList<int> counted;
+    qsizetype start = 0;
+    while (start <= body.size()) {
+        qsizetype end = body.indexOf(QStringLiteral("new page"), start);
+        if (end < 0)
+            end = body.size();
+        const QStringList page = body.mid(start, end - start);
+        QCOMPARE(page.mid(0, PageStart.size()), PageStart);
+        const QStringList pageLinesPrinted = page.mid(PageStart.size());
+        counted << int(pageLinesPrinted.size());
+        printed << pageLinesPrinted;
+        start = end + 1;
+    }
+    QCOMPARE(counted, pageLines);
+    QStringList expected;
+    for (const QString& line : lines)
+        expected << QStringLiteral("line [%1]").arg(line);
+    QCOMPARE(printed, expected);
+
+    QVERIFY(printListLines(printer, lines, &failure));
+    QCOMPARE(printer.calls.mid(job.size()), job);
+}
+
+void PrintPaginationTest::failedJobIsReportedAndEndsInPortrait()
+{
+    RecordingPrinter printer;
+    printer.failing = true;
+    QString failure;
+    QVERIFY(!printListLines(printer, listOf(3), &failure));
+    QCOMPARE(failure, u"out of paper");
+    QCOMPARE(printer.calls.last(), u"orientation 1");
+}
+
+QTEST_APPLESS_MAIN(PrintPaginationTest)
+#include "print_pagination_test.moc"
