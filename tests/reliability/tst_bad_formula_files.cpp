@@ -1,10 +1,12 @@
-// Formula files cut off, mangled or replaced by other things: loading one is all or nothing, with a
-// message that names the file and the line; odd but whole files load, and save back unchanged.
-#include "core/formula_set.h"
-#include "reliability_support.h"
+// Formula files cut off, mangled or replaced by other things, loaded through the formulas window's load
+// dialog and by the command-line tool: loading is all or nothing, with a message that names the file
+// and the line; odd but whole files load, and save back unchanged.
+#include "formulas_window_fixture.h"
 
 #include <QtTest>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
@@ -57,6 +59,7 @@ private slots:
     void refusedWhole();
     void oddButWholeLoads_data();
     void oddButWholeLoads();
+    void longEntryPastedSavesAndLoads();
 };
 
 void BadFormulaFileTest::refusedWhole_data()
@@ -66,8 +69,8 @@ void BadFormulaFileTest::refusedWhole_data()
     QTest::addColumn<int>("line");            // 0 when the fault is the whole file
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing") << u"missing"_s << QByteArray() << 0 << u"cannot be read"_s;
-    QTest::newRow("a folder in its place") << u"folder"_s << QByteArray() << 0 << u"cannot be read"_s;
+    QTest::newRow("missing") << u"missing"_s << QByteArray() << 0 << u"cannot be read (No such file or directory)"_s;
+    QTest::newRow("a folder in its place") << u"folder"_s << QByteArray() << 0 << u"cannot be read (file to open is a directory)"_s;
     QTest::newRow("empty") << u"bytes"_s << QByteArray() << 0 << u"holds 0 lines"_s;
     QTest::newRow("cut off after 234 lines") << u"bytes"_s << standardBytes().first(standardBytes().lastIndexOf("234===")) << 0
                                              << u"holds 234 lines"_s;
@@ -88,34 +91,34 @@ void BadFormulaFileTest::refusedWhole()
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);
     QFETCH(QString, reason);
-    AppFolder app;
-    QVERIFY(app.isValid());
-    const QString path = app.path(u"formula/bad.for"_s);
+    FormulasWindowFixture formulas;
+    const QString path = formulas.app.path(u"formula/bad.for"_s);
     if (setup == u"bytes")
         QVERIFY(writeBytes(path, bytes));
     else if (setup == u"folder")
         QVERIFY(QDir().mkdir(path));
-    const auto before = snapshot(app.root());
+    formulas.open();
+    QVERIFY(!formulas.window->creationLoad());
+    const FormulaTexts entries = formulas.set.entries();
+    const QStringList fields = formulas.fieldTexts();
+    const auto before = snapshot(formulas.app.root());
+    QSignalSpy changes(&formulas.set, &FormulaSet::entryChanged);
 
-    FormulaSet set;
-    QVERIFY(!loadFormulaFile(set, standardFormulaPath(app.root())));
-    const FormulaTexts loaded = set.entries();
-    QSignalSpy changes(&set, &FormulaSet::entryChanged);
-    const Status failed = loadFormulaFile(set, path);
-    QVERIFY(failed);
-    qInfo("%s", qPrintable(failed->message()));
-    QCOMPARE(failed->path, path);
-    QCOMPARE(failed->line, line);
-    QVERIFY2(failed->message().startsWith(path) && failed->message().contains(reason), qPrintable(failed->message()));
-    QVERIFY(line == 0 || failed->message().contains(u"line %1:"_s.arg(line)));
+    formulas.load(u"bad"_s);
+    const QString expected = line == 0 ? u"%1: "_s.arg(path) : u"%1, line %2: "_s.arg(path).arg(line);
+    QCOMPARE(formulas.boxes.shown.size(), 1);
+    const QString shown = formulas.boxes.shown.first();
+    QVERIFY2(shown.startsWith(u"Load Error | stop | "_s + expected) && shown.contains(reason), qPrintable(shown));
+    QVERIFY(formulas.dialog());
     QCOMPARE(changes.count(), 0);
-    QVERIFY(set.entries() == loaded);
+    QVERIFY(formulas.set.entries() == entries);
+    QCOMPARE(formulas.fieldTexts(), fields);
+    QCOMPARE(snapshot(formulas.app.root()), before);
 
-    const CliRun cli = runCli(rankArguments(app, path));
+    const CliRun cli = runCli(rankArguments(formulas.app, path));
     QCOMPARE(cli.exitCode, 1);
     QVERIFY(cli.out.isEmpty());
-    QVERIFY2(QString::fromUtf8(cli.err).contains(failed->message()), cli.err);
-    QCOMPARE(snapshot(app.root()), before);
+    QVERIFY2(QString::fromUtf8(cli.err).contains(shown.sliced(shown.indexOf(path))), cli.err);
 }
 
 void BadFormulaFileTest::oddButWholeLoads_data()
@@ -140,27 +143,47 @@ void BadFormulaFileTest::oddButWholeLoads()
     QFETCH(QByteArray, bytes);
     QFETCH(int, index);
     QFETCH(QString, entry);
-    AppFolder app;
-    QVERIFY(app.isValid());
-    const QString path = app.path(u"formula/odd.for"_s);
-    QVERIFY(writeBytes(path, bytes));
+    FormulasWindowFixture formulas;
+    QVERIFY(writeBytes(formulas.app.path(u"formula/odd.for"_s), bytes));
+    formulas.open();
 
-    FormulaSet set;
-    const Status loaded = loadFormulaFile(set, path);
-    QVERIFY2(!loaded, loaded ? qPrintable(loaded->message()) : "");
-    QCOMPARE(set.entry(index), entry);
+    formulas.load(u"odd"_s);
+    QCOMPARE(formulas.boxes.shown, QStringList());
+    QCOMPARE(formulas.set.entry(index), entry);
+    QCOMPARE(formulas.field(index)->text(), entry);
 
-    // Saved under another name and loaded again: the same entries.
-    const QString copy = app.path(u"formula/copy.for"_s);
-    QVERIFY(!writeFormulaFile(copy, set.entries()));
-    FormulaSet reloaded;
-    QVERIFY(!loadFormulaFile(reloaded, copy));
-    QVERIFY(reloaded.entries() == set.entries());
+    // Saved under another name and loaded again over other values: the same entries.
+    const FormulaTexts loaded = formulas.set.entries();
+    formulas.save(u"copy"_s);
+    QTest::mouseClick(formulas.window->findChild<QPushButton*>(u"Command3"_s), Qt::LeftButton);
+    formulas.load(u"copy"_s);
+    QCOMPARE(formulas.boxes.shown, QStringList());
+    QVERIFY(formulas.set.entries() == loaded);
 
-    const CliRun cli = runCli(rankArguments(app, path));
+    const CliRun cli = runCli(rankArguments(formulas.app, formulas.app.path(u"formula/odd.for"_s)));
     QCOMPARE(cli.exitCode, 0);
     QVERIFY(!cli.out.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(BadFormulaFileTest)
+// A pasted entry of 10,000 characters is held, saved and loaded whole.
+void BadFormulaFileTest::longEntryPastedSavesAndLoads()
+{
+    FormulasWindowFixture formulas;
+    formulas.open();
+    const QString longEntry = u"+2"_s + QString(9998, u'5');
+    QGuiApplication::clipboard()->setText(longEntry);
+    formulas.field(17)->selectAll();
+    formulas.field(17)->paste();
+    QCOMPARE(formulas.set.entry(17), longEntry);
+
+    formulas.save(u"long"_s);
+    QTest::mouseClick(formulas.window->findChild<QPushButton*>(u"Command3"_s), Qt::LeftButton);
+    QCOMPARE(formulas.set.entry(17), u"+10"_s);
+    formulas.load(u"long"_s);
+    QCOMPARE(formulas.boxes.shown, QStringList());
+    QCOMPARE(formulas.field(17)->text(), longEntry);
+    QCOMPARE(formulas.set.entry(17), longEntry);
+}
+
+QTEST_MAIN(BadFormulaFileTest)
 #include "tst_bad_formula_files.moc"

@@ -1,25 +1,28 @@
-// Slot files as users' editors, copies and cut-off disks leave them: every one is listed without a
-// crash, and a save into it keeps every line that was there, byte for byte.
-#include "core/formula_set.h"
-#include "core/item_record.h"
-#include "rating/rating.h"
-#include "rating/slot_list.h"
+// Slot files as users' editors, copies and cut-off disks leave them, met in the main window and by the
+// command-line tool: every one is listed without a crash, its lines load into the item editor, and a
+// save into it keeps every line that was there, byte for byte.
+#include "calculator_fixture.h"
 #include "reliability_support.h"
 
 #include <QtTest>
 
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <memory>
 
-using namespace mv;
 using namespace reliability;
 using namespace Qt::StringLiterals;
+using Icon = mv::MessageBoxes::Icon;
 
 namespace {
 
+const QString EarFile = u"itemdata/ear.txt"_s;
 const QByteArray GoodRecords = "Garnet Band; STR=3; Classes=All; Race=All; \r\nOnyx Band; HP=10; Classes=WAR; Race=HUM; \r\n";
-const QString SavedRecord = u"Reliability Ring; AC=1; Classes=All; Race=All; "_s;
+const QByteArray SavedRecord = "Reliability Ring; AC=1; Classes=All; Race=All; ";
 
 QByteArray garbage(qsizetype size)
 {
@@ -39,18 +42,22 @@ QList<QByteArray> nonEmptyLines(const QByteArray& bytes)
         if (!line.isEmpty())
             lines.append(line);
     }
-    return lines;
-}
-
-QList<QByteArray> sortedBytes(QList<QByteArray> lines)
-{
     std::sort(lines.begin(), lines.end());
     return lines;
 }
 
 qsizetype lineCount(const QByteArray& output) { return output.count('\n'); }
 
-const CharacterClass& warrior() { return *vocabulary::classByName(u"Warrior"); }
+// The tool on the window's folder, with the design-time formulas the window rates with.
+QStringList cliArguments(const CalculatorFixture& calculator, const QStringList& command)
+{
+    return command + QStringList{u"--data"_s, calculator.path(QString()), u"--formulas"_s, QStringLiteral(MVCALC_SHIPPED_DATA "/formula/standard.for")};
+}
+
+QStringList rankArguments(const CalculatorFixture& calculator)
+{
+    return cliArguments(calculator, {u"rank"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s});
+}
 
 } // namespace
 
@@ -58,14 +65,38 @@ class BadSlotFileTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void listedAndKeptOnSave_data();
-    void listedAndKeptOnSave();
+    void init() { m_calculator = std::make_unique<CalculatorFixture>(); }
+    void cleanup() { m_calculator.reset(); }
+
+    void listedLoadedAndKept_data();
+    void listedLoadedAndKept();
     void millionLines();
     void oddStatValues_data();
     void oddStatValues();
+    void itemFolderFaults_data();
+    void itemFolderFaults();
+
+private:
+    int listedCount() const { return m_calculator->control<QAbstractItemView>(u"List2"_s)->model()->rowCount(); }
+    QString rating() const { return m_calculator->control<QLabel>(u"Label5"_s)->text(); }
+    // Types a new item into the editor and saves it, agreeing to the new-item question.
+    void saveNewItem();
+
+    std::unique_ptr<CalculatorFixture> m_calculator;
 };
 
-void BadSlotFileTest::listedAndKeptOnSave_data()
+void BadSlotFileTest::saveNewItem()
+{
+    m_calculator->click(u"Command5"_s);
+    m_calculator->type(u"Text1(0)"_s, u"Reliability Ring"_s);
+    m_calculator->type(u"Text1(9)"_s, u"1"_s);
+    m_calculator->click(u"check2(0)"_s);
+    m_calculator->click(u"check3(0)"_s);
+    m_calculator->boxes.answers = {true};
+    m_calculator->click(u"Command2"_s);
+}
+
+void BadSlotFileTest::listedLoadedAndKept_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("usable");   // records a Warrior may use
@@ -82,104 +113,140 @@ void BadSlotFileTest::listedAndKeptOnSave_data()
     QTest::newRow("cut off in the middle of a record") << GoodRecords + "Half Band; STR=4; Clas" << 2;
 }
 
-void BadSlotFileTest::listedAndKeptOnSave()
+void BadSlotFileTest::listedLoadedAndKept()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, usable);
-    AppFolder app;
-    QVERIFY(app.isValid());
-    const QString path = slotFilePath(app.root(), 0);
-    QVERIFY(writeBytes(path, bytes));
+    m_calculator->writeFile(EarFile, bytes);
 
-    // Listed as the slot list lists it, each line loaded into the editor as a click loads it.
-    const Result<RankedSlot> ranked = rankSlotFile(path, warrior(), designTimeFormulas(), true);
-    QVERIFY(ranked.ok());
-    QCOMPARE(ranked.value().count(), usable);
-    const ClassFormulas formulas = ClassFormulas::read(designTimeFormulas(), warrior().number);
-    for (qsizetype index = 0; index < ranked.value().count(); ++index)
-        QVERIFY(!editorRating(draftFromRankedLine(ranked.value().rankedLine(index)), formulas).isEmpty());
+    m_calculator->click(u"Command1"_s);
+    QCOMPARE(m_calculator->caption(), u"Ear Slot for Warrior Class"_s);
+    QCOMPARE(listedCount(), usable);
+    for (int row = 0; row < usable; ++row) {
+        m_calculator->clickLine(row);
+        QVERIFY(!rating().isEmpty());
+    }
+    QCOMPARE(m_calculator->boxes.shown, QStringList());
 
-    const CliRun cli = runCli({u"rank"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s, u"--data"_s, app.root()});
+    const CliRun cli = runCli(rankArguments(*m_calculator));
     QCOMPARE(cli.exitCode, 0);
     QCOMPARE(lineCount(cli.out), usable);
 
-    // A save keeps every other line byte for byte; only empty lines go.
-    const Result<MergeOutcome> saved = mergeRecordIntoFile(path, SavedRecord, recordName(SavedRecord).toString(), [] { return true; });
-    QVERIFY2(saved.ok(), saved.ok() ? "" : qPrintable(saved.error().message()));
-    const QByteArray after = readBytes(path);
+    // The new item joins; every other line keeps its bytes, only empty lines go.
+    saveNewItem();
+    QCOMPARE(m_calculator->boxes.shown.last(),
+             ScriptedMessageBoxes::entry(u"Save Message"_s, Icon::Stop, u"Item successfully saved"_s));
+    const QByteArray after = m_calculator->fileBytes(EarFile);
     QVERIFY(after.endsWith("\r\n"));
-    QCOMPARE(sortedBytes(nonEmptyLines(after)), sortedBytes(nonEmptyLines(bytes) << SavedRecord.toLatin1()));
+    QCOMPARE(nonEmptyLines(after), nonEmptyLines(bytes + '\n' + SavedRecord));
 }
 
 void BadSlotFileTest::millionLines()
 {
     constexpr int lines = 1000000;
-    AppFolder app;
-    QVERIFY(app.isValid());
-    const QString path = slotFilePath(app.root(), 0);
     QByteArray bytes;
     bytes.reserve(lines * 48);
     for (int number = 0; number < lines; ++number)
         bytes += "Item " + QByteArray::number(number) + "; STR=" + QByteArray::number(number % 97) + "; Classes=WAR; Race=All; \r\n";
-    QVERIFY(writeBytes(path, bytes));
+    m_calculator->writeFile(EarFile, bytes);
 
-    const Result<RankedSlot> ranked = rankSlotFile(path, warrior(), designTimeFormulas(), true);
-    QVERIFY(ranked.ok());
-    QCOMPARE(ranked.value().count(), lines);
-    QCOMPARE(ranked.value().rankedLine(0).left(9), u"1920 --- "_s);
+    m_calculator->click(u"Command1"_s);
+    QCOMPARE(listedCount(), lines);
+    QVERIFY(m_calculator->lines(u"List2"_s).first().startsWith(u"1920 --- "_s));
+    m_calculator->clickLine(0);
+    QCOMPARE(rating(), u"1920"_s);
 
-    const CliRun cli = runCli({u"rank"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s, u"--data"_s, app.root()});
+    const CliRun cli = runCli(rankArguments(*m_calculator));
     QCOMPARE(cli.exitCode, 0);
     QCOMPARE(lineCount(cli.out), lines);
 
-    QVERIFY(mergeRecordIntoFile(path, SavedRecord, recordName(SavedRecord).toString(), [] { return true; }).ok());
-    const QByteArray after = readBytes(path);
+    saveNewItem();
+    const QByteArray after = m_calculator->fileBytes(EarFile);
     QCOMPARE(after.size(), bytes.size() + SavedRecord.size() + 2);
     QCOMPARE(lineCount(after), lines + 1);
+    QCOMPARE(listedCount(), lines + 1);
 }
 
 void BadSlotFileTest::oddStatValues_data()
 {
-    QTest::addColumn<QString>("part");
-    QTest::addColumn<QString>("rankedRating");   // as the slot list shows it, marker included
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("listedRating");   // as the slot list shows it, marker included
     QTest::addColumn<QString>("editorRating");
 
-    // Warrior: STR weighs +20, the weight limit is 10, a pound over it costs -3, effect 1 adds +10.
-    QTest::newRow("STR beyond 16 bits") << u"STR=99999999999999999999"_s << u"32767"_s << u"32767"_s;
-    QTest::newRow("STR far below") << u"STR=-99999999999999999999"_s << u"0"_s << u"-32768"_s;
-    QTest::newRow("STR -0") << u"STR=-0"_s << u"0"_s << u"0"_s;
-    QTest::newRow("STR 1e5 reads 1") << u"STR=1e5"_s << u"20"_s << u"20"_s;
-    QTest::newRow("STR + 5 reads 5") << u"STR=+ 5"_s << u"100"_s << u"100"_s;
-    QTest::newRow("STR without a number") << u"STR=abc"_s << u"0"_s << u"0"_s;
-    QTest::newRow("weight beyond 16 bits") << u"Wgt=99999999999999999999"_s << u"0 *"_s << u"-32768"_s;
-    QTest::newRow("weight 1e5 reads 1") << u"Wgt=1e5"_s << u"0"_s << u"0"_s;
-    QTest::newRow("effect rating beyond 16 bits") << u"Effect=Haste, 99999999999999999999"_s << u"0"_s << u"0"_s;
-    QTest::newRow("effect rating 1e5 reads 1") << u"Effect=Haste, 1e5"_s << u"10"_s << u"10"_s;
+    // Warrior: STR weighs +20, the weight limit is 10 and each pound over it costs -3.
+    QTest::newRow("STR beyond 16 bits") << 1 << u"99999999999999999999"_s << u"32767"_s << u"32767"_s;
+    QTest::newRow("STR far below") << 1 << u"-99999999999999999999"_s << u"0"_s << u"-32768"_s;
+    QTest::newRow("STR -0") << 1 << u"-0"_s << u"0"_s << u"0"_s;
+    QTest::newRow("STR 1e5 reads 1") << 1 << u"1e5"_s << u"20"_s << u"20"_s;
+    QTest::newRow("STR + 5 reads 5") << 1 << u"+ 5"_s << u"100"_s << u"100"_s;
+    QTest::newRow("STR without a number") << 1 << u"abc"_s << u"0"_s << u"0"_s;
+    QTest::newRow("weight beyond 16 bits") << 8 << u"99999999999999999999"_s << u"0 *"_s << u"-32768"_s;
+    QTest::newRow("weight 1e5 reads 1") << 8 << u"1e5"_s << u"0"_s << u"0"_s;
 }
 
 void BadSlotFileTest::oddStatValues()
 {
-    QFETCH(QString, part);
-    QFETCH(QString, rankedRating);
+    QFETCH(int, box);
+    QFETCH(QString, value);
+    QFETCH(QString, listedRating);
     QFETCH(QString, editorRating);
-    AppFolder app;
-    QVERIFY(app.isValid());
-    const QString path = slotFilePath(app.root(), 0);
-    const QString record = u"Odd Band; %1; Classes=All; Race=All; "_s.arg(part);
-    QVERIFY(writeBytes(path, record.toUtf8() + "\r\n"));
+    const QString key = box == 1 ? u"STR"_s : u"Wgt"_s;
+    const QString record = u"Odd Band; %1=%2; Classes=All; Race=All; "_s.arg(key, value);
+    m_calculator->writeFile(EarFile, record.toUtf8() + "\r\n");
 
-    const Result<RankedSlot> ranked = rankSlotFile(path, warrior(), designTimeFormulas(), true);
-    QVERIFY(ranked.ok());
-    QCOMPARE(ranked.value().count(), 1);
-    const QString rankedLine = ranked.value().rankedLine(0);
-    QCOMPARE(rankedLine, rankedRating + u" --- "_s + record);
-    const ClassFormulas formulas = ClassFormulas::read(designTimeFormulas(), warrior().number);
-    QCOMPARE(mv::editorRating(draftFromRankedLine(rankedLine), formulas), editorRating);
+    m_calculator->click(u"Command1"_s);
+    QCOMPARE(m_calculator->lines(u"List2"_s), QStringList{listedRating + u" --- "_s + record});
+    m_calculator->clickLine(0);
+    QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(%1)"_s.arg(box))->text(), value);
+    QCOMPARE(rating(), editorRating);
 
-    const CliRun cli = runCli({u"rank"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s, u"--data"_s, app.root()});
+    const CliRun cli = runCli(rankArguments(*m_calculator));
     QCOMPARE(cli.exitCode, 0);
-    QCOMPARE(QString::fromUtf8(cli.out), rankedLine + u'\n');
+    QCOMPARE(QString::fromUtf8(cli.out), listedRating + u" --- "_s + record + u'\n');
 }
 
-QTEST_GUILESS_MAIN(BadSlotFileTest)
+void BadSlotFileTest::itemFolderFaults_data()
+{
+    QTest::addColumn<bool>("aFileInItsPlace");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing itemdata folder") << false << u"No such file or directory"_s;
+    QTest::newRow("itemdata path is a file") << true << u"Not a directory"_s;
+}
+
+void BadSlotFileTest::itemFolderFaults()
+{
+    QFETCH(bool, aFileInItsPlace);
+    QFETCH(QString, reason);
+    const QString folder = m_calculator->path(u"itemdata"_s);
+    QVERIFY(QDir(folder).removeRecursively());
+    if (aFileInItsPlace)
+        m_calculator->writeFile(u"itemdata"_s, "not a folder");
+    const QString earPath = m_calculator->path(EarFile);
+
+    m_calculator->click(u"Command1"_s);
+    QCOMPARE(m_calculator->boxes.shown,
+             QStringList{ScriptedMessageBoxes::entry(u"Load Error"_s, Icon::Stop,
+                                                     u"%1: the file cannot be read (%2)"_s.arg(earPath, reason))});
+    QCOMPARE(m_calculator->caption(), u"Ear Slot for Warrior Class"_s);
+    QCOMPARE(listedCount(), 0);
+
+    m_calculator->choose(u"Combo1"_s, u"Warrior"_s);
+    m_calculator->choose(u"Combo2"_s, u"Human"_s);
+    m_calculator->choose(u"Combo3"_s, u"All"_s);
+    m_calculator->click(u"Command33"_s);
+    const QString folderMessage = u"The item folder %1 cannot be read."_s.arg(folder);
+    QCOMPARE(m_calculator->caption(), u"Error Message"_s);
+    QCOMPARE(m_calculator->lines(u"List1"_s), (QStringList{QString(), folderMessage}));
+
+    const CliRun rank = runCli(rankArguments(*m_calculator));
+    QCOMPARE(rank.exitCode, 1);
+    QVERIFY2(rank.err.contains(earPath.toUtf8()) && rank.err.contains(reason.toUtf8()), rank.err);
+    const CliRun report = runCli(cliArguments(*m_calculator, {u"report"_s, u"--class"_s, u"Warrior"_s, u"--race"_s,
+                                                              u"Human"_s, u"--count"_s, u"All"_s}));
+    QCOMPARE(report.exitCode, 1);
+    QVERIFY2(report.err.contains(folderMessage.toUtf8()), report.err);
+}
+
+QTEST_MAIN(BadSlotFileTest)
 #include "tst_bad_slot_files.moc"

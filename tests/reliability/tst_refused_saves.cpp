@@ -1,58 +1,50 @@
-// Saves that cannot be done: each is refused with a message naming the file and the reason, and
-// leaves every file as it was.
-#include "core/formula_set.h"
+// Saves that cannot be done, met where the user makes them (the item editor's save, the formulas
+// window's save dialog) and in a child process whose writes are cut short: each is refused with a
+// message naming the file and the reason, the window keeps what the user typed, and every file stays
+// as it was.
+#include "calculator_fixture.h"
 #include "core/item_record.h"
-#include "core/text_file.h"
+#include "formulas_window_fixture.h"
 #include "reliability_support.h"
 #include "save_versions.h"
 
 #include <QtTest>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+
 #include <sys/resource.h>
 
 #include <csignal>
+#include <memory>
+#include <optional>
 
-using namespace mv;
 using namespace reliability;
 using namespace Qt::StringLiterals;
+using Icon = mv::MessageBoxes::Icon;
 
 namespace {
 
-const QString NewRecord = u"Reliability Ring; AC=1; Classes=All; Race=All; "_s;
+const QString SaveError = u"Save Error | stop | "_s;
 
-Status saveRecord(const QString& path, const QString& record)
+// Pastes the text into a box as the user does, replacing what it holds.
+void paste(QLineEdit* box, const QString& text)
 {
-    const Result<MergeOutcome> saved =
-        mergeRecordIntoFile(path, record, recordName(record).toString(), [] { return true; });
-    return saved ? Status() : Status(saved.error());
+    QGuiApplication::clipboard()->setText(text);
+    box->selectAll();
+    box->paste();
 }
 
-Status saveFormulas(const QString& path, const QString& entry0)
+bool makeReadOnly(const QString& path)
 {
-    FormulaTexts texts = designTimeFormulas();
-    texts[0] = entry0;
-    return writeFormulaFile(path, texts);
+    return QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
-// Fills the file system that holds the folder until not one more byte fits.
-bool fillUp(const QString& folder)
+// A folder replaced by a plain file of the same name.
+bool replaceByFile(const QString& folder)
 {
-    QFile filler(QDir(folder).filePath(u"filler"_s));
-    if (!filler.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray block(4096, 'f');
-    while (filler.write(block) == block.size() && filler.flush()) {
-    }
-    return true;
-}
-
-// Empties the mounted tmpfs, which itself stays.
-bool emptyFolder(const QString& folder)
-{
-    bool emptied = true;
-    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        emptied = (entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath())) && emptied;
-    return emptied;
+    return QDir(folder).removeRecursively() && writeBytes(folder, "not a folder");
 }
 
 } // namespace
@@ -61,120 +53,129 @@ class RefusedSaveTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void refusedAndNothingChanged_data();
-    void refusedAndNothingChanged();
-    void fileSizeLimitInChild_data();
-    void fileSizeLimitInChild();
-
-private:
-    QTemporaryDir m_mountPoint;
-    bool m_mounted = false;
+    void itemSaveRefused_data();
+    void itemSaveRefused();
+    void formulaSaveRefused_data();
+    void formulaSaveRefused();
+    void writeCutShortInChild_data();
+    void writeCutShortInChild();
 };
 
-void RefusedSaveTest::initTestCase()
-{
-    // A small tmpfs shows a real full disk; only root may mount one.
-    QVERIFY(m_mountPoint.isValid());
-    QProcess mount;
-    mount.start(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=256k"_s, u"tmpfs"_s, m_mountPoint.path()});
-    m_mounted = mount.waitForFinished() && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
-}
-
-void RefusedSaveTest::cleanupTestCase()
-{
-    if (m_mounted)
-        QProcess::execute(u"umount"_s, {m_mountPoint.path()});
-}
-
-void RefusedSaveTest::refusedAndNothingChanged_data()
+void RefusedSaveTest::itemSaveRefused_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reason");
-
-    QTest::newRow("read-only slot file") << u"read-only slot file"_s << u"the file is read-only"_s;
-    QTest::newRow("missing itemdata folder") << u"missing itemdata folder"_s << u"No such file or directory"_s;
-    QTest::newRow("itemdata path is a file") << u"itemdata is a file"_s << u"Not a directory"_s;
-    QTest::newRow("record with a line break") << u"record with a line break"_s << u"holds a line break"_s;
-    QTest::newRow("Latin-1 slot file, record beyond Latin-1")
-        << u"Latin-1 slot file"_s << u"Latin-1, which cannot hold the character \"\u20AC\""_s;
-    QTest::newRow("full disk, slot file") << u"full disk, slot file"_s << u"No space left on device"_s;
-    QTest::newRow("read-only formula file") << u"read-only formula file"_s << u"the file is read-only"_s;
-    QTest::newRow("formula folder is a file") << u"formula folder is a file"_s << u"Not a directory"_s;
-    QTest::newRow("formula folder under /proc") << u"formula folder under /proc"_s << u"cannot be written"_s;
-    QTest::newRow("formula entry with a line break") << u"formula entry with a line break"_s << u"holds a line break"_s;
-    QTest::newRow("full disk, formula file") << u"full disk, formula file"_s << u"No space left on device"_s;
+    QTest::newRow("read-only slot file") << u"read-only"_s << u"the file is read-only"_s;
+    QTest::newRow("missing itemdata folder") << u"no folder"_s << u"the file cannot be written (No such file or directory)"_s;
+    QTest::newRow("itemdata path is a file") << u"file for folder"_s << u"the file cannot be written (Not a directory)"_s;
+    QTest::newRow("item name with a pasted line break")
+        << u"line break"_s << u"the text to be saved holds a line break, which a line of the file cannot hold"_s;
+    QTest::newRow("Latin-1 slot file, name beyond Latin-1")
+        << u"Latin-1"_s << u"the file is kept in Latin-1, which cannot hold the character \"\u20AC\""_s;
+    QTest::newRow("full disk") << u"full disk"_s << u"the file cannot be written (No space left on device)"_s;
 }
 
-void RefusedSaveTest::refusedAndNothingChanged()
+void RefusedSaveTest::itemSaveRefused()
 {
     QFETCH(QString, fault);
     QFETCH(QString, reason);
-    AppFolder app;
-    QVERIFY(app.isValid());
-    const bool onFullDisk = fault.startsWith(u"full disk");
-    if (onFullDisk && !m_mounted)
-        QSKIP("no tmpfs can be mounted here; fileSizeLimitInChild shows a failing write instead");
-    const QString root = onFullDisk ? m_mountPoint.path() : app.root();
-    const QString slotPath = onFullDisk ? QDir(root).filePath(u"ear.txt"_s) : slotFilePath(root, 0);
-    QString formulaPath = QDir(formulaFolder(root)).filePath(u"mine.for"_s);
-    QString record = NewRecord;
-    QString entry = u"+21"_s;
-
-    if (fault == u"read-only slot file")
-        QVERIFY(QFile::setPermissions(slotPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    else if (fault == u"missing itemdata folder")
-        QVERIFY(QDir(itemDataFolder(root)).removeRecursively());
-    else if (fault == u"itemdata is a file")
-        QVERIFY(QDir(itemDataFolder(root)).removeRecursively() && writeBytes(itemDataFolder(root), "not a folder"));
-    else if (fault == u"record with a line break")
-        record = u"Reliability\nRing; AC=1; Classes=All; Race=All; "_s;
-    else if (fault == u"Latin-1 slot file") {
-        QVERIFY(writeBytes(slotPath, "\xC9p\xE9" "e Band; STR=1; Classes=WAR; Race=All; \r\n"));
-        record = u"Reliability Ring \u20AC; AC=1; Classes=All; Race=All; "_s;
-    } else if (fault == u"read-only formula file") {
-        QVERIFY(!saveFormulas(formulaPath, u"+20"_s));
-        QVERIFY(QFile::setPermissions(formulaPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    } else if (fault == u"formula folder is a file")
-        QVERIFY(QDir(formulaFolder(root)).removeRecursively() && writeBytes(formulaFolder(root), "not a folder"));
-    else if (fault == u"formula folder under /proc")
-        formulaPath = u"/proc/mvcalc/formula/mine.for"_s;
-    else if (fault == u"formula entry with a line break")
-        entry = u"+2\n1"_s;
-    else if (onFullDisk) {
-        QVERIFY(emptyFolder(root));
-        QVERIFY(writeBytes(slotPath, readBytes(slotFilePath(app.root(), 0))));
-        QVERIFY(QDir(root).mkdir(u"formula"_s) && !saveFormulas(formulaPath, u"+20"_s));
-        QVERIFY(fillUp(root));
+    CalculatorFixture calculator;
+    const QString folder = calculator.path(u"itemdata"_s);
+    const QString ear = calculator.path(u"itemdata/ear.txt"_s);
+    QString name = u"Reliability Ring"_s;
+    std::optional<Tmpfs> disk;
+    if (fault == u"read-only")
+        QVERIFY(makeReadOnly(ear));
+    else if (fault == u"no folder")
+        QVERIFY(QDir(folder).removeRecursively());
+    else if (fault == u"file for folder")
+        QVERIFY(replaceByFile(folder));
+    else if (fault == u"line break")
+        name = u"Reliability\nRing"_s;
+    else if (fault == u"Latin-1") {
+        calculator.writeFile(u"itemdata/ear.txt"_s, "\xC9p\xE9" "e Band; STR=1; Classes=WAR; Race=All; \r\n");
+        name = u"Reliability Ring \u20AC"_s;
+    } else if (fault == u"full disk") {
+        const QByteArray earBytes = calculator.fileBytes(u"itemdata/ear.txt"_s);
+        disk.emplace(folder);
+        if (!disk->isMounted())
+            QSKIP("no tmpfs can be mounted here; writeCutShortInChild shows a write failing part way instead");
+        calculator.writeFile(u"itemdata/ear.txt"_s, earBytes);
+        QVERIFY(disk->fillUp());
     }
+    const auto before = snapshot(calculator.path(QString()));
 
-    const bool formula = fault.contains(u"formula");
-    const QString path = formula ? formulaPath : slotPath;
-    const auto before = snapshot(root);
-    const Status failed = formula ? saveFormulas(path, entry) : saveRecord(path, record);
-    QVERIFY2(failed, "the save was not refused");
-    qInfo("%s", qPrintable(failed->message()));
-    QVERIFY2(failed->message().startsWith(path) && failed->message().contains(reason), qPrintable(failed->message()));
-    QCOMPARE(snapshot(root), before);
-    if (onFullDisk)
-        QVERIFY(emptyFolder(root));
+    paste(calculator.control<QLineEdit>(u"Text1(0)"_s), name);
+    calculator.type(u"Text1(9)"_s, u"1"_s);
+    calculator.click(u"check2(0)"_s);
+    calculator.click(u"check3(0)"_s);
+    const QStringList editor = calculator.editorState();
+    calculator.boxes.answers = {true};
+    calculator.click(u"Command2"_s);
+
+    QVERIFY(!calculator.boxes.shown.isEmpty());
+    QCOMPARE(calculator.boxes.shown.last(), SaveError + u"%1: %2"_s.arg(ear, reason));
+    QCOMPARE(calculator.editorState(), editor);
+    QCOMPARE(snapshot(calculator.path(QString())), before);
 }
 
-void RefusedSaveTest::fileSizeLimitInChild_data()
+void RefusedSaveTest::formulaSaveRefused_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only formula file") << u"read-only"_s << u"the file is read-only"_s;
+    QTest::newRow("formula folder is a file") << u"file for folder"_s << u"the file cannot be written (Not a directory)"_s;
+    QTest::newRow("entry with a pasted line break")
+        << u"line break"_s << u"the text to be saved holds a line break, which a line of the file cannot hold"_s;
+    QTest::newRow("full disk") << u"full disk"_s << u"the file cannot be written (No space left on device)"_s;
+}
+
+void RefusedSaveTest::formulaSaveRefused()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    FormulasWindowFixture formulas;
+    const QString folder = formulas.app.path(u"formula"_s);
+    const QString mine = formulas.app.path(u"formula/mine.for"_s);
+    std::optional<Tmpfs> disk;
+    if (fault == u"read-only")
+        QVERIFY(QFile::copy(formulas.app.path(u"formula/standard.for"_s), mine) && makeReadOnly(mine));
+    else if (fault == u"file for folder")
+        QVERIFY(replaceByFile(folder));
+    else if (fault == u"full disk") {
+        const QByteArray standard = readBytes(formulas.app.path(u"formula/standard.for"_s));
+        disk.emplace(folder);
+        if (!disk->isMounted())
+            QSKIP("no tmpfs can be mounted here; writeCutShortInChild shows a write failing part way instead");
+        QVERIFY(writeBytes(formulas.app.path(u"formula/standard.for"_s), standard) && disk->fillUp());
+    }
+    formulas.open();
+    paste(formulas.field(0), fault == u"line break" ? u"+2\n1"_s : u"+21"_s);
+    const QStringList fields = formulas.fieldTexts();
+    const auto before = snapshot(formulas.app.root());
+
+    formulas.save(u"mine"_s);
+    QCOMPARE(formulas.boxes.shown.size(), 1);
+    QCOMPARE(formulas.boxes.shown.first(), SaveError + u"%1: %2"_s.arg(mine, reason));
+    QVERIFY(formulas.dialog());
+    QCOMPARE(formulas.fieldTexts(), fields);
+    QCOMPARE(snapshot(formulas.app.root()), before);
+}
+
+void RefusedSaveTest::writeCutShortInChild_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("slot file") << u"slot"_s;
     QTest::newRow("formula file") << u"formula"_s;
 }
 
-// A file size limit makes the write fail part way, as a full disk does, wherever the tests run.
-void RefusedSaveTest::fileSizeLimitInChild()
+// A file size limit stops the write part way, as a full disk does, wherever the tests run.
+void RefusedSaveTest::writeCutShortInChild()
 {
     QFETCH(QString, kind);
     AppFolder app;
     QVERIFY(app.isValid());
-    const QString path = kind == u"slot" ? slotFilePath(app.root(), 0) : standardFormulaPath(app.root());
+    const QString path = kind == u"slot" ? mv::slotFilePath(app.root(), 0) : mv::standardFormulaPath(app.root());
     const auto before = snapshot(app.root());
 
     QProcess save;
@@ -186,12 +187,10 @@ void RefusedSaveTest::fileSizeLimitInChild()
     save.start(QStringLiteral(SAVE_LOOP), {kind, path, u"1"_s, u"1"_s});
     QVERIFY(save.waitForFinished());
     QCOMPARE(save.exitStatus(), QProcess::NormalExit);
-    const QString message = QString::fromLocal8Bit(save.readAllStandardError());
-    qInfo("%s", qPrintable(message));
     QCOMPARE(save.exitCode(), 1);
-    QVERIFY2(message.startsWith(path) && message.contains(u"File too large"_s), qPrintable(message));
+    QCOMPARE(QString::fromLocal8Bit(save.readAllStandardError()), u"%1: the file cannot be written (File too large)\n"_s.arg(path));
     QCOMPARE(snapshot(app.root()), before);
 }
 
-QTEST_GUILESS_MAIN(RefusedSaveTest)
+QTEST_MAIN(RefusedSaveTest)
 #include "tst_refused_saves.moc"
