@@ -28,6 +28,11 @@ def files(pattern):
     return [path for path in found if path.is_file()]
 
 
+def seed_name(path):
+    """A name that tells where the seed came from: tests/core/data/x.txt gives tests_core_data_x.txt."""
+    return "_".join(path.relative_to(ROOT).parts)
+
+
 def write(target, name, data):
     folder = CORPUS / target
     folder.mkdir(parents=True, exist_ok=True)
@@ -51,7 +56,7 @@ def merge_seed(record, file_bytes, add_if_new, name_from_record, mode=1):
 def main():
     shutil.rmtree(CORPUS, ignore_errors=True)
     for path in files("*.for"):
-        write("formula_file_fuzzer", path.name, path.read_bytes())
+        write("formula_file_fuzzer", seed_name(path), path.read_bytes())
     standard = (ROOT / "data" / "formula" / "standard.for").read_bytes()
     write("formula_file_fuzzer", "reversed.for", b"".join(reversed(standard.splitlines(True))))
     write("formula_file_fuzzer", "lf_only.for", standard.replace(b"\r\n", b"\n"))
@@ -65,11 +70,13 @@ def main():
 
     for number, path in enumerate(slot_files):
         data = path.read_bytes()
-        write("slot_ranking_fuzzer", path.name, slot_seed(data, number % 14 + 1, number % 2 == 0))
+        write("slot_ranking_fuzzer", seed_name(path), slot_seed(data, number % 14 + 1, number % 2 == 0))
         lines = data.splitlines()
+        if not lines:
+            continue
         replaced = lines[len(lines) // 2].replace(b"=", b"=1", 1)
-        write("record_merge_fuzzer", "replace-" + path.name, merge_seed(replaced, data, False, True))
-        write("record_merge_fuzzer", "new-" + path.name, merge_seed(EXTRA_RECORDS[0], data, True, True))
+        write("record_merge_fuzzer", "replace-" + seed_name(path), merge_seed(replaced, data, False, True))
+        write("record_merge_fuzzer", "new-" + seed_name(path), merge_seed(EXTRA_RECORDS[0], data, True, True))
     write("slot_ranking_fuzzer", "cr_only.txt", slot_seed(b"\r".join(records[:6]), 1, True))
     write("slot_ranking_fuzzer", "extra.txt", slot_seed(b"\r\n".join(EXTRA_RECORDS), 11, True))
 

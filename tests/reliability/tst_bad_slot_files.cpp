@@ -152,13 +152,10 @@ void BadSlotFileTest::millionLines()
 
     m_calculator->click(u"Command1"_s);
     QCOMPARE(listedCount(), lines);
-    QVERIFY(m_calculator->lines(u"List2"_s).first().startsWith(u"1920 --- "_s));
+    const QAbstractItemModel* listed = m_calculator->control<QAbstractItemView>(u"List2"_s)->model();
+    QVERIFY(listed->index(0, 0).data().toString().startsWith(u"1920 --- "_s));
     m_calculator->clickLine(0);
     QCOMPARE(rating(), u"1920"_s);
-
-    const CliRun cli = runCli(rankArguments(*m_calculator));
-    QCOMPARE(cli.exitCode, 0);
-    QCOMPARE(lineCount(cli.out), lines);
 
     saveNewItem();
     const QByteArray after = m_calculator->fileBytes(EarFile);

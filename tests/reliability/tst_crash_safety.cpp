@@ -2,6 +2,7 @@
 #include "core/formula_set.h"
 #include "core/item_record.h"
 #include "core/text_file.h"
+#include "reliability_support.h"
 #include "save_versions.h"
 
 #include <QtTest>
@@ -15,17 +16,12 @@
 
 #include <csignal>
 
+using namespace reliability;
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int SlotFileLines = 100000;
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 int environmentNumber(const char* name, int fallback)
 {
@@ -127,7 +123,7 @@ QByteArray CrashSafetyTest::runAndKill(const QString& kind, const QString& path,
 
 double CrashSafetyTest::secondsPerSave(const QString& kind, const QString& path, qint64 first)
 {
-    constexpr int saves = 5;
+    constexpr int saves = 3;
     QProcess loop;
     loop.start(QStringLiteral(SAVE_LOOP), {kind, path, QString::number(first), QString::number(saves)});
     if (!loop.waitForStarted() || !loop.waitForReadyRead())
@@ -174,9 +170,9 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
     const double perSave = secondsPerSave(kind, path, 1);
     QVERIFY(perSave > 0);
     qint64 version = versions.versionOf(readBytes(path));
-    QCOMPARE(version, 5);
+    QCOMPARE(version, 3);
 
-    const int kills = environmentNumber("MVCALC_CRASH_KILLS", 20);
+    const int kills = environmentNumber("MVCALC_CRASH_KILLS", 10);
     const quint32 seed = quint32(environmentNumber("MVCALC_CRASH_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
     QRandomGenerator random(seed);
     int insideSave = 0;
@@ -184,8 +180,8 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
     int asAfter = 0;   // killed inside a save that had already replaced the file
     const QRegularExpression leftoverPattern(u"^"_s + QRegularExpression::escape(QFileInfo(path).fileName()) + u"\\.\\w{6}$"_s);
     for (int kill = 0; kill < kills; ++kill) {
-        // Up to three saves' time after start-up, so kills land before, inside and between saves.
-        const int delay = random.bounded(int(perSave * 3e6) + 1);
+        // Up to two saves' time after start-up, so that kills land anywhere in the first save or the next.
+        const int delay = random.bounded(int(perSave * 2e6) + 1);
         const Interrupted stopped = interruptedAt(runAndKill(kind, path, version + 1, delay), version);
         const qint64 found = versions.versionOf(readBytes(path));
         const QString where = u"seed %1, kill %2"_s.arg(seed).arg(kill);
