@@ -2,8 +2,8 @@
 
 #include "core/numbers.h"
 #include "formulas_window/formula_file_dialog.h"
-#include "main_window/controls.h"
 #include "formulas_window/window_look.h"
+#include "main_window/controls.h"
 #include "main_window/message_boxes.h"
 
 #include <QLabel>
@@ -126,11 +126,10 @@ void Form2::reportCreationLoad()
         reportLoadError(*m_creationLoad);
 }
 
-QLineEdit* Form2::addField(int index, const TwipsRect& place)
+void Form2::addField(int index, const TwipsRect& place)
 {
     Text1[index] = makeControl<QLineEdit>(this, indexedName("Text1", index), place);
     Text1[index]->setVisible(!isWeaponEntry(index));
-    return Text1[index];
 }
 
 QLabel* Form2::addLabel(const QString& name, const char* text, const TwipsRect& place, Qt::Alignment alignment)

@@ -36,20 +36,21 @@ public:
     void reportCreationLoad();
 
 public slots:
+    // "&Formulas": shows the window without blocking the others and brings it to the front.
     void showWindow();
+    // Each closes the open dialog, if any, and opens a new one with an empty name box.
     void openLoadDialog();
     void openSaveDialog();
     void loadStandardFormulas();
-    // Ends the open save or load dialog, if any.
-    void closeDialog();
 
 private:
+    void closeDialog();
     void buildGrid();
     void buildSharedRow();
     void buildRightColumn();
     void setFocusOrder();
     void connectFields();
-    QLineEdit* addField(int index, const TwipsRect& place);
+    void addField(int index, const TwipsRect& place);
     QLabel* addLabel(const QString& name, const char* text, const TwipsRect& place, Qt::Alignment alignment);
     void showEntry(int index, const QString& text);
     void markField(int index);

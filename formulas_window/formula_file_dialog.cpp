@@ -1,8 +1,8 @@
 #include "formulas_window/formula_file_dialog.h"
 
 #include "core/formula_set.h"
-#include "main_window/controls.h"
 #include "formulas_window/window_look.h"
+#include "main_window/controls.h"
 #include "main_window/message_boxes.h"
 
 #include <QDir>

@@ -53,8 +53,13 @@ bool printToPdf(const QStringList& lines, const QString& path, QString* failure)
 bool printToPrinter(const QStringList& lines, const QPrinterInfo& target, QString* failure)
 {
     QPrinter device(target, QPrinter::HighResolution);
+    // The name the job carries in the printer's queue; nothing of it is printed.
+    device.setDocName(QStringLiteral("Morvandel Items"));
     QtLinePrinter printer(device);
-    return printListLines(printer, lines, failure);
+    if (printListLines(printer, lines, failure))
+        return true;
+    *failure = QStringLiteral("%1: %2").arg(target.printerName(), *failure);
+    return false;
 }
 
 } // namespace

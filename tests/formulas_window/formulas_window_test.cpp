@@ -1,7 +1,7 @@
 #include "core/formula_set.h"
 #include "core/vocabulary.h"
 #include "formulas_window/form2.h"
-#include "recording_boxes.h"
+#include "tests/main_window/scripted_message_boxes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -104,10 +104,12 @@ private:
     QPushButton* button(QWidget* window, const char* name) const;
     // The open save or load dialog once closed ones are gone; null when none is open.
     QWidget* openDialog(int* count = nullptr) const;
+    // Exactly one box came: a stop notice under the title whose text holds every fragment.
+    void checkOneStopBox(const QString& title, const QStringList& fragments) const;
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<FormulaSet> m_set;
-    RecordingBoxes m_boxes;
+    ScriptedMessageBoxes m_boxes;
     std::unique_ptr<Form2> m_window;
 };
 
@@ -116,7 +118,7 @@ void FormulasWindowTest::init()
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
     QVERIFY(copyFolder(QStringLiteral(MVCALC_TEST_DATA), m_folder->path()));
-    m_boxes = RecordingBoxes();
+    m_boxes = ScriptedMessageBoxes();
     createWindow();
 }
 
@@ -159,6 +161,15 @@ QWidget* FormulasWindowTest::openDialog(int* count) const
     if (count)
         *count = dialogs;
     return found;
+}
+
+void FormulasWindowTest::checkOneStopBox(const QString& title, const QStringList& fragments) const
+{
+    QCOMPARE(m_boxes.shown.size(), 1);
+    const QString& shown = m_boxes.shown[0];
+    QVERIFY2(shown.startsWith(ScriptedMessageBoxes::entry(title, Icon::Stop, QString())), qPrintable(shown));
+    for (const QString& fragment : fragments)
+        QVERIFY2(shown.contains(fragment), qPrintable(shown));
 }
 
 void FormulasWindowTest::controlsStandWhereTheyBelong()
@@ -249,12 +260,7 @@ void FormulasWindowTest::badStandardFileKeepsTheBuiltInValues()
     QCOMPARE(field(0)->text(), u"+20");
     QVERIFY(m_boxes.shown.isEmpty());
     m_window->reportCreationLoad();
-    QCOMPARE(m_boxes.shown.size(), 1);
-    QCOMPARE(m_boxes.shown[0].title, u"Load Error");
-    QCOMPARE(m_boxes.shown[0].icon, Icon::Stop);
-    QVERIFY2(m_boxes.shown[0].text.contains(QDir::toNativeSeparators(path)) || m_boxes.shown[0].text.contains(path),
-             qPrintable(m_boxes.shown[0].text));
-    QVERIFY2(m_boxes.shown[0].text.contains(fault), qPrintable(m_boxes.shown[0].text));
+    checkOneStopBox(QStringLiteral("Load Error"), {path, fault});
 }
 
 void FormulasWindowTest::editsGoIntoTheSetAtOnce()
@@ -326,11 +332,7 @@ void FormulasWindowTest::brokenStandardFileKeepsEdits()
     QTest::mouseClick(button(m_window.get(), "Command3"), Qt::LeftButton);
     QCOMPARE(m_set->entries(), before);
     QCOMPARE(field(0)->text(), u"+99");
-    QCOMPARE(m_boxes.shown.size(), 1);
-    QCOMPARE(m_boxes.shown[0].title, u"Load Error");
-    QCOMPARE(m_boxes.shown[0].icon, Icon::Stop);
-    QVERIFY2(m_boxes.shown[0].text.contains(u"standard.for") && m_boxes.shown[0].text.contains(u"line 11"),
-             qPrintable(m_boxes.shown[0].text));
+    checkOneStopBox(QStringLiteral("Load Error"), {path, QStringLiteral("line 11")});
 }
 
 void FormulasWindowTest::dialogsReplaceEachOther_data()
@@ -502,10 +504,7 @@ void FormulasWindowTest::refusedNames()
     nameBox->setText(name);
     QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
 
-    QCOMPARE(m_boxes.shown.size(), 1);
-    QCOMPARE(m_boxes.shown[0].text, text);
-    QCOMPARE(m_boxes.shown[0].title, title);
-    QCOMPARE(m_boxes.shown[0].icon, Icon::Stop);
+    QCOMPARE(m_boxes.shown, QStringList{ScriptedMessageBoxes::entry(title, Icon::Stop, text)});
     QCOMPARE(openDialog(), dialog);
     QCOMPARE(nameBox->text(), name);
     QCOMPARE(m_set->entries(), before);
@@ -533,10 +532,7 @@ void FormulasWindowTest::failedLoadKeepsTheSet()
     dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(name);
     QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
 
-    QCOMPARE(m_boxes.shown.size(), 1);
-    QCOMPARE(m_boxes.shown[0].title, u"Load Error");
-    QCOMPARE(m_boxes.shown[0].icon, Icon::Stop);
-    QVERIFY2(m_boxes.shown[0].text.contains(fault), qPrintable(m_boxes.shown[0].text));
+    checkOneStopBox(QStringLiteral("Load Error"), {fault});
     QCOMPARE(m_set->entries(), before);
     QCOMPARE(field(0)->text(), u"+50");
     QCOMPARE(openDialog(), dialog);
@@ -565,12 +561,7 @@ void FormulasWindowTest::failedSaveIsReported()
     dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("mine"));
     QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
 
-    QCOMPARE(m_boxes.shown.size(), 1);
-    QCOMPARE(m_boxes.shown[0].title, u"Save Error");
-    QCOMPARE(m_boxes.shown[0].icon, Icon::Stop);
-    QVERIFY2(m_boxes.shown[0].text.contains(QStringLiteral("formula/mine.for"))
-                 || m_boxes.shown[0].text.contains(QDir::toNativeSeparators(QStringLiteral("formula/mine.for"))),
-             qPrintable(m_boxes.shown[0].text));
+    checkOneStopBox(QStringLiteral("Save Error"), {formulaFolderPath() + QStringLiteral("/mine.for")});
     QCOMPARE(openDialog(), dialog);
     QCOMPARE(snapshot(m_folder->path()), files);
 }

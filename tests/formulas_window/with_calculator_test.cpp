@@ -2,7 +2,7 @@
 #include "core/formula_set.h"
 #include "formulas_window/form2.h"
 #include "main_window/mv_calculator.h"
-#include "recording_boxes.h"
+#include "tests/main_window/scripted_message_boxes.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -34,7 +34,7 @@ private:
 
     QTemporaryDir m_folder;
     std::unique_ptr<FormulaSet> m_set;
-    RecordingBoxes m_boxes;
+    ScriptedMessageBoxes m_boxes;
     std::unique_ptr<MVCalculator> m_calculator;
     std::unique_ptr<Form2> m_formulasWindow;
 };
@@ -49,7 +49,7 @@ void WithCalculatorTest::init()
         QFile::remove(target);
         QVERIFY(QFile::copy(source, target));
     }
-    m_boxes = RecordingBoxes();
+    m_boxes = ScriptedMessageBoxes();
     m_set = std::make_unique<FormulaSet>();
     m_calculator = std::make_unique<MVCalculator>(m_folder.path(), *m_set, m_boxes);
     m_formulasWindow = std::make_unique<Form2>(m_folder.path(), *m_set, m_boxes);
@@ -134,10 +134,10 @@ void WithCalculatorTest::quitClosesEveryWindow()
     click(m_calculator.get(), "Command6");
     click(m_formulasWindow.get(), "Command2");
     QVERIFY(openDialog());
-    m_boxes.answerOk = true;
+    m_boxes.answers = {true};
     click(m_calculator.get(), "Command7");
     QCOMPARE(m_boxes.shown.size(), 1);
-    QCOMPARE(m_boxes.shown[0].title, u"Exit Program");
+    QVERIFY(m_boxes.shown[0].startsWith(u"Exit Program | question"));
     QVERIFY(!m_calculator->isVisible());
     QVERIFY(!m_formulasWindow->isVisible());
     QVERIFY(!openDialog());
