@@ -68,6 +68,18 @@ QString firstNonLatin1(QStringView text)
     return text.sliced(at, pair ? 2 : 1).toString();
 }
 
+// A short write is followed by another, so that the failing one gives the system's reason.
+bool writeAll(QSaveFile& file, const QByteArray& bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += qsizetype(written);
+    }
+    return true;
+}
+
 } // namespace
 
 TextLines TextLines::fromBytes(const QByteArray& bytes)
@@ -147,6 +159,10 @@ Status writeTextFile(const QString& path, const QStringList& lines, Encoding enc
     if (info.exists() && !info.permissions().testFlag(QFileDevice::WriteOwner))
         return FileError::of(path, u"the file is read-only"_s);
 
+    // A line break inside a line (an edit box holds one after a paste) would split it in two on disk.
+    if (std::any_of(lines.begin(), lines.end(), [](const QString& line) { return line.contains(u'\n'); }))
+        return FileError::of(path, u"the text to be saved holds a line break, which a line of the file cannot hold"_s);
+
     qsizetype size = 0;
     for (const QString& line : lines)
         size += line.size() + 2;
@@ -162,11 +178,12 @@ Status writeTextFile(const QString& path, const QStringList& lines, Encoding enc
                                        firstNonLatin1(text)));
     }
 
+    // Unbuffered: a buffered write that fails only when commit() flushes it still replaces the file,
+    // cut off, on a full disk.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return FileError::of(path, cannotWrite(file.errorString()));
-    // QSaveFile::commit() does not notice a failure to flush its buffer (a full disk), so flush first.
-    if (file.write(*bytes) != bytes->size() || !file.flush() || !file.commit())
+    if (!writeAll(file, *bytes) || !file.commit())
         return FileError::of(path, cannotWrite(file.errorString()));
     return std::nullopt;
 }

@@ -50,7 +50,8 @@ bool fileIsMissing(const QString& path);
 
 // Writes the lines, each followed by CR LF, in the given encoding, to a temporary file in the same
 // folder and renames it over the old one; on any failure the old file stays as it was. A file marked
-// read-only is not replaced. Text that the encoding cannot hold is refused before anything is written.
+// read-only is not replaced. Text that the encoding cannot hold, and a line holding a line feed, are
+// refused before anything is written.
 Status writeTextFile(const QString& path, const QStringList& lines, Encoding encoding);
 
 } // namespace mv

@@ -1,0 +1,83 @@
+// Any text as a record line and any texts as formulas: the look-ups stay inside the line, ratings stay
+// in range, and a record loaded into the editor and composed again is stable.
+#include "fuzz_checks.h"
+
+#include "core/item_record.h"
+#include "core/numbers.h"
+#include "rating/rating.h"
+#include "rating/slot_list.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+namespace {
+
+using mv::fuzz::require;
+
+bool isDecimalInRange(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value >= mv::numbers::Int16Min && value <= mv::numbers::Int16Max && QString::number(value) == text;
+}
+
+void checkLookUps(const mv::RecordView& view)
+{
+    for (const mv::Field& field : mv::vocabulary::fields()) {
+        if (const std::optional<QStringView> value = view.value(field.caption))
+            require(!value->contains(u';') && view.line().contains(*value), "a value is a part of one piece");
+    }
+    if (const std::optional<mv::Effect> effect = view.effect())
+        require(!effect->name.contains(u',') && !effect->name.contains(u';'), "an effect name stops at , and ;");
+    for (const mv::Race& race : mv::vocabulary::races())
+        require(!view.namesRace(race) || view.takenForRace(race), "a named race takes the record");
+}
+
+// Loaded into the editor and composed, a record must come back the same from a second round.
+void checkEditorRoundTrip(const QString& record, const mv::ClassFormulas& formulas)
+{
+    const mv::ItemDraft draft = mv::draftFromRankedLine(mv::rankedLineText(0, false, record));
+    const QString rating = mv::editorRating(draft, formulas);
+    require(rating == QStringLiteral("N/P") || isDecimalInRange(rating), "the editor rating is N/P or in range");
+    mv::saveCheckMessages(draft);
+
+    const QString composed = mv::composeRecord(draft);
+    const mv::ItemDraft reloaded = mv::draftFromRankedLine(mv::rankedLineText(0, false, composed));
+    require(mv::composeRecord(reloaded) == composed, "a composed record reloads and composes unchanged");
+
+    // The composed record carries the same values, so it rates the same without the effect bonus.
+    const mv::RecordView original(record);
+    const mv::RecordView written(composed);
+    require(original.usableBy(*mv::vocabulary::classByNumber(formulas.classNumber))
+                == written.usableBy(*mv::vocabulary::classByNumber(formulas.classNumber)),
+            "a composed record is usable by the same classes");
+    const mv::RecordRating before = mv::rateRecord(original, formulas, false);
+    const mv::RecordRating after = mv::rateRecord(written, formulas, false);
+    require(before.rating == after.rating && before.overweight == after.overweight,
+            "a composed record rates as the record it came from");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    const int mode = input.ConsumeIntegralInRange(0, 2);
+    const mv::CharacterClass& characterClass = *mv::vocabulary::classByNumber(input.ConsumeIntegralInRange(1, mv::ClassCount));
+    const QString record = mv::fuzz::textFromBytes(input.ConsumeRandomLengthString(), mode);
+    mv::FormulaTexts formulas = mv::designTimeFormulas();
+    while (input.remaining_bytes() > 0) {
+        const int index = input.ConsumeIntegralInRange(0, mv::FormulaCount - 1);
+        formulas[size_t(index)] = mv::fuzz::textFromBytes(input.ConsumeRandomLengthString(), mode);
+    }
+
+    const mv::RecordView view(record);
+    checkLookUps(view);
+    const mv::ClassFormulas classFormulas = mv::ClassFormulas::read(formulas, characterClass.number);
+    for (const bool withEffectBonus : {false, true}) {
+        const mv::RecordRating rated = mv::rateRecord(view, classFormulas, withEffectBonus);
+        require(rated.rating >= 0 && rated.rating <= mv::numbers::Int16Max, "a record rating is in 0..32767");
+    }
+    require(!view.forAllClasses() || view.usableBy(characterClass), "a record for all classes is usable");
+    checkEditorRoundTrip(record, classFormulas);
+    return 0;
+}

@@ -1,0 +1,109 @@
+// Any bytes as a slot file, any text as the record saved into it: the merge replaces exactly the
+// lines with the item's name, keeps every other line, drops only empty ones and sorts; saved through
+// the file, the result is written whole in the file's encoding, or refused with the file unchanged.
+#include "fuzz_checks.h"
+
+#include "core/item_record.h"
+#include "core/text_file.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+using mv::fuzz::require;
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    require(file.open(QIODevice::ReadOnly), "the slot file can be read");
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "the slot file can be written");
+    file.write(bytes);
+}
+
+bool lineLess(const QString& a, const QString& b) { return mv::recordLineLess(a, b); }
+
+// The merge as its contract states it, with a plain sort.
+QStringList expectedLines(const mv::TextLines& file, const QString& record, const QString& itemName, bool addIfNew)
+{
+    QStringList lines;
+    bool matched = false;
+    for (qsizetype index = 0; index < file.count(); ++index) {
+        const QStringView line = file.line(index);
+        if (line.isEmpty())
+            continue;
+        const bool replaced = mv::recordName(line) == itemName;
+        matched = matched || replaced;
+        lines.append(replaced ? record : line.toString());
+    }
+    if (!matched && addIfNew)
+        lines.append(record);
+    std::stable_sort(lines.begin(), lines.end(), lineLess);
+    return lines;
+}
+
+QByteArray bytesOf(const QStringList& lines, mv::Encoding encoding)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += *mv::encode(line, encoding) + "\r\n";
+    return bytes;
+}
+
+void checkMerge(const mv::TextLines& file, const QString& record, const QString& itemName, bool addIfNew)
+{
+    const mv::MergedLines merged = mv::mergeRecord(file, record, itemName, addIfNew);
+    require(merged.lines == expectedLines(file, record, itemName, addIfNew), "merged as the contract says");
+    require(std::is_sorted(merged.lines.begin(), merged.lines.end(), lineLess), "the merged lines are sorted");
+}
+
+// Saved through the file: written whole, or refused (or declined) with every byte kept.
+void checkSave(const QByteArray& original, const mv::TextLines& file, const QString& record, const QString& itemName,
+               bool addIfNew)
+{
+    static const QString path = mv::fuzz::scratchPath("slot.txt");
+    writeBytes(path, original);
+    const mv::Result<mv::MergeOutcome> saved =
+        mv::mergeRecordIntoFile(path, record, itemName, [addIfNew] { return addIfNew; });
+    const QByteArray after = fileBytes(path);
+    if (!saved) {
+        require(saved.error().message().startsWith(path), "a refused save names the file");
+        require(after == original, "a refused save keeps the file");
+        return;
+    }
+    if (saved.value() == mv::MergeOutcome::Declined) {
+        require(after == original, "a declined save keeps the file");
+        return;
+    }
+    const QStringList lines = expectedLines(file, record, itemName, true);
+    require(after == bytesOf(lines, file.encoding()), "the saved file holds the merged lines in its encoding");
+    require(mv::TextLines::fromBytes(after).count() == lines.size(), "the saved file reads back as many lines");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    const bool addIfNew = input.ConsumeBool();
+    const bool nameFromRecord = input.ConsumeBool();
+    const int mode = input.ConsumeIntegralInRange(0, 2);
+    const QString record = mv::fuzz::textFromBytes(input.ConsumeRandomLengthString(), mode);
+    const std::string rest = input.ConsumeRemainingBytesAsString();
+    const QByteArray original(rest.data(), qsizetype(rest.size()));
+
+    const QString itemName = nameFromRecord ? mv::recordName(record).toString() : record;
+    const mv::TextLines file = mv::TextLines::fromBytes(original);
+    checkMerge(file, record, itemName, addIfNew);
+    checkSave(original, file, record, itemName, addIfNew);
+    return 0;
+}

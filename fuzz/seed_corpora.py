@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets from the shipped data and the test fixtures.
+
+Run from the repository root after fixtures change: fuzz/seed_corpora.py
+"""
+import pathlib
+import shutil
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+CORPUS = ROOT / "fuzz" / "corpus"
+END = b"\\;"  # ends a text taken by FuzzedDataProvider::ConsumeRandomLengthString
+
+# A few hand-made cases the fixtures do not show.
+EXTRA_RECORDS = [
+    b"Staff of Magic; STR=+5; Wgt=12.5; Effect=Haste, 3; Magic; No Drop; Classes=MAG,, WIZ; Race=All; ",
+    b"Dwarven Ring; str=4; Wgt= ; Effect=Swarm; Classes=CLR; Race=DWF; ",
+    b"Odd Effect; Effect=Fire, Ice, 2; Lore; Classes=All; Race=HUM, ",
+    b"No semicolon at all",
+    b"Big; STR=99999999999999999999; STA=-0; AGI=1e5; DEX=+ 5; Wgt=3.4e38; Classes=All; Race=All; ",
+    "Latin-1 Ép\xe9e; HP=10; Classes=All; Race=All; ".encode("latin-1"),
+]
+# Formula overrides for the record target: entry index and text.
+EXTRA_FORMULAS = [(7, b"abc"), (234, b"-3.5"), (230, b"2.5"), (226, b"99999999999999999999")]
+
+
+def files(pattern):
+    found = sorted((ROOT / "data").rglob(pattern)) + sorted((ROOT / "tests").glob("*/data/**/" + pattern))
+    return [path for path in found if path.is_file()]
+
+
+def seed_name(path):
+    """A name that tells where the seed came from: tests/core/data/x.txt gives tests_core_data_x.txt."""
+    return "_".join(path.relative_to(ROOT).parts)
+
+
+def write(target, name, data):
+    folder = CORPUS / target
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / name).write_bytes(data)
+
+
+def record_seed(record, mode=1, class_number=1, formulas=()):
+    front = record + END + b"".join(text + END for _, text in formulas)
+    back = bytes([mode, class_number - 1] + [index for index, _ in formulas])
+    return front + back[::-1]
+
+
+def slot_seed(file_bytes, class_number, with_effect_bonus):
+    return file_bytes + bytes([int(with_effect_bonus), class_number - 1])
+
+
+def merge_seed(record, file_bytes, add_if_new, name_from_record, mode=1):
+    return record + END + file_bytes + bytes([mode, int(name_from_record), int(add_if_new)])
+
+
+def main():
+    shutil.rmtree(CORPUS, ignore_errors=True)
+    for path in files("*.for"):
+        write("formula_file_fuzzer", seed_name(path), path.read_bytes())
+    standard = (ROOT / "data" / "formula" / "standard.for").read_bytes()
+    write("formula_file_fuzzer", "reversed.for", b"".join(reversed(standard.splitlines(True))))
+    write("formula_file_fuzzer", "lf_only.for", standard.replace(b"\r\n", b"\n"))
+
+    slot_files = files("*.txt")
+    records = [line.rstrip(b"\r") for path in slot_files for line in path.read_bytes().split(b"\n")[:3] if line]
+    for number, record in enumerate(records + EXTRA_RECORDS):
+        write("record_fuzzer", f"record{number:03}", record_seed(record, class_number=number % 14 + 1))
+    write("record_fuzzer", "latin1", record_seed(EXTRA_RECORDS[-1], mode=0))
+    write("record_fuzzer", "formulas", record_seed(EXTRA_RECORDS[0], formulas=EXTRA_FORMULAS))
+
+    for number, path in enumerate(slot_files):
+        data = path.read_bytes()
+        write("slot_ranking_fuzzer", seed_name(path), slot_seed(data, number % 14 + 1, number % 2 == 0))
+        lines = data.splitlines()
+        if not lines:
+            continue
+        replaced = lines[len(lines) // 2].replace(b"=", b"=1", 1)
+        write("record_merge_fuzzer", "replace-" + seed_name(path), merge_seed(replaced, data, False, True))
+        write("record_merge_fuzzer", "new-" + seed_name(path), merge_seed(EXTRA_RECORDS[0], data, True, True))
+    write("slot_ranking_fuzzer", "cr_only.txt", slot_seed(b"\r".join(records[:6]), 1, True))
+    write("slot_ranking_fuzzer", "extra.txt", slot_seed(b"\r\n".join(EXTRA_RECORDS), 11, True))
+
+
+if __name__ == "__main__":
+    main()

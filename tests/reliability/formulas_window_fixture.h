@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/formula_set.h"
+#include "formulas_window/form2.h"
+#include "reliability_support.h"
+#include "scripted_message_boxes.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+// The real formulas window on a copy of the shipped data, with message boxes answered by script, and
+// the save and load dialogs worked as the user works them.
+class FormulasWindowFixture {
+public:
+    // Creates the window, which loads the standard formula file; call once the folder is prepared.
+    void open()
+    {
+        window = std::make_unique<mv::Form2>(app.root(), set, boxes);
+        window->showWindow();
+    }
+
+    QLineEdit* field(int index) const { return window->findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(index)); }
+
+    // The open save or load dialog, or null.
+    static QWidget* dialog()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && (window->objectName() == u"Form3" || window->objectName() == u"Form4"))
+                return window;
+        }
+        return nullptr;
+    }
+
+    // Opens the dialog with the button, types the name and presses the dialog's action button.
+    void useDialog(const char* opener, const QString& name)
+    {
+        QTest::mouseClick(window->findChild<QPushButton*>(QLatin1String(opener)), Qt::LeftButton);
+        QWidget* open = dialog();
+        QVERIFY(open);
+        auto* nameBox = open->findChild<QLineEdit*>(QStringLiteral("Text1"));
+        nameBox->selectAll();
+        QTest::keyClicks(nameBox, name);
+        QTest::mouseClick(open->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    }
+    void load(const QString& name) { useDialog("Command1", name); }
+    void save(const QString& name) { useDialog("Command2", name); }
+
+    QStringList fieldTexts() const
+    {
+        QStringList texts;
+        for (int index = 0; index < mv::FormulaCount; ++index)
+            texts << field(index)->text();
+        return texts;
+    }
+
+    reliability::AppFolder app;
+    mv::FormulaSet set;
+    ScriptedMessageBoxes boxes;
+    std::unique_ptr<mv::Form2> window;
+};

@@ -1,0 +1,55 @@
+// Saves into one file again and again, so that the crash-safety test can kill it at any moment.
+// usage: save_loop slot|formula PATH FIRST [COUNT]
+// Writes the versions FIRST, FIRST + 1, .. (COUNT of them, or until killed) and prints "begin k" before and
+// "done k" after each save, flushed at once, so that the test knows where the kill landed.
+#include "core/formula_set.h"
+#include "core/item_record.h"
+#include "save_versions.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+mv::Status save(bool slot, const QString& path, qint64 version)
+{
+    if (!slot)
+        return mv::writeFormulaFile(path, saveversions::formulas(version));
+    const mv::Result<mv::MergeOutcome> merged =
+        mv::mergeRecordIntoFile(path, saveversions::record(version), saveversions::ItemName, [] { return true; });
+    return merged ? mv::Status() : mv::Status(merged.error());
+}
+
+void say(const char* what, qint64 version)
+{
+    std::printf("%s %lld\n", what, static_cast<long long>(version));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: save_loop slot|formula PATH FIRST [COUNT]\n");
+        return 2;
+    }
+    const bool slot = QByteArray(argv[1]) == "slot";
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    const qint64 first = std::atoll(argv[3]);
+    const qint64 count = argc > 4 ? std::atoll(argv[4]) : -1;
+
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (qint64 version = first; count < 0 || version < first + count; ++version) {
+        say("begin", version);
+        if (const mv::Status failed = save(slot, path, version)) {
+            std::fprintf(stderr, "%s\n", qPrintable(failed->message()));
+            return 1;
+        }
+        say("done", version);
+    }
+    return 0;
+}

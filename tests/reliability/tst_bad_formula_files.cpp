@@ -1,0 +1,189 @@
+// Formula files cut off, mangled or replaced by other things, loaded through the formulas window's load
+// dialog and by the command-line tool: loading is all or nothing, with a message that names the file
+// and the line; odd but whole files load, and save back unchanged.
+#include "formulas_window_fixture.h"
+
+#include <QtTest>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+
+#include <algorithm>
+
+using namespace mv;
+using namespace reliability;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray formulaBytes(const FormulaTexts& texts)
+{
+    QByteArray bytes;
+    for (int index = 0; index < FormulaCount; ++index)
+        bytes += QByteArray::number(index) + "===" + texts[size_t(index)].toUtf8() + "\r\n";
+    return bytes;
+}
+
+QByteArray standardBytes() { return formulaBytes(designTimeFormulas()); }
+
+// The standard file with line `number` (1-based) replaced.
+QByteArray withLine(int number, const QByteArray& line)
+{
+    QList<QByteArray> lines = standardBytes().split('\n');
+    lines[number - 1] = line + '\r';
+    return lines.join('\n');
+}
+
+QByteArray garbage(qsizetype size)
+{
+    QRandomGenerator random(7);
+    QByteArray bytes(size, Qt::Uninitialized);
+    std::generate(bytes.begin(), bytes.end(), [&random] { return char(random.bounded(256)); });
+    return bytes;
+}
+
+QStringList rankArguments(const AppFolder& app, const QString& formulaFile)
+{
+    return {u"rank"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s, u"--data"_s, app.root(), u"--formulas"_s, formulaFile};
+}
+
+} // namespace
+
+class BadFormulaFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void refusedWhole_data();
+    void refusedWhole();
+    void oddButWholeLoads_data();
+    void oddButWholeLoads();
+    void longEntryPastedSavesAndLoads();
+};
+
+void BadFormulaFileTest::refusedWhole_data()
+{
+    QTest::addColumn<QString>("setup");       // "bytes", "missing" or "folder"
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line");            // 0 when the fault is the whole file
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("missing") << u"missing"_s << QByteArray() << 0 << u"cannot be read (No such file or directory)"_s;
+    QTest::newRow("a folder in its place") << u"folder"_s << QByteArray() << 0 << u"cannot be read (file to open is a directory)"_s;
+    QTest::newRow("empty") << u"bytes"_s << QByteArray() << 0 << u"holds 0 lines"_s;
+    QTest::newRow("cut off after 234 lines") << u"bytes"_s << standardBytes().first(standardBytes().lastIndexOf("234===")) << 0
+                                             << u"holds 234 lines"_s;
+    QTest::newRow("CR-only line ends") << u"bytes"_s << QByteArray(standardBytes()).replace("\r\n", "\r") << 0
+                                       << u"holds 1 lines"_s;
+    QTest::newRow("binary garbage") << u"bytes"_s << garbage(65536) << 1 << u"no \"===\""_s;
+    QTest::newRow("line without ===") << u"bytes"_s << withLine(100, "99==+1") << 100 << u"no \"===\""_s;
+    QTest::newRow("NUL inside ===") << u"bytes"_s << withLine(51, QByteArray("50=\0==+1", 8)) << 51 << u"no \"===\""_s;
+    QTest::newRow("index 235") << u"bytes"_s << withLine(1, "235===+1") << 1 << u"\"235\" is not between 0 and 234"_s;
+    QTest::newRow("index -1") << u"bytes"_s << withLine(2, "-1===+1") << 2 << u"\"-1\" is not between"_s;
+    QTest::newRow("index 234.51 rounds to 235") << u"bytes"_s << withLine(235, "234.51===-3") << 235 << u"not between"_s;
+    QTest::newRow("index beyond 16 bits") << u"bytes"_s << withLine(3, "99999999999999999999===+1") << 3 << u"not between"_s;
+}
+
+void BadFormulaFileTest::refusedWhole()
+{
+    QFETCH(QString, setup);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+    QFETCH(QString, reason);
+    FormulasWindowFixture formulas;
+    const QString path = formulas.app.path(u"formula/bad.for"_s);
+    if (setup == u"bytes")
+        QVERIFY(writeBytes(path, bytes));
+    else if (setup == u"folder")
+        QVERIFY(QDir().mkdir(path));
+    formulas.open();
+    QVERIFY(!formulas.window->creationLoad());
+    const FormulaTexts entries = formulas.set.entries();
+    const QStringList fields = formulas.fieldTexts();
+    const auto before = snapshot(formulas.app.root());
+    QSignalSpy changes(&formulas.set, &FormulaSet::entryChanged);
+
+    formulas.load(u"bad"_s);
+    const QString expected = line == 0 ? u"%1: "_s.arg(path) : u"%1, line %2: "_s.arg(path).arg(line);
+    QCOMPARE(formulas.boxes.shown.size(), 1);
+    const QString shown = formulas.boxes.shown.first();
+    QVERIFY2(shown.startsWith(u"Load Error | stop | "_s + expected) && shown.contains(reason), qPrintable(shown));
+    QVERIFY(formulas.dialog());
+    QCOMPARE(changes.count(), 0);
+    QVERIFY(formulas.set.entries() == entries);
+    QCOMPARE(formulas.fieldTexts(), fields);
+    QCOMPARE(snapshot(formulas.app.root()), before);
+
+    const CliRun cli = runCli(rankArguments(formulas.app, path));
+    QCOMPARE(cli.exitCode, 1);
+    QVERIFY(cli.out.isEmpty());
+    QVERIFY2(QString::fromUtf8(cli.err).contains(shown.sliced(shown.indexOf(path))), cli.err);
+}
+
+void BadFormulaFileTest::oddButWholeLoads_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("entry");
+
+    FormulaTexts long10k = designTimeFormulas();
+    const QString longEntry = u'1' + QString(9999, u'0');
+    long10k.fill(longEntry);
+    QTest::newRow("entries of 10,000 characters") << formulaBytes(long10k) << 0 << longEntry;
+    QTest::newRow("NUL bytes in an entry") << withLine(6, QByteArray("5===\0+3\0", 8)) << 5 << QString::fromLatin1("\0+3\0", 4);
+    QTest::newRow("invalid UTF-8 reads as Latin-1") << withLine(6, "5===+3 \xE9t\xE9") << 5 << u"+3 \u00E9t\u00E9"_s;
+    QTest::newRow("UTF-8 entry") << withLine(6, "5===+3 \xC3\xA9t\xC3\xA9") << 5 << u"+3 \u00E9t\u00E9"_s;
+    QTest::newRow("LF line ends") << QByteArray(standardBytes()).replace("\r\n", "\n") << 0 << u"+20"_s;
+    QTest::newRow("garbage after the 235th line") << standardBytes() + garbage(4096) << 234 << u"-3"_s;
+}
+
+void BadFormulaFileTest::oddButWholeLoads()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, index);
+    QFETCH(QString, entry);
+    FormulasWindowFixture formulas;
+    QVERIFY(writeBytes(formulas.app.path(u"formula/odd.for"_s), bytes));
+    formulas.open();
+
+    formulas.load(u"odd"_s);
+    QCOMPARE(formulas.boxes.shown, QStringList());
+    QCOMPARE(formulas.set.entry(index), entry);
+    QCOMPARE(formulas.field(index)->text(), entry);
+
+    // Saved under another name and loaded again over other values: the same entries.
+    const FormulaTexts loaded = formulas.set.entries();
+    formulas.save(u"copy"_s);
+    QTest::mouseClick(formulas.window->findChild<QPushButton*>(u"Command3"_s), Qt::LeftButton);
+    formulas.load(u"copy"_s);
+    QCOMPARE(formulas.boxes.shown, QStringList());
+    QVERIFY(formulas.set.entries() == loaded);
+
+    const CliRun cli = runCli(rankArguments(formulas.app, formulas.app.path(u"formula/odd.for"_s)));
+    QCOMPARE(cli.exitCode, 0);
+    QVERIFY(!cli.out.isEmpty());
+}
+
+// A pasted entry of 10,000 characters is held, saved and loaded whole.
+void BadFormulaFileTest::longEntryPastedSavesAndLoads()
+{
+    FormulasWindowFixture formulas;
+    formulas.open();
+    const QString longEntry = u"+2"_s + QString(9998, u'5');
+    QGuiApplication::clipboard()->setText(longEntry);
+    formulas.field(17)->selectAll();
+    formulas.field(17)->paste();
+    QCOMPARE(formulas.set.entry(17), longEntry);
+
+    formulas.save(u"long"_s);
+    QTest::mouseClick(formulas.window->findChild<QPushButton*>(u"Command3"_s), Qt::LeftButton);
+    QCOMPARE(formulas.set.entry(17), u"+10"_s);
+    formulas.load(u"long"_s);
+    QCOMPARE(formulas.boxes.shown, QStringList());
+    QCOMPARE(formulas.field(17)->text(), longEntry);
+    QCOMPARE(formulas.set.entry(17), longEntry);
+}
+
+QTEST_MAIN(BadFormulaFileTest)
+#include "tst_bad_formula_files.moc"

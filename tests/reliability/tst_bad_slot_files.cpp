@@ -1,0 +1,249 @@
+// Slot files as users' editors, copies and cut-off disks leave them, met in the main window and by the
+// command-line tool: every one is listed without a crash, its lines load into the item editor, and a
+// save into it keeps every line that was there, byte for byte.
+#include "calculator_fixture.h"
+#include "reliability_support.h"
+
+#include <QtTest>
+
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <memory>
+
+using namespace reliability;
+using namespace Qt::StringLiterals;
+using Icon = mv::MessageBoxes::Icon;
+
+namespace {
+
+const QString EarFile = u"itemdata/ear.txt"_s;
+const QByteArray GoodRecords = "Garnet Band; STR=3; Classes=All; Race=All; \r\nOnyx Band; HP=10; Classes=WAR; Race=HUM; \r\n";
+const QByteArray SavedRecord = "Reliability Ring; AC=1; Classes=All; Race=All; ";
+
+QByteArray garbage(qsizetype size)
+{
+    QRandomGenerator random(42);
+    QByteArray bytes(size, Qt::Uninitialized);
+    std::generate(bytes.begin(), bytes.end(), [&random] { return char(random.bounded(256)); });
+    return bytes;
+}
+
+// A file's lines as bytes: split at LF, one CR before it dropped, empty lines left out.
+QList<QByteArray> nonEmptyLines(const QByteArray& bytes)
+{
+    QList<QByteArray> lines;
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            lines.append(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+qsizetype lineCount(const QByteArray& output) { return output.count('\n'); }
+
+// The tool on the window's folder, with the design-time formulas the window rates with.
+QStringList cliArguments(const CalculatorFixture& calculator, const QStringList& command)
+{
+    return command + QStringList{u"--data"_s, calculator.path(QString()), u"--formulas"_s, QStringLiteral(MVCALC_SHIPPED_DATA "/formula/standard.for")};
+}
+
+QStringList rankArguments(const CalculatorFixture& calculator)
+{
+    return cliArguments(calculator, {u"rank"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s});
+}
+
+} // namespace
+
+class BadSlotFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { m_calculator = std::make_unique<CalculatorFixture>(); }
+    void cleanup() { m_calculator.reset(); }
+
+    void listedLoadedAndKept_data();
+    void listedLoadedAndKept();
+    void millionLines();
+    void oddStatValues_data();
+    void oddStatValues();
+    void itemFolderFaults_data();
+    void itemFolderFaults();
+
+private:
+    int listedCount() const { return m_calculator->control<QAbstractItemView>(u"List2"_s)->model()->rowCount(); }
+    QString rating() const { return m_calculator->control<QLabel>(u"Label5"_s)->text(); }
+    // Types a new item into the editor and saves it, agreeing to the new-item question.
+    void saveNewItem();
+
+    std::unique_ptr<CalculatorFixture> m_calculator;
+};
+
+void BadSlotFileTest::saveNewItem()
+{
+    m_calculator->click(u"Command5"_s);
+    m_calculator->type(u"Text1(0)"_s, u"Reliability Ring"_s);
+    m_calculator->type(u"Text1(9)"_s, u"1"_s);
+    m_calculator->click(u"check2(0)"_s);
+    m_calculator->click(u"check3(0)"_s);
+    m_calculator->boxes.answers = {true};
+    m_calculator->click(u"Command2"_s);
+}
+
+void BadSlotFileTest::listedLoadedAndKept_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("usable");   // records a Warrior may use
+
+    QTest::newRow("binary garbage around two records") << garbage(65536) + '\n' + GoodRecords + garbage(65536) << 2;
+    QTest::newRow("NUL bytes") << QByteArray("Jade\0 Band; STR=3\0; Classes=All; Race=All; \r\n\0\0\0\r\n", 47) + GoodRecords << 3;
+    QTest::newRow("invalid UTF-8") << "Broken \xC3\x28 Band; STR=1; Classes=All; Race=All; \r\n" + GoodRecords << 3;
+    QTest::newRow("Latin-1 text") << "\xC9p\xE9" "e Band; STR=1; Classes=WAR; Race=All; \r\n" + GoodRecords << 3;
+    QTest::newRow("UTF-8 with a byte-order mark") << "\xEF\xBB\xBF" + GoodRecords << 2;
+    QTest::newRow("CR-only line ends make one line") << QByteArray(GoodRecords).replace("\r\n", "\r") << 1;
+    QTest::newRow("a line of 10 MB")
+        << "Long Band; STR=1; Classes=All; Race=All; " + QByteArray(10 * 1024 * 1024, 'x') + "\r\n" + GoodRecords << 3;
+    QTest::newRow("empty, blank and bare lines") << "\r\n\n   \r\nno semicolon here\r\n" + GoodRecords + "\r\n" << 2;
+    QTest::newRow("cut off in the middle of a record") << GoodRecords + "Half Band; STR=4; Clas" << 2;
+}
+
+void BadSlotFileTest::listedLoadedAndKept()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, usable);
+    m_calculator->writeFile(EarFile, bytes);
+
+    m_calculator->click(u"Command1"_s);
+    QCOMPARE(m_calculator->caption(), u"Ear Slot for Warrior Class"_s);
+    QCOMPARE(listedCount(), usable);
+    for (int row = 0; row < usable; ++row) {
+        m_calculator->clickLine(row);
+        QVERIFY(!rating().isEmpty());
+    }
+    QCOMPARE(m_calculator->boxes.shown, QStringList());
+
+    const CliRun cli = runCli(rankArguments(*m_calculator));
+    QCOMPARE(cli.exitCode, 0);
+    QCOMPARE(lineCount(cli.out), usable);
+
+    // The new item joins; every other line keeps its bytes, only empty lines go.
+    saveNewItem();
+    QCOMPARE(m_calculator->boxes.shown.last(),
+             ScriptedMessageBoxes::entry(u"Save Message"_s, Icon::Stop, u"Item successfully saved"_s));
+    const QByteArray after = m_calculator->fileBytes(EarFile);
+    QVERIFY(after.endsWith("\r\n"));
+    QCOMPARE(nonEmptyLines(after), nonEmptyLines(bytes + '\n' + SavedRecord));
+}
+
+void BadSlotFileTest::millionLines()
+{
+    constexpr int lines = 1000000;
+    QByteArray bytes;
+    bytes.reserve(lines * 48);
+    for (int number = 0; number < lines; ++number)
+        bytes += "Item " + QByteArray::number(number) + "; STR=" + QByteArray::number(number % 97) + "; Classes=WAR; Race=All; \r\n";
+    m_calculator->writeFile(EarFile, bytes);
+
+    m_calculator->click(u"Command1"_s);
+    QCOMPARE(listedCount(), lines);
+    const QAbstractItemModel* listed = m_calculator->control<QAbstractItemView>(u"List2"_s)->model();
+    QVERIFY(listed->index(0, 0).data().toString().startsWith(u"1920 --- "_s));
+    m_calculator->clickLine(0);
+    QCOMPARE(rating(), u"1920"_s);
+
+    saveNewItem();
+    const QByteArray after = m_calculator->fileBytes(EarFile);
+    QCOMPARE(after.size(), bytes.size() + SavedRecord.size() + 2);
+    QCOMPARE(lineCount(after), lines + 1);
+    QCOMPARE(listedCount(), lines + 1);
+}
+
+void BadSlotFileTest::oddStatValues_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("listedRating");   // as the slot list shows it, marker included
+    QTest::addColumn<QString>("editorRating");
+
+    // Warrior: STR weighs +20, the weight limit is 10 and each pound over it costs -3.
+    QTest::newRow("STR beyond 16 bits") << 1 << u"99999999999999999999"_s << u"32767"_s << u"32767"_s;
+    QTest::newRow("STR far below") << 1 << u"-99999999999999999999"_s << u"0"_s << u"-32768"_s;
+    QTest::newRow("STR -0") << 1 << u"-0"_s << u"0"_s << u"0"_s;
+    QTest::newRow("STR 1e5 reads 1") << 1 << u"1e5"_s << u"20"_s << u"20"_s;
+    QTest::newRow("STR + 5 reads 5") << 1 << u"+ 5"_s << u"100"_s << u"100"_s;
+    QTest::newRow("STR without a number") << 1 << u"abc"_s << u"0"_s << u"0"_s;
+    QTest::newRow("weight beyond 16 bits") << 8 << u"99999999999999999999"_s << u"0 *"_s << u"-32768"_s;
+    QTest::newRow("weight 1e5 reads 1") << 8 << u"1e5"_s << u"0"_s << u"0"_s;
+}
+
+void BadSlotFileTest::oddStatValues()
+{
+    QFETCH(int, box);
+    QFETCH(QString, value);
+    QFETCH(QString, listedRating);
+    QFETCH(QString, editorRating);
+    const QString key = box == 1 ? u"STR"_s : u"Wgt"_s;
+    const QString record = u"Odd Band; %1=%2; Classes=All; Race=All; "_s.arg(key, value);
+    m_calculator->writeFile(EarFile, record.toUtf8() + "\r\n");
+
+    m_calculator->click(u"Command1"_s);
+    QCOMPARE(m_calculator->lines(u"List2"_s), QStringList{listedRating + u" --- "_s + record});
+    m_calculator->clickLine(0);
+    QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(%1)"_s.arg(box))->text(), value);
+    QCOMPARE(rating(), editorRating);
+
+    const CliRun cli = runCli(rankArguments(*m_calculator));
+    QCOMPARE(cli.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(cli.out), listedRating + u" --- "_s + record + u'\n');
+}
+
+void BadSlotFileTest::itemFolderFaults_data()
+{
+    QTest::addColumn<bool>("aFileInItsPlace");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing itemdata folder") << false << u"No such file or directory"_s;
+    QTest::newRow("itemdata path is a file") << true << u"Not a directory"_s;
+}
+
+void BadSlotFileTest::itemFolderFaults()
+{
+    QFETCH(bool, aFileInItsPlace);
+    QFETCH(QString, reason);
+    const QString folder = m_calculator->path(u"itemdata"_s);
+    QVERIFY(QDir(folder).removeRecursively());
+    if (aFileInItsPlace)
+        m_calculator->writeFile(u"itemdata"_s, "not a folder");
+    const QString earPath = m_calculator->path(EarFile);
+
+    m_calculator->click(u"Command1"_s);
+    QCOMPARE(m_calculator->boxes.shown,
+             QStringList{ScriptedMessageBoxes::entry(u"Load Error"_s, Icon::Stop,
+                                                     u"%1: the file cannot be read (%2)"_s.arg(earPath, reason))});
+    QCOMPARE(m_calculator->caption(), u"Ear Slot for Warrior Class"_s);
+    QCOMPARE(listedCount(), 0);
+
+    m_calculator->choose(u"Combo1"_s, u"Warrior"_s);
+    m_calculator->choose(u"Combo2"_s, u"Human"_s);
+    m_calculator->choose(u"Combo3"_s, u"All"_s);
+    m_calculator->click(u"Command33"_s);
+    const QString folderMessage = u"The item folder %1 cannot be read."_s.arg(folder);
+    QCOMPARE(m_calculator->caption(), u"Error Message"_s);
+    QCOMPARE(m_calculator->lines(u"List1"_s), (QStringList{QString(), folderMessage}));
+
+    const CliRun rank = runCli(rankArguments(*m_calculator));
+    QCOMPARE(rank.exitCode, 1);
+    QVERIFY2(rank.err.contains(earPath.toUtf8()) && rank.err.contains(reason.toUtf8()), rank.err);
+    const CliRun report = runCli(cliArguments(*m_calculator, {u"report"_s, u"--class"_s, u"Warrior"_s, u"--race"_s,
+                                                              u"Human"_s, u"--count"_s, u"All"_s}));
+    QCOMPARE(report.exitCode, 1);
+    QVERIFY2(report.err.contains(folderMessage.toUtf8()), report.err);
+}
+
+QTEST_MAIN(BadSlotFileTest)
+#include "tst_bad_slot_files.moc"

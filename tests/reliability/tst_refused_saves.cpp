@@ -1,0 +1,196 @@
+// Saves that cannot be done, met where the user makes them (the item editor's save, the formulas
+// window's save dialog) and in a child process whose writes are cut short: each is refused with a
+// message naming the file and the reason, the window keeps what the user typed, and every file stays
+// as it was.
+#include "calculator_fixture.h"
+#include "core/item_record.h"
+#include "formulas_window_fixture.h"
+#include "reliability_support.h"
+#include "save_versions.h"
+
+#include <QtTest>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+
+using namespace reliability;
+using namespace Qt::StringLiterals;
+using Icon = mv::MessageBoxes::Icon;
+
+namespace {
+
+const QString SaveError = u"Save Error | stop | "_s;
+
+// Pastes the text into a box as the user does, replacing what it holds.
+void paste(QLineEdit* box, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    box->selectAll();
+    box->paste();
+}
+
+bool makeReadOnly(const QString& path)
+{
+    return QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+// A folder replaced by a plain file of the same name.
+bool replaceByFile(const QString& folder)
+{
+    return QDir(folder).removeRecursively() && writeBytes(folder, "not a folder");
+}
+
+} // namespace
+
+class RefusedSaveTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void itemSaveRefused_data();
+    void itemSaveRefused();
+    void formulaSaveRefused_data();
+    void formulaSaveRefused();
+    void writeCutShortInChild_data();
+    void writeCutShortInChild();
+};
+
+void RefusedSaveTest::itemSaveRefused_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only slot file") << u"read-only"_s << u"the file is read-only"_s;
+    QTest::newRow("missing itemdata folder") << u"no folder"_s << u"the file cannot be written (No such file or directory)"_s;
+    QTest::newRow("itemdata path is a file") << u"file for folder"_s << u"the file cannot be written (Not a directory)"_s;
+    QTest::newRow("item name with a pasted line break")
+        << u"line break"_s << u"the text to be saved holds a line break, which a line of the file cannot hold"_s;
+    QTest::newRow("Latin-1 slot file, name beyond Latin-1")
+        << u"Latin-1"_s << u"the file is kept in Latin-1, which cannot hold the character \"\u20AC\""_s;
+    QTest::newRow("full disk") << u"full disk"_s << u"the file cannot be written (No space left on device)"_s;
+}
+
+void RefusedSaveTest::itemSaveRefused()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    CalculatorFixture calculator;
+    const QString folder = calculator.path(u"itemdata"_s);
+    const QString ear = calculator.path(u"itemdata/ear.txt"_s);
+    QString name = u"Reliability Ring"_s;
+    std::optional<Tmpfs> disk;
+    if (fault == u"read-only")
+        QVERIFY(makeReadOnly(ear));
+    else if (fault == u"no folder")
+        QVERIFY(QDir(folder).removeRecursively());
+    else if (fault == u"file for folder")
+        QVERIFY(replaceByFile(folder));
+    else if (fault == u"line break")
+        name = u"Reliability\nRing"_s;
+    else if (fault == u"Latin-1") {
+        calculator.writeFile(u"itemdata/ear.txt"_s, "\xC9p\xE9" "e Band; STR=1; Classes=WAR; Race=All; \r\n");
+        name = u"Reliability Ring \u20AC"_s;
+    } else if (fault == u"full disk") {
+        const QByteArray earBytes = calculator.fileBytes(u"itemdata/ear.txt"_s);
+        disk.emplace(folder);
+        if (!disk->isMounted())
+            QSKIP("no tmpfs can be mounted here; writeCutShortInChild shows a write failing part way instead");
+        calculator.writeFile(u"itemdata/ear.txt"_s, earBytes);
+        QVERIFY(disk->fillUp());
+    }
+    const auto before = snapshot(calculator.path(QString()));
+
+    paste(calculator.control<QLineEdit>(u"Text1(0)"_s), name);
+    calculator.type(u"Text1(9)"_s, u"1"_s);
+    calculator.click(u"check2(0)"_s);
+    calculator.click(u"check3(0)"_s);
+    const QStringList editor = calculator.editorState();
+    calculator.boxes.answers = {true};
+    calculator.click(u"Command2"_s);
+
+    QVERIFY(!calculator.boxes.shown.isEmpty());
+    QCOMPARE(calculator.boxes.shown.last(), SaveError + u"%1: %2"_s.arg(ear, reason));
+    QCOMPARE(calculator.editorState(), editor);
+    QCOMPARE(snapshot(calculator.path(QString())), before);
+}
+
+void RefusedSaveTest::formulaSaveRefused_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only formula file") << u"read-only"_s << u"the file is read-only"_s;
+    QTest::newRow("formula folder is a file") << u"file for folder"_s << u"the file cannot be written (Not a directory)"_s;
+    QTest::newRow("entry with a pasted line break")
+        << u"line break"_s << u"the text to be saved holds a line break, which a line of the file cannot hold"_s;
+    QTest::newRow("full disk") << u"full disk"_s << u"the file cannot be written (No space left on device)"_s;
+}
+
+void RefusedSaveTest::formulaSaveRefused()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    FormulasWindowFixture formulas;
+    const QString folder = formulas.app.path(u"formula"_s);
+    const QString mine = formulas.app.path(u"formula/mine.for"_s);
+    std::optional<Tmpfs> disk;
+    if (fault == u"read-only")
+        QVERIFY(QFile::copy(formulas.app.path(u"formula/standard.for"_s), mine) && makeReadOnly(mine));
+    else if (fault == u"file for folder")
+        QVERIFY(replaceByFile(folder));
+    else if (fault == u"full disk") {
+        const QByteArray standard = readBytes(formulas.app.path(u"formula/standard.for"_s));
+        disk.emplace(folder);
+        if (!disk->isMounted())
+            QSKIP("no tmpfs can be mounted here; writeCutShortInChild shows a write failing part way instead");
+        QVERIFY(writeBytes(formulas.app.path(u"formula/standard.for"_s), standard) && disk->fillUp());
+    }
+    formulas.open();
+    paste(formulas.field(0), fault == u"line break" ? u"+2\n1"_s : u"+21"_s);
+    const QStringList fields = formulas.fieldTexts();
+    const auto before = snapshot(formulas.app.root());
+
+    formulas.save(u"mine"_s);
+    QCOMPARE(formulas.boxes.shown.size(), 1);
+    QCOMPARE(formulas.boxes.shown.first(), SaveError + u"%1: %2"_s.arg(mine, reason));
+    QVERIFY(formulas.dialog());
+    QCOMPARE(formulas.fieldTexts(), fields);
+    QCOMPARE(snapshot(formulas.app.root()), before);
+}
+
+void RefusedSaveTest::writeCutShortInChild_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("slot file") << u"slot"_s;
+    QTest::newRow("formula file") << u"formula"_s;
+}
+
+// A file size limit stops the write part way, as a full disk does, wherever the tests run.
+void RefusedSaveTest::writeCutShortInChild()
+{
+    QFETCH(QString, kind);
+    AppFolder app;
+    QVERIFY(app.isValid());
+    const QString path = kind == u"slot" ? mv::slotFilePath(app.root(), 0) : mv::standardFormulaPath(app.root());
+    const auto before = snapshot(app.root());
+
+    QProcess save;
+    save.setChildProcessModifier([] {
+        const rlimit limit{512, 512};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+    });
+    save.start(QStringLiteral(SAVE_LOOP), {kind, path, u"1"_s, u"1"_s});
+    QVERIFY(save.waitForFinished());
+    QCOMPARE(save.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(save.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(save.readAllStandardError()), u"%1: the file cannot be written (File too large)\n"_s.arg(path));
+    QCOMPARE(snapshot(app.root()), before);
+}
+
+QTEST_MAIN(RefusedSaveTest)
+#include "tst_refused_saves.moc"
