@@ -86,7 +86,9 @@ Result<FormulaTexts> readFormulaFile(const QString& path, const FormulaTexts& ba
         return read.error();
     const TextLines& lines = read.value();
     if (lines.count() < FormulaCount) {
-        const QString reason = u"the file holds %1 lines; a formula file needs %2"_s.arg(lines.count()).arg(FormulaCount);
+        const QString reason = u"the file holds %1 %2; a formula file needs %3"_s.arg(lines.count())
+                                   .arg(lines.count() == 1 ? u"line"_s : u"lines"_s)
+                                   .arg(FormulaCount);
         return FileError::of(path, reason);
     }
 

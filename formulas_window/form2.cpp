@@ -129,6 +129,7 @@ void Form2::reportCreationLoad()
 void Form2::addField(int index, const TwipsRect& place)
 {
     Text1[index] = makeControl<QLineEdit>(this, indexedName("Text1", index), place);
+    allowAnyLength(Text1[index]);
     Text1[index]->setVisible(!isWeaponEntry(index));
 }
 

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+#include <limits>
+
 namespace mv {
 
 QString indexedName(const char* array, int index)
@@ -19,6 +21,11 @@ void chooseInGroup(QButtonGroup& group, int id)
     for (QAbstractButton* button : group.buttons())
         button->setChecked(false);
     group.setExclusive(true);
+}
+
+void allowAnyLength(QLineEdit* box)
+{
+    box->setMaxLength(std::numeric_limits<int>::max());
 }
 
 void paintBackground(QWidget* widget, const QColor& colour)

@@ -3,6 +3,7 @@
 #include "main_window/twips.h"
 
 #include <QButtonGroup>
+#include <QLineEdit>
 #include <QString>
 #include <QWidget>
 
@@ -26,6 +27,9 @@ Control* makeControl(QWidget* parent, const QString& name, const TwipsRect& plac
 // Chooses the button with the id in an exclusive group, or none for -1 (which an exclusive group
 // does not allow by itself).
 void chooseInGroup(QButtonGroup& group, int id);
+
+// An edit box that holds a text of any length: a value read from a file is never cut short.
+void allowAnyLength(QLineEdit* box);
 
 // The widget's background filled in a colour of its own.
 void paintBackground(QWidget* widget, const QColor& colour);

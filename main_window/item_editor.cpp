@@ -75,6 +75,7 @@ void ItemEditor::buildFields(QWidget* window)
                                           {place.labelLeft, place.labelTop, place.labelWidth, LabelHeight}, caption);
         auto* box = makeControl<QLineEdit>(window, indexedName("Text1", place.box),
                                            {place.boxLeft, place.boxTop, place.boxWidth, BoxHeight});
+        allowAnyLength(box);
         const bool nameOrEffect = place.box == 0 || place.box == EffectBox;
         label->setAlignment(nameOrEffect ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         box->setAlignment(nameOrEffect ? Qt::AlignLeft : Qt::AlignHCenter);

@@ -75,7 +75,7 @@ void BadFormulaFileTest::refusedWhole_data()
     QTest::newRow("cut off after 234 lines") << u"bytes"_s << standardBytes().first(standardBytes().lastIndexOf("234===")) << 0
                                              << u"holds 234 lines"_s;
     QTest::newRow("CR-only line ends") << u"bytes"_s << QByteArray(standardBytes()).replace("\r\n", "\r") << 0
-                                       << u"holds 1 lines"_s;
+                                       << u"holds 1 line;"_s;
     QTest::newRow("binary garbage") << u"bytes"_s << garbage(65536) << 1 << u"no \"===\""_s;
     QTest::newRow("line without ===") << u"bytes"_s << withLine(100, "99==+1") << 100 << u"no \"===\""_s;
     QTest::newRow("NUL inside ===") << u"bytes"_s << withLine(51, QByteArray("50=\0==+1", 8)) << 51 << u"no \"===\""_s;

@@ -73,6 +73,7 @@ private slots:
     void millionLines();
     void oddStatValues_data();
     void oddStatValues();
+    void longValuesSavedWhole();
     void itemFolderFaults_data();
     void itemFolderFaults();
 
@@ -201,6 +202,22 @@ void BadSlotFileTest::oddStatValues()
     const CliRun cli = runCli(rankArguments(*m_calculator));
     QCOMPARE(cli.exitCode, 0);
     QCOMPARE(QString::fromUtf8(cli.out), listedRating + u" --- "_s + record + u'\n');
+}
+
+// Values far longer than an edit box holds by default load whole and are saved back unchanged.
+void BadSlotFileTest::longValuesSavedWhole()
+{
+    const QByteArray record = "Long Band; STR=" + QByteArray(40000, '7') + "; Effect=" + QByteArray(50000, 'e')
+                              + ", 2; Classes=All; Race=All; \r\n";
+    m_calculator->writeFile(EarFile, record);
+
+    m_calculator->click(u"Command1"_s);
+    m_calculator->clickLine(0);
+    QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(1)"_s)->text().size(), 40000);
+    m_calculator->click(u"Command2"_s);
+    QCOMPARE(m_calculator->boxes.shown.last(),
+             ScriptedMessageBoxes::entry(u"Save Message"_s, Icon::Stop, u"Item successfully saved"_s));
+    QCOMPARE(m_calculator->fileBytes(EarFile), record);
 }
 
 void BadSlotFileTest::itemFolderFaults_data()
