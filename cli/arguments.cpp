@@ -8,7 +8,7 @@ namespace {
 
 enum class Option { Class, Race, Count, Slot, File, NoEffect, Data, Formulas };
 
-struct OptionSpec {
+struct OptionRule {
     Option option;
     QLatin1StringView name;
     bool takesValue;
@@ -16,7 +16,7 @@ struct OptionSpec {
     bool forReport;
 };
 
-constexpr std::array<OptionSpec, 8> optionTable{{
+constexpr std::array<OptionRule, 8> optionTable{{
     {Option::Class, QLatin1StringView("--class"), true, true, true},
     {Option::Race, QLatin1StringView("--race"), true, false, true},
     {Option::Count, QLatin1StringView("--count"), true, false, true},
@@ -27,11 +27,11 @@ constexpr std::array<OptionSpec, 8> optionTable{{
     {Option::Formulas, QLatin1StringView("--formulas"), true, true, true},
 }};
 
-const OptionSpec* optionByName(QStringView name)
+const OptionRule* optionByName(QStringView name)
 {
-    for (const OptionSpec& spec : optionTable) {
-        if (spec.name == name)
-            return &spec;
+    for (const OptionRule& rule : optionTable) {
+        if (rule.name == name)
+            return &rule;
     }
     return nullptr;
 }
@@ -41,9 +41,9 @@ QString commandName(Arguments::Command command)
     return command == Arguments::Command::Rank ? QStringLiteral("rank") : QStringLiteral("report");
 }
 
-bool allowedFor(const OptionSpec& spec, Arguments::Command command)
+bool allowedFor(const OptionRule& rule, Arguments::Command command)
 {
-    return command == Arguments::Command::Rank ? spec.forRank : spec.forReport;
+    return command == Arguments::Command::Rank ? rule.forRank : rule.forReport;
 }
 
 // The value of each option given; a switch holds the empty text.
@@ -67,24 +67,24 @@ std::variant<OptionValues, UsageError> collectOptions(const QStringList& argumen
             return UsageError{QStringLiteral("unexpected argument \"%1\"").arg(argument)};
         const qsizetype equals = argument.indexOf(u'=');
         const QStringView name = equals < 0 ? QStringView(argument) : QStringView(argument).left(equals);
-        const OptionSpec* spec = optionByName(name);
-        if (!spec || !allowedFor(*spec, command))
+        const OptionRule* rule = optionByName(name);
+        if (!rule || !allowedFor(*rule, command))
             return UsageError{QStringLiteral("unknown option %1 for %2").arg(name, commandName(command))};
-        if (values.contains(spec->option))
-            return UsageError{QStringLiteral("%1 is given more than once").arg(spec->name)};
+        if (values.contains(rule->option))
+            return UsageError{QStringLiteral("%1 is given more than once").arg(rule->name)};
 
         QString value;
-        if (!spec->takesValue) {
+        if (!rule->takesValue) {
             if (equals >= 0)
-                return UsageError{QStringLiteral("%1 takes no value").arg(spec->name)};
+                return UsageError{QStringLiteral("%1 takes no value").arg(rule->name)};
         } else if (equals >= 0) {
             value = argument.mid(equals + 1);
         } else if (index + 1 < arguments.size()) {
             value = arguments[++index];
         }
-        if (spec->takesValue && value.isEmpty())
-            return UsageError{QStringLiteral("%1 needs a value").arg(spec->name)};
-        values.insert(spec->option, value);
+        if (rule->takesValue && value.isEmpty())
+            return UsageError{QStringLiteral("%1 needs a value").arg(rule->name)};
+        values.insert(rule->option, value);
     }
     return values;
 }
