@@ -73,7 +73,9 @@ FormulaFileDialog::FormulaFileDialog(const Look& look, const QString& folder, Fo
 
     fillFileList();
     setFocusOrder();
-    connect(File1, &QListWidget::currentRowChanged, this, &FormulaFileDialog::takeChosenName);
+    // The selection, not the current row: tabbing into the list makes a row current without choosing it,
+    // and must not overwrite a typed name.
+    connect(File1, &QListWidget::itemSelectionChanged, this, &FormulaFileDialog::takeChosenName);
     connect(Command1, &QPushButton::clicked, this, &FormulaFileDialog::runAction);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -94,11 +96,12 @@ void FormulaFileDialog::setFocusOrder()
     controls[std::size_t(order.front())]->setFocus();
 }
 
-void FormulaFileDialog::takeChosenName(int row)
+void FormulaFileDialog::takeChosenName()
 {
-    if (row < 0)
+    const QList<QListWidgetItem*> chosen = File1->selectedItems();
+    if (chosen.isEmpty())
         return;
-    const QString entry = File1->item(row)->text();
+    const QString entry = chosen.front()->text();
     Text1->setText(entry.left(entry.indexOf(QLatin1String(".for"), 0, Qt::CaseInsensitive)));
 }
 

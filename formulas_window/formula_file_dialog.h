@@ -41,7 +41,7 @@ protected:
     FormulaSet& formulas() const { return m_formulas; }
 
 private slots:
-    void takeChosenName(int row);
+    void takeChosenName();
     void runAction();
 
 private:

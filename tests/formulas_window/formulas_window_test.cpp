@@ -86,6 +86,7 @@ private slots:
     void nameIsTakenFromTheList_data();
     void nameIsTakenFromTheList();
     void arrowKeysTakeTheName();
+    void tabbingIntoTheListKeepsTheTypedName();
     void saveAndLoadRoundTrip();
     void refusedNames_data();
     void refusedNames();
@@ -423,6 +424,24 @@ void FormulasWindowTest::arrowKeysTakeTheName()
     QCOMPARE(nameBox->text(), u"standard");
     QTest::keyClick(files, Qt::Key_End);
     QCOMPARE(nameBox->text(), u"x");
+}
+
+void FormulasWindowTest::tabbingIntoTheListKeepsTheTypedName()
+{
+    for (const char* opener : {"Command1", "Command2"}) {
+        QTest::mouseClick(button(m_window.get(), opener), Qt::LeftButton);
+        QWidget* dialog = openDialog();
+        QApplication::setActiveWindow(dialog);
+        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
+        auto* files = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
+        nameBox->setFocus();
+        QTest::keyClicks(nameBox, QStringLiteral("typed"));
+        for (int tab = 0; tab < 4 && !files->hasFocus(); ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(files->hasFocus());
+        QVERIFY(files->currentItem());
+        QCOMPARE(nameBox->text(), u"typed");
+    }
 }
 
 void FormulasWindowTest::saveAndLoadRoundTrip()
