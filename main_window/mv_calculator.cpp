@@ -294,24 +294,18 @@ void MVCalculator::buildReport()
                                   "displayed for each slot."));
         return;
     }
-    const QString folder = itemDataFolder(m_appFolder);
-    const Result<QStringList> files = reportFiles(folder);
-    if (!files) {
-        failReport(files.error().message());
-        return;
-    }
-    m_reportFiles->setStringList(files.value());
-    Label8->setText(choice->characterClass.token);
-    Label9->setText(QStringLiteral(" %1").arg(choice->characterClass.number));
-    if (!files.value().isEmpty())
-        Label10->setText(files.value().last());
-
-    const Result<Report> report = mv::buildReport(folder, choice->characterClass, choice->race, choice->count,
-                                                  m_formulas.entries());
+    const Result<Report> report = mv::buildReport(itemDataFolder(m_appFolder), choice->characterClass, choice->race,
+                                                  choice->count, m_formulas.entries());
     if (!report) {
         failReport(report.error().message());
         return;
     }
+    const QStringList& files = report.value().files;
+    m_reportFiles->setStringList(files);
+    Label8->setText(choice->characterClass.token);
+    Label9->setText(QStringLiteral(" %1").arg(choice->characterClass.number));
+    if (!files.isEmpty())
+        Label10->setText(files.last());
     QStringList lines;
     lines.reserve(report.value().lines.size());
     for (const ReportLine& line : report.value().lines)

@@ -72,6 +72,7 @@ Result<Report> buildReport(const QString& itemFolder, const CharacterClass& char
 
     const QDir folder(itemFolder);
     Report report;
+    report.files = files.value();
     for (const QString& name : files.value()) {
         report.lines.append({slotHeader(name), Encoding::Utf8});
         const Result<RankedSlot> ranked = rankSlotFile(folder.filePath(name), characterClass, formulas, false);

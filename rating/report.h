@@ -6,6 +6,7 @@
 #include "core/vocabulary.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 namespace mv {
@@ -18,6 +19,7 @@ struct ReportLine {
 };
 
 struct Report {
+    QStringList files;             // the names of the files walked, in their order
     QList<ReportLine> lines;       // per file: header, taken ranked lines, an empty line
     QList<FileError> unreadable;   // files whose sections hold only the header and the empty line
 };
