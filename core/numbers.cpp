@@ -12,14 +12,24 @@
 namespace mv::numbers {
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
 // The digits of a number as ASCII, always with a leading "0" so that ".5" and "5." parse.
 class Digits {
 public:
     Digits() { m_chars.append('0'); }
-    void addDigit(QChar c) { m_chars.append(char(c.unicode())); ++m_digitCount; }
-    void addPoint() { m_chars.append('.'); }
+    // Takes a digit, or the first "."; false for any other character, which ends the number.
+    bool take(QChar c)
+    {
+        if (c >= u'0' && c <= u'9') {
+            m_chars.append(char(c.unicode()));
+            ++m_digitCount;
+        } else if (c == u'.' && !m_pointSeen) {
+            m_chars.append('.');
+            m_pointSeen = true;
+        } else {
+            return false;
+        }
+        return true;
+    }
     bool empty() const { return m_digitCount == 0; }
 
     // Exact to the nearest double; too many digits give infinity, too small a fraction gives 0.
@@ -44,6 +54,7 @@ private:
 
     QVarLengthArray<char, 64> m_chars;
     int m_digitCount = 0;
+    bool m_pointSeen = false;
 };
 
 } // namespace
@@ -53,7 +64,6 @@ double readLenient(QStringView text)
     Digits digits;
     bool negative = false;
     bool signAllowed = true;
-    bool pointSeen = false;
     for (const QChar c : text) {
         if (c == u' ')
             continue;
@@ -63,14 +73,8 @@ double readLenient(QStringView text)
             continue;
         }
         signAllowed = false;
-        if (isDigit(c)) {
-            digits.addDigit(c);
-        } else if (c == u'.' && !pointSeen) {
-            pointSeen = true;
-            digits.addPoint();
-        } else {
+        if (!digits.take(c))
             break;
-        }
     }
     return digits.value(negative);
 }
@@ -84,16 +88,9 @@ std::optional<double> readStrict(QStringView text)
         text = text.sliced(1);
     }
     Digits digits;
-    bool pointSeen = false;
     for (const QChar c : text) {
-        if (isDigit(c)) {
-            digits.addDigit(c);
-        } else if (c == u'.' && !pointSeen) {
-            pointSeen = true;
-            digits.addPoint();
-        } else {
+        if (!digits.take(c))
             return std::nullopt;
-        }
     }
     if (digits.empty())
         return std::nullopt;

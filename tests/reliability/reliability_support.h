@@ -10,21 +10,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "test_files.h"
+
 // What the bad-input tests share: a copy of the shipped data to break, whole-folder snapshots to show
 // that nothing changed, and the command-line tool run on that copy.
 namespace reliability {
 
-inline QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
+using testfiles::readBytes;
+using testfiles::writeBytes;
 
 // Every file below a folder with its bytes, and every folder, so that a comparison shows any change.
 inline QMap<QString, QByteArray> snapshot(const QString& folder)
