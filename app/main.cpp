@@ -1,7 +1,7 @@
 #include "core/formula_set.h"
 #include "formulas_window/form2.h"
 #include "main_window/mv_calculator.h"
-#include "main_window/qt_message_boxes.h"
+#include "widgets/qt_message_boxes.h"
 
 #include <QApplication>
 

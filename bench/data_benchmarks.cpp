@@ -3,7 +3,8 @@
 #include "bench/slot_generator.h"
 
 #include "core/formula_set.h"
-#include "core/item_record.h"
+#include "core/record_view.h"
+#include "core/slot_file.h"
 #include "core/vocabulary.h"
 #include "rating/rating.h"
 #include "rating/report.h"

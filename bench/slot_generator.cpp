@@ -1,7 +1,8 @@
 #include "bench/slot_generator.h"
 
 #include "core/formula_set.h"
-#include "core/item_record.h"
+#include "core/item_draft.h"
+#include "core/slot_file.h"
 #include "core/text_file.h"
 #include "core/vocabulary.h"
 

@@ -2,8 +2,8 @@
 #include "bench/bench_files.h"
 
 #include "core/formula_set.h"
-#include "main_window/message_boxes.h"
 #include "main_window/mv_calculator.h"
+#include "widgets/message_boxes.h"
 
 #include <benchmark/benchmark.h>
 

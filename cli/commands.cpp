@@ -1,7 +1,7 @@
 #include "cli/commands.h"
 
 #include "core/formula_set.h"
-#include "core/item_record.h"
+#include "core/slot_file.h"
 #include "rating/report.h"
 #include "rating/slot_list.h"
 

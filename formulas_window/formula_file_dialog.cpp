@@ -1,9 +1,9 @@
 #include "formulas_window/formula_file_dialog.h"
 
 #include "core/formula_set.h"
-#include "main_window/window_look.h"
-#include "main_window/controls.h"
-#include "main_window/message_boxes.h"
+#include "widgets/controls.h"
+#include "widgets/message_boxes.h"
+#include "widgets/window_look.h"
 
 #include <QDir>
 #include <QLabel>

@@ -2,8 +2,9 @@
 // in range, and a record loaded into the editor and composed again is stable.
 #include "fuzz_checks.h"
 
-#include "core/item_record.h"
+#include "core/item_draft.h"
 #include "core/numbers.h"
+#include "core/record_view.h"
 #include "rating/rating.h"
 #include "rating/slot_list.h"
 

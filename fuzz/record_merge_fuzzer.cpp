@@ -3,7 +3,8 @@
 // the file, the result is written whole in the file's encoding, or refused with the file unchanged.
 #include "fuzz_checks.h"
 
-#include "core/item_record.h"
+#include "core/record_view.h"
+#include "core/slot_file.h"
 #include "core/text_file.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -3,8 +3,9 @@
 // rated as the record rating says, best first.
 #include "fuzz_checks.h"
 
-#include "core/item_record.h"
 #include "core/numbers.h"
+#include "core/record_view.h"
+#include "core/slot_file.h"
 #include "core/text_file.h"
 #include "rating/rating.h"
 #include "rating/slot_list.h"

@@ -1,6 +1,6 @@
 #include "main_window/choice_frames.h"
 
-#include "main_window/controls.h"
+#include "widgets/controls.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "main_window/item_editor.h"
 
-#include "main_window/controls.h"
+#include "widgets/controls.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

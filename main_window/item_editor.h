@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/item_record.h"
+#include "core/item_draft.h"
 #include "core/vocabulary.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "main_window/list_area.h"
 
-#include "main_window/controls.h"
+#include "widgets/controls.h"
 
 #include <QLabel>
 #include <QListView>

@@ -1,20 +1,21 @@
 #include "main_window/mv_calculator.h"
 
 #include "core/formula_set.h"
-#include "core/item_record.h"
+#include "core/item_draft.h"
+#include "core/slot_file.h"
 #include "core/text_file.h"
 #include "core/vocabulary.h"
 #include "main_window/choice_frames.h"
-#include "main_window/controls.h"
 #include "main_window/item_editor.h"
 #include "main_window/list_area.h"
-#include "main_window/message_boxes.h"
 #include "main_window/print_job.h"
 #include "main_window/report_row.h"
-#include "main_window/window_look.h"
 #include "rating/rating.h"
 #include "rating/report.h"
 #include "rating/slot_list.h"
+#include "widgets/controls.h"
+#include "widgets/message_boxes.h"
+#include "widgets/window_look.h"
 
 #include <QApplication>
 #include <QCloseEvent>

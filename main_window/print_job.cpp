@@ -1,8 +1,8 @@
 #include "main_window/print_job.h"
 
 #include "main_window/line_printer.h"
-#include "main_window/message_boxes.h"
 #include "main_window/qt_line_printer.h"
+#include "widgets/message_boxes.h"
 
 #include <QDir>
 #include <QLocale>

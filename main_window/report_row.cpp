@@ -1,7 +1,7 @@
 #include "main_window/report_row.h"
 
-#include "main_window/controls.h"
 #include "rating/report.h"
+#include "widgets/controls.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/formula_set.h"
-#include "core/item_record.h"
+#include "core/item_draft.h"
+#include "core/record_view.h"
 
 #include <QString>
 

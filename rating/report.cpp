@@ -1,7 +1,8 @@
 #include "rating/report.h"
 
-#include "core/item_record.h"
 #include "core/numbers.h"
+#include "core/record_view.h"
+#include "core/slot_file.h"
 #include "rating/slot_list.h"
 
 #include <QDir>

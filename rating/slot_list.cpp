@@ -1,6 +1,7 @@
 #include "rating/slot_list.h"
 
-#include "core/item_record.h"
+#include "core/record_view.h"
+#include "core/slot_file.h"
 #include "core/text_rules.h"
 #include "rating/rating.h"
 

@@ -1,4 +1,6 @@
-#include "core/item_record.h"
+#include "core/item_draft.h"
+#include "core/record_view.h"
+#include "core/slot_file.h"
 
 #include <QtTest>
 

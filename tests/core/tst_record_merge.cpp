@@ -1,4 +1,5 @@
-#include "core/item_record.h"
+#include "core/record_view.h"
+#include "core/slot_file.h"
 
 #include "test_files.h"
 

@@ -1,5 +1,7 @@
 #include "core/formula_set.h"
-#include "core/item_record.h"
+#include "core/item_draft.h"
+#include "core/record_view.h"
+#include "core/slot_file.h"
 #include "core/text_file.h"
 #include "core/vocabulary.h"
 #include "rating/slot_list.h"

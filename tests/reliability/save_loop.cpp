@@ -3,7 +3,7 @@
 // Writes the versions FIRST, FIRST + 1, .. (COUNT of them, or until killed) and prints "begin k" before and
 // "done k" after each save, flushed at once, so that the test knows where the kill landed.
 #include "core/formula_set.h"
-#include "core/item_record.h"
+#include "core/slot_file.h"
 #include "save_versions.h"
 
 #include <QString>

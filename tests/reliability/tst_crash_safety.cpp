@@ -1,6 +1,6 @@
 // A save killed at any moment leaves the file whole: as it was before that save or as it is after it.
 #include "core/formula_set.h"
-#include "core/item_record.h"
+#include "core/slot_file.h"
 #include "core/text_file.h"
 #include "reliability_support.h"
 #include "save_versions.h"

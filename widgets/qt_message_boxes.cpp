@@ -1,4 +1,4 @@
-#include "main_window/qt_message_boxes.h"
+#include "widgets/qt_message_boxes.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main_window/message_boxes.h"
+#include "widgets/message_boxes.h"
 
 namespace mv {
 

@@ -1,6 +1,6 @@
-#include "main_window/window_look.h"
+#include "widgets/window_look.h"
 
-#include "main_window/controls.h"
+#include "widgets/controls.h"
 
 #include <QWidget>
 

@@ -1,0 +1,116 @@
+#include "core/item_draft.h"
+
+#include "core/record_view.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace mv {
+namespace {
+
+constexpr qsizetype EffectBox = 19;
+constexpr QStringView RankSeparator = u" --- ";
+
+// "Classes=All" or "Classes=WAR, MAG,, WIZ" from the ticks (tick 0 is "All").
+template <typename Table, size_t TickCount>
+QString listPart(QStringView key, const std::array<bool, TickCount>& ticks, const Table& table)
+{
+    QStringList tokens;
+    if (ticks[0]) {
+        tokens.append(recordkeys::All.toString());
+    } else {
+        for (const auto& entry : table) {
+            if (ticks[size_t(entry.number)])
+                tokens.append(entry.token);
+        }
+    }
+    return key.toString() + u'=' + tokens.join(u", "_s) + u"; "_s;
+}
+
+// Ticks "All" alone when the record is for all, else every entry the record names.
+template <typename Table, size_t TickCount, typename ForAll, typename Names>
+void tickList(std::array<bool, TickCount>& ticks, const Table& table, ForAll forAll, Names names)
+{
+    ticks.fill(false);
+    if (forAll()) {
+        ticks[0] = true;
+        return;
+    }
+    for (const auto& entry : table)
+        ticks[size_t(entry.number)] = names(entry);
+}
+
+qsizetype characterCount(QStringView text) { return text.toUcs4().size(); }
+
+} // namespace
+
+QString composeRecord(const ItemDraft& draft)
+{
+    const auto& fields = vocabulary::fields();
+    QString record = draft.boxes[0] + u"; "_s;
+    for (size_t box = 1; box < EffectBox; ++box) {
+        if (!draft.boxes[box].isEmpty())
+            record += fields[box].caption + u'=' + draft.boxes[box] + u"; "_s;
+    }
+    if (const QString& effectName = draft.boxes[EffectBox]; !effectName.isEmpty()) {
+        const int rating = draft.effectOption >= 0 && draft.effectOption <= 2 ? draft.effectOption + 1 : 1;
+        record += fields[EffectBox].caption + u'=' + effectName + u", "_s + QString::number(rating) + u"; "_s;
+    }
+    for (const Flag& flag : vocabulary::flags()) {
+        if (draft.flags[size_t(flag.index)])
+            record += flag.token + u"; "_s;
+    }
+    record += listPart(recordkeys::Classes, draft.classTicks, vocabulary::classes());
+    record += listPart(recordkeys::Race, draft.raceTicks, vocabulary::races());
+    return record;
+}
+
+ItemDraft draftFromRankedLine(QStringView rankedLine)
+{
+    ItemDraft draft;
+    const qsizetype separator = rankedLine.indexOf(RankSeparator);
+    const QStringView record = separator < 0 ? rankedLine : rankedLine.sliced(separator + RankSeparator.size());
+    draft.boxes[0] = recordName(record).toString();
+
+    const RecordView view(rankedLine);
+    for (const Field& field : vocabulary::fields()) {
+        if (field.statColumn < 0)
+            continue;
+        if (const std::optional<QStringView> found = view.value(field.caption))
+            draft.boxes[size_t(field.box)] = found->toString();
+    }
+    for (const Flag& flag : vocabulary::flags())
+        draft.flags[size_t(flag.index)] = view.hasFlag(flag.token);
+    tickList(draft.classTicks, vocabulary::classes(), [&] { return view.forAllClasses(); },
+             [&](const CharacterClass& c) { return view.namesClass(c); });
+    tickList(draft.raceTicks, vocabulary::races(), [&] { return view.forAllRaces(); },
+             [&](const Race& r) { return view.namesRace(r); });
+    if (const std::optional<Effect> effect = view.effect()) {
+        draft.boxes[EffectBox] = effect->name.toString();
+        draft.effectOption = effect->option();
+    }
+    return draft;
+}
+
+QStringList saveCheckMessages(const ItemDraft& draft)
+{
+    const auto anyTicked = [](const auto& ticks) { return std::find(ticks.begin(), ticks.end(), true) != ticks.end(); };
+    const QString& name = draft.boxes[0];
+    const QString& effectName = draft.boxes[EffectBox];
+    const std::pair<bool, QString> checks[] = {
+        {characterCount(name) < 7, u"Item must have a name that has at least 7 letters"_s},
+        {!anyTicked(draft.classTicks), u"Item must have Class requirements setting"_s},
+        {!anyTicked(draft.raceTicks), u"Item must have Race requirements setting"_s},
+        {name.contains(u';'), u"Item name must not contain ;"_s},
+        {effectName.contains(u',') || effectName.contains(u';'), u"Effect name must not contain , or ;"_s},
+    };
+    QStringList messages;
+    for (const auto& [fails, message] : checks) {
+        if (fails)
+            messages.append(message);
+    }
+    return messages;
+}
+
+} // namespace mv

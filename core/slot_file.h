@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/file_error.h"
+#include "core/text_file.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <functional>
+
+namespace mv {
+
+// The path of a slot's file, for slots 0..14.
+QString itemDataFolder(const QString& appFolder);    // <app>/itemdata
+QString slotFilePath(const QString& appFolder, int slotNumber);
+
+// Ascending case-insensitive order of whole lines, exact order breaking ties.
+bool recordLineLess(QStringView left, QStringView right);
+
+// The lines of a slot file with a record merged in: every line whose record name equals the item
+// name exactly is replaced by the record; when none does and addIfNew is set, the record joins.
+// Empty lines are dropped; the result is in recordLineLess order.
+struct MergedLines {
+    QStringList lines;
+    bool matched = false;
+};
+MergedLines mergeRecord(const TextLines& file, const QString& record, const QString& itemName, bool addIfNew);
+
+enum class MergeOutcome { Written, Declined };
+
+// Reads the slot file (a missing one counts as empty), merges the record in, asks confirmNewItem
+// when no stored record has the item name, and rewrites the file atomically in its own encoding unless
+// the caller declines. A file that cannot be read or written is an error; then nothing is changed.
+Result<MergeOutcome> mergeRecordIntoFile(const QString& path, const QString& record, const QString& itemName,
+                                         const std::function<bool()>& confirmNewItem);
+
+} // namespace mv
