@@ -1,6 +1,7 @@
 // Benchmarks of the data layer: formula files, ratings, ranking, the report and the save.
 #include "bench/bench_files.h"
 #include "bench/slot_generator.h"
+#include "core/app_folder.h"
 
 #include "core/formula_set.h"
 #include "core/record_view.h"

@@ -1,5 +1,6 @@
 #include "bench/slot_generator.h"
 
+#include "core/app_folder.h"
 #include "core/formula_set.h"
 #include "core/item_draft.h"
 #include "core/slot_file.h"

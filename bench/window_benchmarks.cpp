@@ -1,6 +1,7 @@
 // Benchmarks of the main window on the offscreen platform.
 #include "bench/bench_files.h"
 
+#include "core/app_folder.h"
 #include "core/formula_set.h"
 #include "main_window/mv_calculator.h"
 #include "widgets/message_boxes.h"

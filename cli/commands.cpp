@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "core/app_folder.h"
 #include "core/formula_set.h"
 #include "core/slot_file.h"
 #include "rating/report.h"

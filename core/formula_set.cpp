@@ -5,8 +5,6 @@
 #include "core/text_rules.h"
 #include "core/vocabulary.h"
 
-#include <QDir>
-
 using namespace Qt::StringLiterals;
 
 namespace mv {
@@ -70,13 +68,6 @@ void FormulaSet::setEntries(const FormulaTexts& texts)
 {
     for (int index = 0; index < FormulaCount; ++index)
         setEntry(index, texts[size_t(index)]);
-}
-
-QString formulaFolder(const QString& appFolder) { return QDir(appFolder).filePath(u"formula"_s); }
-
-QString standardFormulaPath(const QString& appFolder)
-{
-    return QDir(formulaFolder(appFolder)).filePath(u"standard.for"_s);
 }
 
 Result<FormulaTexts> readFormulaFile(const QString& path, const FormulaTexts& base)

@@ -44,10 +44,6 @@ private:
     FormulaTexts m_entries;
 };
 
-// Folder and file names below the application folder.
-QString formulaFolder(const QString& appFolder);        // <app>/formula
-QString standardFormulaPath(const QString& appFolder);  // <app>/formula/standard.for
-
 // Reads a formula file whole: the entries it names take its values, the others keep those of `base`.
 // Missing or unreadable, fewer than 235 lines, a line without "===", or an index outside 0..234 is an
 // error naming the file and the line; then nothing is taken. Lines after the 235th are ignored.

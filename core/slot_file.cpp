@@ -2,9 +2,6 @@
 
 #include "core/record_view.h"
 #include "core/text_rules.h"
-#include "core/vocabulary.h"
-
-#include <QDir>
 
 #include <algorithm>
 
@@ -21,16 +18,6 @@ void insertInOrder(QStringList& lines, const QString& line)
 }
 
 } // namespace
-
-QString itemDataFolder(const QString& appFolder) { return QDir(appFolder).filePath(u"itemdata"_s); }
-
-QString slotFilePath(const QString& appFolder, int slotNumber)
-{
-    const Slot* slot = vocabulary::slotByNumber(slotNumber);
-    if (!slot || slot->fileName.isEmpty())
-        return {};
-    return QDir(itemDataFolder(appFolder)).filePath(slot->fileName);
-}
 
 bool recordLineLess(QStringView left, QStringView right)
 {

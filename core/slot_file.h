@@ -11,10 +11,6 @@
 
 namespace mv {
 
-// The path of a slot's file, for slots 0..14.
-QString itemDataFolder(const QString& appFolder);    // <app>/itemdata
-QString slotFilePath(const QString& appFolder, int slotNumber);
-
 // Ascending case-insensitive order of whole lines, exact order breaking ties.
 bool recordLineLess(QStringView left, QStringView right);
 

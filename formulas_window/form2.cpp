@@ -1,5 +1,6 @@
 #include "formulas_window/form2.h"
 
+#include "core/app_folder.h"
 #include "core/numbers.h"
 #include "formulas_window/formula_file_dialog.h"
 #include "widgets/controls.h"

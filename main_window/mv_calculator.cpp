@@ -1,5 +1,6 @@
 #include "main_window/mv_calculator.h"
 
+#include "core/app_folder.h"
 #include "core/formula_set.h"
 #include "core/item_draft.h"
 #include "core/slot_file.h"
@@ -201,7 +202,7 @@ void MVCalculator::showInfo()
 void MVCalculator::showHelp()
 {
     Command10->setEnabled(false);
-    const QString path = m_appFolder + QStringLiteral("/help.txt");
+    const QString path = helpFilePath(m_appFolder);
     QStringList lines;
     if (const Result<TextLines> help = readTextFile(path)) {
         for (qsizetype line = 0; line < help.value().count(); ++line)

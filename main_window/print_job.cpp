@@ -1,5 +1,6 @@
 #include "main_window/print_job.h"
 
+#include "core/app_folder.h"
 #include "main_window/line_printer.h"
 #include "main_window/qt_line_printer.h"
 #include "widgets/message_boxes.h"
@@ -81,11 +82,6 @@ bool printListLines(LinePrinter& printer, const QStringList& lines, QString* fai
     const bool printed = printer.endDoc(failure);
     printer.setOrientation(LinePrinter::Orientation::Portrait);
     return printed;
-}
-
-QString printoutPath(const QString& appFolder)
-{
-    return QDir(appFolder).filePath(QStringLiteral("printout.pdf"));
 }
 
 void printItems(const QStringList& lines, const QString& appFolder, MessageBoxes& boxes)

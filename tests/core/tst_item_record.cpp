@@ -1,3 +1,4 @@
+#include "core/app_folder.h"
 #include "core/item_draft.h"
 #include "core/record_view.h"
 #include "core/slot_file.h"

@@ -1,3 +1,4 @@
+#include "core/app_folder.h"
 #include "core/formula_set.h"
 #include "core/vocabulary.h"
 #include "formulas_window/form2.h"

@@ -3,6 +3,7 @@
 // message naming the file and the reason, the window keeps what the user typed, and every file stays
 // as it was.
 #include "calculator_fixture.h"
+#include "core/app_folder.h"
 #include "core/slot_file.h"
 #include "formulas_window_fixture.h"
 #include "reliability_support.h"

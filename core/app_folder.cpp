@@ -1,0 +1,32 @@
+#include "core/app_folder.h"
+
+#include "core/vocabulary.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace mv {
+
+QString formulaFolder(const QString& appFolder) { return QDir(appFolder).filePath(u"formula"_s); }
+
+QString standardFormulaPath(const QString& appFolder)
+{
+    return QDir(formulaFolder(appFolder)).filePath(u"standard.for"_s);
+}
+
+QString itemDataFolder(const QString& appFolder) { return QDir(appFolder).filePath(u"itemdata"_s); }
+
+QString slotFilePath(const QString& appFolder, int slotNumber)
+{
+    const Slot* slot = vocabulary::slotByNumber(slotNumber);
+    if (!slot || slot->fileName.isEmpty())
+        return {};
+    return QDir(itemDataFolder(appFolder)).filePath(slot->fileName);
+}
+
+QString helpFilePath(const QString& appFolder) { return QDir(appFolder).filePath(u"help.txt"_s); }
+
+QString printoutPath(const QString& appFolder) { return QDir(appFolder).filePath(u"printout.pdf"_s); }
+
+} // namespace mv

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace mv {
+
+// The layout of the application folder: every file the calculator reads or writes lies below it.
+QString formulaFolder(const QString& appFolder);        // <app>/formula
+QString standardFormulaPath(const QString& appFolder);  // <app>/formula/standard.for
+QString itemDataFolder(const QString& appFolder);       // <app>/itemdata
+// The file of a slot 0..14 in the item folder; empty for any other number.
+QString slotFilePath(const QString& appFolder, int slotNumber);
+QString helpFilePath(const QString& appFolder);         // <app>/help.txt
+// Where the pages go when no printer is set up.
+QString printoutPath(const QString& appFolder);         // <app>/printout.pdf
+
+} // namespace mv
