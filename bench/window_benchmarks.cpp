@@ -9,22 +9,36 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
 using namespace mv;
+using namespace Qt::StringLiterals;
 
-// Nobody answers: a box during a benchmark is a fault of the benchmark.
+// Nobody answers: a box during a benchmark is a fault of the benchmark. A question is counted and
+// declined, so a save writes nothing.
 class NoMessageBoxes : public MessageBoxes {
 public:
-    bool askOkCancel(const QString&, const QString&) override { return true; }
+    bool askOkCancel(const QString&, const QString&) override
+    {
+        ++m_questions;
+        return false;
+    }
     void notify(const QString& text, const QString&, Icon) override { m_faults.append(text); }
     const QStringList& faults() const { return m_faults; }
+    int questions() const { return m_questions; }
 
 private:
     QStringList m_faults;
+    int m_questions = 0;
 };
 
 // From the click on "&Load Slot items" to the ranked lines laid out and painted in the slot list.
@@ -58,5 +72,104 @@ void loadSlotItems(benchmark::State& state)
     state.counters["listed"] = double(slotList->model()->rowCount());
 }
 BENCHMARK(loadSlotItems)->Name("window/Load Slot items of")->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The main window on an ear slot whose best item has a line of many megabytes: a record followed by a
+// piece of that length.
+class LongLineWindow {
+public:
+    explicit LongLineWindow(qsizetype megabytes)
+    {
+        const QString itemData = QDir(m_folder.path()).filePath(u"itemdata"_s);
+        QDir().mkpath(itemData);
+        QDir().mkpath(QDir(m_folder.path()).filePath(u"formula"_s));
+        QFile ear(QDir(itemData).filePath(u"ear.txt"_s));
+        if (ear.open(QIODevice::WriteOnly)) {
+            ear.write("Long Band; STR=90; Classes=All; Race=All; " + QByteArray(megabytes * 1024 * 1024, 'x') + "\r\n");
+            ear.write("Amber Earring; STR=2; AC=1; Classes=All; Race=All; \r\n");
+        }
+        window = std::make_unique<MVCalculator>(m_folder.path(), formulas, boxes);
+        window->show();
+        QApplication::processEvents();
+        load = window->findChild<QPushButton*>(u"Command1"_s);
+        save = window->findChild<QPushButton*>(u"Command2"_s);
+        name = window->findChild<QLineEdit*>(u"Text1(0)"_s);
+        slotList = window->findChild<QListView*>(u"List2"_s);
+    }
+
+    bool complete() const { return load && save && name && slotList; }
+
+    // The list laid out and painted, as the user sees it after a command.
+    void settle() const
+    {
+        QApplication::processEvents();
+        slotList->viewport()->repaint();
+    }
+
+    void selectFirstLine() const
+    {
+        slotList->selectionModel()->select(slotList->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+        settle();
+    }
+
+    NoMessageBoxes boxes;
+    FormulaSet formulas;
+    std::unique_ptr<MVCalculator> window;
+    QPushButton* load = nullptr;
+    QPushButton* save = nullptr;
+    QLineEdit* name = nullptr;
+    QListView* slotList = nullptr;
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// The three steps of the user with the long line: list it, click it into the editor, and save it
+// under a new name up to the new-item question.
+void longLine(benchmark::State& state)
+{
+    enum Step { List, Click, SaveToQuestion };
+    LongLineWindow fixture(state.range(1));
+    if (!fixture.complete()) {
+        state.SkipWithError("the window lacks Command1, Command2, Text1(0) or List2");
+        return;
+    }
+    const auto step = Step(state.range(0));
+    fixture.load->click();
+    fixture.settle();
+    for (auto _ : state) {
+        switch (step) {
+        case List:
+            fixture.load->click();
+            fixture.settle();
+            break;
+        case Click:
+            state.PauseTiming();
+            fixture.slotList->clearSelection();
+            fixture.settle();
+            state.ResumeTiming();
+            fixture.selectFirstLine();
+            break;
+        case SaveToQuestion:
+            state.PauseTiming();
+            fixture.selectFirstLine();
+            fixture.name->setText(u"Long Band, renamed"_s);
+            state.ResumeTiming();
+            fixture.save->click();
+            fixture.settle();
+            break;
+        }
+    }
+    if (!fixture.boxes.faults().isEmpty())
+        state.SkipWithError(qPrintable(fixture.boxes.faults().join(u'\n')));
+    else if (step == SaveToQuestion && fixture.boxes.questions() == 0)
+        state.SkipWithError("the save asked no question");
+    else if (fixture.slotList->model()->rowCount() != 2)
+        state.SkipWithError("the slot list does not hold the two lines");
+}
+BENCHMARK(longLine)
+    ->Name("window/a line of MB: 0 list, 1 click, 2 save to the question")
+    ->ArgsProduct({{0, 1, 2}, {10}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "widgets/window_look.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -94,6 +95,25 @@ void FormulaFileDialog::setFocusOrder()
     for (std::size_t i = 1; i < order.size(); ++i)
         setTabOrder(controls[std::size_t(order[i - 1])], controls[std::size_t(order[i])]);
     controls[std::size_t(order.front())]->setFocus();
+}
+
+void FormulaFileDialog::keyPressEvent(QKeyEvent* event)
+{
+    // The name box, the list and the buttons leave these keys to the dialog.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()))
+            focused->click();
+        else
+            Command1->click();
+        return;
+    case Qt::Key_Escape:
+        Command2->click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void FormulaFileDialog::takeChosenName()

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -38,6 +39,8 @@ protected:
     FormulaFileDialog(const Look& look, const QString& folder, FormulaSet& formulas, MessageBoxes& boxes);
     // Writes or reads the formula file at the path.
     virtual Status act(const QString& path) = 0;
+    // Enter presses the button that has the focus, else the action button; Escape presses Cancel.
+    void keyPressEvent(QKeyEvent* event) override;
     FormulaSet& formulas() const { return m_formulas; }
 
 private slots:

@@ -2,11 +2,14 @@
 
 #include "widgets/controls.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListView>
-#include <QStringListModel>
+#include <QMouseEvent>
 
 #include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace mv {
 
@@ -16,12 +19,17 @@ constexpr int ListTop = 3660;
 constexpr int ListLeft = 1740;
 constexpr int ListHeight = 2205;
 
-QListView* makeList(QWidget* window, const char* name, int width, QAbstractItemModel* model)
+// Lines are shown whole: the list scrolls sideways as far as its longest line reaches.
+QListView* makeList(QWidget* window, const char* name, int width, LineListModel* model, const QString& accessibleName)
 {
     auto* list = makeControl<QListView>(window, QString::fromLatin1(name), {ListLeft, ListTop, width, ListHeight});
     list->setModel(model);
+    list->setItemDelegate(new WholeLineDelegate(list));
     list->setUniformItemSizes(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setAccessibleName(accessibleName);
     return list;
 }
 
@@ -29,15 +37,16 @@ QListView* makeList(QWidget* window, const char* name, int width, QAbstractItemM
 
 ListArea::ListArea(QWidget* window)
     : QObject(window),
-      m_information(new QStringListModel(this)),
+      m_information(new TextLineModel(this)),
       m_slotList(new SlotListModel(this)),
-      m_report(new QStringListModel(this))
+      m_report(new TextLineModel(this))
 {
     Slot = makeControl<QLabel>(window, QStringLiteral("Slot"), {1770, 3420, 6555, 225});
-    // Created bottom to top: a later sibling lies over an earlier one.
-    List1 = makeList(window, "List1", 8655, m_information);
-    List2 = makeList(window, "List2", 8625, m_slotList);
-    List4 = makeList(window, "List4", 8655, m_report);
+    // Created bottom to top: a later sibling lies over an earlier one. Each list is named by the
+    // caption it is shown under.
+    List1 = makeList(window, "List1", 8655, m_information, u"Information"_s);
+    List2 = makeList(window, "List2", 8625, m_slotList, u"Slot list"_s);
+    List4 = makeList(window, "List4", 8655, m_report, u"Report"_s);
     List4->setSelectionMode(QAbstractItemView::NoSelection);
     List2->hide();
     List4->hide();
@@ -45,14 +54,35 @@ ListArea::ListArea(QWidget* window)
     // Selection rather than the current line: tabbing into the list makes its first line current
     // without selecting it, and that must not overwrite the editor.
     connect(List2->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListArea::showSelectedLine);
+    // A click on the line that is already selected selects nothing new, yet loads the line again.
+    List2->viewport()->installEventFilter(this);
+    connect(List2, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.row() == m_pressedSelectedRow)
+            emit rankedLineSelected(m_slotList->line(index.row()));
+    });
+}
+
+bool ListArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == List2->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QModelIndex pressed = List2->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        m_pressedSelectedRow = List2->selectionModel()->isSelected(pressed) ? pressed.row() : -1;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ListArea::setCaption(QListView* list, const QString& caption)
+{
+    Slot->setText(caption);
+    list->setAccessibleName(caption);
 }
 
 void ListArea::showInformation(const QString& caption, const QStringList& lines)
 {
     List2->hide();
     List4->hide();
-    Slot->setText(caption);
-    m_information->setStringList(lines);
+    setCaption(List1, caption);
+    m_information->setLines(lines);
 }
 
 void ListArea::showErrors(const QStringList& messages)
@@ -65,12 +95,12 @@ void ListArea::showErrors(const QStringList& messages)
 
 void ListArea::setInformationLines(const QStringList& lines)
 {
-    m_information->setStringList(lines);
+    m_information->setLines(lines);
 }
 
 void ListArea::showSlot(const QString& caption, RankedSlot slot)
 {
-    Slot->setText(caption);
+    setCaption(List2, caption);
     m_slotList->setRankedSlot(std::move(slot));
     List2->show();
     List4->hide();
@@ -78,20 +108,20 @@ void ListArea::showSlot(const QString& caption, RankedSlot slot)
 
 void ListArea::clearReport()
 {
-    m_report->setStringList({});
+    m_report->setLines({});
 }
 
 void ListArea::showReport(const QString& caption, const QStringList& lines)
 {
-    Slot->setText(caption);
-    m_report->setStringList(lines);
+    setCaption(List4, caption);
+    m_report->setLines(lines);
     List2->hide();
     List4->show();
 }
 
 QStringList ListArea::printableLines() const
 {
-    return List4->isHidden() ? m_slotList->lines() : m_report->stringList();
+    return List4->isHidden() ? m_slotList->lines() : m_report->lines();
 }
 
 void ListArea::showSelectedLine()

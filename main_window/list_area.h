@@ -7,7 +7,6 @@
 
 class QLabel;
 class QListView;
-class QStringListModel;
 class QWidget;
 
 namespace mv {
@@ -39,16 +38,23 @@ signals:
     // The user selected a ranked line of the slot list, by a click or with the keyboard.
     void rankedLineSelected(const QString& line);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showSelectedLine();
+    // The caption label's text, which also names the list shown under it.
+    void setCaption(QListView* list, const QString& caption);
 
     QLabel* Slot;
     QListView* List1;
     QListView* List2;
     QListView* List4;
-    QStringListModel* m_information;
+    TextLineModel* m_information;
     SlotListModel* m_slotList;
-    QStringListModel* m_report;
+    TextLineModel* m_report;
+    // The row of the slot list a mouse press found already selected, else -1.
+    int m_pressedSelectedRow = -1;
 };
 
 } // namespace mv

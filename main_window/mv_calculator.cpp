@@ -147,6 +147,8 @@ void MVCalculator::buildButtons()
         this->*row.control = button;
     }
     Command9->hide();
+    // Out of sight, so Tab passes it by: the focus never goes where nobody can see it.
+    Command8->setFocusPolicy(Qt::NoFocus);
     Command10->setEnabled(false);
 }
 

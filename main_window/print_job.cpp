@@ -95,7 +95,7 @@ void printItems(const QStringList& lines, const QString& appFolder, MessageBoxes
         boxes.notify(QStringLiteral("The items could not be printed: %1").arg(failure), QStringLiteral("Print Error"),
                      MessageBoxes::Icon::Stop);
     } else if (toFile) {
-        boxes.notify(QStringLiteral("No printer is set up, so the items were printed to %1")
+        boxes.notify(QStringLiteral("No printer is set up, so the items were printed to\n%1")
                          .arg(QDir::toNativeSeparators(path)),
                      QStringLiteral("Print Items"), MessageBoxes::Icon::Information);
     }

@@ -55,6 +55,8 @@ private slots:
 
     void startState();
     void focusOrder();
+    void tabNeverLandsOutOfSight_data();
+    void tabNeverLandsOutOfSight();
     void infoAfterSlotList();
     void accessKeys_data();
     void accessKeys();
@@ -129,8 +131,7 @@ void CalculatorFrameTest::focusOrder()
              << names("Text1", 8, 10) << QStringLiteral("Text1(16)") << names("Text1", 11, 15)
              << names("Check1", 0, 3) << QStringLiteral("List1") << names("check2", 0, 14)
              << names("check3", 0, 12) << names("Option1", 1, 14) << names("Option3", 0, 14)
-             << QStringLiteral("List2") << QStringLiteral("Command8") << QStringLiteral("List4")
-             << QStringLiteral("Command7");
+             << QStringLiteral("List2") << QStringLiteral("List4") << QStringLiteral("Command7");
 
     mv::MVCalculator& window = m_calculator->window();
     QStringList chain;
@@ -145,6 +146,38 @@ void CalculatorFrameTest::focusOrder()
             break;
     }
     QCOMPARE(chain, expected);
+}
+
+// Tab after Tab, all the way round: the focus is always on a control the user sees.
+void CalculatorFrameTest::tabNeverLandsOutOfSight_data()
+{
+    QTest::addColumn<QString>("listing");
+    QTest::newRow("information shown") << QString();
+    QTest::newRow("slot list shown") << QStringLiteral("Command1");
+}
+
+void CalculatorFrameTest::tabNeverLandsOutOfSight()
+{
+    QFETCH(QString, listing);
+    if (!listing.isEmpty())
+        m_calculator->click(listing);
+    mv::MVCalculator& window = m_calculator->window();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget* first = control(QStringLiteral("Command3"));
+    first->setFocus();
+    QStringList visited;
+    for (int press = 0; press < 200; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        const QRect place(focused->mapTo(&window, QPoint()), focused->size());
+        QVERIFY2(focused->isVisibleTo(&window) && window.rect().contains(place), qPrintable(focused->objectName()));
+        visited << focused->objectName();
+        if (focused == first)
+            break;
+    }
+    QCOMPARE(visited.last(), QStringLiteral("Command3"));
+    QVERIFY(!visited.contains(QStringLiteral("Command8")));
 }
 
 void CalculatorFrameTest::infoAfterSlotList()

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -26,6 +27,8 @@ private slots:
     void lineFillsEditor_data();
     void lineFillsEditor();
     void keyboardSelectionFillsEditor();
+    void longLinesShownWhole_data();
+    void longLinesShownWhole();
     void tabbingIntoListKeepsEditor();
 
 private:
@@ -112,6 +115,7 @@ void SlotListTest::lineFillsEditor_data()
     QTest::addColumn<QString>("classOption");
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("editor");
+    QTest::addColumn<bool>("editedAndClickedAgain");
     QStringList bear(20);
     bear[0] = QStringLiteral("Ear of the Bear");
     bear[2] = QStringLiteral("3");
@@ -120,7 +124,9 @@ void SlotListTest::lineFillsEditor_data()
     bear[19] = QStringLiteral("Growl");
     bear << QStringLiteral("Option2 ..x") << QStringLiteral("Check1 xx..") << QStringLiteral("check2 .x.x...........")
          << QStringLiteral("check3 .x.x.........") << QStringLiteral("rating 139");
-    QTest::newRow("effect, flags, classes and races") << QStringLiteral("Option1(1)") << 0 << bear;
+    QTest::newRow("effect, flags, classes and races") << QStringLiteral("Option1(1)") << 0 << bear << false;
+    // The selected line clicked once more brings back what the edits changed.
+    QTest::newRow("selected line clicked after edits") << QStringLiteral("Option1(1)") << 0 << bear << true;
 
     QStringList amber(20);
     amber[0] = QStringLiteral("Amber Earring");
@@ -128,7 +134,7 @@ void SlotListTest::lineFillsEditor_data()
     amber[9] = QStringLiteral("1");
     amber << QStringLiteral("Option2 ...") << QStringLiteral("Check1 ....") << QStringLiteral("check2 x..............")
           << QStringLiteral("check3 x............") << QStringLiteral("rating 5");
-    QTest::newRow("for all, no effect") << QStringLiteral("Option1(11)") << 1 << amber;
+    QTest::newRow("for all, no effect") << QStringLiteral("Option1(11)") << 1 << amber << false;
 }
 
 void SlotListTest::lineFillsEditor()
@@ -136,10 +142,16 @@ void SlotListTest::lineFillsEditor()
     QFETCH(QString, classOption);
     QFETCH(int, row);
     QFETCH(QStringList, editor);
+    QFETCH(bool, editedAndClickedAgain);
     m_calculator->click(classOption);
     const QStringList lines = m_calculator->lines(QStringLiteral("List2"));
 
     m_calculator->clickLine(row);
+    if (editedAndClickedAgain) {
+        fillEditorByHand();
+        QVERIFY(m_calculator->editorState() != editor);
+        m_calculator->clickLine(row);
+    }
     QCOMPARE(m_calculator->editorState(), editor);
     QCOMPARE(m_calculator->lines(QStringLiteral("List2")), lines);
     QVERIFY(m_calculator->control<QAbstractButton>(classOption)->isChecked());
@@ -153,6 +165,43 @@ void SlotListTest::keyboardSelectionFillsEditor()
     QTest::keyClick(m_calculator->control(QStringLiteral("List2")), Qt::Key_Down);
     QCOMPARE(m_calculator->control<QLineEdit>(QStringLiteral("Text1(0)"))->text(), QStringLiteral("Amber Earring"));
     QCOMPARE(m_calculator->control<QLabel>(QStringLiteral("Label5"))->text(), QStringLiteral("43"));
+}
+
+// Every line is listed whole with the list scrolling sideways to its end, up to a length that would
+// make painting slow; a longer line shows its start. The tooltip holds what the list shows, in rows.
+void SlotListTest::longLinesShownWhole_data()
+{
+    QTest::addColumn<int>("pieceLength");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("wider than the list") << 300 << false;
+    QTest::newRow("at the limit") << 3951 << false;
+    QTest::newRow("one beyond the limit") << 3952 << true;
+    QTest::newRow("a megabyte") << 1024 * 1024 << true;
+}
+
+void SlotListTest::longLinesShownWhole()
+{
+    QFETCH(int, pieceLength);
+    QFETCH(bool, cut);
+    const QString record = QStringLiteral("Long Band; STR=9; Classes=All; Race=All; ") + QString(pieceLength, u'x');
+    m_calculator->writeFile(QStringLiteral("itemdata/ear.txt"), (record + QStringLiteral("\r\n") + AmberEarring).toUtf8());
+    m_calculator->click(QStringLiteral("Command1"));
+
+    const QString whole = m_calculator->window().printableLines().first();
+    QVERIFY(whole.endsWith(record));
+    QCOMPARE(whole.size() > 4000, cut);
+    const QString shown = m_calculator->lines(QStringLiteral("List2")).first();
+    QCOMPARE(shown, cut ? whole.first(4000) + u'…' : whole);
+    auto* list = m_calculator->control<QAbstractItemView>(QStringLiteral("List2"));
+    const QString tip = list->model()->index(0, 0).data(Qt::ToolTipRole).toString();
+    QCOMPARE(QString(tip).remove(u'\n'), shown);
+    QVERIFY(tip.split(u'\n').size() >= shown.size() / 200);
+    const int reach = list->horizontalScrollBar()->maximum() + list->viewport()->width();
+    QVERIFY2(reach >= list->fontMetrics().horizontalAdvance(shown), qPrintable(QString::number(reach)));
+
+    m_calculator->clickLine(0);
+    QCOMPARE(m_calculator->control<QLineEdit>(QStringLiteral("Text1(0)"))->text(), QStringLiteral("Long Band"));
+    QCOMPARE(m_calculator->window().printableLines().first(), whole);
 }
 
 // Passing through the list with Tab selects nothing, so what the user typed stays.

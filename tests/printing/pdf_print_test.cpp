@@ -112,7 +112,7 @@ void PdfPrintTest::shownListGoesToPrintoutPdf()
     const QString path = calculator.path(QStringLiteral("printout.pdf"));
     QCOMPARE(calculator.boxes.shown,
              QStringList{ScriptedMessageBoxes::entry(QStringLiteral("Print Items"), MessageBoxes::Icon::Information,
-                                                     QStringLiteral("No printer is set up, so the items were printed to %1")
+                                                     QStringLiteral("No printer is set up, so the items were printed to\n%1")
                                                          .arg(QDir::toNativeSeparators(path)))});
     QString failure;
     const QList<PdfPage> pages = readPdfPages(path, &failure);

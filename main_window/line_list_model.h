@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QStyledItemDelegate>
+
+namespace mv {
+
+// The start of a line that a list shows, and the tooltip over it: a line of many thousand characters
+// is shown by its start only, so painting and measuring it stays fast; every shorter line whole.
+namespace shown_line {
+inline constexpr qsizetype Limit = 4000;
+// The line as a list shows it: whole up to the limit, else its start and "…".
+QString listText(QStringView line);
+// The line as its tooltip shows it: like listText, broken into rows after its "; " separators.
+QString toolTip(QStringView line);
+} // namespace shown_line
+
+// A list of text lines shown whole, one per row, with the whole line in the tooltip. It knows its
+// longest line, so that a view can be as wide as that line without measuring every other.
+class LineListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // The row holding the line of the most characters; -1 when the list is empty.
+    int longestRow() const { return m_longestRow; }
+
+protected:
+    virtual int lineCount() const = 0;
+    // The line's first `length` characters, or the whole line when it is shorter.
+    virtual QString lineStart(int row, qsizetype length) const = 0;
+    // Called by a subclass after its lines changed, with the length of each line.
+    template <typename LengthOf>
+    void findLongestRow(LengthOf lengthOf)
+    {
+        m_longestRow = -1;
+        qsizetype longest = -1;
+        for (int row = 0; row < lineCount(); ++row) {
+            if (const qsizetype length = lengthOf(row); length > longest) {
+                longest = length;
+                m_longestRow = row;
+            }
+        }
+    }
+
+private:
+    QString toolTip(int row) const;
+
+    int m_longestRow = -1;
+};
+
+// Plain lines as a list: the information list and the report list.
+class TextLineModel : public LineListModel {
+    Q_OBJECT
+public:
+    using LineListModel::LineListModel;
+
+    void setLines(const QStringList& lines);
+    const QStringList& lines() const { return m_lines; }
+
+protected:
+    int lineCount() const override { return int(m_lines.size()); }
+    QString lineStart(int row, qsizetype length) const override;
+
+private:
+    QStringList m_lines;
+};
+
+// Gives every row of a LineListModel's view the width of its longest line, so the view scrolls
+// sideways as far as that line reaches and shows every line whole.
+class WholeLineDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+} // namespace mv
