@@ -50,16 +50,25 @@ QString statCaption(int column)
     return {};
 }
 
-// The shared entries below the grid.
+// The shared entries below the grid, each named after the label over it.
 struct SharedField {
     int index;
     int x;
     int y;
+    const char* name;
 };
 constexpr SharedField SharedFields[] = {
-    {224, 300, 6030},  {225, 690, 6030},  {226, 1080, 6030}, {230, 1710, 6030},
-    {231, 2340, 6030}, {232, 3060, 6030}, {233, 3780, 6030}, {234, 5010, 6030},
-    {227, 6510, 6000}, {228, 7320, 6000}, {229, 7740, 6000},
+    {224, 300, 6030, "Effect 1"},
+    {225, 690, 6030, "Effect 2"},
+    {226, 1080, 6030, "Effect 3"},
+    {230, 1710, 6030, "Magic"},
+    {231, 2340, 6030, "Lore"},
+    {232, 3060, 6030, "No Drop"},
+    {233, 3780, 6030, "No Rent"},
+    {234, 5010, 6030, "Penalty for each pound over limit"},
+    {227, 6510, 6000, "Weapons Dam/Dly Ratio"},
+    {228, 7320, 6000, "Weapons 1h"},
+    {229, 7740, 6000, "Weapons 2h"},
 };
 
 struct SharedLabel {
@@ -127,9 +136,11 @@ void Form2::reportCreationLoad()
         reportLoadError(*m_creationLoad);
 }
 
-void Form2::addField(int index, const TwipsRect& place)
+void Form2::addField(int index, const TwipsRect& place, const QString& accessibleName)
 {
     Text1[index] = makeControl<QLineEdit>(this, indexedName("Text1", index), place);
+    Text1[index]->setAccessibleName(accessibleName);
+    look::fitNarrowBox(Text1[index]);
     allowAnyLength(Text1[index]);
     Text1[index]->setVisible(!isWeaponEntry(index));
 }
@@ -153,7 +164,8 @@ void Form2::buildGrid()
         Label1[row]->setFont(rowFont);
         for (int column = 0; column < StatColumnCount; ++column) {
             addField(formula::classEntry(characterClass.number, column),
-                     {GridLeft + ColumnStep * column, GridTop + RowStep * row, FieldWidth, FieldHeight});
+                     {GridLeft + ColumnStep * column, GridTop + RowStep * row, FieldWidth, FieldHeight},
+                     characterClass.name + u' ' + statCaption(column));
         }
     }
     for (int column = 0; column < StatColumnCount; ++column) {
@@ -167,7 +179,7 @@ void Form2::buildGrid()
 void Form2::buildSharedRow()
 {
     for (const SharedField& shared : SharedFields)
-        addField(shared.index, {shared.x, shared.y, FieldWidth, FieldHeight});
+        addField(shared.index, {shared.x, shared.y, FieldWidth, FieldHeight}, QString::fromLatin1(shared.name));
     int number = 0;
     for (const SharedLabel& shared : SharedLabels) {
         QLabel* label = addLabel(indexedName("Label3", number++), shared.text, shared.place,

@@ -50,7 +50,8 @@ private:
     void buildRightColumn();
     void setFocusOrder();
     void connectFields();
-    void addField(int index, const TwipsRect& place);
+    // A field of the grid or the shared row, named for screen readers after its labels.
+    void addField(int index, const TwipsRect& place, const QString& accessibleName);
     QLabel* addLabel(const QString& name, const char* text, const TwipsRect& place, Qt::Alignment alignment);
     void showEntry(int index, const QString& text);
     void markField(int index);

@@ -61,12 +61,14 @@ FormulaFileDialog::FormulaFileDialog(const Look& look, const QString& folder, Fo
 
     const int top = look.top;
     Text1 = makeControl<QLineEdit>(this, QStringLiteral("Text1"), {90, 90 + top, 2055, 315});
+    Text1->setAccessibleName(QStringLiteral("Formula file name"));
     Label1 = makeControl<QLabel>(this, QStringLiteral("Label1"), {2160, 120 + top, 495, 285}, QStringLiteral(".for"));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont labelFont = font();
     labelFont.setPointSize(12);
     Label1->setFont(labelFont);
     File1 = makeControl<QListWidget>(this, QStringLiteral("File1"), {90, 480 + top, 2055, 1230});
+    File1->setAccessibleName(QStringLiteral("Formula files"));
     Command1 = makeControl<QPushButton>(this, QStringLiteral("Command1"), {2790, 120 + top, 1155, 315},
                                         QString::fromLatin1(look.action));
     Command2 = makeControl<QPushButton>(this, QStringLiteral("Command2"), {2790, 480 + top, 1155, 315},

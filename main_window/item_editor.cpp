@@ -1,6 +1,7 @@
 #include "main_window/item_editor.h"
 
 #include "widgets/controls.h"
+#include "widgets/window_look.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -76,9 +77,12 @@ void ItemEditor::buildFields(QWidget* window)
         auto* box = makeControl<QLineEdit>(window, indexedName("Text1", place.box),
                                            {place.boxLeft, place.boxTop, place.boxWidth, BoxHeight});
         allowAnyLength(box);
+        box->setAccessibleName(caption);
         const bool nameOrEffect = place.box == 0 || place.box == EffectBox;
         label->setAlignment(nameOrEffect ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         box->setAlignment(nameOrEffect ? Qt::AlignLeft : Qt::AlignHCenter);
+        if (!nameOrEffect)
+            look::fitNarrowBox(box);
         Label1[size_t(place.box)] = label;
         Text1[size_t(place.box)] = box;
     }
@@ -94,6 +98,8 @@ void ItemEditor::buildEffectRating(QWidget* window)
         Option2[size_t(option)] = makeControl<QRadioButton>(Frame3, indexedName("Option2", option),
                                                             {OptionLefts[option], 210, 435, 255},
                                                             QString::number(option + 1));
+        Option2[size_t(option)]->setAccessibleName(QStringLiteral("Effect Rating %1").arg(option + 1));
+        look::fitTick(Option2[size_t(option)]);
         m_effectRating->addButton(Option2[size_t(option)], option);
     }
 }
@@ -108,11 +114,13 @@ void ItemEditor::buildTicks(QWidget* window)
         const QString caption = tick == 0 ? all : vocabulary::classes()[tick - 1].tick;
         check2[tick] = makeControl<QCheckBox>(window, indexedName("check2", int(tick)),
                                               tickPlace(ClassTickLefts, tick, ClassTickTop), caption);
+        look::fitTick(check2[tick]);
     }
     for (size_t tick = 0; tick < check3.size(); ++tick) {
         const QString caption = tick == 0 ? all : vocabulary::races()[tick - 1].token;
         check3[tick] = makeControl<QCheckBox>(window, indexedName("check3", int(tick)),
                                               tickPlace(RaceTickLefts, tick, RaceTickTop), caption);
+        look::fitTick(check3[tick]);
     }
 }
 
@@ -136,6 +144,7 @@ void ItemEditor::buildWeaponsSwitch(QWidget* window)
                                  QStringLiteral("Weapons Enable"));
     Label3->setWordWrap(true);
     Check4 = makeControl<QCheckBox>(window, QStringLiteral("Check4"), {8640, 960, 225, 195});
+    Check4->setAccessibleName(Label3->text());
     auto* weaponHands = new QButtonGroup(this);
     for (int option = 0; option < 2; ++option) {
         Option4[size_t(option)] = makeControl<QRadioButton>(window, indexedName("Option4", option),

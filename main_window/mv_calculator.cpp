@@ -167,6 +167,7 @@ void MVCalculator::buildHiddenControls()
     m_reportFiles = new QStringListModel(this);
     File1 = makeControl<QListView>(this, QStringLiteral("File1"), {0, 0, 1305, 1000});
     File1->setModel(m_reportFiles);
+    File1->setAccessibleName(QStringLiteral("Slot files"));
     hidden << Label8 << Label9 << Label10 << File1;
     for (QWidget* control : hidden)
         control->hide();

@@ -2,6 +2,7 @@
 
 #include "rating/report.h"
 #include "widgets/controls.h"
+#include "widgets/window_look.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -10,9 +11,12 @@ namespace mv {
 
 namespace {
 
-QComboBox* makeBox(QWidget* window, const char* name, const TwipsRect& place, const QStringList& entries)
+QComboBox* makeBox(QWidget* window, const char* name, const TwipsRect& place, const QStringList& entries,
+                   const QString& accessibleName)
 {
     auto* box = makeControl<QComboBox>(window, QString::fromLatin1(name), place);
+    box->setAccessibleName(accessibleName);
+    look::fitEntries(box);
     box->addItems(entries);
     box->setCurrentIndex(-1);
     return box;
@@ -37,13 +41,15 @@ ReportRow::ReportRow(QWidget* window) : QObject(window)
     for (const Race& race : vocabulary::races())
         raceNames << race.name;
 
-    Combo1 = makeBox(window, "Combo1", {3780, 6120, 1395, 315}, classNames);
+    // Named by the labels above them; "#" is read out as what it counts.
+    Combo1 = makeBox(window, "Combo1", {3780, 6120, 1395, 315}, classNames, captions[0]);
     QPalette white = Combo1->palette();
     white.setColor(QPalette::Button, Qt::white);
     Combo1->setPalette(white);
-    Combo2 = makeBox(window, "Combo2", {5250, 6120, 1395, 315}, raceNames);
+    Combo2 = makeBox(window, "Combo2", {5250, 6120, 1395, 315}, raceNames, captions[1]);
     Combo2->setEnabled(false);
-    Combo3 = makeBox(window, "Combo3", {6720, 6120, 765, 315}, vocabulary::countChoices());
+    Combo3 = makeBox(window, "Combo3", {6720, 6120, 765, 315}, vocabulary::countChoices(),
+                     QStringLiteral("Items per slot"));
 
     connect(Combo1, &QComboBox::activated, this, &ReportRow::offerRaces);
 }

@@ -9,7 +9,7 @@ case "${1:-build}" in
     test)       wanted=("${build_packages[@]}" poppler-utils cups cups-client printer-driver-cups-pdf
                         clang libclang-rt-14-dev) ;;
     bench)      wanted=("${build_packages[@]}" libbenchmark-dev hyperfine time jq xvfb xauth) ;;
-    screenshot) wanted=("${build_packages[@]}" xvfb xauth imagemagick) ;;
+    screenshot) wanted=("${build_packages[@]}" xvfb xauth imagemagick xdotool) ;;
     *) echo "usage: $0 build|test|bench|screenshot" >&2; exit 2 ;;
 esac
 

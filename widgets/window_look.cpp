@@ -2,9 +2,37 @@
 
 #include "widgets/controls.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProxyStyle>
 #include <QWidget>
 
 namespace mv::look {
+
+namespace {
+
+void condense(QWidget* control, int stretch)
+{
+    QFont font = control->font();
+    font.setStretch(stretch);
+    control->setFont(font);
+}
+
+// The platform's style with two pixels less between a tick's box and its caption.
+class CloseTickStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int size = QProxyStyle::pixelMetric(metric, option, widget);
+        if (metric == PM_CheckBoxLabelSpacing || metric == PM_RadioButtonLabelSpacing)
+            return std::max(0, size - 2);
+        return size;
+    }
+};
+
+} // namespace
 
 void setWindowLook(QWidget* window, qreal fontPoints)
 {
@@ -12,6 +40,29 @@ void setWindowLook(QWidget* window, qreal fontPoints)
     font.setPointSizeF(fontPoints);
     window->setFont(font);
     paintBackground(window, BackColour);
+}
+
+void fitNarrowBox(QLineEdit* box)
+{
+    condense(box, QFont::Condensed);
+    // The box keeps a margin of its own inside these, so the text still stands clear of the frame.
+    box->setTextMargins(-1, 0, -1, 0);
+}
+
+void fitEntries(QComboBox* box)
+{
+    condense(box, QFont::SemiCondensed);
+}
+
+void fitTick(QAbstractButton* tick)
+{
+    // One style for every such tick, living as long as the application.
+    static QStyle* const style = [] {
+        auto* made = new CloseTickStyle;
+        made->setParent(qApp);
+        return made;
+    }();
+    tick->setStyle(style);
 }
 
 } // namespace mv::look

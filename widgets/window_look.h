@@ -2,6 +2,9 @@
 
 #include <QColor>
 
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
 class QWidget;
 
 // The look the windows share: their back colour and the font size of the design.
@@ -18,5 +21,14 @@ inline constexpr qreal GridFontPoints = 7;
 
 // Gives the window the font size and the back colour of the design.
 void setWindowLook(QWidget* window, qreal fontPoints);
+
+// The platform's font is wider than the design's, so where the design leaves little room the text is
+// condensed rather than cut off; the controls keep their size.
+// A narrow edit box shows four characters such as "+100" whole: condensed, reaching to its frame.
+void fitNarrowBox(QLineEdit* box);
+// A drop-down shows its longest entry whole.
+void fitEntries(QComboBox* box);
+// A tick of a close row keeps its caption clear of the next tick: less room after the box.
+void fitTick(QAbstractButton* tick);
 
 } // namespace mv::look

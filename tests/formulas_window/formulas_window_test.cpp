@@ -96,6 +96,8 @@ private slots:
     void failedSaveIsReported_data();
     void failedSaveIsReported();
     void cancelChangesNothing();
+    void enterAndEscape_data();
+    void enterAndEscape();
     void textsThatAreNoNumberAreAmber_data();
     void textsThatAreNoNumberAreAmber();
 
@@ -600,6 +602,47 @@ void FormulasWindowTest::cancelChangesNothing()
     QCOMPARE(m_set->entries(), before);
     QCOMPARE(snapshot(m_folder->path()), files);
     QVERIFY(m_boxes.shown.isEmpty());
+}
+
+// Enter presses the action button, or the button that has the focus; Escape presses Cancel.
+void FormulasWindowTest::enterAndEscape_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("acted");
+    QTest::newRow("save, Enter in the name box") << "Command2" << "Text1" << int(Qt::Key_Return) << true;
+    QTest::newRow("save, keypad Enter in the list") << "Command2" << "File1" << int(Qt::Key_Enter) << true;
+    QTest::newRow("save, Escape in the name box") << "Command2" << "Text1" << int(Qt::Key_Escape) << false;
+    QTest::newRow("load, Enter in the name box") << "Command1" << "Text1" << int(Qt::Key_Return) << true;
+    QTest::newRow("load, Enter on Cancel") << "Command1" << "Command2" << int(Qt::Key_Return) << false;
+    QTest::newRow("load, Escape in the list") << "Command1" << "File1" << int(Qt::Key_Escape) << false;
+}
+
+void FormulasWindowTest::enterAndEscape()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, focused);
+    QFETCH(int, key);
+    QFETCH(bool, acted);
+    m_set->setEntry(0, QStringLiteral("+999"));
+    QTest::mouseClick(button(m_window.get(), qPrintable(opener)), Qt::LeftButton);
+    QWidget* dialog = openDialog();
+    QVERIFY(dialog);
+    dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("standard"));
+    const bool saving = opener == u"Command2";
+    if (saving)
+        QVERIFY(QFile::remove(formulaFolderPath() + QStringLiteral("/standard.for")));
+    auto* target = dialog->findChild<QWidget*>(focused);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+
+    QVERIFY(!openDialog());
+    QVERIFY(m_boxes.shown.isEmpty());
+    if (saving)
+        QCOMPARE(QFile::exists(formulaFolderPath() + QStringLiteral("/standard.for")), acted);
+    else
+        QCOMPARE(m_set->entry(0) != u"+999", acted);
 }
 
 void FormulasWindowTest::textsThatAreNoNumberAreAmber_data()
