@@ -7,7 +7,7 @@ build_packages=(build-essential cmake pkg-config qt6-base-dev libxkbcommon-dev f
 case "${1:-build}" in
     build)      wanted=("${build_packages[@]}") ;;
     test)       wanted=("${build_packages[@]}" poppler-utils cups cups-client printer-driver-cups-pdf
-                        clang libclang-rt-14-dev) ;;
+                        clang libclang-rt-14-dev xvfb xauth openbox x11-utils xdotool) ;;
     bench)      wanted=("${build_packages[@]}" libbenchmark-dev hyperfine time jq xvfb xauth) ;;
     screenshot) wanted=("${build_packages[@]}" xvfb xauth imagemagick xdotool) ;;
     *) echo "usage: $0 build|test|bench|screenshot" >&2; exit 2 ;;
