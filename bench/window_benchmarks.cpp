@@ -168,7 +168,7 @@ void longLine(benchmark::State& state)
 }
 BENCHMARK(longLine)
     ->Name("window/a line of MB: 0 list, 1 click, 2 save to the question")
-    ->ArgsProduct({{0, 1, 2}, {10}})
+    ->ArgsProduct({{0, 1, 2}, {10, 20}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -202,6 +202,11 @@ void SlotListTest::longLinesShownWhole()
     m_calculator->clickLine(0);
     QCOMPARE(m_calculator->control<QLineEdit>(QStringLiteral("Text1(0)"))->text(), QStringLiteral("Long Band"));
     QCOMPARE(m_calculator->window().printableLines().first(), whole);
+
+    // A slot of short lines listed next does not scroll sideways as far as the long line did.
+    m_calculator->click(QStringLiteral("Option3(1)"));
+    QApplication::processEvents();
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
 }
 
 // Passing through the list with Tab selects nothing, so what the user typed stays.
