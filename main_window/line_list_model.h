@@ -46,9 +46,10 @@ protected:
         }
     }
 
-private:
-    QString toolTip(int row) const;
+    // The row's tooltip: the line as shown_line::toolTip gives it. A list may add to it.
+    virtual QString toolTip(int row) const;
 
+private:
     int m_longestRow = -1;
 };
 
