@@ -169,113 +169,133 @@ void copyFolder(const QString& from, const QString& to)
     }
 }
 
+// Everything on a window that shows a text: its texts that do not fit. The narrow edit boxes are
+// given four characters such as "+100" and "-2.5" first.
+QStringList cutTextsOf(QWidget* window)
+{
+    constexpr int NarrowBox = 40;
+    const QList<QLineEdit*> boxes = window->findChildren<QLineEdit*>();
+    for (qsizetype box = 0; box < boxes.size(); ++box) {
+        if (boxes[box]->width() < NarrowBox)
+            boxes[box]->setText(box % 2 ? u"-2.5"_s : u"+100"_s);
+    }
+    QStringList faults;
+    for (const QWidget* control : window->findChildren<QWidget*>()) {
+        const QRect place(control->mapTo(window, QPoint()), control->size());
+        if (control->isVisibleTo(window) && window->rect().intersects(place))
+            faults << cutTexts(control);
+    }
+    return faults;
+}
+
 } // namespace
 
 class EveryWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void textsFit_data();
     void textsFit();
+    void focusableControlsHaveNames_data();
     void focusableControlsHaveNames();
 
 private:
-    // Every window the program shows, each once.
-    QList<QWidget*> windows() const;
+    // The window by its name, shown; a dialog is opened for it.
+    QWidget* show(const QString& name);
 
     QTemporaryDir m_folder;
     ScriptedMessageBoxes m_boxes;
     std::unique_ptr<FormulaSet> m_set;
     std::unique_ptr<MVCalculator> m_calculator;
     std::unique_ptr<Form2> m_formulasWindow;
-    QPointer<QWidget> m_saveDialog;
 };
 
-void EveryWindowTest::initTestCase()
+void EveryWindowTest::init()
 {
     copyFolder(QStringLiteral(MVCALC_TEST_DATA), m_folder.path());
     m_set = std::make_unique<FormulaSet>();
     m_calculator = std::make_unique<MVCalculator>(m_folder.path(), *m_set, m_boxes);
     m_formulasWindow = std::make_unique<Form2>(m_folder.path(), *m_set, m_boxes);
-    m_calculator->show();
-    m_formulasWindow->showWindow();
-    // One dialog is open at a time: the save dialog is kept alive for the test by a new parent
-    // before the load dialog replaces it.
-    m_formulasWindow->openSaveDialog();
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == u"Form3")
-            m_saveDialog = window;
-    }
-    QVERIFY(m_saveDialog);
-    m_saveDialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    m_saveDialog->setParent(nullptr, m_saveDialog->windowFlags());
-    m_saveDialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_calculator.get()));
 }
 
-void EveryWindowTest::cleanupTestCase()
+void EveryWindowTest::cleanup()
 {
-    delete m_saveDialog;
     m_formulasWindow.reset();
     m_calculator.reset();
+    m_set.reset();
 }
 
-QList<QWidget*> EveryWindowTest::windows() const
+QWidget* EveryWindowTest::show(const QString& name)
 {
-    QList<QWidget*> shown;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible())
-            shown << window;
+    QWidget* window = nullptr;
+    if (name == u"MVCalculator") {
+        window = m_calculator.get();
+        window->show();
+    } else if (name == u"Form2") {
+        window = m_formulasWindow.get();
+        m_formulasWindow->showWindow();
+    } else {
+        if (name == u"Form3")
+            m_formulasWindow->openSaveDialog();
+        else
+            m_formulasWindow->openLoadDialog();
+        for (QWidget* topLevel : QApplication::topLevelWidgets()) {
+            if (topLevel->objectName() == name && topLevel->isVisible())
+                window = topLevel;
+        }
     }
-    return shown;
+    if (window && !QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    return window;
 }
 
-// Every caption and entry fits in the space its control gives it, on the fonts of this machine; the
-// narrow edit boxes hold four characters such as "+100" and "-2.5" whole.
+void EveryWindowTest::textsFit_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("main window") << u"MVCalculator"_s;
+    QTest::newRow("formulas window") << u"Form2"_s;
+    QTest::newRow("save dialog") << u"Form3"_s;
+    QTest::newRow("load dialog") << u"Form4"_s;
+}
+
+// Every caption and entry fits in the space its control gives it, on the fonts of this machine.
 void EveryWindowTest::textsFit()
 {
-    QStringList names;
-    for (const QWidget* window : windows())
-        names << window->objectName();
-    names.sort();
-    QCOMPARE(names, (QStringList{u"Form2"_s, u"Form3"_s, u"MVCalculator"_s}));
-
-    QStringList faults;
-    for (QWidget* window : windows()) {
-        const QList<QLineEdit*> boxes = window->findChildren<QLineEdit*>();
-        for (qsizetype box = 0; box < boxes.size(); ++box) {
-            if (boxes[box]->width() < 40)
-                boxes[box]->setText(box % 2 ? u"-2.5"_s : u"+100"_s);
-        }
-        for (const QWidget* control : window->findChildren<QWidget*>()) {
-            if (control->isVisibleTo(window) && window->rect().intersects(QRect(control->mapTo(window, QPoint()), control->size())))
-                faults << cutTexts(control);
-        }
-    }
+    QFETCH(QString, window);
+    QWidget* shown = show(window);
+    QVERIFY(shown);
+    const QStringList faults = cutTextsOf(shown);
     // The message of a failed check is cut short: each fault on a line of its own.
-    for (const QString& fault : std::as_const(faults))
+    for (const QString& fault : faults)
         qInfo("%s", qPrintable(fault));
     QVERIFY2(faults.isEmpty(), "texts are cut off, see above");
 }
 
-// A screen reader says what each control is: every control the focus can reach has a name.
+void EveryWindowTest::focusableControlsHaveNames_data()
+{
+    textsFit_data();
+}
+
+// A screen reader says what each control is: every control the focus can reach has a name, shown or
+// hidden for now.
 void EveryWindowTest::focusableControlsHaveNames()
 {
-    m_formulasWindow->openLoadDialog();
+    QFETCH(QString, window);
+    QWidget* shown = show(window);
+    QVERIFY(shown);
     QStringList unnamed;
     int focusable = 0;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        for (QWidget* control : window->findChildren<QWidget*>()) {
-            if (!(control->focusPolicy() & Qt::TabFocus) || control->objectName().isEmpty())
-                continue;
-            ++focusable;
-            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
-            if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
-                unnamed << window->objectName() + u'/' + control->objectName();
-        }
+    for (QWidget* control : shown->findChildren<QWidget*>()) {
+        if (!(control->focusPolicy() & Qt::TabFocus) || control->objectName().isEmpty())
+            continue;
+        ++focusable;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << control->objectName();
     }
-    QVERIFY(focusable > 300);
+    QVERIFY(focusable >= 4);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", ")));
 }
 
