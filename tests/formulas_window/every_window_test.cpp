@@ -1,5 +1,5 @@
 // What a user reads and a screen reader says in every window: the main window, the formulas window
-// and both formula dialogs, all open at once.
+// and both formula dialogs.
 #include "core/formula_set.h"
 #include "formulas_window/form2.h"
 #include "main_window/mv_calculator.h"
