@@ -2,51 +2,28 @@
 #include "core/formula_set.h"
 #include "core/vocabulary.h"
 #include "formulas_window/form2.h"
-#include "tests/main_window/scripted_message_boxes.h"
+#include "tests/support/formula_dialogs.h"
+#include "tests/support/scripted_message_boxes.h"
+#include "tests/support/test_data.h"
+#include "tests/support/test_files.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 using namespace mv;
+using namespace testsupport;
 using Icon = MessageBoxes::Icon;
 
 namespace {
-
-bool copyFolder(const QString& from, const QString& to)
-{
-    QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString source = files.next();
-        const QString target = to + u'/' + QDir(from).relativeFilePath(source);
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target))
-            return false;
-    }
-    return true;
-}
-
-// Every file below the folder with its contents, to see that nothing was written.
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QString path = entries.next();
-        QFile file(path);
-        files.insert(path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-    }
-    return files;
-}
 
 bool isAmber(const QLineEdit* field)
 {
@@ -101,15 +78,13 @@ private slots:
 
 private:
     void createWindow();
-    QString formulaFolderPath() const { return formulaFolder(m_folder->path()); }
+    QString formulaFolderPath() const { return formulaFolder(m_folder->root()); }
     QLineEdit* field(int index) const;
     QPushButton* button(QWidget* window, const char* name) const;
-    // The open save or load dialog once closed ones are gone; null when none is open.
-    QWidget* openDialog(int* count = nullptr) const;
     // Exactly one box came: a stop notice under the title whose text holds every fragment.
     void checkOneStopBox(const QString& title, const QStringList& fragments) const;
 
-    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<FolderCopy> m_folder;
     std::unique_ptr<FormulaSet> m_set;
     ScriptedMessageBoxes m_boxes;
     std::unique_ptr<Form2> m_window;
@@ -117,9 +92,7 @@ private:
 
 void FormulasWindowTest::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_folder->isValid());
-    QVERIFY(copyFolder(QStringLiteral(MVCALC_TEST_DATA), m_folder->path()));
+    m_folder = std::make_unique<FolderCopy>(testData());
     m_boxes = ScriptedMessageBoxes();
     createWindow();
 }
@@ -136,7 +109,7 @@ void FormulasWindowTest::createWindow()
 {
     m_window.reset();
     m_set = std::make_unique<FormulaSet>();
-    m_window = std::make_unique<Form2>(m_folder->path(), *m_set, m_boxes);
+    m_window = std::make_unique<Form2>(m_folder->root(), *m_set, m_boxes);
 }
 
 QLineEdit* FormulasWindowTest::field(int index) const
@@ -147,22 +120,6 @@ QLineEdit* FormulasWindowTest::field(int index) const
 QPushButton* FormulasWindowTest::button(QWidget* window, const char* name) const
 {
     return window->findChild<QPushButton*>(QLatin1String(name));
-}
-
-QWidget* FormulasWindowTest::openDialog(int* count) const
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QWidget* found = nullptr;
-    int dialogs = 0;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == u"Form3" || window->objectName() == u"Form4") {
-            found = window;
-            ++dialogs;
-        }
-    }
-    if (count)
-        *count = dialogs;
-    return found;
 }
 
 void FormulasWindowTest::checkOneStopBox(const QString& title, const QStringList& fragments) const
@@ -248,7 +205,7 @@ void FormulasWindowTest::badStandardFileKeepsTheBuiltInValues()
 {
     QFETCH(QByteArray, contents);
     QFETCH(QString, fault);
-    const QString path = standardFormulaPath(m_folder->path());
+    const QString path = standardFormulaPath(m_folder->root());
     QFile::remove(path);
     if (!contents.isNull()) {
         QFile file(path);
@@ -301,7 +258,7 @@ void FormulasWindowTest::hidingKeepsUnsavedEdits()
         QTest::mouseClick(button(window, "Command4"), Qt::LeftButton);
     QVERIFY(window);
     QVERIFY(!window->isVisible());
-    QVERIFY(openDialog());
+    QVERIFY(openFormulaDialog());
 
     window->showWindow();
     QVERIFY(window->isVisible());
@@ -324,7 +281,7 @@ void FormulasWindowTest::standardFormulasReplaceEdits()
 
 void FormulasWindowTest::brokenStandardFileKeepsEdits()
 {
-    const QString path = standardFormulaPath(m_folder->path());
+    const QString path = standardFormulaPath(m_folder->root());
     QVERIFY(QFile::remove(path));
     QVERIFY(QFile::copy(formulaFolderPath() + QStringLiteral("/broken.for"), path));
     m_window->showWindow();
@@ -361,14 +318,13 @@ void FormulasWindowTest::dialogsReplaceEachOther()
     QFETCH(QString, focused);
     m_window->showWindow();
     QTest::mouseClick(button(m_window.get(), qPrintable(first)), Qt::LeftButton);
-    QWidget* earlier = openDialog();
+    QWidget* earlier = openFormulaDialog();
     QVERIFY(earlier);
     QTest::keyClicks(earlier->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("typed"));
 
     QTest::mouseClick(button(m_window.get(), qPrintable(second)), Qt::LeftButton);
-    int count = 0;
-    QWidget* open = openDialog(&count);
-    QCOMPARE(count, 1);
+    QCOMPARE(formulaDialogs().size(), 1);
+    QWidget* open = openFormulaDialog();
     QCOMPARE(open->objectName(), dialog);
     QCOMPARE(open->windowTitle(), caption);
     QVERIFY(open->isVisible());
@@ -402,7 +358,7 @@ void FormulasWindowTest::nameIsTakenFromTheList()
     QFETCH(QString, name);
     for (const char* opener : {"Command1", "Command2"}) {
         QTest::mouseClick(button(m_window.get(), opener), Qt::LeftButton);
-        QWidget* dialog = openDialog();
+        QWidget* dialog = openFormulaDialog();
         auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
         QTest::keyClicks(nameBox, QStringLiteral("typed"));
         auto* files = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
@@ -416,7 +372,7 @@ void FormulasWindowTest::nameIsTakenFromTheList()
 void FormulasWindowTest::arrowKeysTakeTheName()
 {
     m_window->openLoadDialog();
-    QWidget* dialog = openDialog();
+    QWidget* dialog = openFormulaDialog();
     auto* files = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
     auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
     files->setCurrentRow(0);
@@ -431,7 +387,7 @@ void FormulasWindowTest::tabbingIntoTheListKeepsTheTypedName()
 {
     for (const char* opener : {"Command1", "Command2"}) {
         QTest::mouseClick(button(m_window.get(), opener), Qt::LeftButton);
-        QWidget* dialog = openDialog();
+        QWidget* dialog = openFormulaDialog();
         QApplication::setActiveWindow(dialog);
         auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
         auto* files = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
@@ -449,14 +405,14 @@ void FormulasWindowTest::saveAndLoadRoundTrip()
 {
     m_window->showWindow();
     QTest::mouseClick(button(m_window.get(), "Command2"), Qt::LeftButton);
-    QWidget* save = openDialog();
+    QWidget* save = openFormulaDialog();
     // Edits made while the dialog is open are saved too.
     type(field(0), QStringLiteral("+77"));
     m_set->setEntry(229, QStringLiteral("-11"));
     type(field(12), QString());
     QTest::keyClicks(save->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("my set"));
     QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
-    QVERIFY(!openDialog());
+    QVERIFY(formulaDialogs().isEmpty());
     QVERIFY(m_boxes.shown.isEmpty());
 
     QFile written(formulaFolderPath() + QStringLiteral("/my set.for"));
@@ -472,12 +428,12 @@ void FormulasWindowTest::saveAndLoadRoundTrip()
     QCOMPARE(field(0)->text(), u"+25");
 
     QTest::mouseClick(button(m_window.get(), "Command1"), Qt::LeftButton);
-    QWidget* load = openDialog();
+    QWidget* load = openFormulaDialog();
     auto* files = load->findChild<QListWidget*>(QStringLiteral("File1"));
     files->setCurrentItem(files->findItems(QStringLiteral("my set.for"), Qt::MatchExactly).value(0));
     QCOMPARE(load->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), u"my set");
     QTest::mouseClick(button(load, "Command1"), Qt::LeftButton);
-    QVERIFY(!openDialog());
+    QVERIFY(formulaDialogs().isEmpty());
     QVERIFY(m_boxes.shown.isEmpty());
     QCOMPARE(m_set->entries(), saved);
     QCOMPARE(field(0)->text(), u"+77");
@@ -516,19 +472,19 @@ void FormulasWindowTest::refusedNames()
     QFETCH(QString, title);
     type(field(0), QStringLiteral("+61"));
     const FormulaTexts before = m_set->entries();
-    const auto files = snapshot(m_folder->path());
+    const auto files = snapshot(m_folder->root());
 
     QTest::mouseClick(button(m_window.get(), qPrintable(opener)), Qt::LeftButton);
-    QWidget* dialog = openDialog();
+    QWidget* dialog = openFormulaDialog();
     auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
     nameBox->setText(name);
     QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
 
     QCOMPARE(m_boxes.shown, QStringList{ScriptedMessageBoxes::entry(title, Icon::Stop, text)});
-    QCOMPARE(openDialog(), dialog);
+    QCOMPARE(openFormulaDialog(), dialog);
     QCOMPARE(nameBox->text(), name);
     QCOMPARE(m_set->entries(), before);
-    QCOMPARE(snapshot(m_folder->path()), files);
+    QCOMPARE(snapshot(m_folder->root()), files);
 }
 
 void FormulasWindowTest::failedLoadKeepsTheSet_data()
@@ -548,14 +504,14 @@ void FormulasWindowTest::failedLoadKeepsTheSet()
     const FormulaTexts before = m_set->entries();
 
     m_window->openLoadDialog();
-    QWidget* dialog = openDialog();
+    QWidget* dialog = openFormulaDialog();
     dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(name);
     QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
 
     checkOneStopBox(QStringLiteral("Load Error"), {fault});
     QCOMPARE(m_set->entries(), before);
     QCOMPARE(field(0)->text(), u"+50");
-    QCOMPARE(openDialog(), dialog);
+    QCOMPARE(openFormulaDialog(), dialog);
 }
 
 void FormulasWindowTest::failedSaveIsReported_data()
@@ -572,33 +528,33 @@ void FormulasWindowTest::failedSaveIsReported()
         QVERIFY(QDir(formulaFolderPath()).removeRecursively());
     else
         QVERIFY(QDir(formulaFolderPath()).mkdir(QStringLiteral("mine.for")));
-    const auto files = snapshot(m_folder->path());
+    const auto files = snapshot(m_folder->root());
 
     m_window->openSaveDialog();
-    QWidget* dialog = openDialog();
+    QWidget* dialog = openFormulaDialog();
     auto* list = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
     QCOMPARE(list->count(), folderMissing ? 0 : 4);
     dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("mine"));
     QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
 
     checkOneStopBox(QStringLiteral("Save Error"), {formulaFolderPath() + QStringLiteral("/mine.for")});
-    QCOMPARE(openDialog(), dialog);
-    QCOMPARE(snapshot(m_folder->path()), files);
+    QCOMPARE(openFormulaDialog(), dialog);
+    QCOMPARE(snapshot(m_folder->root()), files);
 }
 
 void FormulasWindowTest::cancelChangesNothing()
 {
     const FormulaTexts before = m_set->entries();
-    const auto files = snapshot(m_folder->path());
+    const auto files = snapshot(m_folder->root());
     for (const char* opener : {"Command1", "Command2"}) {
         QTest::mouseClick(button(m_window.get(), opener), Qt::LeftButton);
-        QWidget* dialog = openDialog();
+        QWidget* dialog = openFormulaDialog();
         QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("x.fortune"));
         QTest::mouseClick(button(dialog, "Command2"), Qt::LeftButton);
-        QVERIFY(!openDialog());
+        QVERIFY(formulaDialogs().isEmpty());
     }
     QCOMPARE(m_set->entries(), before);
-    QCOMPARE(snapshot(m_folder->path()), files);
+    QCOMPARE(snapshot(m_folder->root()), files);
     QVERIFY(m_boxes.shown.isEmpty());
 }
 

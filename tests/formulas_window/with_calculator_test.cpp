@@ -2,19 +2,21 @@
 #include "core/formula_set.h"
 #include "formulas_window/form2.h"
 #include "main_window/mv_calculator.h"
-#include "tests/main_window/scripted_message_boxes.h"
+#include "tests/support/formula_dialogs.h"
+#include "tests/support/scripted_message_boxes.h"
+#include "tests/support/test_data.h"
+#include "tests/support/test_files.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 using namespace mv;
+using namespace testsupport;
 
 class WithCalculatorTest : public QObject {
     Q_OBJECT
@@ -30,9 +32,8 @@ private:
     void click(QWidget* window, const char* name);
     QLineEdit* formulaField(int index) const;
     QStringList slotList() const;
-    QWidget* openDialog() const;
 
-    QTemporaryDir m_folder;
+    std::unique_ptr<FolderCopy> m_folder;
     std::unique_ptr<FormulaSet> m_set;
     ScriptedMessageBoxes m_boxes;
     std::unique_ptr<MVCalculator> m_calculator;
@@ -41,18 +42,11 @@ private:
 
 void WithCalculatorTest::init()
 {
-    QDirIterator files(QStringLiteral(MVCALC_TEST_DATA), QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString source = files.next();
-        const QString target = m_folder.filePath(QDir(QStringLiteral(MVCALC_TEST_DATA)).relativeFilePath(source));
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::remove(target);
-        QVERIFY(QFile::copy(source, target));
-    }
+    m_folder = std::make_unique<FolderCopy>(testData());
     m_boxes = ScriptedMessageBoxes();
     m_set = std::make_unique<FormulaSet>();
-    m_calculator = std::make_unique<MVCalculator>(m_folder.path(), *m_set, m_boxes);
-    m_formulasWindow = std::make_unique<Form2>(m_folder.path(), *m_set, m_boxes);
+    m_calculator = std::make_unique<MVCalculator>(m_folder->root(), *m_set, m_boxes);
+    m_formulasWindow = std::make_unique<Form2>(m_folder->root(), *m_set, m_boxes);
     connect(m_calculator.get(), &MVCalculator::formulasRequested, m_formulasWindow.get(), &Form2::showWindow);
     m_calculator->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_calculator.get()));
@@ -85,16 +79,6 @@ QStringList WithCalculatorTest::slotList() const
     for (int row = 0; row < model->rowCount(); ++row)
         lines << model->index(row, 0).data().toString();
     return lines;
-}
-
-QWidget* WithCalculatorTest::openDialog() const
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if ((window->objectName() == u"Form3" || window->objectName() == u"Form4") && window->isVisible())
-            return window;
-    }
-    return nullptr;
 }
 
 void WithCalculatorTest::formulasButtonShowsTheWindow()
@@ -133,14 +117,14 @@ void WithCalculatorTest::quitClosesEveryWindow()
 {
     click(m_calculator.get(), "Command6");
     click(m_formulasWindow.get(), "Command2");
-    QVERIFY(openDialog());
+    QVERIFY(openFormulaDialog());
     m_boxes.answers = {true};
     click(m_calculator.get(), "Command7");
     QCOMPARE(m_boxes.shown.size(), 1);
     QVERIFY(m_boxes.shown[0].startsWith(u"Exit Program | question"));
     QVERIFY(!m_calculator->isVisible());
     QVERIFY(!m_formulasWindow->isVisible());
-    QVERIFY(!openDialog());
+    QVERIFY(!openFormulaDialog());
 }
 
 QTEST_MAIN(WithCalculatorTest)

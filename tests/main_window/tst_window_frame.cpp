@@ -1,5 +1,6 @@
 // The main window as it opens, and its own commands: Info, Help, Quit, the weapons switch, test.
-#include "calculator_fixture.h"
+#include "tests/support/calculator_fixture.h"
+#include "tests/support/test_data.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -50,7 +51,7 @@ QStringList emptyEditor()
 class CalculatorFrameTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { m_calculator = std::make_unique<CalculatorFixture>(); }
+    void init() { m_calculator = std::make_unique<CalculatorFixture>(testsupport::testData()); }
     void cleanup() { m_calculator.reset(); }
 
     void startState();

@@ -2,10 +2,11 @@
 
 #include "core/formula_set.h"
 #include "formulas_window/form2.h"
-#include "reliability_support.h"
-#include "scripted_message_boxes.h"
+#include "tests/support/formula_dialogs.h"
+#include "tests/support/scripted_message_boxes.h"
+#include "tests/support/test_data.h"
+#include "tests/support/test_files.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -25,22 +26,11 @@ public:
 
     QLineEdit* field(int index) const { return window->findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(index)); }
 
-    // The open save or load dialog, or null.
-    static QWidget* dialog()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && (window->objectName() == u"Form3" || window->objectName() == u"Form4"))
-                return window;
-        }
-        return nullptr;
-    }
-
     // Opens the dialog with the button, types the name and presses the dialog's action button.
     void useDialog(const char* opener, const QString& name)
     {
         QTest::mouseClick(window->findChild<QPushButton*>(QLatin1String(opener)), Qt::LeftButton);
-        QWidget* open = dialog();
+        QWidget* open = testsupport::openFormulaDialog();
         QVERIFY(open);
         auto* nameBox = open->findChild<QLineEdit*>(QStringLiteral("Text1"));
         nameBox->selectAll();
@@ -58,7 +48,7 @@ public:
         return texts;
     }
 
-    reliability::AppFolder app;
+    testsupport::FolderCopy app{testsupport::shippedData()};
     mv::FormulaSet set;
     ScriptedMessageBoxes boxes;
     std::unique_ptr<mv::Form2> window;

@@ -2,6 +2,7 @@
 // dialog and by the command-line tool: loading is all or nothing, with a message that names the file
 // and the line; odd but whole files load, and save back unchanged.
 #include "formulas_window_fixture.h"
+#include "tests/support/cli_run.h"
 
 #include <QtTest>
 
@@ -13,7 +14,7 @@
 #include <algorithm>
 
 using namespace mv;
-using namespace reliability;
+using namespace testsupport;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -44,7 +45,7 @@ QByteArray garbage(qsizetype size)
     return bytes;
 }
 
-QStringList rankArguments(const AppFolder& app, const QString& formulaFile)
+QStringList rankArguments(const FolderCopy& app, const QString& formulaFile)
 {
     return {u"rank"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s, u"--data"_s, app.root(), u"--formulas"_s, formulaFile};
 }
@@ -109,7 +110,7 @@ void BadFormulaFileTest::refusedWhole()
     QCOMPARE(formulas.boxes.shown.size(), 1);
     const QString shown = formulas.boxes.shown.first();
     QVERIFY2(shown.startsWith(u"Load Error | stop | "_s + expected) && shown.contains(reason), qPrintable(shown));
-    QVERIFY(formulas.dialog());
+    QVERIFY(openFormulaDialog());
     QCOMPARE(changes.count(), 0);
     QVERIFY(formulas.set.entries() == entries);
     QCOMPARE(formulas.fieldTexts(), fields);

@@ -2,20 +2,20 @@
 
 #include "core/formula_set.h"
 #include "main_window/mv_calculator.h"
-#include "scripted_message_boxes.h"
+#include "tests/support/scripted_message_boxes.h"
+#include "tests/support/test_files.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 
 class QAbstractItemView;
 
-// The real main window, shown, on a fresh copy of the test data folder, with the design-time formula
+// The real main window, shown, on a fresh copy of a test data folder, with the design-time formula
 // set and message boxes answered from a script. Controls are found by their names.
 class CalculatorFixture {
 public:
-    CalculatorFixture();
+    explicit CalculatorFixture(const QString& dataFolder);
     ~CalculatorFixture();
 
     mv::MVCalculator& window() { return *m_window; }
@@ -46,7 +46,7 @@ public:
     void writeFile(const QString& relative, const QByteArray& bytes) const;
 
 private:
-    QTemporaryDir m_folder;
+    testsupport::FolderCopy m_folder;
     mv::FormulaSet m_formulas;
     std::unique_ptr<mv::MVCalculator> m_window;
 };

@@ -1,35 +1,16 @@
-#include "calculator_fixture.h"
+#include "tests/support/calculator_fixture.h"
 
 #include <QAbstractItemView>
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
-namespace {
-
-void copyFolder(const QString& from, const QString& to)
+CalculatorFixture::CalculatorFixture(const QString& dataFolder) : m_folder(dataFolder)
 {
-    QDirIterator entries(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QFileInfo entry = entries.nextFileInfo();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(entry.filePath());
-        if (entry.isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(entry.filePath(), target);
-    }
-}
-
-} // namespace
-
-CalculatorFixture::CalculatorFixture()
-{
-    copyFolder(QStringLiteral(MVCALC_TEST_DATA), m_folder.path());
-    m_window = std::make_unique<mv::MVCalculator>(m_folder.path(), m_formulas, boxes);
+    m_window = std::make_unique<mv::MVCalculator>(m_folder.root(), m_formulas, boxes);
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get()))
         qFatal("the main window did not show");
@@ -103,18 +84,15 @@ QStringList CalculatorFixture::editorState() const
 
 QString CalculatorFixture::path(const QString& relative) const
 {
-    return m_folder.filePath(relative);
+    return m_folder.path(relative);
 }
 
 QByteArray CalculatorFixture::fileBytes(const QString& relative) const
 {
-    QFile file(path(relative));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return testsupport::readBytes(path(relative));
 }
 
 void CalculatorFixture::writeFile(const QString& relative, const QByteArray& bytes) const
 {
-    QFile file(path(relative));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
+    QVERIFY2(testsupport::writeBytes(path(relative), bytes), qPrintable(path(relative)));
 }
