@@ -251,9 +251,9 @@ void MVCalculator::loadSlotItems()
         m_boxes.notify(ranked.error().message(), LoadErrorTitle, MessageBoxes::Icon::Stop);
 }
 
-void MVCalculator::loadRankedLine(const QString& line)
+void MVCalculator::loadRankedLine(int row)
 {
-    m_editor->loadRecord(draftFromRankedLine(line));
+    m_editor->loadRecord(draftFromRecord(m_listArea->slotRecord(row)));
     calculateItem();
 }
 
