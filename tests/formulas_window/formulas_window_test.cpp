@@ -1,3 +1,4 @@
+#include "app/start_up.h"
 #include "core/app_folder.h"
 #include "core/formula_set.h"
 #include "core/vocabulary.h"
@@ -51,7 +52,7 @@ private slots:
     void cleanup();
 
     void controlsStandWhereTheyBelong();
-    void creationLoadsTheStandardFile();
+    void startUpLoadsTheStandardFile();
     void badStandardFileKeepsTheBuiltInValues_data();
     void badStandardFileKeepsTheBuiltInValues();
     void editsGoIntoTheSetAtOnce();
@@ -77,7 +78,7 @@ private slots:
     void textsThatAreNoNumberAreAmber();
 
 private:
-    void createWindow();
+    void startProgram();
     QString formulaFolderPath() const { return formulaFolder(m_folder->root()); }
     QLineEdit* field(int index) const;
     QPushButton* button(QWidget* window, const char* name) const;
@@ -85,31 +86,32 @@ private:
     void checkOneStopBox(const QString& title, const QStringList& fragments) const;
 
     std::unique_ptr<FolderCopy> m_folder;
-    std::unique_ptr<FormulaSet> m_set;
     ScriptedMessageBoxes m_boxes;
-    std::unique_ptr<Form2> m_window;
+    std::unique_ptr<Program> m_program;
+    FormulaSet* m_set = nullptr;
+    Form2* m_window = nullptr;
 };
 
 void FormulasWindowTest::init()
 {
     m_folder = std::make_unique<FolderCopy>(testData());
     m_boxes = ScriptedMessageBoxes();
-    createWindow();
+    startProgram();
 }
 
 void FormulasWindowTest::cleanup()
 {
-    m_window.reset();
+    m_program.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_set.reset();
     m_folder.reset();
 }
 
-void FormulasWindowTest::createWindow()
+void FormulasWindowTest::startProgram()
 {
-    m_window.reset();
-    m_set = std::make_unique<FormulaSet>();
-    m_window = std::make_unique<Form2>(m_folder->root(), *m_set, m_boxes);
+    m_program.reset();
+    m_program = startUp(m_folder->root(), m_boxes);
+    m_set = &m_program->formulas();
+    m_window = &m_program->formulasWindow();
 }
 
 QLineEdit* FormulasWindowTest::field(int index) const
@@ -140,7 +142,7 @@ void FormulasWindowTest::controlsStandWhereTheyBelong()
 
     for (int index = 0; index < FormulaCount; ++index) {
         QVERIFY2(field(index), qPrintable(QString::number(index)));
-        QCOMPARE(field(index)->isVisibleTo(m_window.get()), index < 227 || index > 229);
+        QCOMPARE(field(index)->isVisibleTo(m_window), index < 227 || index > 229);
     }
     for (const CharacterClass& characterClass : vocabulary::classes()) {
         const auto* label = m_window->findChild<QLabel*>(QStringLiteral("Label1(%1)").arg(characterClass.row()));
@@ -149,7 +151,7 @@ void FormulasWindowTest::controlsStandWhereTheyBelong()
     }
     const QStringList weaponLabels{QStringLiteral("Weapons"), QStringLiteral("Dam/Dly Ratio"), QStringLiteral("  1h     2h")};
     for (const QLabel* label : m_window->findChildren<QLabel*>())
-        QCOMPARE(label->isVisibleTo(m_window.get()), !weaponLabels.contains(label->text()));
+        QCOMPARE(label->isVisibleTo(m_window), !weaponLabels.contains(label->text()));
 
     QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("Label4"))->text(),
              u"Each number will be multiplied with the stat on the item. Weight works different. The number is "
@@ -159,11 +161,11 @@ void FormulasWindowTest::controlsStandWhereTheyBelong()
     const QStringList captions{QStringLiteral("Load Formulas"), QStringLiteral("Save Formulas"),
                                QStringLiteral("Standard Formulas"), QStringLiteral("Close Formula Window")};
     for (int number = 1; number <= 4; ++number)
-        QCOMPARE(button(m_window.get(), qPrintable(QStringLiteral("Command%1").arg(number)))->text(), captions[number - 1]);
+        QCOMPARE(button(m_window, qPrintable(QStringLiteral("Command%1").arg(number)))->text(), captions[number - 1]);
 
     m_window->showWindow();
     QWidget* first = m_window->focusWidget();
-    QCOMPARE(first, button(m_window.get(), "Command4"));
+    QCOMPARE(first, button(m_window, "Command4"));
     QStringList expected;
     for (int index = 0; index < FormulaCount; ++index) {
         if (index < 227 || index > 229)
@@ -172,20 +174,19 @@ void FormulasWindowTest::controlsStandWhereTheyBelong()
     expected << QStringLiteral("Command1") << QStringLiteral("Command2") << QStringLiteral("Command3");
     QStringList tabOrder;
     for (QWidget* next = first->nextInFocusChain(); next != first; next = next->nextInFocusChain()) {
-        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(m_window.get()))
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(m_window))
             tabOrder << next->objectName();
     }
     QCOMPARE(tabOrder, expected);
 }
 
-void FormulasWindowTest::creationLoadsTheStandardFile()
+void FormulasWindowTest::startUpLoadsTheStandardFile()
 {
-    QVERIFY(!m_window->creationLoad());
+    QVERIFY(!m_program->startUpLoad());
     QCOMPARE(field(0)->text(), u"+25");
     QCOMPARE(field(1)->text(), u"+10");
     QCOMPARE(field(228)->text(), u"+12");
     QCOMPARE(m_set->entry(7), u"12");
-    m_window->reportCreationLoad();
     QVERIFY(m_boxes.shown.isEmpty());
 }
 
@@ -212,13 +213,12 @@ void FormulasWindowTest::badStandardFileKeepsTheBuiltInValues()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(contents);
     }
-    createWindow();
+    startProgram();
 
-    QVERIFY(m_window->creationLoad());
+    QVERIFY(m_program->startUpLoad());
     QCOMPARE(m_set->entries(), designTimeFormulas());
     QCOMPARE(field(0)->text(), u"+20");
-    QVERIFY(m_boxes.shown.isEmpty());
-    m_window->reportCreationLoad();
+    QVERIFY(m_program->calculator().isVisible());
     checkOneStopBox(QStringLiteral("Load Error"), {path, fault});
 }
 
@@ -246,7 +246,7 @@ void FormulasWindowTest::hidingKeepsUnsavedEdits_data()
 void FormulasWindowTest::hidingKeepsUnsavedEdits()
 {
     QFETCH(bool, throughFrame);
-    QPointer<Form2> window = m_window.get();
+    QPointer<Form2> window = m_window;
     window->showWindow();
     type(field(3), QStringLiteral("+41"));
     m_set->setEntry(227, QStringLiteral("+3"));
@@ -272,7 +272,7 @@ void FormulasWindowTest::standardFormulasReplaceEdits()
     m_window->showWindow();
     type(field(0), QStringLiteral("+99"));
     m_set->setEntry(228, QStringLiteral("x"));
-    QTest::mouseClick(button(m_window.get(), "Command3"), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, "Command3"), Qt::LeftButton);
     QCOMPARE(field(0)->text(), u"+25");
     QCOMPARE(field(228)->text(), u"+12");
     QCOMPARE(m_set->entry(0), u"+25");
@@ -288,7 +288,7 @@ void FormulasWindowTest::brokenStandardFileKeepsEdits()
     type(field(0), QStringLiteral("+99"));
     const FormulaTexts before = m_set->entries();
 
-    QTest::mouseClick(button(m_window.get(), "Command3"), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, "Command3"), Qt::LeftButton);
     QCOMPARE(m_set->entries(), before);
     QCOMPARE(field(0)->text(), u"+99");
     checkOneStopBox(QStringLiteral("Load Error"), {path, QStringLiteral("line 11")});
@@ -317,12 +317,12 @@ void FormulasWindowTest::dialogsReplaceEachOther()
     QFETCH(QString, action);
     QFETCH(QString, focused);
     m_window->showWindow();
-    QTest::mouseClick(button(m_window.get(), qPrintable(first)), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, qPrintable(first)), Qt::LeftButton);
     QWidget* earlier = openFormulaDialog();
     QVERIFY(earlier);
     QTest::keyClicks(earlier->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("typed"));
 
-    QTest::mouseClick(button(m_window.get(), qPrintable(second)), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, qPrintable(second)), Qt::LeftButton);
     QCOMPARE(formulaDialogs().size(), 1);
     QWidget* open = openFormulaDialog();
     QCOMPARE(open->objectName(), dialog);
@@ -357,7 +357,7 @@ void FormulasWindowTest::nameIsTakenFromTheList()
     QFETCH(QString, entry);
     QFETCH(QString, name);
     for (const char* opener : {"Command1", "Command2"}) {
-        QTest::mouseClick(button(m_window.get(), opener), Qt::LeftButton);
+        QTest::mouseClick(button(m_window, opener), Qt::LeftButton);
         QWidget* dialog = openFormulaDialog();
         auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
         QTest::keyClicks(nameBox, QStringLiteral("typed"));
@@ -386,7 +386,7 @@ void FormulasWindowTest::arrowKeysTakeTheName()
 void FormulasWindowTest::tabbingIntoTheListKeepsTheTypedName()
 {
     for (const char* opener : {"Command1", "Command2"}) {
-        QTest::mouseClick(button(m_window.get(), opener), Qt::LeftButton);
+        QTest::mouseClick(button(m_window, opener), Qt::LeftButton);
         QWidget* dialog = openFormulaDialog();
         QApplication::setActiveWindow(dialog);
         auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
@@ -404,7 +404,7 @@ void FormulasWindowTest::tabbingIntoTheListKeepsTheTypedName()
 void FormulasWindowTest::saveAndLoadRoundTrip()
 {
     m_window->showWindow();
-    QTest::mouseClick(button(m_window.get(), "Command2"), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, "Command2"), Qt::LeftButton);
     QWidget* save = openFormulaDialog();
     // Edits made while the dialog is open are saved too.
     type(field(0), QStringLiteral("+77"));
@@ -424,10 +424,10 @@ void FormulasWindowTest::saveAndLoadRoundTrip()
     QCOMPARE(lines[229], "229===-11\r");
     const FormulaTexts saved = m_set->entries();
 
-    QTest::mouseClick(button(m_window.get(), "Command3"), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, "Command3"), Qt::LeftButton);
     QCOMPARE(field(0)->text(), u"+25");
 
-    QTest::mouseClick(button(m_window.get(), "Command1"), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, "Command1"), Qt::LeftButton);
     QWidget* load = openFormulaDialog();
     auto* files = load->findChild<QListWidget*>(QStringLiteral("File1"));
     files->setCurrentItem(files->findItems(QStringLiteral("my set.for"), Qt::MatchExactly).value(0));
@@ -474,7 +474,7 @@ void FormulasWindowTest::refusedNames()
     const FormulaTexts before = m_set->entries();
     const auto files = snapshot(m_folder->root());
 
-    QTest::mouseClick(button(m_window.get(), qPrintable(opener)), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, qPrintable(opener)), Qt::LeftButton);
     QWidget* dialog = openFormulaDialog();
     auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
     nameBox->setText(name);
@@ -547,7 +547,7 @@ void FormulasWindowTest::cancelChangesNothing()
     const FormulaTexts before = m_set->entries();
     const auto files = snapshot(m_folder->root());
     for (const char* opener : {"Command1", "Command2"}) {
-        QTest::mouseClick(button(m_window.get(), opener), Qt::LeftButton);
+        QTest::mouseClick(button(m_window, opener), Qt::LeftButton);
         QWidget* dialog = openFormulaDialog();
         QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("x.fortune"));
         QTest::mouseClick(button(dialog, "Command2"), Qt::LeftButton);

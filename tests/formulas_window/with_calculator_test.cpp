@@ -1,7 +1,5 @@
-// The formulas window beside the main window, wired as the program wires them.
-#include "core/formula_set.h"
-#include "formulas_window/form2.h"
-#include "main_window/mv_calculator.h"
+// The formulas window beside the main window, as the program starts them.
+#include "app/start_up.h"
 #include "tests/support/formula_dialogs.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/test_data.h"
@@ -34,30 +32,28 @@ private:
     QStringList slotList() const;
 
     std::unique_ptr<FolderCopy> m_folder;
-    std::unique_ptr<FormulaSet> m_set;
     ScriptedMessageBoxes m_boxes;
-    std::unique_ptr<MVCalculator> m_calculator;
-    std::unique_ptr<Form2> m_formulasWindow;
+    std::unique_ptr<Program> m_program;
+    FormulaSet* m_set = nullptr;
+    MVCalculator* m_calculator = nullptr;
+    Form2* m_formulasWindow = nullptr;
 };
 
 void WithCalculatorTest::init()
 {
     m_folder = std::make_unique<FolderCopy>(testData());
     m_boxes = ScriptedMessageBoxes();
-    m_set = std::make_unique<FormulaSet>();
-    m_calculator = std::make_unique<MVCalculator>(m_folder->root(), *m_set, m_boxes);
-    m_formulasWindow = std::make_unique<Form2>(m_folder->root(), *m_set, m_boxes);
-    connect(m_calculator.get(), &MVCalculator::formulasRequested, m_formulasWindow.get(), &Form2::showWindow);
-    m_calculator->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_calculator.get()));
+    m_program = startUp(m_folder->root(), m_boxes);
+    m_set = &m_program->formulas();
+    m_calculator = &m_program->calculator();
+    m_formulasWindow = &m_program->formulasWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_calculator));
 }
 
 void WithCalculatorTest::cleanup()
 {
-    m_formulasWindow.reset();
-    m_calculator.reset();
+    m_program.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_set.reset();
 }
 
 void WithCalculatorTest::click(QWidget* window, const char* name)
@@ -84,16 +80,16 @@ QStringList WithCalculatorTest::slotList() const
 void WithCalculatorTest::formulasButtonShowsTheWindow()
 {
     QVERIFY(!m_formulasWindow->isVisible());
-    click(m_calculator.get(), "Command6");
+    click(m_calculator, "Command6");
     QVERIFY(m_formulasWindow->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(m_formulasWindow.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_formulasWindow));
     QCOMPARE(m_formulasWindow->focusWidget()->objectName(), u"Command4");
 
     formulaField(1)->selectAll();
     QTest::keyClicks(formulaField(1), QStringLiteral("+100"));
     m_formulasWindow->close();
     QVERIFY(!m_formulasWindow->isVisible());
-    click(m_calculator.get(), "Command6");
+    click(m_calculator, "Command6");
     QVERIFY(m_formulasWindow->isVisible());
     QCOMPARE(formulaField(1)->text(), u"+100");
 }
@@ -101,25 +97,25 @@ void WithCalculatorTest::formulasButtonShowsTheWindow()
 void WithCalculatorTest::editCountsFromTheNextRating()
 {
     // The fixture's standard formulas weigh the Warrior's STR with +25 and STA with +10.
-    click(m_calculator.get(), "Command1");
+    click(m_calculator, "Command1");
     QCOMPARE(slotList(), (QStringList{"53 --- Amber Earring; STR=2; AC=1; Classes=All; Race=All; ",
                                       "10 --- Plain Stud; STA=1; Classes=All; Race=All; "}));
 
-    click(m_calculator.get(), "Command6");
+    click(m_calculator, "Command6");
     formulaField(0)->selectAll();
     QTest::keyClicks(formulaField(0), QStringLiteral("+1"));
-    click(m_calculator.get(), "Command1");
+    click(m_calculator, "Command1");
     QCOMPARE(slotList(), (QStringList{"10 --- Plain Stud; STA=1; Classes=All; Race=All; ",
                                       "5 --- Amber Earring; STR=2; AC=1; Classes=All; Race=All; "}));
 }
 
 void WithCalculatorTest::quitClosesEveryWindow()
 {
-    click(m_calculator.get(), "Command6");
-    click(m_formulasWindow.get(), "Command2");
+    click(m_calculator, "Command6");
+    click(m_formulasWindow, "Command2");
     QVERIFY(openFormulaDialog());
     m_boxes.answers = {true};
-    click(m_calculator.get(), "Command7");
+    click(m_calculator, "Command7");
     QCOMPARE(m_boxes.shown.size(), 1);
     QVERIFY(m_boxes.shown[0].startsWith(u"Exit Program | question"));
     QVERIFY(!m_calculator->isVisible());

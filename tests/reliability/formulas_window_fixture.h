@@ -1,10 +1,8 @@
 #pragma once
 
-#include "core/formula_set.h"
-#include "formulas_window/form2.h"
+#include "app/start_up.h"
 #include "tests/support/formula_dialogs.h"
 #include "tests/support/scripted_message_boxes.h"
-#include "tests/support/test_data.h"
 #include "tests/support/test_files.h"
 
 #include <QLineEdit>
@@ -17,12 +15,15 @@
 // the save and load dialogs worked as the user works them.
 class FormulasWindowFixture {
 public:
-    // Creates the window, which loads the standard formula file; call once the folder is prepared.
+    // Starts the program, which loads the standard formula file, and shows the formulas window; call
+    // once the folder is prepared.
     void open()
     {
-        window = std::make_unique<mv::Form2>(app.root(), set, boxes);
+        program = mv::startUp(app.root(), boxes);
+        window = &program->formulasWindow();
         window->showWindow();
     }
+    mv::FormulaSet& set() { return program->formulas(); }
 
     QLineEdit* field(int index) const { return window->findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(index)); }
 
@@ -49,7 +50,7 @@ public:
     }
 
     testsupport::FolderCopy app{testsupport::shippedData()};
-    mv::FormulaSet set;
     ScriptedMessageBoxes boxes;
-    std::unique_ptr<mv::Form2> window;
+    std::unique_ptr<mv::Program> program;
+    mv::Form2* window = nullptr;
 };

@@ -155,6 +155,10 @@ void RefusedSaveTest::formulaSaveRefused()
         QVERIFY(writeBytes(formulas.app.path(u"formula/standard.for"_s), standard) && disk->fillUp());
     }
     formulas.open();
+    if (fault == u"file for folder") {   // nor can the standard formulas be loaded at start
+        QCOMPARE(formulas.boxes.shown.size(), 1);
+        QVERIFY(formulas.boxes.shown.takeFirst().startsWith(u"Load Error | stop | "_s + mv::standardFormulaPath(formulas.app.root())));
+    }
     paste(formulas.field(0), fault == u"line break" ? u"+2\n1"_s : u"+21"_s);
     const QStringList fields = formulas.fieldTexts();
     const auto before = snapshot(formulas.app.root());

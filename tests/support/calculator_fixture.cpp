@@ -1,8 +1,11 @@
 #include "tests/support/calculator_fixture.h"
 
+#include "core/app_folder.h"
+
 #include <QAbstractItemView>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,9 +13,13 @@
 
 CalculatorFixture::CalculatorFixture(const QString& dataFolder) : m_folder(dataFolder)
 {
-    m_window = std::make_unique<mv::MVCalculator>(m_folder.root(), m_formulas, boxes);
-    m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window.get()))
+    const QString standard = mv::standardFormulaPath(m_folder.root());
+    if (!QFileInfo::exists(standard)
+        && !(QDir().mkpath(QFileInfo(standard).path())
+             && QFile::copy(mv::standardFormulaPath(testsupport::shippedData()), standard)))
+        qFatal("the standard formulas cannot be laid into %s", qPrintable(m_folder.root()));
+    m_program = mv::startUp(m_folder.root(), boxes);
+    if (!QTest::qWaitForWindowExposed(&window()))
         qFatal("the main window did not show");
 }
 

@@ -2,8 +2,7 @@
 
 #include <QString>
 
-// The data folder beside the test's own source, and the shipped data; header-only, as each test target
-// names its own data folder.
+// The data folder beside the test's own source; header-only, as each test target names its own.
 namespace testsupport {
 
 inline QString testData(const QString& relative = QString())
@@ -11,7 +10,5 @@ inline QString testData(const QString& relative = QString())
     const QString folder = QStringLiteral(MVCALC_TEST_DATA);
     return relative.isEmpty() ? folder : folder + u'/' + relative;
 }
-
-inline QString shippedData() { return QStringLiteral(MVCALC_SHIPPED_DATA); }
 
 } // namespace testsupport

@@ -23,6 +23,8 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+QString shippedData() { return QStringLiteral(MVCALC_SHIPPED_DATA); }
+
 bool copyFolder(const QString& from, const QString& to)
 {
     const QDir source(from);

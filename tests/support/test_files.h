@@ -13,6 +13,9 @@ namespace testsupport {
 QByteArray readBytes(const QString& path);
 [[nodiscard]] bool writeBytes(const QString& path, const QByteArray& bytes);
 
+// The data folder that ships beside the program.
+QString shippedData();
+
 // Copies every file and folder below `from` into `to`; false, with a warning naming the file, on the
 // first one that cannot be copied.
 [[nodiscard]] bool copyFolder(const QString& from, const QString& to);
