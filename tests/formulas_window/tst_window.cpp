@@ -153,11 +153,8 @@ void FormulasWindowTest::controlsStandWhereTheyBelong()
     for (const QLabel* label : m_window->findChildren<QLabel*>())
         QCOMPARE(label->isVisibleTo(m_window), !weaponLabels.contains(label->text()));
 
-    QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("Label4"))->text(),
-             u"Each number will be multiplied with the stat on the item. Weight works different. The number is "
-             u"the weight amount when penalties will be added. Formulas for Weapons,  Effect, Magic, Lore, No drop "
-             u"and No Rent are the same for each class. Different Formulas can be saved to reflect different "
-             u"settings for various levels and play styles.");
+    QCOMPARE(QStringList{m_window->findChild<QLabel*>(QStringLiteral("Label4"))->text()},
+             expectedLines(QStringLiteral("formulas_note.txt")));
     const QStringList captions{QStringLiteral("Load Formulas"), QStringLiteral("Save Formulas"),
                                QStringLiteral("Standard Formulas"), QStringLiteral("Close Formula Window")};
     for (int number = 1; number <= 4; ++number)
@@ -592,4 +589,4 @@ void FormulasWindowTest::textsThatAreNoNumberAreAmber()
 }
 
 QTEST_MAIN(FormulasWindowTest)
-#include "formulas_window_test.moc"
+#include "tst_window.moc"

@@ -13,18 +13,6 @@
 
 namespace {
 
-const QStringList ProgramInformation{
-    QString(),
-    QStringLiteral("Morvandel Item Calculator Version 1.0"),
-    QString(),
-    QStringLiteral("by the Morvandel Calculator developers"),
-    QString(),
-    QString(),
-    QStringLiteral("This program is free to use and to share with others, and it comes"),
-    QStringLiteral("as it is, without any warranty of any kind."),
-    QString(),
-    QStringLiteral("Questions, ideas and faults: see the README file of the project.")};
-
 const QString QuitQuestion = ScriptedMessageBoxes::entry(
     QStringLiteral("Exit Program"), mv::MessageBoxes::Icon::Question,
     QStringLiteral("Are you sure you want to exit MV Item Calculator?"));
@@ -90,7 +78,7 @@ void CalculatorFrameTest::startState()
     QVERIFY(checked(QStringLiteral("Option1(1)")));
     QVERIFY(checked(QStringLiteral("Option3(0)")));
     QCOMPARE(m_calculator->caption(), QStringLiteral("Program Information"));
-    QCOMPARE(m_calculator->lines(QStringLiteral("List1")), ProgramInformation);
+    QCOMPARE(m_calculator->lines(QStringLiteral("List1")), testsupport::expectedLines(QStringLiteral("program_information.txt")));
     QVERIFY(shown(QStringLiteral("List1")));
     QVERIFY(!shown(QStringLiteral("List2")));
     QVERIFY(!shown(QStringLiteral("List4")));
@@ -158,7 +146,7 @@ void CalculatorFrameTest::infoAfterSlotList()
     m_calculator->click(QStringLiteral("Command5"));
     QCOMPARE(m_calculator->editorState(), emptyEditor());
     QCOMPARE(m_calculator->caption(), QStringLiteral("Program Information"));
-    QCOMPARE(m_calculator->lines(QStringLiteral("List1")), ProgramInformation);
+    QCOMPARE(m_calculator->lines(QStringLiteral("List1")), testsupport::expectedLines(QStringLiteral("program_information.txt")));
     QVERIFY(!shown(QStringLiteral("List2")));
     QCOMPARE(m_calculator->lines(QStringLiteral("List2")).size(), 2);
     QVERIFY(!control(QStringLiteral("Command10"))->isEnabled());
@@ -297,4 +285,4 @@ void CalculatorFrameTest::testCommandLeavesListArea()
 }
 
 QTEST_MAIN(CalculatorFrameTest)
-#include "tst_window_frame.moc"
+#include "tst_frame.moc"

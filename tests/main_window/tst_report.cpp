@@ -190,4 +190,4 @@ void BestItemsReportTest::unreadableFile()
 }
 
 QTEST_MAIN(BestItemsReportTest)
-#include "tst_window_report.moc"
+#include "tst_report.moc"

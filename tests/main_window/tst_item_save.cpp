@@ -174,4 +174,4 @@ void ItemSaveTest::writeFailureKeepsEditor()
 }
 
 QTEST_MAIN(ItemSaveTest)
-#include "tst_window_item_save.moc"
+#include "tst_item_save.moc"

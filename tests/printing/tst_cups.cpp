@@ -101,4 +101,4 @@ void CupsPrintTest::slotListArrivesFromTheDefaultPrinter()
 }
 
 QTEST_MAIN(CupsPrintTest)
-#include "cups_print_test.moc"
+#include "tst_cups.moc"

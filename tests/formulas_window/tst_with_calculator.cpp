@@ -124,4 +124,4 @@ void WithCalculatorTest::quitClosesEveryWindow()
 }
 
 QTEST_MAIN(WithCalculatorTest)
-#include "with_calculator_test.moc"
+#include "tst_with_calculator.moc"

@@ -138,4 +138,4 @@ void PdfPrintTest::printoutThatCannotBeWrittenIsReported()
 }
 
 QTEST_MAIN(PdfPrintTest)
-#include "pdf_print_test.moc"
+#include "tst_pdf.moc"

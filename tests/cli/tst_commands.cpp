@@ -196,4 +196,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(CliTest)
-#include "tst_cli.moc"
+#include "tst_commands.moc"

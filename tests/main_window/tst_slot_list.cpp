@@ -170,4 +170,4 @@ void SlotListTest::tabbingIntoListKeepsEditor()
 }
 
 QTEST_MAIN(SlotListTest)
-#include "tst_window_slot_list.moc"
+#include "tst_slot_list.moc"
