@@ -58,7 +58,7 @@ ListArea::ListArea(QWidget* window)
     List2->viewport()->installEventFilter(this);
     connect(List2, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.row() == m_pressedSelectedRow)
-            emit rankedLineSelected(m_slotList->line(index.row()));
+            emit rankedLineSelected(index.row());
     });
 }
 
@@ -124,11 +124,16 @@ QStringList ListArea::printableLines() const
     return List4->isHidden() ? m_slotList->lines() : m_report->lines();
 }
 
+QString ListArea::slotRecord(int row) const
+{
+    return m_slotList->record(row);
+}
+
 void ListArea::showSelectedLine()
 {
     const QModelIndexList selected = List2->selectionModel()->selectedIndexes();
     if (!selected.isEmpty())
-        emit rankedLineSelected(m_slotList->line(selected.first().row()));
+        emit rankedLineSelected(selected.first().row());
 }
 
 } // namespace mv

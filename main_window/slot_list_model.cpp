@@ -6,15 +6,10 @@ namespace mv {
 
 namespace {
 
-// What a ranked line holds before its record: "<rating>[ *] --- ".
+// How long a ranked line's start before its record is: its rating and marker.
 qsizetype rankedPrefixLength(const RankedEntry& entry)
 {
-    constexpr qsizetype SeparatorLength = 5;
-    constexpr qsizetype MarkerLength = 2;
-    qsizetype digits = 1;
-    for (int rest = entry.rating; rest >= 10; rest /= 10)
-        ++digits;
-    return digits + (entry.overweight ? MarkerLength : 0) + SeparatorLength;
+    return rankedLineText(entry.rating, entry.overweight, QStringView()).size();
 }
 
 } // namespace
@@ -27,9 +22,9 @@ void SlotListModel::setRankedSlot(RankedSlot slot)
     endResetModel();
 }
 
-QString SlotListModel::line(int row) const
+QString SlotListModel::record(int row) const
 {
-    return m_slot.rankedLine(row);
+    return m_slot.record(row).toString();
 }
 
 QString SlotListModel::lineStart(int row, qsizetype length) const

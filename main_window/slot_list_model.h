@@ -16,7 +16,8 @@ public:
 
     void setRankedSlot(RankedSlot slot);
 
-    QString line(int row) const;
+    // The record of a row, without its rating.
+    QString record(int row) const;
     QStringList lines() const;
 
 protected:

@@ -1,19 +1,19 @@
 // The windows under a real window manager: the frame each asks for and its fixed size, as the window
 // manager takes them. Run by under_openbox.sh on a virtual X screen; skips elsewhere.
-#include "core/formula_set.h"
-#include "formulas_window/form2.h"
-#include "main_window/mv_calculator.h"
-#include "scripted_message_boxes.h"
+#include "app/start_up.h"
+#include "tests/support/formula_dialogs.h"
+#include "tests/support/scripted_message_boxes.h"
+#include "tests/support/test_data.h"
+#include "tests/support/test_files.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 using namespace mv;
+using namespace testsupport;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -43,16 +43,6 @@ QString allowedActions(const QWidget* window)
     return taken ? actions : QString();
 }
 
-void copyFolder(const QString& from, const QString& to)
-{
-    QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString source = files.next();
-        const QString target = to + u'/' + QDir(from).relativeFilePath(source);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(source, target);
-    }
-}
 
 } // namespace
 
@@ -67,11 +57,9 @@ private slots:
 private:
     QWidget* show(const QString& name);
 
-    QTemporaryDir m_folder;
+    std::unique_ptr<FolderCopy> m_folder;
     ScriptedMessageBoxes m_boxes;
-    FormulaSet m_set;
-    std::unique_ptr<MVCalculator> m_calculator;
-    std::unique_ptr<Form2> m_formulasWindow;
+    std::unique_ptr<Program> m_program;
 };
 
 void WindowManagerTest::initTestCase()
@@ -80,30 +68,25 @@ void WindowManagerTest::initTestCase()
         QSKIP("needs an X server: run through under_openbox.sh");
     if (xProperty(QString(), u"_NET_SUPPORTING_WM_CHECK"_s).isEmpty())
         QSKIP("no window manager runs on this X screen");
-    copyFolder(QStringLiteral(MVCALC_TEST_DATA), m_folder.path());
-    m_calculator = std::make_unique<MVCalculator>(m_folder.path(), m_set, m_boxes);
-    m_formulasWindow = std::make_unique<Form2>(m_folder.path(), m_set, m_boxes);
+    m_folder = std::make_unique<FolderCopy>(testData());
+    m_program = startUp(m_folder->root(), m_boxes);
 }
 
 QWidget* WindowManagerTest::show(const QString& name)
 {
-    if (name == u"MVCalculator") {
-        m_calculator->show();
-        return m_calculator.get();
-    }
+    if (name == u"MVCalculator")
+        return &m_program->calculator();
+    Form2& formulasWindow = m_program->formulasWindow();
     if (name == u"Form2") {
-        m_formulasWindow->showWindow();
-        return m_formulasWindow.get();
+        formulasWindow.showWindow();
+        return &formulasWindow;
     }
     if (name == u"Form3")
-        m_formulasWindow->openSaveDialog();
+        formulasWindow.openSaveDialog();
     else
-        m_formulasWindow->openLoadDialog();
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == name && window->isVisible())
-            return window;
-    }
-    return nullptr;
+        formulasWindow.openLoadDialog();
+    QWidget* dialog = openFormulaDialog();
+    return dialog && dialog->objectName() == name ? dialog : nullptr;
 }
 
 void WindowManagerTest::frames_data()
@@ -157,4 +140,4 @@ void WindowManagerTest::frames()
 }
 
 QTEST_MAIN(WindowManagerTest)
-#include "window_manager_test.moc"
+#include "tst_window_manager.moc"

@@ -1,28 +1,28 @@
 // What a user reads and a screen reader says in every window: the main window, the formulas window
 // and both formula dialogs.
-#include "core/formula_set.h"
-#include "formulas_window/form2.h"
-#include "main_window/mv_calculator.h"
-#include "tests/main_window/scripted_message_boxes.h"
+#include "app/start_up.h"
+#include "tests/support/formula_dialogs.h"
+#include "tests/support/scripted_message_boxes.h"
+#include "tests/support/test_data.h"
+#include "tests/support/test_files.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOption>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 using namespace mv;
+using namespace testsupport;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -158,16 +158,6 @@ QStringList cutTexts(const QWidget* control)
     return faults;
 }
 
-void copyFolder(const QString& from, const QString& to)
-{
-    QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString source = files.next();
-        const QString target = to + u'/' + QDir(from).relativeFilePath(source);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(source, target);
-    }
-}
 
 // Everything on a window that shows a text: its texts that do not fit. The narrow edit boxes are
 // given four characters such as "+100" and "-2.5" first.
@@ -205,48 +195,39 @@ private:
     // The window by its name, shown; a dialog is opened for it.
     QWidget* show(const QString& name);
 
-    QTemporaryDir m_folder;
+    std::unique_ptr<FolderCopy> m_folder;
     ScriptedMessageBoxes m_boxes;
-    std::unique_ptr<FormulaSet> m_set;
-    std::unique_ptr<MVCalculator> m_calculator;
-    std::unique_ptr<Form2> m_formulasWindow;
+    std::unique_ptr<Program> m_program;
 };
 
 void EveryWindowTest::init()
 {
-    copyFolder(QStringLiteral(MVCALC_TEST_DATA), m_folder.path());
-    m_set = std::make_unique<FormulaSet>();
-    m_calculator = std::make_unique<MVCalculator>(m_folder.path(), *m_set, m_boxes);
-    m_formulasWindow = std::make_unique<Form2>(m_folder.path(), *m_set, m_boxes);
+    m_folder = std::make_unique<FolderCopy>(testData());
+    m_program = startUp(m_folder->root(), m_boxes);
 }
 
 void EveryWindowTest::cleanup()
 {
-    m_formulasWindow.reset();
-    m_calculator.reset();
-    m_set.reset();
+    m_program.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QWidget* EveryWindowTest::show(const QString& name)
 {
     QWidget* window = nullptr;
     if (name == u"MVCalculator") {
-        window = m_calculator.get();
-        window->show();
+        window = &m_program->calculator();
     } else if (name == u"Form2") {
-        window = m_formulasWindow.get();
-        m_formulasWindow->showWindow();
+        window = &m_program->formulasWindow();
+        m_program->formulasWindow().showWindow();
     } else {
         if (name == u"Form3")
-            m_formulasWindow->openSaveDialog();
+            m_program->formulasWindow().openSaveDialog();
         else
-            m_formulasWindow->openLoadDialog();
-        for (QWidget* topLevel : QApplication::topLevelWidgets()) {
-            if (topLevel->objectName() == name && topLevel->isVisible())
-                window = topLevel;
-        }
+            m_program->formulasWindow().openLoadDialog();
+        window = openFormulaDialog();
     }
-    if (window && !QTest::qWaitForWindowExposed(window))
+    if (!window || window->objectName() != name || !QTest::qWaitForWindowExposed(window))
         return nullptr;
     return window;
 }
@@ -300,4 +281,4 @@ void EveryWindowTest::focusableControlsHaveNames()
 }
 
 QTEST_MAIN(EveryWindowTest)
-#include "every_window_test.moc"
+#include "tst_every_window.moc"
