@@ -32,13 +32,11 @@ QByteArray garbage(qsizetype size)
     return bytes;
 }
 
-// A file's lines as bytes: split at LF, one CR before it dropped, empty lines left out.
+// A file's lines as bytes: split at LF, CR LF and lone CR, empty lines left out.
 QList<QByteArray> nonEmptyLines(const QByteArray& bytes)
 {
     QList<QByteArray> lines;
-    for (QByteArray line : bytes.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
+    for (const QByteArray& line : QByteArray(bytes).replace("\r\n", "\n").replace('\r', '\n').split('\n')) {
         if (!line.isEmpty())
             lines.append(line);
     }
@@ -107,7 +105,7 @@ void BadSlotFileTest::listedLoadedAndKept_data()
     QTest::newRow("invalid UTF-8") << "Broken \xC3\x28 Band; STR=1; Classes=All; Race=All; \r\n" + GoodRecords << 3;
     QTest::newRow("Latin-1 text") << "\xC9p\xE9" "e Band; STR=1; Classes=WAR; Race=All; \r\n" + GoodRecords << 3;
     QTest::newRow("UTF-8 with a byte-order mark") << "\xEF\xBB\xBF" + GoodRecords << 2;
-    QTest::newRow("CR-only line ends make one line") << QByteArray(GoodRecords).replace("\r\n", "\r") << 1;
+    QTest::newRow("CR-only line ends") << QByteArray(GoodRecords).replace("\r\n", "\r") << 2;
     QTest::newRow("a line of 10 MB")
         << "Long Band; STR=1; Classes=All; Race=All; " + QByteArray(10 * 1024 * 1024, 'x') + "\r\n" + GoodRecords << 3;
     QTest::newRow("empty, blank and bare lines") << "\r\n\n   \r\nno semicolon here\r\n" + GoodRecords + "\r\n" << 2;
