@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QRandomGenerator>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -74,6 +76,8 @@ private slots:
     void longValuesSavedWhole();
     void itemFolderFaults_data();
     void itemFolderFaults();
+    void devicesInPlaceOfSlotFiles_data();
+    void devicesInPlaceOfSlotFiles();
 
 private:
     int listedCount() const { return m_calculator->control<QAbstractItemView>(u"List2"_s)->model()->rowCount(); }
@@ -258,6 +262,46 @@ void BadSlotFileTest::itemFolderFaults()
                                                               u"Human"_s, u"--count"_s, u"All"_s}));
     QCOMPARE(report.exitCode, 1);
     QVERIFY2(report.err.contains(folderMessage.toUtf8()), report.err);
+}
+
+void BadSlotFileTest::devicesInPlaceOfSlotFiles_data()
+{
+    QTest::addColumn<QString>("device");   // a link target, or empty for a pipe
+    QTest::newRow("link to an endless device") << u"/dev/zero"_s;
+    QTest::newRow("link to an empty device") << u"/dev/null"_s;
+    QTest::newRow("pipe") << QString();
+}
+
+// Listed as no slot file at all, without waiting on a pipe or reading without end; the report passes
+// them over and shows the slot files there are.
+void BadSlotFileTest::devicesInPlaceOfSlotFiles()
+{
+    QFETCH(QString, device);
+    const QString earPath = m_calculator->path(EarFile);
+    QVERIFY(QFile::remove(earPath) || !QFile::exists(earPath));
+    if (device.isEmpty())
+        QCOMPARE(::mkfifo(QFile::encodeName(earPath).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(device, earPath));
+    m_calculator->writeFile(u"itemdata/ring.txt"_s, GoodRecords);
+
+    m_calculator->click(u"Command1"_s);
+    QCOMPARE(m_calculator->boxes.shown,
+             QStringList{ScriptedMessageBoxes::entry(u"Load Error"_s, Icon::Stop,
+                                                     u"%1: the file cannot be read (not a regular file)"_s.arg(earPath))});
+    QCOMPARE(listedCount(), 0);
+
+    m_calculator->choose(u"Combo1"_s, u"Warrior"_s);
+    m_calculator->choose(u"Combo2"_s, u"Human"_s);
+    m_calculator->choose(u"Combo3"_s, u"All"_s);
+    m_calculator->click(u"Command33"_s);
+    QVERIFY(!m_calculator->lines(u"List4"_s).contains(u"EAR SLOT"_s));
+    QVERIFY(m_calculator->lines(u"List4"_s).contains(u"RING SLOT"_s));
+    QCOMPARE(m_calculator->boxes.shown.size(), 1);
+
+    const CliRun rank = runCli(rankArguments(*m_calculator));
+    QCOMPARE(rank.exitCode, 1);
+    QVERIFY2(rank.err.contains(earPath.toUtf8() + ": the file cannot be read (not a regular file)"), rank.err);
 }
 
 QTEST_MAIN(BadSlotFileTest)
