@@ -161,15 +161,17 @@ private:
 // gives. Nullopt when the bytes do not decode, or when reading fails.
 std::optional<QString> readDecoded(QFile& file, Encoding encoding, qsizetype lineLimit)
 {
-    constexpr qint64 BlockSize = 1 << 20;
+    // Smaller blocks when the read stops after some lines, so that little is read past them.
+    const qint64 blockSize = lineLimit > 0 ? 1 << 16 : 1 << 20;
     QStringDecoder decoder = decoderFor(encoding);
-    const qint64 left = file.size() - file.pos();
+    // No unit comes from fewer bytes; a read that stops after some lines reserves as it goes.
+    const qint64 left = lineLimit > 0 ? std::min(file.size() - file.pos(), blockSize) : file.size() - file.pos();
     QString text;
-    text.reserve(qsizetype(isUtf16(encoding) ? left / 2 : left) + 1);   // no unit comes from fewer bytes
+    text.reserve(qsizetype(isUtf16(encoding) ? left / 2 : left) + 1);
     LineEndCounter lineEnds;
     QByteArray block;
     for (;;) {
-        const QByteArray read = file.read(BlockSize);
+        const QByteArray read = file.read(blockSize);
         if (file.error() != QFileDevice::NoError)
             return std::nullopt;
         block.append(read);
