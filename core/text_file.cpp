@@ -118,7 +118,7 @@ qsizetype wholeCharacters(QByteArrayView block, Encoding encoding)
         const qsizetype whole = block.size() & ~qsizetype(1);
         if (whole < 2)
             return whole;
-        const int high = encoding == Encoding::Utf16LE ? whole - 1 : whole - 2;
+        const qsizetype high = encoding == Encoding::Utf16LE ? whole - 1 : whole - 2;
         return (uchar(block[high]) & 0xFC) == 0xD8 ? whole - 2 : whole;   // a pair's first half
     }
     case Encoding::Utf8:

@@ -70,6 +70,7 @@ private slots:
 
     void listedLoadedAndKept_data();
     void listedLoadedAndKept();
+    void utf16ListedAndKept();
     void millionLines();
     void oddStatValues_data();
     void oddStatValues();
@@ -142,6 +143,26 @@ void BadSlotFileTest::listedLoadedAndKept()
     const QByteArray after = m_calculator->fileBytes(EarFile);
     QVERIFY(after.endsWith("\r\n"));
     QCOMPARE(nonEmptyLines(after), nonEmptyLines(bytes + '\n' + SavedRecord));
+}
+
+// "Unicode" text from another system's editor: listed, and saved back in UTF-16 after its mark.
+void BadSlotFileTest::utf16ListedAndKept()
+{
+    const QString text = QString::fromLatin1(GoodRecords);
+    const QByteArray mark("\xFF\xFE");
+    m_calculator->writeFile(EarFile, mark + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+
+    m_calculator->click(u"Command1"_s);
+    QCOMPARE(listedCount(), 2);
+    QCOMPARE(m_calculator->boxes.shown, QStringList());
+    saveNewItem();
+    QCOMPARE(m_calculator->boxes.shown.last(),
+             ScriptedMessageBoxes::entry(u"Save Message"_s, Icon::Stop, u"Item successfully saved"_s));
+    const QByteArray after = m_calculator->fileBytes(EarFile);
+    QVERIFY(after.startsWith(mark));
+    const QString saved = QString::fromLatin1(GoodRecords + SavedRecord + "\r\n");
+    QCOMPARE(after.sliced(2), QByteArray(reinterpret_cast<const char*>(saved.utf16()), saved.size() * 2));
+    QCOMPARE(listedCount(), 3);
 }
 
 void BadSlotFileTest::millionLines()
