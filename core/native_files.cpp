@@ -87,12 +87,14 @@ std::optional<QString> openRegularFile(QFile& file, const QString& path)
     if (handle < 0)
         return qt_error_string(errno);
     struct stat status {};
-    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const int error = errno;
+    if (::fstat(handle, &status) != 0) {
+        const QString reason = qt_error_string(errno);
         ::close(handle);
-        if (S_ISDIR(status.st_mode))
-            return u"file to open is a directory"_s;
-        return S_ISREG(status.st_mode) ? qt_error_string(error) : u"not a regular file"_s;
+        return reason;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(handle);
+        return S_ISDIR(status.st_mode) ? u"file to open is a directory"_s : u"not a regular file"_s;
     }
     if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(handle);
