@@ -1,13 +1,13 @@
 #include "core/native_files.h"
 
-#include "test_files.h"
+#include "tests/support/test_files.h"
 
 #include <QtTest>
 
 #include <cstdio>
 
 using namespace mv;
-using namespace testfiles;
+using namespace testsupport;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -72,6 +72,8 @@ void NativeFilesTest::listsRegularFilesOnly()
     names->sort();
     QCOMPARE(*names, (QStringList{".hidden.txt", "ear.txt", "linked.txt", u"r"_s + kept(0xEF) + u"ng.txt"_s}));
     QCOMPARE(regularFileNames(dir.filePath("missing")), std::nullopt);
+    // QTemporaryDir cannot see the name to remove it.
+    QCOMPARE(std::remove((folder + "/r\xEFng.txt").constData()), 0);
 }
 
 void NativeFilesTest::findsTheNameInAnyLetterCase_data()

@@ -2,12 +2,12 @@
 // save keeps the file's encoding and mark and ends every line with CR LF.
 #include "core/slot_file.h"
 
-#include "test_files.h"
+#include "tests/support/test_files.h"
 
 #include <QtTest>
 
 using namespace mv;
-using namespace testfiles;
+using namespace testsupport;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(mv::Encoding)

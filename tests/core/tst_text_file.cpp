@@ -1,8 +1,8 @@
+#include "core/native_files.h"
 #include "core/text_file.h"
 
-#include "test_files.h"
-
-#include "core/native_files.h"
+#include "tests/support/test_data.h"
+#include "tests/support/test_files.h"
 
 #include <QtTest>
 
@@ -16,7 +16,7 @@
 #include <future>
 
 using namespace mv;
-using namespace testfiles;
+using namespace testsupport;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(mv::Encoding)
@@ -255,6 +255,8 @@ void TextFileTest::nameThatIsNotUtf8IsRead()
     const Result<TextLines> read = readTextFile(path);
     QVERIFY2(read, read ? "" : qPrintable(read.error().message()));
     QCOMPARE(linesOf(read.value()), QStringList{"Ring; "});
+    // QTemporaryDir cannot see the name to remove it.
+    QCOMPARE(std::remove(nativeName.constData()), 0);
 }
 
 void TextFileTest::lineLimitLeavesTheRestUnread()

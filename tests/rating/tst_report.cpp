@@ -162,6 +162,8 @@ private slots:
         QCOMPARE(report.value().files, (QStringList{"linked.txt", "ring.txt", undecodable}));
         QCOMPARE(textsOf(report.value()).at(7), u"6 --- Hoop; AC=2; Classes=All; Race=All; "_s);
         QVERIFY(report.value().unreadable.isEmpty());
+        // QTemporaryDir cannot see the name to remove it.
+        QCOMPARE(std::remove((QFile::encodeName(items.path()) + "/r\xEFng.txt").constData()), 0);
     }
 
     void folderWithoutTextFiles()
