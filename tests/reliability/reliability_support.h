@@ -19,6 +19,14 @@ namespace reliability {
 using testfiles::readBytes;
 using testfiles::writeBytes;
 
+// A positive number from the environment (a larger run asked for), or the fallback.
+inline int environmentNumber(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
 // Every file below a folder with its bytes, and every folder, so that a comparison shows any change.
 inline QMap<QString, QByteArray> snapshot(const QString& folder)
 {
