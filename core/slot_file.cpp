@@ -22,6 +22,35 @@ void insertInOrder(QStringList& lines, const QString& line)
                  line);
 }
 
+enum class LockedMerge { Written, NewItem };
+
+// Under the slot file's lock, from the read to the rename, so that no other save is lost: reads the
+// file (a missing one counts as empty), merges the record in and writes the file, unless the record
+// is new and addIfNew is not set.
+Result<LockedMerge> mergeLocked(const QString& path, const QString& record, const QString& itemName, bool addIfNew)
+{
+    QLockFile lock(slotLockPath(path));
+    if (!lock.tryLock(LockWaitMs) && lock.error() == QLockFile::LockFailedError) {
+        return FileError::of(path, u"another program is saving into the file (its lock file %1 is held)"_s.arg(
+                                       slotLockPath(path)));
+    }
+    // Where no lock file can be made, the save's own temporary file cannot be either: the write
+    // below then fails with the system's reason.
+    TextLines file;
+    if (!fileIsMissing(path)) {
+        Result<TextLines> read = readTextFile(path);
+        if (!read)
+            return read.error();
+        file = std::move(read).value();
+    }
+    const MergedLines merged = mergeRecord(file, record, itemName, addIfNew);
+    if (!merged.matched && !addIfNew)
+        return LockedMerge::NewItem;
+    if (Status written = writeTextFile(path, merged.lines, file.encoding()))
+        return *written;
+    return LockedMerge::Written;
+}
+
 } // namespace
 
 bool recordLineLess(QStringView left, QStringView right)
@@ -53,39 +82,6 @@ MergedLines mergeRecord(const TextLines& file, const QString& record, const QStr
 }
 
 QString slotLockPath(const QString& slotPath) { return slotPath + u".lock"_s; }
-
-namespace {
-
-enum class LockedMerge { Written, NewItem };
-
-// Under the slot file's lock, from the read to the rename, so that no other save is lost: reads the
-// file (a missing one counts as empty), merges the record in and writes the file, unless the record
-// is new and addIfNew is not set.
-Result<LockedMerge> mergeLocked(const QString& path, const QString& record, const QString& itemName, bool addIfNew)
-{
-    QLockFile lock(slotLockPath(path));
-    if (!lock.tryLock(LockWaitMs) && lock.error() == QLockFile::LockFailedError) {
-        return FileError::of(path, u"another program is saving into the file (its lock file %1 is held)"_s.arg(
-                                       slotLockPath(path)));
-    }
-    // Where no lock file can be made, the save's own temporary file cannot be either: the write
-    // below then fails with the system's reason.
-    TextLines file;
-    if (!fileIsMissing(path)) {
-        Result<TextLines> read = readTextFile(path);
-        if (!read)
-            return read.error();
-        file = std::move(read).value();
-    }
-    const MergedLines merged = mergeRecord(file, record, itemName, addIfNew);
-    if (!merged.matched && !addIfNew)
-        return LockedMerge::NewItem;
-    if (Status written = writeTextFile(path, merged.lines, file.encoding()))
-        return *written;
-    return LockedMerge::Written;
-}
-
-} // namespace
 
 Result<MergeOutcome> mergeRecordIntoFile(const QString& path, const QString& record, const QString& itemName,
                                          const std::function<bool()>& confirmNewItem)

@@ -188,11 +188,14 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
         for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
             if (name == QFileInfo(path).fileName())
                 continue;
-            // The killed save's lock stays behind; the next save takes it over.
+            // The killed save's lock stays behind; the next save takes it over. A kill while a save takes a
+            // stale lock over can leave the toolkit's "<lock>.rmlock" beside it, which blocks nothing.
             if (slot && name == lockName) {
                 ++staleLocks;
                 continue;
             }
+            if (slot && name == lockName + u".rmlock"_s)
+                continue;
             QVERIFY2(leftoverPattern.match(name).hasMatch(), qPrintable(u"unexpected file %1, "_s.arg(name) + where));
             QVERIFY(QFile::remove(QDir(folder).filePath(name)));
             ++leftovers;
