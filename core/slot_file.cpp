@@ -3,7 +3,9 @@
 #include "core/record_view.h"
 #include "core/text_rules.h"
 
+#include <QDeadlineTimer>
 #include <QLockFile>
+#include <QThread>
 
 #include <algorithm>
 
@@ -12,8 +14,21 @@ using namespace Qt::StringLiterals;
 namespace mv {
 namespace {
 
-// How long a save waits for another one to finish with the file.
+// How long a save waits for another one to finish with the file, looking again every few milliseconds
+// (the toolkit's own wait looks ever more rarely, and would miss the gap between two saves).
 constexpr int LockWaitMs = 5000;
+constexpr int LockRetryMs = 5;
+
+bool takeLock(QLockFile& lock)
+{
+    const QDeadlineTimer deadline(LockWaitMs);
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        QThread::msleep(LockRetryMs);
+    }
+    return true;
+}
 
 void insertInOrder(QStringList& lines, const QString& line)
 {
@@ -30,7 +45,7 @@ enum class LockedMerge { Written, NewItem };
 Result<LockedMerge> mergeLocked(const QString& path, const QString& record, const QString& itemName, bool addIfNew)
 {
     QLockFile lock(slotLockPath(path));
-    if (!lock.tryLock(LockWaitMs) && lock.error() == QLockFile::LockFailedError) {
+    if (!takeLock(lock) && lock.error() == QLockFile::LockFailedError) {
         return FileError::of(path, u"another program is saving into the file (its lock file %1 is held)"_s.arg(
                                        slotLockPath(path)));
     }

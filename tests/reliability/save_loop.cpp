@@ -8,6 +8,7 @@
 #include "save_versions.h"
 
 #include <QString>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,9 @@ int main(int argc, char* argv[])
             return 1;
         }
         say("done", version);
+        // Saves of new items come from clicks, never back to back: the other program gets its turn.
+        if (kind == "items")
+            QThread::msleep(2);
     }
     return 0;
 }

@@ -8,12 +8,13 @@
 
 #include <QtTest>
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLockFile>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <memory>
 
 using namespace reliability;
 using namespace Qt::StringLiterals;
@@ -22,6 +23,10 @@ namespace {
 
 const QString NewRing = u"Brand New Ring; STR=4; Classes=All; Race=All; "_s;
 const QString Stored = u"Amber Earring; STR=2; Classes=All; Race=All; "_s;
+// What is written while the new-item question is open.
+const QString OtherProgramLine = u"Other Program Ring; STR=1; Classes=All; Race=All; "_s;
+const QString OtherSave = u"Zircon Stud; STR=3; Classes=All; Race=All; "_s;
+const QString SameItemElsewhere = u"Brand New Ring; STR=9; Classes=WAR; Race=All; "_s;
 
 QSet<QString> linesOf(const QString& path)
 {
@@ -105,10 +110,8 @@ void ConcurrentSaveTest::writtenDuringQuestionKept_data()
 {
     QTest::addColumn<QString>("meanwhile");
     QTest::addColumn<QStringList>("expected");
-    const QString other = u"Other Program Ring; STR=1; Classes=All; Race=All; "_s;
-    const QString otherSave = u"Zircon Stud; STR=3; Classes=All; Race=All; "_s;
-    QTest::newRow("another program adds a line") << u"program"_s << QStringList{Stored, NewRing, other};
-    QTest::newRow("another save adds an item") << u"save"_s << QStringList{Stored, NewRing, otherSave};
+    QTest::newRow("another program adds a line") << u"program"_s << QStringList{Stored, NewRing, OtherProgramLine};
+    QTest::newRow("another save adds an item") << u"save"_s << QStringList{Stored, NewRing, OtherSave};
     QTest::newRow("another save adds the same item") << u"same item"_s << QStringList{Stored, NewRing};
 }
 
@@ -120,9 +123,8 @@ void ConcurrentSaveTest::writtenDuringQuestionKept()
     QFETCH(QStringList, expected);
     const auto answer = [&] {
         if (meanwhile == u"program")
-            return appendLine(m_path, "Other Program Ring; STR=1; Classes=All; Race=All; ");
-        const QString record = meanwhile == u"save" ? u"Zircon Stud; STR=3; Classes=All; Race=All; "_s
-                                                    : u"Brand New Ring; STR=9; Classes=WAR; Race=All; "_s;
+            return appendLine(m_path, OtherProgramLine.toUtf8());
+        const QString& record = meanwhile == u"save" ? OtherSave : SameItemElsewhere;
         return mv::mergeRecordIntoFile(m_path, record, mv::recordName(record).toString(), [] { return true; }).ok();
     };
     const mv::Result<mv::MergeOutcome> saved =

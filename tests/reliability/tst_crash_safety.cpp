@@ -173,6 +173,7 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
     int staleLocks = 0;
     int asAfter = 0;   // killed inside a save that had already replaced the file
     const QString lockName = QFileInfo(mv::slotLockPath(path)).fileName();
+    const QRegularExpression rmlockPattern(u"^"_s + QRegularExpression::escape(lockName) + u"(\\.rmlock)+$"_s);
     const QRegularExpression leftoverPattern(u"^"_s + QRegularExpression::escape(QFileInfo(path).fileName()) + u"\\.\\w{6}$"_s);
     for (int kill = 0; kill < kills; ++kill) {
         // Up to two saves' time after start-up, so that kills land anywhere in the first save or the next.
@@ -189,12 +190,13 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
             if (name == QFileInfo(path).fileName())
                 continue;
             // The killed save's lock stays behind; the next save takes it over. A kill while a save takes a
-            // stale lock over can leave the toolkit's "<lock>.rmlock" beside it, which blocks nothing.
+            // stale lock over can leave the toolkit's "<lock>.rmlock" (and "<lock>.rmlock.rmlock" ..) beside
+            // it: locks of their own, taken over the same way.
             if (slot && name == lockName) {
                 ++staleLocks;
                 continue;
             }
-            if (slot && name == lockName + u".rmlock"_s)
+            if (slot && rmlockPattern.match(name).hasMatch())
                 continue;
             QVERIFY2(leftoverPattern.match(name).hasMatch(), qPrintable(u"unexpected file %1, "_s.arg(name) + where));
             QVERIFY(QFile::remove(QDir(folder).filePath(name)));
