@@ -31,10 +31,9 @@ struct ItemDraft {
 // the kept effect rating stands in while no option is chosen.
 QString composeRecord(const ItemDraft& draft);
 
-// The editor's contents for a ranked line of the slot list: the item name after the first " --- ",
-// boxes 1..18 from the key look-ups, flags, class and race ticks, effect name and option, and what
-// none of them shows.
-ItemDraft draftFromRankedLine(QStringView rankedLine);
+// The editor's contents for a record: the item name, boxes 1..18 from the key look-ups, flags, class
+// and race ticks, effect name and option, and what none of them shows.
+ItemDraft draftFromRecord(QStringView record);
 
 // The save command's checks, in order; empty when the draft may be saved.
 QStringList saveCheckMessages(const ItemDraft& draft);

@@ -3,8 +3,8 @@
 #include "core/record_view.h"
 #include "core/slot_file.h"
 #include "core/text_file.h"
-#include "reliability_support.h"
 #include "save_versions.h"
+#include "tests/support/test_files.h"
 
 #include <QtTest>
 
@@ -16,7 +16,7 @@
 
 #include <memory>
 
-using namespace reliability;
+using namespace testsupport;
 using namespace Qt::StringLiterals;
 
 namespace {
