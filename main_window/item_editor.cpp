@@ -214,9 +214,10 @@ void ItemEditor::show(const ItemDraft& item)
         check3[tick]->setChecked(item.raceTicks[tick]);
 }
 
-void ItemEditor::showRating(const QString& rating)
+void ItemEditor::showRating(const QString& rating, const QString& explanation)
 {
     Label5->setText(rating);
+    Label5->setToolTip(explanation);
 }
 
 } // namespace mv

@@ -187,6 +187,11 @@ RatingBreakdown explainRecord(const RecordView& record, const FormulaTexts& form
     return breakdown;
 }
 
+RatingBreakdown explainRecord(QStringView record, const RatingContext& context)
+{
+    return explainRecord(RecordView(record), context.formulas, context.characterClass, context.withEffectBonus);
+}
+
 RatingBreakdown explainDraft(const ItemDraft& draft, const FormulaTexts& formulas, const CharacterClass& characterClass)
 {
     BreakdownRecorder recorder(formulas, characterClass, RatingBreakdown::Variant::Editor);

@@ -39,9 +39,18 @@ struct RatingBreakdown {
     QString result() const;
 };
 
+// What a ranking rated with, kept so that a listed line can be explained later as it was ranked.
+struct RatingContext {
+    FormulaTexts formulas{};
+    CharacterClass characterClass{};
+    bool withEffectBonus = true;
+};
+
 // The breakdown of the record rating, with or without the effect bonus.
 RatingBreakdown explainRecord(const RecordView& record, const FormulaTexts& formulas,
                               const CharacterClass& characterClass, bool withEffectBonus);
+
+RatingBreakdown explainRecord(QStringView record, const RatingContext& context);
 
 // The breakdown of the editor rating.
 RatingBreakdown explainDraft(const ItemDraft& draft, const FormulaTexts& formulas, const CharacterClass& characterClass);
