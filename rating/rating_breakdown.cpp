@@ -150,7 +150,8 @@ private:
     // rating rounds the amount, the editor the sum.
     QString roundingNote(std::int64_t before, std::int64_t after, double amount) const
     {
-        if (isWhole(amount) && after == before + std::int64_t(amount))
+        // Beyond 16 bits the amount itself was clamped: that is worth the note too.
+        if (isWhole(amount) && std::abs(amount) <= numbers::Int16Max && after - before == std::int64_t(amount))
             return {};
         if (!editor())
             return u" rounds to %1"_s.arg(after - before);

@@ -2,6 +2,10 @@
 #include "rating/rating_breakdown.h"
 #include "test_formulas.h"
 
+#include "core/text_file.h"
+
+#include <QDir>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <numeric>
@@ -33,6 +37,66 @@ QString rating(const QString& record, const FormulaTexts& formulas, Variant vari
     if (variant == Variant::Editor)
         return editorRating(draftFromRankedLine(record), classFormulas);
     return QString::number(rateRecord(RecordView(record), classFormulas, variant == Variant::WithBonus).rating);
+}
+
+// Records made of pieces that stress the arithmetic: halves, signs, blanks, texts, values beyond 16 bits.
+QStringList generatedRecords(int count)
+{
+    const QStringList values{u"5"_s, u"+5"_s, u"-3.5"_s, u"2.5"_s, u"99999"_s, u"-40000"_s, u"x"_s, u""_s, u" 1 2"_s,
+                             u".5"_s, u"1,5"_s};
+    const QStringList weights{u"12.5"_s, u"11.7"_s, u"10.4"_s, u"10.5"_s, u"0.1"_s, u" "_s, u"heavy"_s, u"3000"_s};
+    const QStringList effects{u"Haste, 1"_s, u"Haste, 3"_s, u"Haste, 2.5"_s, u"Haste, 0"_s, u"Haste"_s, u"A, B, 2"_s};
+    const QStringList flags{u"Magic"_s, u"Lore"_s, u"No Drop"_s, u"No Rent"_s};
+    QRandomGenerator random(20261220);
+    const auto pick = [&random](const QStringList& from) { return from[random.bounded(int(from.size()))]; };
+    QStringList records;
+    for (int made = 0; made < count; ++made) {
+        QString record = u"Item %1; "_s.arg(made);
+        for (const RatedStat& stat : vocabulary::ratedStats()) {
+            if (random.bounded(3) == 0)
+                record += stat.key + u'=' + pick(values) + u"; "_s;
+        }
+        if (random.bounded(2) == 0)
+            record += u"Wgt="_s + pick(weights) + u"; "_s;
+        if (random.bounded(2) == 0)
+            record += u"Effect="_s + pick(effects) + u"; "_s;
+        for (const QString& flag : flags) {
+            if (random.bounded(3) == 0)
+                record += flag + u"; "_s;
+        }
+        record += random.bounded(2) == 0 ? u"Classes=All; Race=All; "_s : u"Classes=WAR, MAG,; Race=HUM; "_s;
+        records << record;
+    }
+    return records;
+}
+
+// Formulas with halves, texts and large weights for the flags, the effects, the limits and some stats.
+FormulaTexts generatedFormulas(int seed)
+{
+    const QStringList texts{u"2.5"_s, u"-2.5"_s, u"x"_s, u""_s, u"8.2"_s, u"40000"_s, u"-3"_s, u"+99"_s, u"0.5"_s};
+    QRandomGenerator random{quint32(seed)};
+    FormulaTexts formulas = designTimeFormulas();
+    for (int change = 0; change < 40; ++change)
+        formulas[size_t(random.bounded(FormulaCount))] = texts[random.bounded(int(texts.size()))];
+    return formulas;
+}
+
+// Every line of the fuzz targets' seed files, read as slot files.
+QStringList corpusLines()
+{
+    QStringList lines;
+    for (const QString& target : {u"record_fuzzer"_s, u"slot_ranking_fuzzer"_s}) {
+        const QDir folder(QStringLiteral(MVCALC_FUZZ_CORPUS) + u'/' + target);
+        for (const QString& name : folder.entryList(QDir::Files)) {
+            QFile file(folder.filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const TextLines read = TextLines::fromBytes(file.readAll());
+            for (qsizetype index = 0; index < read.count(); ++index)
+                lines << read.line(index).toString();
+        }
+    }
+    return lines;
 }
 
 std::int64_t sumOfTerms(const RatingBreakdown& breakdown)
@@ -170,6 +234,25 @@ private slots:
             const RatingBreakdown explained = explain(record, formulas, variant);
             QCOMPARE(explained.result(), rating(record, formulas, variant));
             QCOMPARE(sumOfTerms(explained), std::int64_t(explained.total));
+        }
+    }
+
+    // The same over generated records and formulas, and over the fuzz corpus, for every variant.
+    void totalIsTheRatingOverGeneratedAndCorpusLines()
+    {
+        const QStringList corpus = corpusLines();
+        QVERIFY(corpus.size() > 50);
+        const QStringList records = generatedRecords(300) + corpus;
+        for (int seed = 0; seed < 8; ++seed) {
+            const FormulaTexts formulas = generatedFormulas(seed);
+            for (const QString& record : records) {
+                for (const Variant variant : {Variant::Editor, Variant::WithBonus, Variant::WithoutBonus}) {
+                    const RatingBreakdown explained = explain(record, formulas, variant);
+                    if (explained.result() != rating(record, formulas, variant)
+                        || (explained.playable && sumOfTerms(explained) != explained.total))
+                        QFAIL(qPrintable(u"seed %1: %2"_s.arg(seed).arg(record)));
+                }
+            }
         }
     }
 };
