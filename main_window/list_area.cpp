@@ -22,6 +22,8 @@ QListView* makeList(QWidget* window, const char* name, int width, QAbstractItemM
     auto* list = makeControl<QListView>(window, QString::fromLatin1(name), {ListLeft, ListTop, width, ListHeight});
     list->setModel(model);
     list->setUniformItemSizes(true);
+    // A line's warning icon is as high as its text, so a marked line is no taller than the others.
+    list->setIconSize(QSize(list->fontMetrics().height(), list->fontMetrics().height()));
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return list;
 }
