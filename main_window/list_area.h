@@ -9,13 +9,11 @@
 class QLabel;
 class QListView;
 class QStringListModel;
-
-namespace mv {
-class ReportListModel;
-}
 class QWidget;
 
 namespace mv {
+
+class ReportListModel;
 
 // The list area of the main window: the caption label `Slot` over three lists in one place, the
 // information list `List1` at the bottom, the slot list `List2` over it and the report list `List4`

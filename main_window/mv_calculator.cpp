@@ -11,7 +11,6 @@
 #include "main_window/list_area.h"
 #include "main_window/print_job.h"
 #include "main_window/report_row.h"
-#include "rating/rating.h"
 #include "rating/rating_breakdown.h"
 #include "rating/report.h"
 #include "rating/slot_list.h"
