@@ -38,13 +38,13 @@ void checkLookUps(const mv::RecordView& view)
 // Loaded into the editor and composed, a record must come back the same from a second round.
 void checkEditorRoundTrip(const QString& record, const mv::ClassFormulas& formulas)
 {
-    const mv::ItemDraft draft = mv::draftFromRankedLine(mv::rankedLineText(0, false, record));
+    const mv::ItemDraft draft = mv::draftFromRecord(record);
     const QString rating = mv::editorRating(draft, formulas);
     require(rating == QStringLiteral("N/P") || isDecimalInRange(rating), "the editor rating is N/P or in range");
     mv::saveCheckMessages(draft);
 
     const QString composed = mv::composeRecord(draft);
-    const mv::ItemDraft reloaded = mv::draftFromRankedLine(mv::rankedLineText(0, false, composed));
+    const mv::ItemDraft reloaded = mv::draftFromRecord(composed);
     require(mv::composeRecord(reloaded) == composed, "a composed record reloads and composes unchanged");
 
     // The composed record carries the same values, so it rates the same without the effect bonus.
@@ -79,7 +79,7 @@ void checkBreakdowns(const QString& record, const mv::FormulaTexts& formulas, co
                 "a record's breakdown totals to its rating");
         require(sumOfTerms(breakdown) == breakdown.total, "a record's terms add up to the total");
     }
-    const mv::ItemDraft draft = mv::draftFromRankedLine(mv::rankedLineText(0, false, record));
+    const mv::ItemDraft draft = mv::draftFromRecord(record);
     const mv::RatingBreakdown editor = mv::explainDraft(draft, formulas, characterClass);
     require(editor.result() == mv::editorRating(draft, classFormulas), "the editor's breakdown totals to its rating");
     require(!editor.playable || sumOfTerms(editor) == editor.total, "the editor's terms add up to the total");

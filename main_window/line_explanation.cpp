@@ -35,23 +35,15 @@ QString toolTip(const QString& line, QStringView record, const RatingContext& co
     return lines.join(u'\n');
 }
 
-QVariant data(int role, const QString& line, QStringView record, const RatingContext& context)
+QVariant mark(int role, QStringView record)
 {
-    switch (role) {
-    case Qt::ToolTipRole:
-        return toolTip(line, record, context);
-    case Qt::DecorationRole:
-        if (!checkRecord(record).isEmpty())
-            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-        break;
-    case Qt::ForegroundRole:
-        if (!checkRecord(record).isEmpty())
-            return warningColour();
-        break;
-    default:
-        break;
-    }
-    return {};
+    if (role != Qt::DecorationRole && role != Qt::ForegroundRole)
+        return {};
+    if (checkRecord(record).isEmpty())
+        return {};
+    if (role == Qt::DecorationRole)
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    return warningColour();
 }
 
 } // namespace mv::line_explanation

@@ -15,8 +15,9 @@ namespace line_explanation {
 
 QString toolTip(const QString& line, QStringView record, const RatingContext& context);
 
-// The tooltip, icon or text colour for a ranked line; nothing for other roles or a line without findings.
-QVariant data(int role, const QString& line, QStringView record, const RatingContext& context);
+// The warning icon (DecorationRole) or text colour (ForegroundRole) of a line whose record has findings;
+// nothing for other roles or a record without findings.
+QVariant mark(int role, QStringView record);
 
 } // namespace line_explanation
 } // namespace mv

@@ -24,11 +24,13 @@ QVariant ReportListModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole || role == Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return QStringListModel::data(index, role);
     const QString line = QStringListModel::data(index, Qt::DisplayRole).toString();
-    if (index.row() < m_ranked.size() && m_ranked[index.row()])
-        return line_explanation::data(role, line, recordOfRankedLine(line), m_context);
-    if (role == Qt::ToolTipRole && !line.isEmpty())
-        return line;
-    return {};
+    const bool ranked = index.row() < m_ranked.size() && m_ranked[index.row()];
+    if (role == Qt::ToolTipRole) {
+        if (ranked)
+            return line_explanation::toolTip(line, recordOfRankedLine(line), m_context);
+        return line.isEmpty() ? QVariant() : QVariant(line);
+    }
+    return ranked ? line_explanation::mark(role, recordOfRankedLine(line)) : QVariant();
 }
 
 } // namespace mv

@@ -23,14 +23,19 @@ QVariant SlotListModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    if (role == Qt::DisplayRole)
-        return line(index.row());
-    return line_explanation::data(role, line(index.row()), m_slot.record(index.row()), m_context);
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_slot.rankedLine(index.row());
+    case Qt::ToolTipRole:
+        return line_explanation::toolTip(m_slot.rankedLine(index.row()), m_slot.record(index.row()), m_context);
+    default:
+        return line_explanation::mark(role, m_slot.record(index.row()));
+    }
 }
 
-QString SlotListModel::line(int row) const
+QString SlotListModel::record(int row) const
 {
-    return m_slot.rankedLine(row);
+    return m_slot.record(row).toString();
 }
 
 QStringList SlotListModel::lines() const

@@ -110,7 +110,7 @@ private slots:
                 const QString line = file.value().line(index).toString();
                 const QString where = u"%1:%2: "_s.arg(name).arg(index + 1);
                 QCOMPARE(where + findingLines(line).join(u"; "_s), where);
-                const QString composed = composeRecord(draftFromRankedLine(u"0 --- "_s + line));
+                const QString composed = composeRecord(draftFromRecord(line));
                 QCOMPARE(where + findingLines(composed).join(u"; "_s), where);
             }
         }

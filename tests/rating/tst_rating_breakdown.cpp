@@ -26,7 +26,7 @@ enum class Variant { Editor, WithBonus, WithoutBonus };
 RatingBreakdown explain(const QString& record, const FormulaTexts& formulas, Variant variant)
 {
     if (variant == Variant::Editor)
-        return explainDraft(draftFromRankedLine(record), formulas, warrior());
+        return explainDraft(draftFromRecord(record), formulas, warrior());
     return explainRecord(RecordView(record), formulas, warrior(), variant == Variant::WithBonus);
 }
 
@@ -35,7 +35,7 @@ QString rating(const QString& record, const FormulaTexts& formulas, Variant vari
 {
     const ClassFormulas classFormulas = ClassFormulas::read(formulas, warrior().number);
     if (variant == Variant::Editor)
-        return editorRating(draftFromRankedLine(record), classFormulas);
+        return editorRating(draftFromRecord(record), classFormulas);
     return QString::number(rateRecord(RecordView(record), classFormulas, variant == Variant::WithBonus).rating);
 }
 

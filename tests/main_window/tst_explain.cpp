@@ -1,5 +1,6 @@
 // The tooltips of the listed lines and of the rating display, and the mark of a line with a typo.
-#include "calculator_fixture.h"
+#include "tests/support/calculator_fixture.h"
+#include "tests/support/test_data.h"
 
 #include <QAbstractItemView>
 #include <QColor>
@@ -34,7 +35,7 @@ double contrast(const QColor& a, const QColor& b)
 class ExplainTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { m_calculator = std::make_unique<CalculatorFixture>(); }
+    void init() { m_calculator = std::make_unique<CalculatorFixture>(testsupport::testData()); }
     void cleanup() { m_calculator.reset(); }
 
     // Each line of the slot list explains its rating with the effect bonus, as the list ranked it.
@@ -130,4 +131,4 @@ private:
 };
 
 QTEST_MAIN(ExplainTest)
-#include "tst_window_explain.moc"
+#include "tst_explain.moc"
