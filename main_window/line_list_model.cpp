@@ -49,11 +49,19 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         // One character more than is shown tells listText that the line goes on.
         return shown_line::listText(lineStart(index.row(), shown_line::Limit + 1));
-    case Qt::ToolTipRole:
-        return toolTip(index.row());
-    default:
-        return {};
+    case Qt::ToolTipRole: {
+        // An empty line has no tooltip at all.
+        const QString tip = toolTip(index.row());
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
+    default:
+        return mark(index.row(), role);
+    }
+}
+
+QVariant LineListModel::mark(int, int) const
+{
+    return {};
 }
 
 QString LineListModel::toolTip(int row) const

@@ -48,6 +48,8 @@ protected:
 
     // The row's tooltip: the line as shown_line::toolTip gives it. A list may add to it.
     virtual QString toolTip(int row) const;
+    // What a list shows beside a line's text in the other roles (an icon, a colour); nothing here.
+    virtual QVariant mark(int row, int role) const;
 
 private:
     int m_longestRow = -1;

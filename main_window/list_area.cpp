@@ -1,5 +1,6 @@
 #include "main_window/list_area.h"
 
+#include "main_window/report_list_model.h"
 #include "widgets/controls.h"
 
 #include <QEvent>
@@ -28,6 +29,8 @@ QListView* makeList(QWidget* window, const char* name, int width, LineListModel*
     list->setUniformItemSizes(true);
     list->setTextElideMode(Qt::ElideNone);
     list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // A line's warning icon is as high as its text, so a marked line is no taller than the others.
+    list->setIconSize(QSize(list->fontMetrics().height(), list->fontMetrics().height()));
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setAccessibleName(accessibleName);
     return list;
@@ -39,7 +42,7 @@ ListArea::ListArea(QWidget* window)
     : QObject(window),
       m_information(new TextLineModel(this)),
       m_slotList(new SlotListModel(this)),
-      m_report(new TextLineModel(this))
+      m_report(new ReportListModel(this))
 {
     Slot = makeControl<QLabel>(window, QStringLiteral("Slot"), {1770, 3420, 6555, 225});
     // Created bottom to top: a later sibling lies over an earlier one. Each list is named by the
@@ -98,23 +101,23 @@ void ListArea::setInformationLines(const QStringList& lines)
     m_information->setLines(lines);
 }
 
-void ListArea::showSlot(const QString& caption, RankedSlot slot)
+void ListArea::showSlot(const QString& caption, RankedSlot slot, RatingContext context)
 {
     setCaption(List2, caption);
-    m_slotList->setRankedSlot(std::move(slot));
+    m_slotList->setRankedSlot(std::move(slot), std::move(context));
     List2->show();
     List4->hide();
 }
 
 void ListArea::clearReport()
 {
-    m_report->setLines({});
+    m_report->setReport({}, {});
 }
 
-void ListArea::showReport(const QString& caption, const QStringList& lines)
+void ListArea::showReport(const QString& caption, const QStringList& lines, RatingContext context)
 {
     setCaption(List4, caption);
-    m_report->setLines(lines);
+    m_report->setReport(lines, std::move(context));
     List2->hide();
     List4->show();
 }

@@ -1,5 +1,7 @@
 #include "main_window/slot_list_model.h"
 
+#include "main_window/line_explanation.h"
+
 #include <utility>
 
 namespace mv {
@@ -14,12 +16,23 @@ qsizetype rankedPrefixLength(const RankedEntry& entry)
 
 } // namespace
 
-void SlotListModel::setRankedSlot(RankedSlot slot)
+void SlotListModel::setRankedSlot(RankedSlot slot, RatingContext context)
 {
     beginResetModel();
     m_slot = std::move(slot);
+    m_context = std::move(context);
     findLongestRow([this](int row) { return rankedPrefixLength(m_slot.entry(row)) + m_slot.record(row).size(); });
     endResetModel();
+}
+
+QString SlotListModel::toolTip(int row) const
+{
+    return line_explanation::toolTip(LineListModel::toolTip(row), m_slot.record(row), m_context);
+}
+
+QVariant SlotListModel::mark(int row, int role) const
+{
+    return line_explanation::mark(role, m_slot.record(row));
 }
 
 QString SlotListModel::record(int row) const

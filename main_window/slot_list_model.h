@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main_window/line_list_model.h"
+#include "rating/rating_breakdown.h"
 #include "rating/slot_list.h"
 
 #include <QStringList>
@@ -14,7 +15,8 @@ class SlotListModel : public LineListModel {
 public:
     using LineListModel::LineListModel;
 
-    void setRankedSlot(RankedSlot slot);
+    // The ranked slot and what it was rated with, for the lines' tooltips.
+    void setRankedSlot(RankedSlot slot, RatingContext context);
 
     // The record of a row, without its rating.
     QString record(int row) const;
@@ -23,9 +25,12 @@ public:
 protected:
     int lineCount() const override { return int(m_slot.count()); }
     QString lineStart(int row, qsizetype length) const override;
+    QString toolTip(int row) const override;
+    QVariant mark(int row, int role) const override;
 
 private:
     RankedSlot m_slot;
+    RatingContext m_context;
 };
 
 } // namespace mv

@@ -194,7 +194,8 @@ void SlotListTest::longLinesShownWhole()
     const QString shown = m_calculator->lines(QStringLiteral("List2")).first();
     QCOMPARE(shown, cut ? whole.first(4000) + u'…' : whole);
     auto* list = m_calculator->control<QAbstractItemView>(QStringLiteral("List2"));
-    const QString tip = list->model()->index(0, 0).data(Qt::ToolTipRole).toString();
+    // The tooltip opens with the line; its explanation follows after an empty line.
+    const QString tip = list->model()->index(0, 0).data(Qt::ToolTipRole).toString().section(QStringLiteral("\n\n"), 0, 0);
     QCOMPARE(QString(tip).remove(u'\n'), shown);
     QVERIFY(tip.split(u'\n').size() >= shown.size() / 200);
     const int reach = list->horizontalScrollBar()->maximum() + list->viewport()->width();
