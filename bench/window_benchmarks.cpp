@@ -123,11 +123,11 @@ private:
     QTemporaryDir m_folder;
 };
 
-// The three steps of the user with the long line: list it, click it into the editor, and save it
-// under a new name up to the new-item question.
+// The steps of the user with the long line: list it, click it into the editor, save it under a new
+// name up to the new-item question, and rest the mouse on it for its tooltip.
 void longLine(benchmark::State& state)
 {
-    enum Step { List, Click, SaveToQuestion };
+    enum Step { List, Click, SaveToQuestion, ToolTip };
     LongLineWindow fixture(state.range(1));
     if (!fixture.complete()) {
         state.SkipWithError("the window lacks Command1, Command2, Text1(0) or List2");
@@ -149,6 +149,10 @@ void longLine(benchmark::State& state)
             state.ResumeTiming();
             fixture.selectFirstLine();
             break;
+        case ToolTip:
+            state.counters["tooltip characters"] =
+                double(fixture.slotList->model()->index(0, 0).data(Qt::ToolTipRole).toString().size());
+            break;
         case SaveToQuestion:
             state.PauseTiming();
             fixture.selectFirstLine();
@@ -167,8 +171,8 @@ void longLine(benchmark::State& state)
         state.SkipWithError("the slot list does not hold the two lines");
 }
 BENCHMARK(longLine)
-    ->Name("window/a line of MB: 0 list, 1 click, 2 save to the question")
-    ->ArgsProduct({{0, 1, 2}, {10, 20}})
+    ->Name("window/a line of MB: 0 list, 1 click, 2 save to the question, 3 tooltip")
+    ->ArgsProduct({{0, 1, 2, 3}, {10, 20}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

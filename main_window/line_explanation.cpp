@@ -1,6 +1,7 @@
 #include "main_window/line_explanation.h"
 
 #include "core/record_check.h"
+#include "main_window/line_list_model.h"
 
 #include <QApplication>
 #include <QColor>
@@ -24,13 +25,19 @@ QColor warningColour()
 
 QString toolTip(const QString& line, QStringView record, const RatingContext& context)
 {
+    // A record of many thousand characters would give a tooltip too large to lay out at once: each
+    // of its lines is cut as the lists cut theirs, and only the first findings are named.
+    constexpr qsizetype ShownFindings = 20;
     QStringList lines{line, QString()};
-    lines << breakdownLines(explainRecord(record, context));
+    for (const QString& step : breakdownLines(explainRecord(record, context)))
+        lines << shown_line::listText(step);
     const QList<RecordFinding> findings = checkRecord(record);
     if (!findings.isEmpty()) {
         lines << QString() << u"Not read as written:"_s;
-        for (const RecordFinding& finding : findings)
-            lines << findingText(finding);
+        for (qsizetype finding = 0; finding < std::min(findings.size(), ShownFindings); ++finding)
+            lines << shown_line::listText(findingText(findings[finding]));
+        if (findings.size() > ShownFindings)
+            lines << u"and %1 more"_s.arg(findings.size() - ShownFindings);
     }
     return lines.join(u'\n');
 }

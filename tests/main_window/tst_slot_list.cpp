@@ -194,8 +194,11 @@ void SlotListTest::longLinesShownWhole()
     const QString shown = m_calculator->lines(QStringLiteral("List2")).first();
     QCOMPARE(shown, cut ? whole.first(4000) + u'…' : whole);
     auto* list = m_calculator->control<QAbstractItemView>(QStringLiteral("List2"));
-    // The tooltip opens with the line; its explanation follows after an empty line.
-    const QString tip = list->model()->index(0, 0).data(Qt::ToolTipRole).toString().section(QStringLiteral("\n\n"), 0, 0);
+    // The tooltip opens with the line; its explanation follows after an empty line. However long the
+    // record, the tooltip stays short enough to show at once.
+    const QString wholeTip = list->model()->index(0, 0).data(Qt::ToolTipRole).toString();
+    QVERIFY2(wholeTip.size() < 20000, qPrintable(QString::number(wholeTip.size())));
+    const QString tip = wholeTip.section(QStringLiteral("\n\n"), 0, 0);
     QCOMPARE(QString(tip).remove(u'\n'), shown);
     QVERIFY(tip.split(u'\n').size() >= shown.size() / 200);
     const int reach = list->horizontalScrollBar()->maximum() + list->viewport()->width();
