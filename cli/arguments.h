@@ -19,7 +19,7 @@ struct Arguments {
     const Slot* slot = nullptr;          // rank: this slot's file, unless slotFile is given
     QString slotFile;
     bool withEffectBonus = true;
-    QString dataFolder;                  // empty: the folder of the program file
+    QString dataFolder;                  // empty: the folder found as the window finds it
     QString formulaFile;                 // empty: the standard formula file of the data folder
 };
 
@@ -38,5 +38,7 @@ ParsedArguments parseArguments(const QStringList& arguments);
 
 // The two forms of the command line.
 QString usageText();
+// The usage text and where the data folder is found.
+QString helpText();
 
 } // namespace mv::cli
