@@ -11,7 +11,7 @@ case "${1:-build}" in
                         clang libclang-rt-14-dev) ;;
     bench)      wanted=("${build_packages[@]}" libbenchmark-dev hyperfine time jq xvfb xauth) ;;
     screenshot) wanted=("${build_packages[@]}" xvfb xauth imagemagick) ;;
-    package)    wanted=("${build_packages[@]}" dpkg-dev fakeroot lintian desktop-file-utils appstream) ;;
+    package)    wanted=("${build_packages[@]}" dpkg-dev fakeroot lintian desktop-file-utils appstream debootstrap) ;;
     *) echo "usage: $0 build|test|bench|screenshot|package" >&2; exit 2 ;;
 esac
 
