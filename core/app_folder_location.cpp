@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 namespace mv {
 namespace {
 
-// Creates folder and its parents; the system's reason when it cannot.
+// Creates folder and its parents; the system's reason when it cannot (QDir::mkpath gives none).
 QString createFolder(const QString& folder)
 {
     std::error_code error;
@@ -35,7 +35,7 @@ QString copyFile(const QString& from, const QString& to)
         return u"%1 cannot be read: %2"_s.arg(from, source.errorString());
     const QByteArray bytes = source.readAll();
     QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || target.write(bytes) != bytes.size() || !target.commit())
         return u"%1 cannot be written: %2"_s.arg(to, target.errorString());
     return {};
 }
