@@ -35,7 +35,8 @@ QString copyFile(const QString& from, const QString& to)
         return u"%1 cannot be read: %2"_s.arg(from, source.errorString());
     const QByteArray bytes = source.readAll();
     QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || target.write(bytes) != bytes.size() || !target.commit())
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || target.write(bytes) != bytes.size()
+        || !target.commit())
         return u"%1 cannot be written: %2"_s.arg(to, target.errorString());
     return {};
 }
