@@ -20,7 +20,8 @@ int main(int argc, char* argv[])
     QCommandLineParser options;
     options.addHelpOption();
     const QCommandLineOption dataOption(
-        u"data"_s, u"Use DIR as the data folder, instead of the program's folder or the user's data folder."_s, u"DIR"_s);
+        u"data"_s, u"Use DIR as the data folder, instead of the program's folder or the user's data folder."_s,
+        u"DIR"_s);
     options.addOption(dataOption);
     options.process(app);
     const mv::AppFolderLocation location =

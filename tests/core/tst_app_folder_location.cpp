@@ -96,13 +96,13 @@ void AppFolderLocationTest::laterStartsCopyOnlyWhatIsMissing()
 {
     QCOMPARE(mv::locateAppFolder(QString(), m_program).problems, QStringList());
     const QDir user(m_user);
-    QVERIFY(writeBytes(user.filePath(QStringLiteral("itemdata/ear.txt")), "Saved Earring; STR=1; Classes=All; Race=All; \r\n"));
+    const QByteArray saved = "Saved Earring; STR=1; Classes=All; Race=All; \r\n";
+    QVERIFY(writeBytes(user.filePath(QStringLiteral("itemdata/ear.txt")), saved));
     QVERIFY(QFile::remove(user.filePath(QStringLiteral("help.txt"))));
 
     const mv::AppFolderLocation location = mv::locateAppFolder(QString(), m_program);
     QCOMPARE(location.problems, QStringList());
-    QCOMPARE(readBytes(user.filePath(QStringLiteral("itemdata/ear.txt"))),
-             QByteArray("Saved Earring; STR=1; Classes=All; Race=All; \r\n"));
+    QCOMPARE(readBytes(user.filePath(QStringLiteral("itemdata/ear.txt"))), saved);
     QCOMPARE(readBytes(user.filePath(QStringLiteral("help.txt"))), shippedBytes(QStringLiteral("help.txt")));
 }
 
