@@ -1,7 +1,5 @@
+#include "app/start_up.h"
 #include "core/app_folder_location.h"
-#include "core/formula_set.h"
-#include "formulas_window/form2.h"
-#include "main_window/mv_calculator.h"
 #include "widgets/qt_message_boxes.h"
 
 #include <QApplication>
@@ -26,21 +24,11 @@ int main(int argc, char* argv[])
     options.process(app);
     const mv::AppFolderLocation location =
         mv::locateAppFolder(options.value(dataOption), QCoreApplication::applicationDirPath());
-    const QString& appFolder = location.folder;
+
     mv::QtMessageBoxes boxes;
-    mv::FormulaSet formulas;
-
-    mv::MVCalculator calculator(appFolder, formulas, boxes);
-    // Created hidden; creating it reads the standard formulas into the set.
-    mv::Form2 formulasWindow(appFolder, formulas, boxes);
-    QObject::connect(&calculator, &mv::MVCalculator::formulasRequested, &formulasWindow, &mv::Form2::showWindow);
-
-    calculator.show();
-    // A folder that could not be made ready comes first: it explains the missing files told of next.
+    const std::unique_ptr<mv::Program> program = mv::startUp(location.folder, boxes);
+    // Told once the window is up; the program goes on with what it could read there.
     if (!location.problems.isEmpty())
         boxes.notify(location.problems.join(u'\n'), u"Data Folder"_s, mv::MessageBoxes::Icon::Stop);
-    // Without the standard formulas the design-time contents stay in force; the user is told once
-    // the window is up.
-    formulasWindow.reportCreationLoad();
     return app.exec();
 }

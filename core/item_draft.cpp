@@ -10,7 +10,6 @@ namespace mv {
 namespace {
 
 constexpr qsizetype EffectBox = 19;
-constexpr QStringView RankSeparator = u" --- ";
 
 // "Classes=All" or "Classes=WAR, MAG,, WIZ" from the ticks (tick 0 is "All").
 template <typename Table, size_t TickCount>
@@ -66,14 +65,12 @@ QString composeRecord(const ItemDraft& draft)
     return record;
 }
 
-ItemDraft draftFromRankedLine(QStringView rankedLine)
+ItemDraft draftFromRecord(QStringView record)
 {
     ItemDraft draft;
-    const qsizetype separator = rankedLine.indexOf(RankSeparator);
-    const QStringView record = separator < 0 ? rankedLine : rankedLine.sliced(separator + RankSeparator.size());
     draft.boxes[0] = recordName(record).toString();
 
-    const RecordView view(rankedLine);
+    const RecordView view(record);
     for (const Field& field : vocabulary::fields()) {
         if (field.statColumn < 0)
             continue;

@@ -22,10 +22,9 @@ struct ItemDraft {
 // The record line the save command writes for a draft.
 QString composeRecord(const ItemDraft& draft);
 
-// The editor's contents for a ranked line of the slot list: the item name after the first " --- ",
-// boxes 1..16 from the key look-ups, flags, class and race ticks, effect name and option.
-// Boxes 17 and 18 stay empty: loading never fills them.
-ItemDraft draftFromRankedLine(QStringView rankedLine);
+// The editor's contents for a record: the item name, boxes 1..16 from the key look-ups, flags, class
+// and race ticks, effect name and option. Boxes 17 and 18 stay empty: loading never fills them.
+ItemDraft draftFromRecord(QStringView record);
 
 // The save command's checks, in order; empty when the draft may be saved.
 QStringList saveCheckMessages(const ItemDraft& draft);

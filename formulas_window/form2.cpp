@@ -112,19 +112,11 @@ Form2::Form2(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes
         showEntry(index, m_formulas.entry(index));
     connectFields();
     setFocusOrder();
-
-    m_creationLoad = loadFormulaFile(m_formulas, standardFormulaPath(m_appFolder));
 }
 
 Form2::~Form2()
 {
     closeDialog();
-}
-
-void Form2::reportCreationLoad()
-{
-    if (m_creationLoad)
-        reportLoadError(*m_creationLoad);
 }
 
 void Form2::addField(int index, const TwipsRect& place)

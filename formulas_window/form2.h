@@ -27,13 +27,11 @@ struct TwipsRect;
 class Form2 : public QWidget {
     Q_OBJECT
 public:
-    // Creating the window loads the standard formula file into the set.
     Form2(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* parent = nullptr);
     ~Form2() override;
 
-    // What loading the standard formula file at creation met; reported once the main window is up.
-    const Status& creationLoad() const { return m_creationLoad; }
-    void reportCreationLoad();
+    // A formula file that could not be loaded, as the window reports it.
+    void reportLoadError(const FileError& error);
 
 public slots:
     // "&Formulas": shows the window without blocking the others and brings it to the front.
@@ -54,14 +52,12 @@ private:
     QLabel* addLabel(const QString& name, const char* text, const TwipsRect& place, Qt::Alignment alignment);
     void showEntry(int index, const QString& text);
     void markField(int index);
-    void reportLoadError(const FileError& error);
     template <typename Dialog>
     void openDialog();
 
     QString m_appFolder;
     FormulaSet& m_formulas;
     MessageBoxes& m_boxes;
-    Status m_creationLoad;
     QPointer<FormulaFileDialog> m_dialog;
 
     std::array<QLineEdit*, FormulaCount> Text1{};

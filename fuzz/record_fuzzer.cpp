@@ -36,13 +36,13 @@ void checkLookUps(const mv::RecordView& view)
 // Loaded into the editor and composed, a record must come back the same from a second round.
 void checkEditorRoundTrip(const QString& record, const mv::ClassFormulas& formulas)
 {
-    const mv::ItemDraft draft = mv::draftFromRankedLine(mv::rankedLineText(0, false, record));
+    const mv::ItemDraft draft = mv::draftFromRecord(record);
     const QString rating = mv::editorRating(draft, formulas);
     require(rating == QStringLiteral("N/P") || isDecimalInRange(rating), "the editor rating is N/P or in range");
     mv::saveCheckMessages(draft);
 
     const QString composed = mv::composeRecord(draft);
-    const mv::ItemDraft reloaded = mv::draftFromRankedLine(mv::rankedLineText(0, false, composed));
+    const mv::ItemDraft reloaded = mv::draftFromRecord(composed);
     require(mv::composeRecord(reloaded) == composed, "a composed record reloads and composes unchanged");
 
     // The composed record carries the same values, so it rates the same without the effect bonus.

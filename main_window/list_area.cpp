@@ -94,11 +94,16 @@ QStringList ListArea::printableLines() const
     return List4->isHidden() ? m_slotList->lines() : m_report->stringList();
 }
 
+QString ListArea::slotRecord(int row) const
+{
+    return m_slotList->record(row);
+}
+
 void ListArea::showSelectedLine()
 {
     const QModelIndexList selected = List2->selectionModel()->selectedIndexes();
     if (!selected.isEmpty())
-        emit rankedLineSelected(m_slotList->line(selected.first().row()));
+        emit rankedLineSelected(selected.first().row());
 }
 
 } // namespace mv

@@ -34,10 +34,12 @@ public:
 
     // The report list's lines while it is shown, else the slot list's.
     QStringList printableLines() const;
+    // The record of a row of the slot list.
+    QString slotRecord(int row) const;
 
 signals:
     // The user selected a ranked line of the slot list, by a click or with the keyboard.
-    void rankedLineSelected(const QString& line);
+    void rankedLineSelected(int row);
 
 private:
     void showSelectedLine();

@@ -150,7 +150,9 @@ void MVCalculator::buildButtons()
     Command10->setEnabled(false);
 }
 
-// Labels and a list that carry values between commands; nobody sees them.
+// The window's hidden controls: the class token and race name labels, and the labels and file list
+// that show what the last report was built from. They are part of the window's control inventory;
+// nothing is read back from them.
 void MVCalculator::buildHiddenControls()
 {
     QList<QWidget*> hidden;
@@ -251,9 +253,9 @@ void MVCalculator::loadSlotItems()
         m_boxes.notify(ranked.error().message(), LoadErrorTitle, MessageBoxes::Icon::Stop);
 }
 
-void MVCalculator::loadRankedLine(const QString& line)
+void MVCalculator::loadRankedLine(int row)
 {
-    m_editor->loadRecord(draftFromRankedLine(line));
+    m_editor->loadRecord(draftFromRecord(m_listArea->slotRecord(row)));
     calculateItem();
 }
 

@@ -53,7 +53,7 @@ private:
     void quit();
     void showFontName();
     void loadSlotItems();
-    void loadRankedLine(const QString& line);
+    void loadRankedLine(int row);
     void calculateItem();
     void saveItem();
     void buildReport();

@@ -20,12 +20,12 @@ QVariant SlotListModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    return line(index.row());
+    return m_slot.rankedLine(index.row());
 }
 
-QString SlotListModel::line(int row) const
+QString SlotListModel::record(int row) const
 {
-    return m_slot.rankedLine(row);
+    return m_slot.record(row).toString();
 }
 
 QStringList SlotListModel::lines() const

@@ -19,7 +19,8 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    QString line(int row) const;
+    // The record of a row, without its rating.
+    QString record(int row) const;
     QStringList lines() const;
 
 private:

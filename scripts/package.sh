@@ -7,11 +7,11 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh package
 build=${1:-build-package}
 
-# Only what the package holds is built: installing does not build the tests first.
-options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON)
+# Only what the package holds is built.
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF)
 [ -n "${MVCALC_WERROR:-}" ] && options+=(-DMVCALC_WERROR=ON)
 cmake -S . -B "$build" "${options[@]}" >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target mvcalc mvcalc-cli compressed_docs
+cmake --build "$build" --parallel "$(nproc)"
 rm -f "$build"/mvcalc_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 package=$(ls "$build"/mvcalc_*.deb)

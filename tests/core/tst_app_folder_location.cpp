@@ -1,13 +1,14 @@
 // Which folder the programs use: the named one, the program's own (portable), or the user's data folder
 // filled from the shipped data; and what is reported when that folder cannot be made ready.
 #include "core/app_folder_location.h"
-#include "test_files.h"
+
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace testfiles;
+using namespace testsupport;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "core/formula_set.h"
 
-#include "test_files.h"
+#include "tests/support/test_data.h"
+#include "tests/support/test_files.h"
 
 #include <QtTest>
 
@@ -8,7 +9,7 @@
 #include <sys/resource.h>
 
 using namespace mv;
-using namespace testfiles;
+using namespace testsupport;
 using namespace Qt::StringLiterals;
 
 using EntryTexts = QMap<int, QString>;
@@ -247,7 +248,7 @@ void FormulaSetTest::loadIsAllOrNothing()
     set.setEntry(0, "edited");
     QSignalSpy changes(&set, &FormulaSet::entryChanged);
 
-    const QString bad = fixture("bad_index_at_line_200.for");
+    const QString bad = testData("bad_index_at_line_200.for");
     const Status loaded = loadFormulaFile(set, bad);
     QVERIFY(loaded);
     QCOMPARE(loaded->message(), bad + ", line 200: the index \"300\" is not between 0 and 234");

@@ -77,8 +77,8 @@ private slots:
     void raceDetection();
     void composeRecord_data();
     void composeRecord();
-    void draftFromRankedLine_data();
-    void draftFromRankedLine();
+    void draftFromRecord_data();
+    void draftFromRecord();
     void loadedRecordSavesBackUnchanged_data();
     void loadedRecordSavesBackUnchanged();
     void saveChecks_data();
@@ -305,52 +305,50 @@ void ItemRecordTest::composeRecord()
     QCOMPARE(mv::composeRecord(draft), record);
 }
 
-void ItemRecordTest::draftFromRankedLine_data()
+void ItemRecordTest::draftFromRecord_data()
 {
-    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("record");
     QTest::addColumn<Boxes>("boxes");   // every box that is not empty
     QTest::addColumn<int>("effectOption");
     QTest::addColumn<Ticks>("flags");
     QTest::addColumn<Ticks>("classes");
     QTest::addColumn<Ticks>("races");
 
-    QTest::newRow("Ring of Might") << "112 * --- " + RingOfMight
+    QTest::newRow("Ring of Might") << RingOfMight
                                    << Boxes{{0, "Ring of Might"}, {1, "5"}, {8, "0.1"}, {9, "2"}, {19, "Haste"}}
                                    << 1 << Ticks{0, 2} << Ticks{1, 11} << Ticks{0};
-    QTest::newRow("values unchanged") << "7 --- Band; STR=+5; Wgt= ; Classes=All; Race=All; "
+    QTest::newRow("values unchanged") << "Band; STR=+5; Wgt= ; Classes=All; Race=All; "
                                       << Boxes{{0, "Band"}, {1, "+5"}, {8, " "}} << -1 << Ticks{} << Ticks{0}
                                       << Ticks{0};
     QTest::newRow("All alone although classes are named")
-        << "0 --- Band; Classes=All, WAR, PAL; Race=All, HUM; " << Boxes{{0, "Band"}} << -1 << Ticks{} << Ticks{0}
+        << "Band; Classes=All, WAR, PAL; Race=All, HUM; " << Boxes{{0, "Band"}} << -1 << Ticks{} << Ticks{0}
         << Ticks{0};
-    QTest::newRow("effect rating 3") << "0 --- Band; Effect=Haste, 3; Classes=WAR; Race=HUM; "
+    QTest::newRow("effect rating 3") << "Band; Effect=Haste, 3; Classes=WAR; Race=HUM; "
                                      << Boxes{{0, "Band"}, {19, "Haste"}} << 2 << Ticks{} << Ticks{1} << Ticks{9};
-    QTest::newRow("effect rating 4 chooses no option") << "0 --- Band; Effect=Haste, 4; Classes=WAR; Race=HUM; "
+    QTest::newRow("effect rating 4 chooses no option") << "Band; Effect=Haste, 4; Classes=WAR; Race=HUM; "
                                                        << Boxes{{0, "Band"}, {19, "Haste"}} << -1 << Ticks{}
                                                        << Ticks{1} << Ticks{9};
-    QTest::newRow("effect without comma") << "0 --- Band; Effect=Haste; Classes=WAR; Race=HUM; "
+    QTest::newRow("effect without comma") << "Band; Effect=Haste; Classes=WAR; Race=HUM; "
                                           << Boxes{{0, "Band"}, {19, "Haste"}} << -1 << Ticks{} << Ticks{1}
                                           << Ticks{9};
-    QTest::newRow("weapon boxes never filled") << "0 --- Band; Dam=5; Dly=20; Classes=WAR; Race=HUM; "
+    QTest::newRow("weapon boxes never filled") << "Band; Dam=5; Dly=20; Classes=WAR; Race=HUM; "
                                                << Boxes{{0, "Band"}} << -1 << Ticks{} << Ticks{1} << Ticks{9};
     QTest::newRow("tokens inside the name stay out")
-        << "0 --- Necklace of the Owl Magic; Classes=WIZ; Race=GNM; " << Boxes{{0, "Necklace of the Owl Magic"}}
+        << "Necklace of the Owl Magic; Classes=WIZ; Race=GNM; " << Boxes{{0, "Necklace of the Owl Magic"}}
         << -1 << Ticks{} << Ticks{12} << Ticks{5};
-    QTest::newRow("bare record") << "Band; Classes=WAR; Race=HUM; " << Boxes{{0, "Band"}} << -1 << Ticks{}
-                                 << Ticks{1} << Ticks{9};
-    QTest::newRow("name runs to the end without semicolon") << "3 --- Band" << Boxes{{0, "Band"}} << -1 << Ticks{}
+    QTest::newRow("name runs to the end without semicolon") << "Band" << Boxes{{0, "Band"}} << -1 << Ticks{}
                                                            << Ticks{} << Ticks{};
 }
 
-void ItemRecordTest::draftFromRankedLine()
+void ItemRecordTest::draftFromRecord()
 {
-    QFETCH(QString, line);
+    QFETCH(QString, record);
     QFETCH(Boxes, boxes);
     QFETCH(int, effectOption);
     QFETCH(Ticks, flags);
     QFETCH(Ticks, classes);
     QFETCH(Ticks, races);
-    const ItemDraft draft = mv::draftFromRankedLine(line);
+    const ItemDraft draft = mv::draftFromRecord(record);
     Boxes filled;
     for (size_t box = 0; box < draft.boxes.size(); ++box) {
         if (!draft.boxes[box].isEmpty())
@@ -383,7 +381,7 @@ void ItemRecordTest::loadedRecordSavesBackUnchanged_data()
 void ItemRecordTest::loadedRecordSavesBackUnchanged()
 {
     QFETCH(QString, record);
-    QCOMPARE(mv::composeRecord(mv::draftFromRankedLine("1234 * --- " + record)), record);
+    QCOMPARE(mv::composeRecord(mv::draftFromRecord(record)), record);
 }
 
 void ItemRecordTest::saveChecks_data()

@@ -1,12 +1,13 @@
 #include "core/record_view.h"
 #include "core/slot_file.h"
 
-#include "test_files.h"
+#include "tests/support/test_data.h"
+#include "tests/support/test_files.h"
 
 #include <QtTest>
 
 using namespace mv;
-using namespace testfiles;
+using namespace testsupport;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -83,7 +84,7 @@ void RecordMergeTest::mergesLines_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<bool>("matched");
 
-    const QByteArray unsorted = readBytes(fixture("unsorted_slot.txt"));
+    const QByteArray unsorted = readBytes(testData("unsorted_slot.txt"));
     const QString newTorch = u"Torch; Classes=All; Race=All; "_s;
     QStringList torchReplaced = UnsortedWithNewMight;
     torchReplaced.replace(3, "Ring of Might; STR=1; Classes=All; Race=All; ");
@@ -136,8 +137,8 @@ void RecordMergeTest::mergesIntoFile_data()
     QTest::addColumn<bool>("written");
     QTest::addColumn<QByteArray>("after");   // the file's bytes afterwards
 
-    const QByteArray unsorted = readBytes(fixture("unsorted_slot.txt"));
-    const QByteArray latin1 = readBytes(fixture("latin1_slot.txt"));
+    const QByteArray unsorted = readBytes(testData("unsorted_slot.txt"));
+    const QByteArray latin1 = readBytes(testData("latin1_slot.txt"));
     const QString opal = u"Opal Ring; Classes=All; Race=All; "_s;
     QStringList withOpal = UnsortedWithNewMight;
     withOpal.replace(3, "Ring of Might; STR=1; Classes=All; Race=All; ");
@@ -186,7 +187,8 @@ void RecordMergeTest::mergesIntoFile()
     QCOMPARE(merged.value(), written ? MergeOutcome::Written : MergeOutcome::Declined);
     QCOMPARE(questions, asked ? 1 : 0);
     QCOMPARE(fileIsMissing(path), !exists && !written);
-    QCOMPARE(readBytes(path), after);
+    if (exists || written)
+        QCOMPARE(readBytes(path), after);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), exists || written ? 1 : 0);
 }
 
@@ -213,7 +215,7 @@ void RecordMergeTest::refusesToWrite()
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath("ring.txt");
-    const QByteArray initial = readBytes(fixture(fixtureName));
+    const QByteArray initial = readBytes(testData(fixtureName));
     QVERIFY(writeBytes(path, initial));
     QVERIFY(QFile::setPermissions(path, permissions));
 

@@ -1,11 +1,12 @@
 #include "core/text_file.h"
 
-#include "test_files.h"
+#include "tests/support/test_data.h"
+#include "tests/support/test_files.h"
 
 #include <QtTest>
 
 using namespace mv;
-using namespace testfiles;
+using namespace testsupport;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(mv::Encoding)

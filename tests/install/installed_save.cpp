@@ -1,10 +1,10 @@
 // Run by install_test.sh on an installed tree: finds the user's data folder as the installed programs do,
-// fills it from the installed data, then saves an item and prints through the real window into it.
+// fills it from the installed data, starts the program on it as mvcalc does, and saves an item and
+// prints through the real window into it.
+#include "app/start_up.h"
 #include "core/app_folder.h"
 #include "core/app_folder_location.h"
-#include "core/formula_set.h"
-#include "main_window/mv_calculator.h"
-#include "tests/main_window/scripted_message_boxes.h"
+#include "tests/support/scripted_message_boxes.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -41,9 +41,9 @@ void InstalledSaveTest::savesAndPrintsIntoTheUserFolder()
 
     ScriptedMessageBoxes boxes;
     boxes.answers = {true};
-    mv::FormulaSet formulas;
-    mv::MVCalculator window(location.folder, formulas, boxes);
-    window.show();
+    const std::unique_ptr<mv::Program> program = mv::startUp(location.folder, boxes);
+    QCOMPARE(boxes.shown, QStringList());
+    mv::MVCalculator& window = program->calculator();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const auto control = [&](const QString& name) { return window.findChild<QWidget*>(name); };
 

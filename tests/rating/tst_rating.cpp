@@ -65,7 +65,7 @@ private slots:
         const RecordRating rated = rate(record, formulas);
         QCOMPARE(rated.rating, rating);
         QCOMPARE(rated.overweight, overweight);
-        QCOMPARE(rateInEditor(draftFromRankedLine(record), formulas), QString::number(rating));
+        QCOMPARE(rateInEditor(draftFromRecord(record), formulas), QString::number(rating));
     }
 
     void missingWeightWeighsNothing()
@@ -100,7 +100,7 @@ private slots:
         const QString line = "Test Item; " + stats + "; Magic; Classes=All; Race=All; ";
 
         QCOMPARE(rate(line, formulas).rating, record);
-        QCOMPARE(rateInEditor(draftFromRankedLine(line), formulas), editor);
+        QCOMPARE(rateInEditor(draftFromRecord(line), formulas), editor);
     }
 
     void recordRatingHasLowerBound()
@@ -108,7 +108,7 @@ private slots:
         const QString line = "Test Item; HP=-6; Classes=All; Race=All; ";
         QCOMPARE(rate(line, designTimeFormulas(), true).rating, 0);
         QCOMPARE(rate(line, designTimeFormulas(), false).rating, 0);
-        QCOMPARE(rateInEditor(draftFromRankedLine(line), designTimeFormulas()), "-12");
+        QCOMPARE(rateInEditor(draftFromRecord(line), designTimeFormulas()), "-12");
     }
 
     void everyStatCounts()
@@ -118,7 +118,7 @@ private slots:
                              "SvM=1; SvC=1; SvF=1; SvP=1; SvD=1; Mana=1; Dam=9; Dly=9; Classes=All; Race=All; ";
         QCOMPARE(rate(line, designTimeFormulas()).rating, 66);
         QCOMPARE(rate(line, designTimeFormulas(), true, 3).rating, 67);   // the Paladin counts Mana
-        QCOMPARE(rateInEditor(draftFromRankedLine(line), designTimeFormulas()), "66");
+        QCOMPARE(rateInEditor(draftFromRecord(line), designTimeFormulas()), "66");
     }
 
     void recordEffectBonus_data()
@@ -207,7 +207,7 @@ private slots:
         const FormulaTexts formulas = formulasWith({{formulaIndex, formula}});
         const QString line = "Test Item; " + record + "; Classes=All; Race=All; ";
         QCOMPARE(rate(line, formulas).rating, rating);
-        QCOMPARE(rateInEditor(draftFromRankedLine(line), formulas), editor);
+        QCOMPARE(rateInEditor(draftFromRecord(line), formulas), editor);
     }
 
     void editorFlagSumIsClampedAsItGoes()

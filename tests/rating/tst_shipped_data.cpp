@@ -66,8 +66,7 @@ private slots:
         QVERIFY(file.count() >= 12);
         for (qsizetype index = 0; index < file.count(); ++index) {
             const QStringView record = file.line(index);
-            const QString ranked = rankedLineText(0, false, record);
-            QCOMPARE(composeRecord(draftFromRankedLine(ranked)), record.toString());
+            QCOMPARE(composeRecord(draftFromRecord(record)), record.toString());
             if (index > 0)
                 QVERIFY2(recordLineLess(file.line(index - 1), record), qPrintable(record.toString()));
         }

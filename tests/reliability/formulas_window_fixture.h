@@ -1,11 +1,10 @@
 #pragma once
 
-#include "core/formula_set.h"
-#include "formulas_window/form2.h"
-#include "reliability_support.h"
-#include "scripted_message_boxes.h"
+#include "app/start_up.h"
+#include "tests/support/formula_dialogs.h"
+#include "tests/support/scripted_message_boxes.h"
+#include "tests/support/test_files.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -16,31 +15,23 @@
 // the save and load dialogs worked as the user works them.
 class FormulasWindowFixture {
 public:
-    // Creates the window, which loads the standard formula file; call once the folder is prepared.
+    // Starts the program, which loads the standard formula file, and shows the formulas window; call
+    // once the folder is prepared.
     void open()
     {
-        window = std::make_unique<mv::Form2>(app.root(), set, boxes);
+        program = mv::startUp(app.root(), boxes);
+        window = &program->formulasWindow();
         window->showWindow();
     }
+    mv::FormulaSet& set() { return program->formulas(); }
 
     QLineEdit* field(int index) const { return window->findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(index)); }
-
-    // The open save or load dialog, or null.
-    static QWidget* dialog()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && (window->objectName() == u"Form3" || window->objectName() == u"Form4"))
-                return window;
-        }
-        return nullptr;
-    }
 
     // Opens the dialog with the button, types the name and presses the dialog's action button.
     void useDialog(const char* opener, const QString& name)
     {
         QTest::mouseClick(window->findChild<QPushButton*>(QLatin1String(opener)), Qt::LeftButton);
-        QWidget* open = dialog();
+        QWidget* open = testsupport::openFormulaDialog();
         QVERIFY(open);
         auto* nameBox = open->findChild<QLineEdit*>(QStringLiteral("Text1"));
         nameBox->selectAll();
@@ -58,8 +49,8 @@ public:
         return texts;
     }
 
-    reliability::AppFolder app;
-    mv::FormulaSet set;
+    testsupport::FolderCopy app{testsupport::shippedData()};
     ScriptedMessageBoxes boxes;
-    std::unique_ptr<mv::Form2> window;
+    std::unique_ptr<mv::Program> program;
+    mv::Form2* window = nullptr;
 };

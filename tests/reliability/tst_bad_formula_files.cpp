@@ -2,6 +2,7 @@
 // dialog and by the command-line tool: loading is all or nothing, with a message that names the file
 // and the line; odd but whole files load, and save back unchanged.
 #include "formulas_window_fixture.h"
+#include "tests/support/cli_run.h"
 
 #include <QtTest>
 
@@ -13,7 +14,7 @@
 #include <algorithm>
 
 using namespace mv;
-using namespace reliability;
+using namespace testsupport;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -44,7 +45,7 @@ QByteArray garbage(qsizetype size)
     return bytes;
 }
 
-QStringList rankArguments(const AppFolder& app, const QString& formulaFile)
+QStringList rankArguments(const FolderCopy& app, const QString& formulaFile)
 {
     return {u"rank"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s, u"--data"_s, app.root(), u"--formulas"_s, formulaFile};
 }
@@ -98,20 +99,20 @@ void BadFormulaFileTest::refusedWhole()
     else if (setup == u"folder")
         QVERIFY(QDir().mkdir(path));
     formulas.open();
-    QVERIFY(!formulas.window->creationLoad());
-    const FormulaTexts entries = formulas.set.entries();
+    QVERIFY(!formulas.program->startUpLoad());
+    const FormulaTexts entries = formulas.set().entries();
     const QStringList fields = formulas.fieldTexts();
     const auto before = snapshot(formulas.app.root());
-    QSignalSpy changes(&formulas.set, &FormulaSet::entryChanged);
+    QSignalSpy changes(&formulas.set(), &FormulaSet::entryChanged);
 
     formulas.load(u"bad"_s);
     const QString expected = line == 0 ? u"%1: "_s.arg(path) : u"%1, line %2: "_s.arg(path).arg(line);
     QCOMPARE(formulas.boxes.shown.size(), 1);
     const QString shown = formulas.boxes.shown.first();
     QVERIFY2(shown.startsWith(u"Load Error | stop | "_s + expected) && shown.contains(reason), qPrintable(shown));
-    QVERIFY(formulas.dialog());
+    QVERIFY(openFormulaDialog());
     QCOMPARE(changes.count(), 0);
-    QVERIFY(formulas.set.entries() == entries);
+    QVERIFY(formulas.set().entries() == entries);
     QCOMPARE(formulas.fieldTexts(), fields);
     QCOMPARE(snapshot(formulas.app.root()), before);
 
@@ -149,16 +150,16 @@ void BadFormulaFileTest::oddButWholeLoads()
 
     formulas.load(u"odd"_s);
     QCOMPARE(formulas.boxes.shown, QStringList());
-    QCOMPARE(formulas.set.entry(index), entry);
+    QCOMPARE(formulas.set().entry(index), entry);
     QCOMPARE(formulas.field(index)->text(), entry);
 
     // Saved under another name and loaded again over other values: the same entries.
-    const FormulaTexts loaded = formulas.set.entries();
+    const FormulaTexts loaded = formulas.set().entries();
     formulas.save(u"copy"_s);
     QTest::mouseClick(formulas.window->findChild<QPushButton*>(u"Command3"_s), Qt::LeftButton);
     formulas.load(u"copy"_s);
     QCOMPARE(formulas.boxes.shown, QStringList());
-    QVERIFY(formulas.set.entries() == loaded);
+    QVERIFY(formulas.set().entries() == loaded);
 
     const CliRun cli = runCli(rankArguments(formulas.app, formulas.app.path(u"formula/odd.for"_s)));
     QCOMPARE(cli.exitCode, 0);
@@ -174,15 +175,15 @@ void BadFormulaFileTest::longEntryPastedSavesAndLoads()
     QGuiApplication::clipboard()->setText(longEntry);
     formulas.field(17)->selectAll();
     formulas.field(17)->paste();
-    QCOMPARE(formulas.set.entry(17), longEntry);
+    QCOMPARE(formulas.set().entry(17), longEntry);
 
     formulas.save(u"long"_s);
     QTest::mouseClick(formulas.window->findChild<QPushButton*>(u"Command3"_s), Qt::LeftButton);
-    QCOMPARE(formulas.set.entry(17), u"+10"_s);
+    QCOMPARE(formulas.set().entry(17), u"+10"_s);
     formulas.load(u"long"_s);
     QCOMPARE(formulas.boxes.shown, QStringList());
     QCOMPARE(formulas.field(17)->text(), longEntry);
-    QCOMPARE(formulas.set.entry(17), longEntry);
+    QCOMPARE(formulas.set().entry(17), longEntry);
 }
 
 QTEST_MAIN(BadFormulaFileTest)

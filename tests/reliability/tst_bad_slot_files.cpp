@@ -1,8 +1,9 @@
 // Slot files as users' editors, copies and cut-off disks leave them, met in the main window and by the
 // command-line tool: every one is listed without a crash, its lines load into the item editor, and a
 // save into it keeps every line that was there, byte for byte.
-#include "calculator_fixture.h"
-#include "reliability_support.h"
+#include "tests/support/calculator_fixture.h"
+#include "tests/support/cli_run.h"
+#include "tests/support/test_data.h"
 
 #include <QtTest>
 
@@ -14,7 +15,7 @@
 #include <algorithm>
 #include <memory>
 
-using namespace reliability;
+using namespace testsupport;
 using namespace Qt::StringLiterals;
 using Icon = mv::MessageBoxes::Icon;
 
@@ -51,7 +52,7 @@ qsizetype lineCount(const QByteArray& output) { return output.count('\n'); }
 // The tool on the window's folder, with the design-time formulas the window rates with.
 QStringList cliArguments(const CalculatorFixture& calculator, const QStringList& command)
 {
-    return command + QStringList{u"--data"_s, calculator.path(QString()), u"--formulas"_s, QStringLiteral(MVCALC_SHIPPED_DATA "/formula/standard.for")};
+    return command + QStringList{u"--data"_s, calculator.path(QString()), u"--formulas"_s, shippedData() + u"/formula/standard.for"_s};
 }
 
 QStringList rankArguments(const CalculatorFixture& calculator)
@@ -65,7 +66,7 @@ class BadSlotFileTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { m_calculator = std::make_unique<CalculatorFixture>(); }
+    void init() { m_calculator = std::make_unique<CalculatorFixture>(testData()); }
     void cleanup() { m_calculator.reset(); }
 
     void listedLoadedAndKept_data();

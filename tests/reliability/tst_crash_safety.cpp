@@ -2,7 +2,7 @@
 #include "core/formula_set.h"
 #include "core/slot_file.h"
 #include "core/text_file.h"
-#include "reliability_support.h"
+#include "tests/support/test_files.h"
 #include "save_versions.h"
 
 #include <QtTest>
@@ -16,7 +16,7 @@
 
 #include <csignal>
 
-using namespace reliability;
+using namespace testsupport;
 using namespace Qt::StringLiterals;
 
 namespace {

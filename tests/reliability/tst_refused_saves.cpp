@@ -2,11 +2,14 @@
 // window's save dialog) and in a child process whose writes are cut short: each is refused with a
 // message naming the file and the reason, the window keeps what the user typed, and every file stays
 // as it was.
-#include "calculator_fixture.h"
+#include "tests/support/calculator_fixture.h"
 #include "core/app_folder.h"
 #include "core/slot_file.h"
 #include "formulas_window_fixture.h"
-#include "reliability_support.h"
+#include "tests/support/formula_dialogs.h"
+#include "tests/support/test_data.h"
+#include "tests/support/test_files.h"
+#include "tmpfs.h"
 #include "save_versions.h"
 
 #include <QtTest>
@@ -22,6 +25,7 @@
 #include <optional>
 
 using namespace reliability;
+using namespace testsupport;
 using namespace Qt::StringLiterals;
 using Icon = mv::MessageBoxes::Icon;
 
@@ -80,7 +84,7 @@ void RefusedSaveTest::itemSaveRefused()
 {
     QFETCH(QString, fault);
     QFETCH(QString, reason);
-    CalculatorFixture calculator;
+    CalculatorFixture calculator(testData());
     const QString folder = calculator.path(u"itemdata"_s);
     const QString ear = calculator.path(u"itemdata/ear.txt"_s);
     QString name = u"Reliability Ring"_s;
@@ -151,6 +155,10 @@ void RefusedSaveTest::formulaSaveRefused()
         QVERIFY(writeBytes(formulas.app.path(u"formula/standard.for"_s), standard) && disk->fillUp());
     }
     formulas.open();
+    if (fault == u"file for folder") {   // nor can the standard formulas be loaded at start
+        QCOMPARE(formulas.boxes.shown.size(), 1);
+        QVERIFY(formulas.boxes.shown.takeFirst().startsWith(u"Load Error | stop | "_s + mv::standardFormulaPath(formulas.app.root())));
+    }
     paste(formulas.field(0), fault == u"line break" ? u"+2\n1"_s : u"+21"_s);
     const QStringList fields = formulas.fieldTexts();
     const auto before = snapshot(formulas.app.root());
@@ -158,7 +166,7 @@ void RefusedSaveTest::formulaSaveRefused()
     formulas.save(u"mine"_s);
     QCOMPARE(formulas.boxes.shown.size(), 1);
     QCOMPARE(formulas.boxes.shown.first(), SaveError + u"%1: %2"_s.arg(mine, reason));
-    QVERIFY(formulas.dialog());
+    QVERIFY(openFormulaDialog());
     QCOMPARE(formulas.fieldTexts(), fields);
     QCOMPARE(snapshot(formulas.app.root()), before);
 }
@@ -174,8 +182,7 @@ void RefusedSaveTest::writeCutShortInChild_data()
 void RefusedSaveTest::writeCutShortInChild()
 {
     QFETCH(QString, kind);
-    AppFolder app;
-    QVERIFY(app.isValid());
+    const FolderCopy app(shippedData());
     const QString path = kind == u"slot" ? mv::slotFilePath(app.root(), 0) : mv::standardFormulaPath(app.root());
     const auto before = snapshot(app.root());
 

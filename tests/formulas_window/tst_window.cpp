@@ -1,52 +1,30 @@
+#include "app/start_up.h"
 #include "core/app_folder.h"
 #include "core/formula_set.h"
 #include "core/vocabulary.h"
 #include "formulas_window/form2.h"
-#include "tests/main_window/scripted_message_boxes.h"
+#include "tests/support/formula_dialogs.h"
+#include "tests/support/scripted_message_boxes.h"
+#include "tests/support/test_data.h"
+#include "tests/support/test_files.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 using namespace mv;
+using namespace testsupport;
 using Icon = MessageBoxes::Icon;
 
 namespace {
-
-bool copyFolder(const QString& from, const QString& to)
-{
-    QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString source = files.next();
-        const QString target = to + u'/' + QDir(from).relativeFilePath(source);
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target))
-            return false;
-    }
-    return true;
-}
-
-// Every file below the folder with its contents, to see that nothing was written.
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QString path = entries.next();
-        QFile file(path);
-        files.insert(path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-    }
-    return files;
-}
 
 bool isAmber(const QLineEdit* field)
 {
@@ -74,7 +52,7 @@ private slots:
     void cleanup();
 
     void controlsStandWhereTheyBelong();
-    void creationLoadsTheStandardFile();
+    void startUpLoadsTheStandardFile();
     void badStandardFileKeepsTheBuiltInValues_data();
     void badStandardFileKeepsTheBuiltInValues();
     void editsGoIntoTheSetAtOnce();
@@ -100,43 +78,40 @@ private slots:
     void textsThatAreNoNumberAreAmber();
 
 private:
-    void createWindow();
-    QString formulaFolderPath() const { return formulaFolder(m_folder->path()); }
+    void startProgram();
+    QString formulaFolderPath() const { return formulaFolder(m_folder->root()); }
     QLineEdit* field(int index) const;
     QPushButton* button(QWidget* window, const char* name) const;
-    // The open save or load dialog once closed ones are gone; null when none is open.
-    QWidget* openDialog(int* count = nullptr) const;
     // Exactly one box came: a stop notice under the title whose text holds every fragment.
     void checkOneStopBox(const QString& title, const QStringList& fragments) const;
 
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<FormulaSet> m_set;
+    std::unique_ptr<FolderCopy> m_folder;
     ScriptedMessageBoxes m_boxes;
-    std::unique_ptr<Form2> m_window;
+    std::unique_ptr<Program> m_program;
+    FormulaSet* m_set = nullptr;
+    Form2* m_window = nullptr;
 };
 
 void FormulasWindowTest::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_folder->isValid());
-    QVERIFY(copyFolder(QStringLiteral(MVCALC_TEST_DATA), m_folder->path()));
+    m_folder = std::make_unique<FolderCopy>(testData());
     m_boxes = ScriptedMessageBoxes();
-    createWindow();
+    startProgram();
 }
 
 void FormulasWindowTest::cleanup()
 {
-    m_window.reset();
+    m_program.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_set.reset();
     m_folder.reset();
 }
 
-void FormulasWindowTest::createWindow()
+void FormulasWindowTest::startProgram()
 {
-    m_window.reset();
-    m_set = std::make_unique<FormulaSet>();
-    m_window = std::make_unique<Form2>(m_folder->path(), *m_set, m_boxes);
+    m_program.reset();
+    m_program = startUp(m_folder->root(), m_boxes);
+    m_set = &m_program->formulas();
+    m_window = &m_program->formulasWindow();
 }
 
 QLineEdit* FormulasWindowTest::field(int index) const
@@ -147,22 +122,6 @@ QLineEdit* FormulasWindowTest::field(int index) const
 QPushButton* FormulasWindowTest::button(QWidget* window, const char* name) const
 {
     return window->findChild<QPushButton*>(QLatin1String(name));
-}
-
-QWidget* FormulasWindowTest::openDialog(int* count) const
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QWidget* found = nullptr;
-    int dialogs = 0;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == u"Form3" || window->objectName() == u"Form4") {
-            found = window;
-            ++dialogs;
-        }
-    }
-    if (count)
-        *count = dialogs;
-    return found;
 }
 
 void FormulasWindowTest::checkOneStopBox(const QString& title, const QStringList& fragments) const
@@ -183,7 +142,7 @@ void FormulasWindowTest::controlsStandWhereTheyBelong()
 
     for (int index = 0; index < FormulaCount; ++index) {
         QVERIFY2(field(index), qPrintable(QString::number(index)));
-        QCOMPARE(field(index)->isVisibleTo(m_window.get()), index < 227 || index > 229);
+        QCOMPARE(field(index)->isVisibleTo(m_window), index < 227 || index > 229);
     }
     for (const CharacterClass& characterClass : vocabulary::classes()) {
         const auto* label = m_window->findChild<QLabel*>(QStringLiteral("Label1(%1)").arg(characterClass.row()));
@@ -192,21 +151,18 @@ void FormulasWindowTest::controlsStandWhereTheyBelong()
     }
     const QStringList weaponLabels{QStringLiteral("Weapons"), QStringLiteral("Dam/Dly Ratio"), QStringLiteral("  1h     2h")};
     for (const QLabel* label : m_window->findChildren<QLabel*>())
-        QCOMPARE(label->isVisibleTo(m_window.get()), !weaponLabels.contains(label->text()));
+        QCOMPARE(label->isVisibleTo(m_window), !weaponLabels.contains(label->text()));
 
-    QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("Label4"))->text(),
-             u"Each number will be multiplied with the stat on the item. Weight works different. The number is "
-             u"the weight amount when penalties will be added. Formulas for Weapons,  Effect, Magic, Lore, No drop "
-             u"and No Rent are the same for each class. Different Formulas can be saved to reflect different "
-             u"settings for various levels and play styles.");
+    QCOMPARE(QStringList{m_window->findChild<QLabel*>(QStringLiteral("Label4"))->text()},
+             expectedLines(QStringLiteral("formulas_note.txt")));
     const QStringList captions{QStringLiteral("Load Formulas"), QStringLiteral("Save Formulas"),
                                QStringLiteral("Standard Formulas"), QStringLiteral("Close Formula Window")};
     for (int number = 1; number <= 4; ++number)
-        QCOMPARE(button(m_window.get(), qPrintable(QStringLiteral("Command%1").arg(number)))->text(), captions[number - 1]);
+        QCOMPARE(button(m_window, qPrintable(QStringLiteral("Command%1").arg(number)))->text(), captions[number - 1]);
 
     m_window->showWindow();
     QWidget* first = m_window->focusWidget();
-    QCOMPARE(first, button(m_window.get(), "Command4"));
+    QCOMPARE(first, button(m_window, "Command4"));
     QStringList expected;
     for (int index = 0; index < FormulaCount; ++index) {
         if (index < 227 || index > 229)
@@ -215,20 +171,19 @@ void FormulasWindowTest::controlsStandWhereTheyBelong()
     expected << QStringLiteral("Command1") << QStringLiteral("Command2") << QStringLiteral("Command3");
     QStringList tabOrder;
     for (QWidget* next = first->nextInFocusChain(); next != first; next = next->nextInFocusChain()) {
-        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(m_window.get()))
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(m_window))
             tabOrder << next->objectName();
     }
     QCOMPARE(tabOrder, expected);
 }
 
-void FormulasWindowTest::creationLoadsTheStandardFile()
+void FormulasWindowTest::startUpLoadsTheStandardFile()
 {
-    QVERIFY(!m_window->creationLoad());
+    QVERIFY(!m_program->startUpLoad());
     QCOMPARE(field(0)->text(), u"+25");
     QCOMPARE(field(1)->text(), u"+10");
     QCOMPARE(field(228)->text(), u"+12");
     QCOMPARE(m_set->entry(7), u"12");
-    m_window->reportCreationLoad();
     QVERIFY(m_boxes.shown.isEmpty());
 }
 
@@ -248,20 +203,19 @@ void FormulasWindowTest::badStandardFileKeepsTheBuiltInValues()
 {
     QFETCH(QByteArray, contents);
     QFETCH(QString, fault);
-    const QString path = standardFormulaPath(m_folder->path());
+    const QString path = standardFormulaPath(m_folder->root());
     QFile::remove(path);
     if (!contents.isNull()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(contents);
     }
-    createWindow();
+    startProgram();
 
-    QVERIFY(m_window->creationLoad());
+    QVERIFY(m_program->startUpLoad());
     QCOMPARE(m_set->entries(), designTimeFormulas());
     QCOMPARE(field(0)->text(), u"+20");
-    QVERIFY(m_boxes.shown.isEmpty());
-    m_window->reportCreationLoad();
+    QVERIFY(m_program->calculator().isVisible());
     checkOneStopBox(QStringLiteral("Load Error"), {path, fault});
 }
 
@@ -289,7 +243,7 @@ void FormulasWindowTest::hidingKeepsUnsavedEdits_data()
 void FormulasWindowTest::hidingKeepsUnsavedEdits()
 {
     QFETCH(bool, throughFrame);
-    QPointer<Form2> window = m_window.get();
+    QPointer<Form2> window = m_window;
     window->showWindow();
     type(field(3), QStringLiteral("+41"));
     m_set->setEntry(227, QStringLiteral("+3"));
@@ -301,7 +255,7 @@ void FormulasWindowTest::hidingKeepsUnsavedEdits()
         QTest::mouseClick(button(window, "Command4"), Qt::LeftButton);
     QVERIFY(window);
     QVERIFY(!window->isVisible());
-    QVERIFY(openDialog());
+    QVERIFY(openFormulaDialog());
 
     window->showWindow();
     QVERIFY(window->isVisible());
@@ -315,7 +269,7 @@ void FormulasWindowTest::standardFormulasReplaceEdits()
     m_window->showWindow();
     type(field(0), QStringLiteral("+99"));
     m_set->setEntry(228, QStringLiteral("x"));
-    QTest::mouseClick(button(m_window.get(), "Command3"), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, "Command3"), Qt::LeftButton);
     QCOMPARE(field(0)->text(), u"+25");
     QCOMPARE(field(228)->text(), u"+12");
     QCOMPARE(m_set->entry(0), u"+25");
@@ -324,14 +278,14 @@ void FormulasWindowTest::standardFormulasReplaceEdits()
 
 void FormulasWindowTest::brokenStandardFileKeepsEdits()
 {
-    const QString path = standardFormulaPath(m_folder->path());
+    const QString path = standardFormulaPath(m_folder->root());
     QVERIFY(QFile::remove(path));
     QVERIFY(QFile::copy(formulaFolderPath() + QStringLiteral("/broken.for"), path));
     m_window->showWindow();
     type(field(0), QStringLiteral("+99"));
     const FormulaTexts before = m_set->entries();
 
-    QTest::mouseClick(button(m_window.get(), "Command3"), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, "Command3"), Qt::LeftButton);
     QCOMPARE(m_set->entries(), before);
     QCOMPARE(field(0)->text(), u"+99");
     checkOneStopBox(QStringLiteral("Load Error"), {path, QStringLiteral("line 11")});
@@ -360,15 +314,14 @@ void FormulasWindowTest::dialogsReplaceEachOther()
     QFETCH(QString, action);
     QFETCH(QString, focused);
     m_window->showWindow();
-    QTest::mouseClick(button(m_window.get(), qPrintable(first)), Qt::LeftButton);
-    QWidget* earlier = openDialog();
+    QTest::mouseClick(button(m_window, qPrintable(first)), Qt::LeftButton);
+    QWidget* earlier = openFormulaDialog();
     QVERIFY(earlier);
     QTest::keyClicks(earlier->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("typed"));
 
-    QTest::mouseClick(button(m_window.get(), qPrintable(second)), Qt::LeftButton);
-    int count = 0;
-    QWidget* open = openDialog(&count);
-    QCOMPARE(count, 1);
+    QTest::mouseClick(button(m_window, qPrintable(second)), Qt::LeftButton);
+    QCOMPARE(formulaDialogs().size(), 1);
+    QWidget* open = openFormulaDialog();
     QCOMPARE(open->objectName(), dialog);
     QCOMPARE(open->windowTitle(), caption);
     QVERIFY(open->isVisible());
@@ -401,8 +354,8 @@ void FormulasWindowTest::nameIsTakenFromTheList()
     QFETCH(QString, entry);
     QFETCH(QString, name);
     for (const char* opener : {"Command1", "Command2"}) {
-        QTest::mouseClick(button(m_window.get(), opener), Qt::LeftButton);
-        QWidget* dialog = openDialog();
+        QTest::mouseClick(button(m_window, opener), Qt::LeftButton);
+        QWidget* dialog = openFormulaDialog();
         auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
         QTest::keyClicks(nameBox, QStringLiteral("typed"));
         auto* files = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
@@ -416,7 +369,7 @@ void FormulasWindowTest::nameIsTakenFromTheList()
 void FormulasWindowTest::arrowKeysTakeTheName()
 {
     m_window->openLoadDialog();
-    QWidget* dialog = openDialog();
+    QWidget* dialog = openFormulaDialog();
     auto* files = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
     auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
     files->setCurrentRow(0);
@@ -430,8 +383,8 @@ void FormulasWindowTest::arrowKeysTakeTheName()
 void FormulasWindowTest::tabbingIntoTheListKeepsTheTypedName()
 {
     for (const char* opener : {"Command1", "Command2"}) {
-        QTest::mouseClick(button(m_window.get(), opener), Qt::LeftButton);
-        QWidget* dialog = openDialog();
+        QTest::mouseClick(button(m_window, opener), Qt::LeftButton);
+        QWidget* dialog = openFormulaDialog();
         QApplication::setActiveWindow(dialog);
         auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
         auto* files = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
@@ -448,15 +401,15 @@ void FormulasWindowTest::tabbingIntoTheListKeepsTheTypedName()
 void FormulasWindowTest::saveAndLoadRoundTrip()
 {
     m_window->showWindow();
-    QTest::mouseClick(button(m_window.get(), "Command2"), Qt::LeftButton);
-    QWidget* save = openDialog();
+    QTest::mouseClick(button(m_window, "Command2"), Qt::LeftButton);
+    QWidget* save = openFormulaDialog();
     // Edits made while the dialog is open are saved too.
     type(field(0), QStringLiteral("+77"));
     m_set->setEntry(229, QStringLiteral("-11"));
     type(field(12), QString());
     QTest::keyClicks(save->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("my set"));
     QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
-    QVERIFY(!openDialog());
+    QVERIFY(formulaDialogs().isEmpty());
     QVERIFY(m_boxes.shown.isEmpty());
 
     QFile written(formulaFolderPath() + QStringLiteral("/my set.for"));
@@ -468,16 +421,16 @@ void FormulasWindowTest::saveAndLoadRoundTrip()
     QCOMPARE(lines[229], "229===-11\r");
     const FormulaTexts saved = m_set->entries();
 
-    QTest::mouseClick(button(m_window.get(), "Command3"), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, "Command3"), Qt::LeftButton);
     QCOMPARE(field(0)->text(), u"+25");
 
-    QTest::mouseClick(button(m_window.get(), "Command1"), Qt::LeftButton);
-    QWidget* load = openDialog();
+    QTest::mouseClick(button(m_window, "Command1"), Qt::LeftButton);
+    QWidget* load = openFormulaDialog();
     auto* files = load->findChild<QListWidget*>(QStringLiteral("File1"));
     files->setCurrentItem(files->findItems(QStringLiteral("my set.for"), Qt::MatchExactly).value(0));
     QCOMPARE(load->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), u"my set");
     QTest::mouseClick(button(load, "Command1"), Qt::LeftButton);
-    QVERIFY(!openDialog());
+    QVERIFY(formulaDialogs().isEmpty());
     QVERIFY(m_boxes.shown.isEmpty());
     QCOMPARE(m_set->entries(), saved);
     QCOMPARE(field(0)->text(), u"+77");
@@ -516,19 +469,19 @@ void FormulasWindowTest::refusedNames()
     QFETCH(QString, title);
     type(field(0), QStringLiteral("+61"));
     const FormulaTexts before = m_set->entries();
-    const auto files = snapshot(m_folder->path());
+    const auto files = snapshot(m_folder->root());
 
-    QTest::mouseClick(button(m_window.get(), qPrintable(opener)), Qt::LeftButton);
-    QWidget* dialog = openDialog();
+    QTest::mouseClick(button(m_window, qPrintable(opener)), Qt::LeftButton);
+    QWidget* dialog = openFormulaDialog();
     auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
     nameBox->setText(name);
     QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
 
     QCOMPARE(m_boxes.shown, QStringList{ScriptedMessageBoxes::entry(title, Icon::Stop, text)});
-    QCOMPARE(openDialog(), dialog);
+    QCOMPARE(openFormulaDialog(), dialog);
     QCOMPARE(nameBox->text(), name);
     QCOMPARE(m_set->entries(), before);
-    QCOMPARE(snapshot(m_folder->path()), files);
+    QCOMPARE(snapshot(m_folder->root()), files);
 }
 
 void FormulasWindowTest::failedLoadKeepsTheSet_data()
@@ -548,14 +501,14 @@ void FormulasWindowTest::failedLoadKeepsTheSet()
     const FormulaTexts before = m_set->entries();
 
     m_window->openLoadDialog();
-    QWidget* dialog = openDialog();
+    QWidget* dialog = openFormulaDialog();
     dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(name);
     QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
 
     checkOneStopBox(QStringLiteral("Load Error"), {fault});
     QCOMPARE(m_set->entries(), before);
     QCOMPARE(field(0)->text(), u"+50");
-    QCOMPARE(openDialog(), dialog);
+    QCOMPARE(openFormulaDialog(), dialog);
 }
 
 void FormulasWindowTest::failedSaveIsReported_data()
@@ -572,33 +525,33 @@ void FormulasWindowTest::failedSaveIsReported()
         QVERIFY(QDir(formulaFolderPath()).removeRecursively());
     else
         QVERIFY(QDir(formulaFolderPath()).mkdir(QStringLiteral("mine.for")));
-    const auto files = snapshot(m_folder->path());
+    const auto files = snapshot(m_folder->root());
 
     m_window->openSaveDialog();
-    QWidget* dialog = openDialog();
+    QWidget* dialog = openFormulaDialog();
     auto* list = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
     QCOMPARE(list->count(), folderMissing ? 0 : 4);
     dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("mine"));
     QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
 
     checkOneStopBox(QStringLiteral("Save Error"), {formulaFolderPath() + QStringLiteral("/mine.for")});
-    QCOMPARE(openDialog(), dialog);
-    QCOMPARE(snapshot(m_folder->path()), files);
+    QCOMPARE(openFormulaDialog(), dialog);
+    QCOMPARE(snapshot(m_folder->root()), files);
 }
 
 void FormulasWindowTest::cancelChangesNothing()
 {
     const FormulaTexts before = m_set->entries();
-    const auto files = snapshot(m_folder->path());
+    const auto files = snapshot(m_folder->root());
     for (const char* opener : {"Command1", "Command2"}) {
-        QTest::mouseClick(button(m_window.get(), opener), Qt::LeftButton);
-        QWidget* dialog = openDialog();
+        QTest::mouseClick(button(m_window, opener), Qt::LeftButton);
+        QWidget* dialog = openFormulaDialog();
         QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("x.fortune"));
         QTest::mouseClick(button(dialog, "Command2"), Qt::LeftButton);
-        QVERIFY(!openDialog());
+        QVERIFY(formulaDialogs().isEmpty());
     }
     QCOMPARE(m_set->entries(), before);
-    QCOMPARE(snapshot(m_folder->path()), files);
+    QCOMPARE(snapshot(m_folder->root()), files);
     QVERIFY(m_boxes.shown.isEmpty());
 }
 
@@ -636,4 +589,4 @@ void FormulasWindowTest::textsThatAreNoNumberAreAmber()
 }
 
 QTEST_MAIN(FormulasWindowTest)
-#include "formulas_window_test.moc"
+#include "tst_window.moc"

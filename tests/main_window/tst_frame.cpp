@@ -1,5 +1,6 @@
 // The main window as it opens, and its own commands: Info, Help, Quit, the weapons switch, test.
-#include "calculator_fixture.h"
+#include "tests/support/calculator_fixture.h"
+#include "tests/support/test_data.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -11,18 +12,6 @@
 #include <memory>
 
 namespace {
-
-const QStringList ProgramInformation{
-    QString(),
-    QStringLiteral("Morvandel Item Calculator Version 1.0"),
-    QString(),
-    QStringLiteral("by the Morvandel Calculator developers"),
-    QString(),
-    QString(),
-    QStringLiteral("This program is free to use and to share with others, and it comes"),
-    QStringLiteral("as it is, without any warranty of any kind."),
-    QString(),
-    QStringLiteral("Questions, ideas and faults: see the README file of the project.")};
 
 const QString QuitQuestion = ScriptedMessageBoxes::entry(
     QStringLiteral("Exit Program"), mv::MessageBoxes::Icon::Question,
@@ -50,7 +39,7 @@ QStringList emptyEditor()
 class CalculatorFrameTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { m_calculator = std::make_unique<CalculatorFixture>(); }
+    void init() { m_calculator = std::make_unique<CalculatorFixture>(testsupport::testData()); }
     void cleanup() { m_calculator.reset(); }
 
     void startState();
@@ -89,7 +78,7 @@ void CalculatorFrameTest::startState()
     QVERIFY(checked(QStringLiteral("Option1(1)")));
     QVERIFY(checked(QStringLiteral("Option3(0)")));
     QCOMPARE(m_calculator->caption(), QStringLiteral("Program Information"));
-    QCOMPARE(m_calculator->lines(QStringLiteral("List1")), ProgramInformation);
+    QCOMPARE(m_calculator->lines(QStringLiteral("List1")), testsupport::expectedLines(QStringLiteral("program_information.txt")));
     QVERIFY(shown(QStringLiteral("List1")));
     QVERIFY(!shown(QStringLiteral("List2")));
     QVERIFY(!shown(QStringLiteral("List4")));
@@ -157,7 +146,7 @@ void CalculatorFrameTest::infoAfterSlotList()
     m_calculator->click(QStringLiteral("Command5"));
     QCOMPARE(m_calculator->editorState(), emptyEditor());
     QCOMPARE(m_calculator->caption(), QStringLiteral("Program Information"));
-    QCOMPARE(m_calculator->lines(QStringLiteral("List1")), ProgramInformation);
+    QCOMPARE(m_calculator->lines(QStringLiteral("List1")), testsupport::expectedLines(QStringLiteral("program_information.txt")));
     QVERIFY(!shown(QStringLiteral("List2")));
     QCOMPARE(m_calculator->lines(QStringLiteral("List2")).size(), 2);
     QVERIFY(!control(QStringLiteral("Command10"))->isEnabled());
@@ -296,4 +285,4 @@ void CalculatorFrameTest::testCommandLeavesListArea()
 }
 
 QTEST_MAIN(CalculatorFrameTest)
-#include "tst_window_frame.moc"
+#include "tst_frame.moc"

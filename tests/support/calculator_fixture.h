@@ -1,30 +1,30 @@
 #pragma once
 
-#include "core/formula_set.h"
-#include "main_window/mv_calculator.h"
-#include "scripted_message_boxes.h"
+#include "app/start_up.h"
+#include "tests/support/scripted_message_boxes.h"
+#include "tests/support/test_files.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 
 class QAbstractItemView;
 
-// The real main window, shown, on a fresh copy of the test data folder, with the design-time formula
-// set and message boxes answered from a script. Controls are found by their names.
+// The program started on a fresh copy of a test data folder, with message boxes answered from a
+// script; a data folder without formulas gets the shipped standard ones, the design-time formulas.
+// The main window's controls are found by their names.
 class CalculatorFixture {
 public:
-    CalculatorFixture();
+    explicit CalculatorFixture(const QString& dataFolder);
     ~CalculatorFixture();
 
-    mv::MVCalculator& window() { return *m_window; }
+    mv::MVCalculator& window() { return m_program->calculator(); }
     ScriptedMessageBoxes boxes;
 
     template <typename Control = QWidget>
     Control* control(const QString& name) const
     {
-        return m_window->findChild<Control*>(name);
+        return m_program->calculator().findChild<Control*>(name);
     }
 
     // The lines of a list as its view shows them.
@@ -46,9 +46,8 @@ public:
     void writeFile(const QString& relative, const QByteArray& bytes) const;
 
 private:
-    QTemporaryDir m_folder;
-    mv::FormulaSet m_formulas;
-    std::unique_ptr<mv::MVCalculator> m_window;
+    testsupport::FolderCopy m_folder;
+    std::unique_ptr<mv::Program> m_program;
 };
 
 // "<rating>[ *] --- <record>" for the records of the test data.

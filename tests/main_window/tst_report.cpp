@@ -1,5 +1,6 @@
 // The report row: the class box offering races, "&Best Items for this Char", its failures.
-#include "calculator_fixture.h"
+#include "tests/support/calculator_fixture.h"
+#include "tests/support/test_data.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -28,7 +29,7 @@ const QString Amber = QStringLiteral("43 --- ") + AmberEarring;
 class BestItemsReportTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { m_calculator = std::make_unique<CalculatorFixture>(); }
+    void init() { m_calculator = std::make_unique<CalculatorFixture>(testsupport::testData()); }
     void cleanup() { m_calculator.reset(); }
 
     void classChoiceOffersRaces_data();
@@ -189,4 +190,4 @@ void BestItemsReportTest::unreadableFile()
 }
 
 QTEST_MAIN(BestItemsReportTest)
-#include "tst_window_report.moc"
+#include "tst_report.moc"

@@ -1,5 +1,6 @@
 // "&Save item to slot": its checks, the new-item question, the notice, the reload, a failed write.
-#include "calculator_fixture.h"
+#include "tests/support/calculator_fixture.h"
+#include "tests/support/test_data.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -54,7 +55,7 @@ private:
 
 void ItemSaveTest::init()
 {
-    m_calculator = std::make_unique<CalculatorFixture>();
+    m_calculator = std::make_unique<CalculatorFixture>(testsupport::testData());
     m_earBytes = m_calculator->fileBytes(EarFile);
     m_calculator->click(QStringLiteral("Command1"));
 }
@@ -173,4 +174,4 @@ void ItemSaveTest::writeFailureKeepsEditor()
 }
 
 QTEST_MAIN(ItemSaveTest)
-#include "tst_window_item_save.moc"
+#include "tst_item_save.moc"

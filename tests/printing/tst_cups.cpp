@@ -1,5 +1,6 @@
 #include "main_window/print_job.h"
-#include "tests/main_window/calculator_fixture.h"
+#include "tests/support/calculator_fixture.h"
+#include "tests/support/test_data.h"
 #include "tests/printing/pdf_pages.h"
 
 #include <QCoreApplication>
@@ -77,7 +78,7 @@ QStringList CupsPrintTest::arrivedPdfs() const
 void CupsPrintTest::slotListArrivesFromTheDefaultPrinter()
 {
     QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), u"PDF");
-    CalculatorFixture calculator;
+    CalculatorFixture calculator(testsupport::testData());
     calculator.click(QStringLiteral("Command1"));
     const QStringList lines = calculator.lines(QStringLiteral("List2"));
     QCOMPARE(lines.size(), 122);
@@ -100,4 +101,4 @@ void CupsPrintTest::slotListArrivesFromTheDefaultPrinter()
 }
 
 QTEST_MAIN(CupsPrintTest)
-#include "cups_print_test.moc"
+#include "tst_cups.moc"

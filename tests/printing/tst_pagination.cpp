@@ -110,4 +110,4 @@ void PrintPaginationTest::failedJobIsReportedAndEndsInPortrait()
 }
 
 QTEST_APPLESS_MAIN(PrintPaginationTest)
-#include "print_pagination_test.moc"
+#include "tst_pagination.moc"

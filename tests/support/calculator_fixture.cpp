@@ -1,37 +1,25 @@
-#include "calculator_fixture.h"
+#include "tests/support/calculator_fixture.h"
+
+#include "core/app_folder.h"
 
 #include <QAbstractItemView>
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDirIterator>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
-namespace {
-
-void copyFolder(const QString& from, const QString& to)
+CalculatorFixture::CalculatorFixture(const QString& dataFolder) : m_folder(dataFolder)
 {
-    QDirIterator entries(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QFileInfo entry = entries.nextFileInfo();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(entry.filePath());
-        if (entry.isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(entry.filePath(), target);
-    }
-}
-
-} // namespace
-
-CalculatorFixture::CalculatorFixture()
-{
-    copyFolder(QStringLiteral(MVCALC_TEST_DATA), m_folder.path());
-    m_window = std::make_unique<mv::MVCalculator>(m_folder.path(), m_formulas, boxes);
-    m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window.get()))
+    const QString standard = mv::standardFormulaPath(m_folder.root());
+    if (!QFileInfo::exists(standard)
+        && !(QDir().mkpath(QFileInfo(standard).path())
+             && QFile::copy(mv::standardFormulaPath(testsupport::shippedData()), standard)))
+        qFatal("the standard formulas cannot be laid into %s", qPrintable(m_folder.root()));
+    m_program = mv::startUp(m_folder.root(), boxes);
+    if (!QTest::qWaitForWindowExposed(&window()))
         qFatal("the main window did not show");
 }
 
@@ -103,18 +91,15 @@ QStringList CalculatorFixture::editorState() const
 
 QString CalculatorFixture::path(const QString& relative) const
 {
-    return m_folder.filePath(relative);
+    return m_folder.path(relative);
 }
 
 QByteArray CalculatorFixture::fileBytes(const QString& relative) const
 {
-    QFile file(path(relative));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return testsupport::readBytes(path(relative));
 }
 
 void CalculatorFixture::writeFile(const QString& relative, const QByteArray& bytes) const
 {
-    QFile file(path(relative));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
+    QVERIFY2(testsupport::writeBytes(path(relative), bytes), qPrintable(path(relative)));
 }

@@ -1,20 +1,20 @@
-// The formulas window beside the main window, wired as the program wires them.
-#include "core/formula_set.h"
-#include "formulas_window/form2.h"
-#include "main_window/mv_calculator.h"
-#include "tests/main_window/scripted_message_boxes.h"
+// The formulas window beside the main window, as the program starts them.
+#include "app/start_up.h"
+#include "tests/support/formula_dialogs.h"
+#include "tests/support/scripted_message_boxes.h"
+#include "tests/support/test_data.h"
+#include "tests/support/test_files.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 using namespace mv;
+using namespace testsupport;
 
 class WithCalculatorTest : public QObject {
     Q_OBJECT
@@ -30,40 +30,30 @@ private:
     void click(QWidget* window, const char* name);
     QLineEdit* formulaField(int index) const;
     QStringList slotList() const;
-    QWidget* openDialog() const;
 
-    QTemporaryDir m_folder;
-    std::unique_ptr<FormulaSet> m_set;
+    std::unique_ptr<FolderCopy> m_folder;
     ScriptedMessageBoxes m_boxes;
-    std::unique_ptr<MVCalculator> m_calculator;
-    std::unique_ptr<Form2> m_formulasWindow;
+    std::unique_ptr<Program> m_program;
+    FormulaSet* m_set = nullptr;
+    MVCalculator* m_calculator = nullptr;
+    Form2* m_formulasWindow = nullptr;
 };
 
 void WithCalculatorTest::init()
 {
-    QDirIterator files(QStringLiteral(MVCALC_TEST_DATA), QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString source = files.next();
-        const QString target = m_folder.filePath(QDir(QStringLiteral(MVCALC_TEST_DATA)).relativeFilePath(source));
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::remove(target);
-        QVERIFY(QFile::copy(source, target));
-    }
+    m_folder = std::make_unique<FolderCopy>(testData());
     m_boxes = ScriptedMessageBoxes();
-    m_set = std::make_unique<FormulaSet>();
-    m_calculator = std::make_unique<MVCalculator>(m_folder.path(), *m_set, m_boxes);
-    m_formulasWindow = std::make_unique<Form2>(m_folder.path(), *m_set, m_boxes);
-    connect(m_calculator.get(), &MVCalculator::formulasRequested, m_formulasWindow.get(), &Form2::showWindow);
-    m_calculator->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_calculator.get()));
+    m_program = startUp(m_folder->root(), m_boxes);
+    m_set = &m_program->formulas();
+    m_calculator = &m_program->calculator();
+    m_formulasWindow = &m_program->formulasWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_calculator));
 }
 
 void WithCalculatorTest::cleanup()
 {
-    m_formulasWindow.reset();
-    m_calculator.reset();
+    m_program.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_set.reset();
 }
 
 void WithCalculatorTest::click(QWidget* window, const char* name)
@@ -87,29 +77,19 @@ QStringList WithCalculatorTest::slotList() const
     return lines;
 }
 
-QWidget* WithCalculatorTest::openDialog() const
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if ((window->objectName() == u"Form3" || window->objectName() == u"Form4") && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
 void WithCalculatorTest::formulasButtonShowsTheWindow()
 {
     QVERIFY(!m_formulasWindow->isVisible());
-    click(m_calculator.get(), "Command6");
+    click(m_calculator, "Command6");
     QVERIFY(m_formulasWindow->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(m_formulasWindow.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_formulasWindow));
     QCOMPARE(m_formulasWindow->focusWidget()->objectName(), u"Command4");
 
     formulaField(1)->selectAll();
     QTest::keyClicks(formulaField(1), QStringLiteral("+100"));
     m_formulasWindow->close();
     QVERIFY(!m_formulasWindow->isVisible());
-    click(m_calculator.get(), "Command6");
+    click(m_calculator, "Command6");
     QVERIFY(m_formulasWindow->isVisible());
     QCOMPARE(formulaField(1)->text(), u"+100");
 }
@@ -117,31 +97,31 @@ void WithCalculatorTest::formulasButtonShowsTheWindow()
 void WithCalculatorTest::editCountsFromTheNextRating()
 {
     // The fixture's standard formulas weigh the Warrior's STR with +25 and STA with +10.
-    click(m_calculator.get(), "Command1");
+    click(m_calculator, "Command1");
     QCOMPARE(slotList(), (QStringList{"53 --- Amber Earring; STR=2; AC=1; Classes=All; Race=All; ",
                                       "10 --- Plain Stud; STA=1; Classes=All; Race=All; "}));
 
-    click(m_calculator.get(), "Command6");
+    click(m_calculator, "Command6");
     formulaField(0)->selectAll();
     QTest::keyClicks(formulaField(0), QStringLiteral("+1"));
-    click(m_calculator.get(), "Command1");
+    click(m_calculator, "Command1");
     QCOMPARE(slotList(), (QStringList{"10 --- Plain Stud; STA=1; Classes=All; Race=All; ",
                                       "5 --- Amber Earring; STR=2; AC=1; Classes=All; Race=All; "}));
 }
 
 void WithCalculatorTest::quitClosesEveryWindow()
 {
-    click(m_calculator.get(), "Command6");
-    click(m_formulasWindow.get(), "Command2");
-    QVERIFY(openDialog());
+    click(m_calculator, "Command6");
+    click(m_formulasWindow, "Command2");
+    QVERIFY(openFormulaDialog());
     m_boxes.answers = {true};
-    click(m_calculator.get(), "Command7");
+    click(m_calculator, "Command7");
     QCOMPARE(m_boxes.shown.size(), 1);
     QVERIFY(m_boxes.shown[0].startsWith(u"Exit Program | question"));
     QVERIFY(!m_calculator->isVisible());
     QVERIFY(!m_formulasWindow->isVisible());
-    QVERIFY(!openDialog());
+    QVERIFY(!openFormulaDialog());
 }
 
 QTEST_MAIN(WithCalculatorTest)
-#include "with_calculator_test.moc"
+#include "tst_with_calculator.moc"

@@ -2,7 +2,8 @@
 // writes where no printer is set up.
 #include "main_window/print_job.h"
 #include "main_window/qt_line_printer.h"
-#include "tests/main_window/calculator_fixture.h"
+#include "tests/support/calculator_fixture.h"
+#include "tests/support/test_data.h"
 #include "tests/printing/pdf_pages.h"
 
 #include <QDir>
@@ -95,7 +96,7 @@ void PdfPrintTest::shownListGoesToPrintoutPdf()
     QFETCH(bool, report);
     QFETCH(QString, list);
     QVERIFY2(QPrinterInfo::defaultPrinter().isNull(), "a default printer was found although no print service runs");
-    CalculatorFixture calculator;
+    CalculatorFixture calculator(testsupport::testData());
     calculator.writeFile(QStringLiteral("printout.pdf"), "an earlier printout");
     calculator.click(QStringLiteral("Command1"));
     if (report) {
@@ -124,7 +125,7 @@ void PdfPrintTest::shownListGoesToPrintoutPdf()
 
 void PdfPrintTest::printoutThatCannotBeWrittenIsReported()
 {
-    CalculatorFixture calculator;
+    CalculatorFixture calculator(testsupport::testData());
     QVERIFY(QDir(calculator.path(QString())).mkdir(QStringLiteral("printout.pdf")));
     calculator.click(QStringLiteral("Command1"));
     calculator.click(QStringLiteral("Command10"));
@@ -137,4 +138,4 @@ void PdfPrintTest::printoutThatCannotBeWrittenIsReported()
 }
 
 QTEST_MAIN(PdfPrintTest)
-#include "pdf_print_test.moc"
+#include "tst_pdf.moc"

@@ -1,30 +1,24 @@
+#include "tests/support/cli_run.h"
+#include "tests/support/test_data.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-const QString fixtures = QStringLiteral(MVCALC_TEST_DATA);
+const QString fixtures = testsupport::testData();
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using testsupport::CliRun;
 
 // "@" in an argument stands for the fixture folder.
-Run runCli(const QStringList& arguments, const QString& program = QStringLiteral(MVCALC_CLI))
+CliRun runOnFixtures(const QStringList& arguments, const QString& program = testsupport::cliProgram())
 {
     QStringList expanded;
     for (const QString& argument : arguments)
         expanded.append(QString(argument).replace(u'@', fixtures));
-    QProcess process;
-    process.start(program, expanded);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return testsupport::runCli(expanded, program);
 }
 
 void copyFile(const QString& from, const QString& to)
@@ -77,10 +71,10 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, out);
-        const Run run = runCli(arguments);
+        const CliRun run = runOnFixtures(arguments);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.out, out);
-        QCOMPARE(run.status, 0);
+        QCOMPARE(run.exitCode, 0);
     }
 
     void dataDefaultsToTheProgramFolder()
@@ -88,18 +82,18 @@ private slots:
         QTemporaryDir folder;
         const QDir app(folder.path());
         const QString program = app.filePath("mvcalc-cli");
-        copyFile(QStringLiteral(MVCALC_CLI), program);
+        copyFile(testsupport::cliProgram(), program);
         copyFile(fixtures + "/app/formula/standard.for", app.filePath("formula/standard.for"));
         copyFile(fixtures + "/app/itemdata/ring.txt", app.filePath("itemdata/ring.txt"));
-        const Run run = runCli({"rank", "--class", "Warrior", "--slot", "Ring"}, program);
+        const CliRun run = runOnFixtures({"rank", "--class", "Warrior", "--slot", "Ring"}, program);
         QCOMPARE(run.out, warriorRing);
-        QCOMPARE(run.status, 0);
+        QCOMPARE(run.exitCode, 0);
     }
 
     void help()
     {
-        const Run run = runCli({"--help"});
-        QCOMPARE(run.status, 0);
+        const CliRun run = runOnFixtures({"--help"});
+        QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.startsWith("usage: mvcalc-cli rank --class CLASS"));
     }
 
@@ -148,8 +142,8 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, fault);
-        const Run run = runCli(arguments);
-        QCOMPARE(run.status, 2);
+        const CliRun run = runOnFixtures(arguments);
+        QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.out, QByteArray());
         QVERIFY2(run.err.contains(fault.toUtf8()), run.err.constData());
         QVERIFY(run.err.contains("usage: mvcalc-cli rank"));
@@ -180,8 +174,8 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
-        const Run run = runCli(arguments);
-        QCOMPARE(run.status, 1);
+        const CliRun run = runOnFixtures(arguments);
+        QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.out, QByteArray());
         QVERIFY2(run.err.contains(message.replace(u'@', fixtures).toUtf8()), run.err.constData());
     }
@@ -194,12 +188,12 @@ private slots:
         copyFile(fixtures + "/app/itemdata/ring.txt", app.filePath("itemdata/ring.txt"));
         // Reading this file fails even for root, unlike one without read permission.
         QVERIFY(QFile::link("/proc/self/mem", app.filePath("itemdata/bad.txt")));
-        const Run run = runCli({"report", "--class", "Warrior", "--race", "Human", "--count", "All", "--data", app.path()});
+        const CliRun run = runOnFixtures({"report", "--class", "Warrior", "--race", "Human", "--count", "All", "--data", app.path()});
         QCOMPARE(run.out, "BAD SLOT\n\nRING SLOT\n3 --- " + band + "\n\n");
-        QCOMPARE(run.status, 1);
+        QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(app.filePath("itemdata/bad.txt").toUtf8()), run.err.constData());
     }
 };
 
 QTEST_GUILESS_MAIN(CliTest)
-#include "tst_cli.moc"
+#include "tst_commands.moc"

@@ -1,5 +1,6 @@
 // Listing a slot for a class, and loading a listed item into the editor.
-#include "calculator_fixture.h"
+#include "tests/support/calculator_fixture.h"
+#include "tests/support/test_data.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -16,7 +17,7 @@ using namespace fixture;
 class SlotListTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { m_calculator = std::make_unique<CalculatorFixture>(); }
+    void init() { m_calculator = std::make_unique<CalculatorFixture>(testsupport::testData()); }
     void cleanup() { m_calculator.reset(); }
 
     void listing_data();
@@ -169,4 +170,4 @@ void SlotListTest::tabbingIntoListKeepsEditor()
 }
 
 QTEST_MAIN(SlotListTest)
-#include "tst_window_slot_list.moc"
+#include "tst_slot_list.moc"

@@ -1,0 +1,24 @@
+#include "app/start_up.h"
+
+#include "core/app_folder.h"
+
+namespace mv {
+
+Program::Program(const QString& appFolder, MessageBoxes& boxes)
+    : m_calculator(appFolder, m_formulas, boxes)
+    , m_formulasWindow(appFolder, m_formulas, boxes)
+    , m_startUpLoad(loadFormulaFile(m_formulas, standardFormulaPath(appFolder)))
+{
+    QObject::connect(&m_calculator, &MVCalculator::formulasRequested, &m_formulasWindow, &Form2::showWindow);
+}
+
+std::unique_ptr<Program> startUp(const QString& appFolder, MessageBoxes& boxes)
+{
+    auto program = std::make_unique<Program>(appFolder, boxes);
+    program->calculator().show();
+    if (const Status& failure = program->startUpLoad())
+        program->formulasWindow().reportLoadError(*failure);
+    return program;
+}
+
+} // namespace mv

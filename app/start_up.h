@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/file_error.h"
+#include "core/formula_set.h"
+#include "formulas_window/form2.h"
+#include "main_window/mv_calculator.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace mv {
+
+class MessageBoxes;
+
+// The running program: one formula set, the main window and the formulas window, joined.
+class Program {
+public:
+    Program(const QString& appFolder, MessageBoxes& boxes);
+
+    FormulaSet& formulas() { return m_formulas; }
+    MVCalculator& calculator() { return m_calculator; }
+    Form2& formulasWindow() { return m_formulasWindow; }
+    // What loading the standard formula file at start met.
+    const Status& startUpLoad() const { return m_startUpLoad; }
+
+private:
+    FormulaSet m_formulas;
+    MVCalculator m_calculator;
+    Form2 m_formulasWindow;
+    Status m_startUpLoad;
+};
+
+// Starts the program on its folder: the main window with the program information, the formulas window
+// hidden with the standard formulas loaded, the main window shown. A standard formula file that cannot
+// be loaded leaves the design-time formulas in force and is reported once the main window is up.
+std::unique_ptr<Program> startUp(const QString& appFolder, MessageBoxes& boxes);
+
+} // namespace mv
