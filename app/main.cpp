@@ -6,6 +6,9 @@
 #include <QCommandLineParser>
 #include <QIcon>
 
+#include <cstdio>
+#include <new>
+
 using namespace Qt::StringLiterals;
 
 int main(int argc, char* argv[])
@@ -22,13 +25,20 @@ int main(int argc, char* argv[])
         u"DIR"_s);
     options.addOption(dataOption);
     options.process(app);
-    const mv::AppFolderLocation location =
-        mv::locateAppFolder(options.value(dataOption), QCoreApplication::applicationDirPath());
 
     mv::QtMessageBoxes boxes;
-    const std::unique_ptr<mv::Program> program = mv::startUp(location.folder, boxes);
-    // Told once the window is up; the program goes on with what it could read there.
-    if (!location.problems.isEmpty())
-        boxes.notify(location.problems.join(u'\n'), u"Data Folder"_s, mv::MessageBoxes::Icon::Stop);
-    return app.exec();
+    try {
+        const mv::AppFolderLocation location =
+            mv::locateAppFolder(options.value(dataOption), QCoreApplication::applicationDirPath());
+        const std::unique_ptr<mv::Program> program = mv::startUp(location.folder, boxes);
+        // Told once the window is up; the program goes on with what it could read there.
+        if (!location.problems.isEmpty())
+            boxes.notify(location.problems.join(u'\n'), u"Data Folder"_s, mv::MessageBoxes::Icon::Stop);
+        return app.exec();
+    } catch (const std::bad_alloc&) {
+        // The failed request is gone with the unwinding, so there is memory again to say why the program ends.
+        std::fputs("mvcalc: there is not enough memory to go on\n", stderr);
+        boxes.notify(u"There is not enough memory to go on; the program ends."_s, u"Error"_s, mv::MessageBoxes::Icon::Stop);
+        return 1;
+    }
 }

@@ -1,8 +1,10 @@
 #include "bench/bench_files.h"
 
 #include "bench/slot_generator.h"
+#include "core/app_folder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
 
@@ -42,6 +44,15 @@ QString madeOnce(const QString& name, Write write)
     return path;
 }
 
+// Bytes as they are, for files no writer of the program would make.
+Status writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return FileError::of(path, file.errorString());
+    return std::nullopt;
+}
+
 } // namespace
 
 QString slotFile(qsizetype count)
@@ -54,6 +65,37 @@ QString dataFolder(qsizetype countPerSlot)
 {
     return madeOnce(u"data-%1"_s.arg(countPerSlot), [countPerSlot](const QString& path) {
         return writeDataFolder(path, countPerSlot, GeneratorOptions{});
+    });
+}
+
+QString oneLineFile(qsizetype bytes)
+{
+    return madeOnce(u"one-line-%1.txt"_s.arg(bytes), [bytes](const QString& path) {
+        const QString head = u"Long Band; STR=1; Classes=All; Race=All; "_s;
+        return writeBytes(path, (head + QString(bytes - head.size(), u'x')).toLatin1());
+    });
+}
+
+QString shortLinesFile(qsizetype bytes)
+{
+    return madeOnce(u"short-lines-%1.txt"_s.arg(bytes), [bytes](const QString& path) {
+        QByteArray text;
+        text.reserve(bytes + 64);
+        for (qsizetype number = 0; text.size() < bytes; ++number)
+            text += "Band " + QByteArray::number(number) + "; STR=1; Classes=All; Race=All; \r\n";
+        text.truncate(bytes);
+        return writeBytes(path, text);
+    });
+}
+
+QString formulaFileWithLongTail(qsizetype bytes)
+{
+    return madeOnce(u"tail-%1.for"_s.arg(bytes), [bytes](const QString& path) {
+        const QString standard = standardFormulaPath(dataFolder(10));
+        QFile file(standard);
+        if (!file.open(QIODevice::ReadOnly))
+            return Status(FileError::of(standard, file.errorString()));
+        return writeBytes(path, file.readAll() + QByteArray(bytes, 'x'));
     });
 }
 

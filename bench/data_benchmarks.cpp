@@ -6,6 +6,7 @@
 #include "core/formula_set.h"
 #include "core/record_view.h"
 #include "core/slot_file.h"
+#include "core/text_file.h"
 #include "core/vocabulary.h"
 #include "rating/rating.h"
 #include "rating/report.h"
@@ -42,6 +43,36 @@ void readFormulas(benchmark::State& state)
         benchmark::DoNotOptimize(readFormulaFile(path, designTimeFormulas()));
 }
 BENCHMARK(readFormulas)->Name("formula file/load")->Unit(benchmark::kMicrosecond);
+
+// The same, with 100 MB after the 235th line: they are never read, so the time stays that of the load.
+void readFormulasWithLongTail(benchmark::State& state)
+{
+    const QString path = bench::formulaFileWithLongTail(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(need(readFormulaFile(path, designTimeFormulas()), state));
+}
+BENCHMARK(readFormulasWithLongTail)->Name("formula file/load, bytes after its 235th line")->Arg(100'000'000)
+    ->Unit(benchmark::kMicrosecond);
+
+// Reading a slot file of one line against one of as many bytes in short lines: the time follows the
+// file's size, not the length of its lines.
+void readOneLine(benchmark::State& state)
+{
+    const QString path = bench::oneLineFile(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(need(readTextFile(path), state).count());
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(readOneLine)->Name("reading/one line of")->Arg(100'000'000)->Unit(benchmark::kMillisecond);
+
+void readShortLines(benchmark::State& state)
+{
+    const QString path = bench::shortLinesFile(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(need(readTextFile(path), state).count());
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(readShortLines)->Name("reading/short lines of")->Arg(100'000'000)->Unit(benchmark::kMillisecond);
 
 void rateOneRecord(benchmark::State& state)
 {

@@ -10,10 +10,10 @@
 namespace mv::cli {
 namespace {
 
-// Writes one output line in the encoding of the file its text came from.
+// Writes one output line: a Latin-1 file's text as its own bytes, any other in UTF-8.
 void writeLine(QIODevice& out, QStringView text, Encoding encoding)
 {
-    const std::optional<QByteArray> bytes = encode(text, encoding);
+    const std::optional<QByteArray> bytes = encoding == Encoding::Latin1 ? encode(text, encoding) : std::nullopt;
     out.write(bytes ? *bytes : text.toUtf8());
     out.write("\n", 1);
 }

@@ -1,10 +1,12 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "core/native_files.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
+#include <new>
 #include <variant>
 
 // mvcalc-cli: ranks a slot file or builds the best-items report from the command line.
@@ -16,7 +18,11 @@ int main(int argc, char* argv[])
     if (!out.open(stdout, QIODevice::WriteOnly) || !err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered))
         return mv::cli::ExitFileError;
 
-    const mv::cli::ParsedArguments parsed = mv::cli::parseArguments(application.arguments().mid(1));
+    // By their bytes, not application.arguments(): a file name that is not UTF-8 must still open.
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments.append(mv::nameFromNative(argv[index]));
+    const mv::cli::ParsedArguments parsed = mv::cli::parseArguments(arguments);
     if (std::holds_alternative<mv::cli::HelpRequest>(parsed)) {
         out.write(mv::cli::helpText().toUtf8());
         return out.flush() ? mv::cli::ExitOk : mv::cli::ExitFileError;
@@ -26,8 +32,14 @@ int main(int argc, char* argv[])
         return mv::cli::ExitUsage;
     }
 
-    const int status = mv::cli::runCommand(std::get<mv::cli::Arguments>(parsed),
-                                           QCoreApplication::applicationDirPath(), out, err);
+    int status = mv::cli::ExitFileError;
+    try {
+        status = mv::cli::runCommand(std::get<mv::cli::Arguments>(parsed), QCoreApplication::applicationDirPath(),
+                                     out, err);
+    } catch (const std::bad_alloc&) {
+        err.write("mvcalc-cli: there is not enough memory to go on\n");
+        return mv::cli::ExitFileError;
+    }
     if (!out.flush()) {
         err.write(QStringLiteral("mvcalc-cli: the output cannot be written: %1\n").arg(out.errorString()).toUtf8());
         return mv::cli::ExitFileError;

@@ -72,7 +72,8 @@ void FormulaSet::setEntries(const FormulaTexts& texts)
 
 Result<FormulaTexts> readFormulaFile(const QString& path, const FormulaTexts& base)
 {
-    Result<TextLines> read = readTextFile(path);
+    // Lines after the 235th are never read: a file may go on for any length after them.
+    Result<TextLines> read = readTextFile(path, FormulaCount);
     if (!read)
         return read.error();
     const TextLines& lines = read.value();

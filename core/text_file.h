@@ -7,17 +7,20 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <optional>
 #include <vector>
 
 namespace mv {
 
-// How a file's bytes are read and written back: valid UTF-8 as UTF-8, anything else as Latin-1.
-enum class Encoding { Utf8, Latin1 };
+// How a file's bytes are read and written back. A file that starts with a byte-order mark is in the
+// encoding the mark names, and is written back with the mark; one without a mark is UTF-8 when its
+// bytes are valid UTF-8. Any other file, and one whose bytes after the mark do not decode, is Latin-1
+// whole (its mark, if any, is then text of the first line).
+enum class Encoding { Utf8, Latin1, Utf8WithMark, Utf16LE, Utf16BE };
 
 // The lines of a text file, decoded once and held as spans of one text.
-// A line ends at LF; one CR right before the LF, or at the very end of the file, belongs to the line
-// end; any other CR stays in the line; a last line without a line end counts; a UTF-8 byte-order mark
-// stays part of the first line.
+// A line ends at LF, at CR LF or at a lone CR; a last line without a line end counts. A byte-order
+// mark is no part of the first line.
 class TextLines {
 public:
     TextLines() = default;   // no lines, UTF-8
@@ -39,19 +42,22 @@ private:
     Encoding m_encoding = Encoding::Utf8;
 };
 
-// Turns text into the bytes of an encoding; nullopt when Latin-1 cannot hold a character of it.
+// Turns text into the bytes of an encoding, without a byte-order mark; nullopt when Latin-1 cannot
+// hold a character of it.
 std::optional<QByteArray> encode(QStringView text, Encoding encoding);
 
-// Reads a whole file. A file that is missing or cannot be read is an error naming it.
-Result<TextLines> readTextFile(const QString& path);
+// Reads a whole regular file, or, when lineLimit is not 0, at least its first lineLimit lines: what
+// follows them may be left unread. A file that is missing, cannot be read, is no regular file (a device,
+// a pipe, a folder) or does not fit in memory is an error naming it.
+Result<TextLines> readTextFile(const QString& path, qsizetype lineLimit = 0);
 
 // True when the path names no file at all (as opposed to one that cannot be read).
 bool fileIsMissing(const QString& path);
 
-// Writes the lines, each followed by CR LF, in the given encoding, to a temporary file in the same
-// folder and renames it over the old one; on any failure the old file stays as it was. A file marked
-// read-only is not replaced. Text that the encoding cannot hold, and a line holding a line feed, are
-// refused before anything is written.
+// Writes the lines, each followed by CR LF, in the given encoding (after its byte-order mark, if it
+// has one), to a temporary file in the same folder and renames it over the old one; on any failure
+// the old file stays as it was. A file marked read-only is not replaced. Text that the encoding cannot
+// hold, and a line holding a line break (LF or CR), are refused before anything is written.
 Status writeTextFile(const QString& path, const QStringList& lines, Encoding encoding);
 
 } // namespace mv

@@ -1,6 +1,7 @@
 #include "formulas_window/formula_file_dialog.h"
 
 #include "core/formula_set.h"
+#include "core/native_files.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
 #include "widgets/window_look.h"
@@ -117,7 +118,8 @@ void FormulaFileDialog::runAction()
         m_boxes.notify(QString::fromLatin1(LeavesFolderText), title, MessageBoxes::Icon::Stop);
         return;
     }
-    if (const Status failure = act(m_folder + u'/' + name + QLatin1String(".for"))) {
+    // The list ignores letter case: "UPPER.FOR" is listed, and is the file a load or a save of "upper" means.
+    if (const Status failure = act(pathIgnoringCase(m_folder, name + QLatin1String(".for")))) {
         m_boxes.notify(failure->message(), title, MessageBoxes::Icon::Stop);
         return;
     }

@@ -60,7 +60,8 @@ private:
     QPushButton* Command2 = nullptr;
 };
 
-// The save dialog: writes the formula set to <formula folder>/<name>.for.
+// The save dialog: writes the formula set to <formula folder>/<name>.for, or over the file that holds
+// that name in other letter case.
 class Form3 final : public FormulaFileDialog {
     Q_OBJECT
 public:
@@ -70,7 +71,8 @@ protected:
     Status act(const QString& path) override;
 };
 
-// The load dialog: loads <formula folder>/<name>.for into the formula set, all or nothing.
+// The load dialog: loads <formula folder>/<name>.for (letter case ignored when no file holds the name
+// exactly) into the formula set, all or nothing.
 class Form4 final : public FormulaFileDialog {
     Q_OBJECT
 public:

@@ -52,11 +52,28 @@ QStringList expectedLines(const mv::TextLines& file, const QString& record, cons
     return lines;
 }
 
+// The byte-order mark a file in the encoding starts with.
+QByteArray markOf(mv::Encoding encoding)
+{
+    switch (encoding) {
+    case mv::Encoding::Utf8WithMark:
+        return "\xEF\xBB\xBF";
+    case mv::Encoding::Utf16LE:
+        return "\xFF\xFE";
+    case mv::Encoding::Utf16BE:
+        return "\xFE\xFF";
+    case mv::Encoding::Utf8:
+    case mv::Encoding::Latin1:
+        break;
+    }
+    return {};
+}
+
 QByteArray bytesOf(const QStringList& lines, mv::Encoding encoding)
 {
-    QByteArray bytes;
+    QByteArray bytes = markOf(encoding);
     for (const QString& line : lines)
-        bytes += *mv::encode(line, encoding) + "\r\n";
+        bytes += *mv::encode(line + QStringLiteral("\r\n"), encoding);
     return bytes;
 }
 

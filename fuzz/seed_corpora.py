@@ -53,6 +53,28 @@ def merge_seed(record, file_bytes, add_if_new, name_from_record, mode=1):
     return record + END + file_bytes + bytes([mode, int(name_from_record), int(add_if_new)])
 
 
+UTF8_MARK = b"\xef\xbb\xbf"
+
+
+def utf16(data, mark, codec):
+    """The bytes (ASCII or UTF-8) as UTF-16 after the mark."""
+    return mark + data.decode("utf-8").encode(codec)
+
+
+def marked_forms(data):
+    """The same text under each byte-order mark, and with lone CR line ends."""
+    cr_only = data.replace(b"\r\n", b"\r")
+    return {
+        "utf8_mark": UTF8_MARK + data,
+        "utf8_mark_cr_only": UTF8_MARK + cr_only,
+        "utf16le": utf16(data, b"\xff\xfe", "utf-16-le"),
+        "utf16le_cr_only": utf16(cr_only, b"\xff\xfe", "utf-16-le"),
+        "utf16be": utf16(data, b"\xfe\xff", "utf-16-be"),
+        "utf8_mark_then_latin1": UTF8_MARK + data + "\r\nLatin-1 \xc9p\xe9e; ".encode("latin-1"),
+        "utf16le_odd_length": utf16(data, b"\xff\xfe", "utf-16-le") + b"x",
+    }
+
+
 def main():
     shutil.rmtree(CORPUS, ignore_errors=True)
     for path in files("*.for"):
@@ -60,6 +82,9 @@ def main():
     standard = (ROOT / "data" / "formula" / "standard.for").read_bytes()
     write("formula_file_fuzzer", "reversed.for", b"".join(reversed(standard.splitlines(True))))
     write("formula_file_fuzzer", "lf_only.for", standard.replace(b"\r\n", b"\n"))
+    write("formula_file_fuzzer", "cr_only.for", standard.replace(b"\r\n", b"\r"))
+    for form, data in marked_forms(standard).items():
+        write("formula_file_fuzzer", form + ".for", data)
 
     slot_files = files("*.txt")
     records = [line.rstrip(b"\r") for path in slot_files for line in path.read_bytes().split(b"\n")[:3] if line]
@@ -79,6 +104,11 @@ def main():
         write("record_merge_fuzzer", "new-" + seed_name(path), merge_seed(EXTRA_RECORDS[0], data, True, True))
     write("slot_ranking_fuzzer", "cr_only.txt", slot_seed(b"\r".join(records[:6]), 1, True))
     write("slot_ranking_fuzzer", "extra.txt", slot_seed(b"\r\n".join(EXTRA_RECORDS), 11, True))
+    sample = b"\r\n".join(records[:6]) + b"\r\n"
+    for form, data in marked_forms(sample).items():
+        write("slot_ranking_fuzzer", form + ".txt", slot_seed(data, 1, True))
+        write("record_merge_fuzzer", "replace-" + form, merge_seed(records[0].replace(b"=", b"=1", 1), data, False, True))
+    write("record_merge_fuzzer", "new-cr_only", merge_seed(EXTRA_RECORDS[0], sample.replace(b"\r\n", b"\r"), True, True))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 // Any bytes as a whole slot file: the lines are split as a simple reference splitter does it, the
-// encoding is the one the bytes allow, and a class's ranking holds exactly its usable records, each
+// encoding is the one the bytes and their byte-order mark allow, and a class's ranking holds exactly its usable records, each
 // rated as the record rating says, best first.
 #include "fuzz_checks.h"
 
@@ -13,30 +13,71 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
 using mv::fuzz::require;
 
-// Lines end at LF; one CR at the end of a line, the file's last line included, belongs to the line end.
+// Lines end at LF, CR LF or a lone CR; a last line without a line end counts.
 QStringList referenceLines(const QString& text)
 {
-    QStringList lines = text.split(u'\n');
+    QStringList lines = QString(text).replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').split(u'\n');
     if (lines.last().isEmpty())
         lines.removeLast();
-    for (QString& line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-    }
     return lines;
+}
+
+bool validUtf8(QByteArrayView bytes) { return QString::fromUtf8(bytes).toUtf8() == bytes; }
+
+// UTF-16 code units as they stand; nullopt for an odd byte or a surrogate without its other half.
+std::optional<QString> utf16Text(QByteArrayView bytes, bool bigEndian)
+{
+    if (bytes.size() % 2 != 0)
+        return std::nullopt;
+    QString text;
+    for (qsizetype at = 0; at < bytes.size(); at += 2) {
+        const uchar first = uchar(bytes[at]);
+        const uchar second = uchar(bytes[at + 1]);
+        text += QChar(char16_t(bigEndian ? first << 8 | second : second << 8 | first));
+    }
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+            ++at;
+        else if (text[at].isSurrogate())
+            return std::nullopt;
+    }
+    return text;
+}
+
+// The text and encoding the bytes allow: after a mark, its encoding when the rest decodes; without
+// one, UTF-8 when valid; anything else Latin-1 whole.
+std::pair<QString, mv::Encoding> referenceText(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF") && validUtf8(QByteArrayView(bytes).sliced(3)))
+        return {QString::fromUtf8(QByteArrayView(bytes).sliced(3)), mv::Encoding::Utf8WithMark};
+    for (const bool bigEndian : {false, true}) {
+        if (bytes.startsWith(bigEndian ? "\xFE\xFF" : "\xFF\xFE")) {
+            if (std::optional<QString> text = utf16Text(QByteArrayView(bytes).sliced(2), bigEndian))
+                return {*text, bigEndian ? mv::Encoding::Utf16BE : mv::Encoding::Utf16LE};
+            return {QString::fromLatin1(bytes), mv::Encoding::Latin1};
+        }
+    }
+    if (!bytes.startsWith("\xEF\xBB\xBF") && validUtf8(bytes))
+        return {QString::fromUtf8(bytes), mv::Encoding::Utf8};
+    return {QString::fromLatin1(bytes), mv::Encoding::Latin1};
 }
 
 void checkSplitting(const QByteArray& bytes, const mv::TextLines& file)
 {
-    const bool utf8 = file.encoding() == mv::Encoding::Utf8;
-    const QString utf8Text = QString::fromUtf8(bytes);
-    require(utf8 == (utf8Text.toUtf8() == bytes), "UTF-8 exactly when the bytes are valid UTF-8");
-    const QStringList expected = referenceLines(utf8 ? utf8Text : QString::fromLatin1(bytes));
+    const auto [text, encoding] = referenceText(bytes);
+    require(file.encoding() == encoding, "the encoding the bytes and their mark allow");
+    const QStringList expected = referenceLines(text);
     require(file.count() == expected.size(), "as many lines as the reference splitter finds");
     for (qsizetype index = 0; index < file.count(); ++index) {
         require(file.line(index) == expected[index], "each line as the reference splitter finds it");

@@ -1,5 +1,6 @@
 #include "rating/report.h"
 
+#include "core/native_files.h"
 #include "core/numbers.h"
 #include "core/record_view.h"
 #include "core/slot_file.h"
@@ -36,7 +37,11 @@ Result<QStringList> reportFiles(const QString& itemFolder)
     if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable())
         return itemFolderError(itemFolder);
 
-    QStringList names = QDir(itemFolder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
+    // Listed by the names' own bytes: a name that is not UTF-8 is walked too.
+    std::optional<QStringList> listed = regularFileNames(itemFolder);
+    if (!listed)
+        return itemFolderError(itemFolder);
+    QStringList names = std::move(*listed);
     names.removeIf([](const QString& name) { return !name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive); });
     std::sort(names.begin(), names.end(),
               [](const QString& left, const QString& right) { return recordLineLess(left, right); });

@@ -30,7 +30,7 @@ int reportCount(QStringView countText);
 // "EAR SLOT" for ear.txt
 QString slotHeader(const QString& fileName);
 
-// The files the report walks: regular files ending ".txt" (letter case ignored), in ascending name
+// The files the report walks: regular files (links followed) ending ".txt" (letter case ignored), in ascending name
 // order with letter case ignored, exact order breaking ties.
 Result<QStringList> reportFiles(const QString& itemFolder);
 

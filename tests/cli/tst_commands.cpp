@@ -3,8 +3,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -165,6 +170,12 @@ private slots:
         QTest::newRow("folder as slot file")
             << QStringList{"rank", "--class", "Warrior", "--file", "@/app/itemdata", "--data", "@/app"}
             << "@/app/itemdata";
+        QTest::newRow("endless device as slot file")
+            << QStringList{"rank", "--class", "Warrior", "--file", "/dev/zero", "--data", "@/app"}
+            << "/dev/zero: the file cannot be read (not a regular file)";
+        QTest::newRow("device as formula file")
+            << QStringList{"rank", "--class", "Warrior", "--slot", "Ear", "--data", "@/app", "--formulas", "/dev/urandom"}
+            << "/dev/urandom: the file cannot be read (not a regular file)";
         QTest::newRow("missing item folder")
             << QStringList{"report", "--class", "Warrior", "--race", "Human", "--count", "1", "--data", "@/app/formula",
                            "--formulas", "@/app/formula/standard.for"}
@@ -192,6 +203,76 @@ private slots:
         QCOMPARE(run.out, "BAD SLOT\n\nRING SLOT\n3 --- " + band + "\n\n");
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(app.filePath("itemdata/bad.txt").toUtf8()), run.err.constData());
+    }
+
+    void pipeIsRefusedWithoutWaiting()
+    {
+        QTemporaryDir folder;
+        const QString pipe = folder.filePath("ear.txt");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        // runCli gives up on a tool that does not finish, and the process goes with it.
+        const CliRun run = runOnFixtures({"rank", "--class", "Warrior", "--file", pipe, "--data", "@/app"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(pipe.toUtf8() + ": the file cannot be read (not a regular file)"), run.err.constData());
+    }
+
+    void namesThatAreNotUtf8AreRead()
+    {
+        QTemporaryDir folder;
+        const QDir app(folder.path());
+        copyFile(fixtures + "/app/formula/standard.for", app.filePath("formula/standard.for"));
+        QVERIFY(app.mkdir("itemdata"));
+        const QByteArray nativeName = QFile::encodeName(app.filePath("itemdata")) + "/r\xEFng.txt";
+        FILE* file = std::fopen(nativeName.constData(), "wb");
+        QVERIFY(file);
+        std::fputs(band.constData(), file);
+        std::fclose(file);
+
+        // The shell hands over the name's bytes; QProcess would encode the argument as UTF-8.
+        QProcess rank;
+        rank.start("/bin/sh", {"-c", "exec \"$0\" rank --class Warrior --data \"$1\" --file \"$1/itemdata/$(printf 'r\\357ng.txt')\"",
+                               testsupport::cliProgram(), app.path()});
+        QVERIFY(rank.waitForFinished(30000));
+        QCOMPARE(rank.readAllStandardError(), QByteArray());
+        QCOMPARE(rank.readAllStandardOutput(), "3 --- " + band + "\n");
+        QCOMPARE(rank.exitCode(), 0);
+
+        const CliRun run = runOnFixtures({"report", "--class", "Warrior", "--race", "Human", "--count", "All", "--data", app.path()});
+        QCOMPARE(run.err, QByteArray());
+        // The header shows the byte that is no letter as U+FFFD.
+        QCOMPARE(run.out, "R\xEF\xBF\xBDNG SLOT\n3 --- " + band + "\n\n");
+        QCOMPARE(run.exitCode, 0);
+        // QTemporaryDir cannot see the name to remove it.
+        QCOMPARE(std::remove(nativeName.constData()), 0);
+    }
+
+    void linesKeepTheirFileEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("out");
+
+        const QByteArray ring = "K\xC3\xB6nigsring; STR=1; Classes=All; Race=All; ";
+        const QByteArray latin1Ring = "K\xF6nigsring; STR=1; Classes=All; Race=All; ";
+        QString utf16 = QString::fromUtf8(ring + "\r");
+        QTest::newRow("UTF-8") << ring + "\r\n" << "20 --- " + ring + "\n";
+        QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + ring + "\r" << "20 --- " + ring + "\n";
+        QTest::newRow("UTF-16 LE") << "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2)
+                                   << "20 --- " + ring + "\n";
+        QTest::newRow("Latin-1") << latin1Ring + "\n" << "20 --- " + latin1Ring + "\n";
+        QTest::newRow("UTF-8 mark, then Latin-1") << "\xEF\xBB\xBF" + latin1Ring + "\n"
+                                                  << "20 --- \xEF\xBB\xBF" + latin1Ring + "\n";
+    }
+    void linesKeepTheirFileEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, out);
+        QTemporaryDir folder;
+        QFile file(folder.filePath("ear.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        const CliRun run = runOnFixtures({"rank", "--class", "Warrior", "--file", file.fileName(), "--data", "@/app"});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.out, out);
     }
 };
 

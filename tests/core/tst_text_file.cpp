@@ -1,9 +1,19 @@
+#include "core/native_files.h"
 #include "core/text_file.h"
 
 #include "tests/support/test_data.h"
 #include "tests/support/test_files.h"
 
 #include <QtTest>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <future>
 
 using namespace mv;
 using namespace testsupport;
@@ -21,11 +31,11 @@ QStringList linesOf(const TextLines& file)
     return lines;
 }
 
-QByteArray allBytesButLineFeed()
+QByteArray allBytesButLineEnds()
 {
     QByteArray bytes;
     for (int byte = 1; byte < 256; ++byte) {
-        if (byte != '\n')
+        if (byte != '\n' && byte != '\r')
             bytes.append(char(byte));
     }
     return bytes;
@@ -44,6 +54,12 @@ private slots:
     void latin1CannotHoldEverything();
     void readErrorsNameTheFile();
     void missingIsNotUnreadable();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
+    void pipeIsRefusedWithoutWaiting();
+    void nameThatIsNotUtf8IsRead();
+    void lineLimitLeavesTheRestUnread();
+    void fileBeyondMemoryIsAnError();
     void writesLinesWithCrLf_data();
     void writesLinesWithCrLf();
     void refusesWithoutWriting_data();
@@ -65,13 +81,33 @@ void TextFileTest::splitsAndDecodes_data()
     QTest::newRow("mixed line ends") << QByteArray("a\nb\r\nc\n") << QStringList{"a", "b", "c"} << utf8;
     QTest::newRow("last line without line end") << QByteArray("a\r\nb") << QStringList{"a", "b"} << utf8;
     QTest::newRow("CR as the very last byte") << QByteArray("a\r\nb\r") << QStringList{"a", "b"} << utf8;
-    QTest::newRow("lone CR stays in the line") << QByteArray("a\rb\r\nc") << QStringList{"a\rb", "c"} << utf8;
-    QTest::newRow("only one CR belongs to the line end") << QByteArray("a\r\r\n") << QStringList{"a\r"} << utf8;
+    QTest::newRow("CR-only line ends") << QByteArray("a\rb\r") << QStringList{"a", "b"} << utf8;
+    QTest::newRow("lone CR ends a line") << QByteArray("a\rb\r\nc") << QStringList{"a", "b", "c"} << utf8;
+    QTest::newRow("CR before CR LF is a line end of its own") << QByteArray("a\r\r\n") << QStringList{"a", ""} << utf8;
+    QTest::newRow("LF CR is two line ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"} << utf8;
     QTest::newRow("empty and blank lines") << QByteArray("\n\r\n \n") << QStringList{"", "", " "} << utf8;
     QTest::newRow("NUL is an ordinary character")
         << QByteArray("a\0b\n", 4) << QStringList{QString::fromLatin1("a\0b", 3)} << utf8;
-    QTest::newRow("byte-order mark stays in the first line")
-        << QByteArray("\xEF\xBB\xBFRing; \r\nBand; \r\n") << QStringList{u"\uFEFFRing; "_s, "Band; "} << utf8;
+    QTest::newRow("UTF-8 byte-order mark is no part of the first line")
+        << QByteArray("\xEF\xBB\xBFRing; \r\nBand; \r\n") << QStringList{"Ring; ", "Band; "} << Encoding::Utf8WithMark;
+    QTest::newRow("a second mark is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << QStringList{u"\uFEFFa"_s}
+                                           << Encoding::Utf8WithMark;
+    QTest::newRow("only a mark") << QByteArray("\xEF\xBB\xBF") << QStringList{} << Encoding::Utf8WithMark;
+    QTest::newRow("mark without a line end, CR-only")
+        << QByteArray("\xEF\xBB\xBF" "a\rb") << QStringList{"a", "b"} << Encoding::Utf8WithMark;
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFEK\0\xF6\0\r\0\n\0\xAC\x20\r\0", 14)
+                               << QStringList{u"K\u00F6"_s, u"\u20AC"_s} << Encoding::Utf16LE;
+    QTest::newRow("UTF-16 BE, CR-only") << QByteArray("\xFE\xFF\0K\0\xF6\0\r\x20\xAC", 10)
+                                        << QStringList{u"K\u00F6"_s, u"\u20AC"_s} << Encoding::Utf16BE;
+    QTest::newRow("UTF-16 pair") << QByteArray("\xFF\xFE\x35\xD8\x04\xDD", 6) << QStringList{u"\U0001D504"_s}
+                                 << Encoding::Utf16LE;
+    QTest::newRow("UTF-8 mark, then a bad byte: Latin-1 whole")
+        << QByteArray("\xEF\xBB\xBFK\xF6nig\r\n") << QStringList{u"\u00EF\u00BB\u00BFK\u00F6nig"_s} << latin1;
+    QTest::newRow("UTF-16 mark, odd length: Latin-1 whole")
+        << QByteArray("\xFF\xFE" "a\0b", 5) << QStringList{QString::fromLatin1("\xFF\xFE" "a\0b", 5)} << latin1;
+    QTest::newRow("UTF-16 mark, lone surrogate: Latin-1 whole")
+        << QByteArray("\xFF\xFE\x00\xD8" "a\0", 6) << QStringList{QString::fromLatin1("\xFF\xFE\x00\xD8" "a\0", 6)}
+        << latin1;
     QTest::newRow("UTF-8 letters") << QByteArray("K\xC3\xB6nig\r\n") << QStringList{u"K\u00F6nig"_s} << utf8;
     QTest::newRow("Latin-1 letters") << QByteArray("K\xF6nig\r\n") << QStringList{u"K\u00F6nig"_s} << latin1;
     QTest::newRow("one bad byte makes the whole file Latin-1")
@@ -81,6 +117,19 @@ void TextFileTest::splitsAndDecodes_data()
     QTest::newRow("overlong form") << QByteArray("\xC0\xAF") << QStringList{u"\u00C0\u00AF"_s} << latin1;
     QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << QStringList{u"\u00ED\u00A0\u0080"_s}
                                        << latin1;
+
+    // The file reader decodes a block at a time: a character cut by a block's end is read whole.
+    constexpr qsizetype Block = 1 << 20;
+    QTest::newRow("UTF-8 letter across blocks")
+        << QByteArray(Block - 1, 'a') + "\xC3\xB6" << QStringList{QString(Block - 1, u'a') + u"\u00F6"_s} << utf8;
+    QTest::newRow("bad UTF-8 after the first block")
+        << QByteArray(Block + 5, 'a') + "\xFF" << QStringList{QString(Block + 5, u'a') + u"\u00FF"_s} << latin1;
+    QByteArray pairAcross("\xFF\xFE");
+    for (qsizetype unit = 0; unit < Block / 2 - 1; ++unit)
+        pairAcross += QByteArray("a\0", 2);
+    QTest::newRow("UTF-16 pair across blocks") << pairAcross + QByteArray("\x35\xD8\x04\xDD", 4)
+                                               << QStringList{QString(Block / 2 - 1, u'a') + u"\U0001D504"_s}
+                                               << Encoding::Utf16LE;
 }
 
 void TextFileTest::splitsAndDecodes()
@@ -91,6 +140,14 @@ void TextFileTest::splitsAndDecodes()
     const TextLines file = TextLines::fromBytes(bytes);
     QCOMPARE(linesOf(file), lines);
     QCOMPARE(file.encoding(), encoding);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ear.txt");
+    QVERIFY(writeBytes(path, bytes));
+    const Result<TextLines> read = readTextFile(path);
+    QVERIFY(read);
+    QCOMPARE(linesOf(read.value()), lines);
+    QCOMPARE(read.value().encoding(), encoding);
 }
 
 void TextFileTest::untouchedLineKeepsItsBytes_data()
@@ -98,10 +155,10 @@ void TextFileTest::untouchedLineKeepsItsBytes_data()
     QTest::addColumn<QByteArray>("line");
 
     QTest::newRow("ASCII") << QByteArray("Ring of Might; STR=5; ");
-    QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xEF\xBB\xBF" "Dolch der K\xC3\xB6nigin; ");
+    QTest::newRow("UTF-8") << QByteArray("Dolch der K\xC3\xB6nigin; ");
     QTest::newRow("Latin-1") << QByteArray("Dolch der K\xF6nigin; ");
-    QTest::newRow("NUL and lone CR") << QByteArray("a\0b\rc", 5);
-    QTest::newRow("every byte but LF") << allBytesButLineFeed();
+    QTest::newRow("NUL") << QByteArray("a\0b", 3);
+    QTest::newRow("every byte but LF and CR") << allBytesButLineEnds();
 }
 
 void TextFileTest::untouchedLineKeepsItsBytes()
@@ -142,6 +199,105 @@ void TextFileTest::missingIsNotUnreadable()
     QVERIFY(!fileIsMissing(dir.filePath("dangling.txt")));
 }
 
+void TextFileTest::onlyRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("endless device") << "/dev/zero" << "not a regular file";
+    QTest::newRow("empty device") << "/dev/null" << "not a regular file";
+    QTest::newRow("folder") << "/" << "file to open is a directory";
+}
+
+void TextFileTest::onlyRegularFilesAreRead()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString link = dir.filePath("ear.txt");
+    QVERIFY(QFile::link(target, link));
+    for (const QString& path : {target, link}) {
+        const Result<TextLines> read = readTextFile(path);
+        QVERIFY(!read);
+        QCOMPARE(read.error().message(), path + ": the file cannot be read (" + reason + ")");
+    }
+}
+
+void TextFileTest::pipeIsRefusedWithoutWaiting()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ear.txt");
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    auto read = std::async(std::launch::async, [&path] { return readTextFile(path); });
+    if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Let the waiting read go before failing, so that the test ends.
+        QFile writer(path);
+        QVERIFY(writer.open(QIODevice::WriteOnly));
+        writer.close();
+        QFAIL("reading a pipe waited for a writer");
+    }
+    const Result<TextLines> result = read.get();
+    QVERIFY(!result);
+    QCOMPARE(result.error().message(), path + ": the file cannot be read (not a regular file)");
+}
+
+void TextFileTest::nameThatIsNotUtf8IsRead()
+{
+    QTemporaryDir dir;
+    const QByteArray nativeName = QFile::encodeName(dir.path()) + "/r\xEFng.txt";
+    FILE* file = std::fopen(nativeName.constData(), "wb");
+    QVERIFY(file);
+    std::fputs("Ring; \r\n", file);
+    std::fclose(file);
+
+    const QString path = nameFromNative(nativeName);
+    QCOMPARE(nameToNative(path), nativeName);
+    const Result<TextLines> read = readTextFile(path);
+    QVERIFY2(read, read ? "" : qPrintable(read.error().message()));
+    QCOMPARE(linesOf(read.value()), QStringList{"Ring; "});
+    // QTemporaryDir cannot see the name to remove it.
+    QCOMPARE(std::remove(nativeName.constData()), 0);
+}
+
+void TextFileTest::lineLimitLeavesTheRestUnread()
+{
+    // Bad UTF-8 far after the lines asked for would make the whole file Latin-1, were it read.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("standard.for");
+    QVERIFY(writeBytes(path, "a\r\nb\rc\n" + QByteArray(4 << 20, 'x') + '\xFF'));
+    const Result<TextLines> read = readTextFile(path, 3);
+    QVERIFY(read);
+    QCOMPARE(read.value().encoding(), Encoding::Utf8);
+    QCOMPARE(linesOf(read.value()).first(3), (QStringList{"a", "b", "c"}));
+    QCOMPARE(readTextFile(path).value().encoding(), Encoding::Latin1);
+}
+
+void TextFileTest::fileBeyondMemoryIsAnError()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer needs more address space than the limit leaves");
+#else
+    // A sparse file larger than the address space a child process is allowed.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ear.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(3) << 30));
+    file.close();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit limit{qint64(1) << 30, qint64(1) << 30};
+        ::setrlimit(RLIMIT_AS, &limit);
+        const Result<TextLines> read = readTextFile(path);
+        const bool named = !read && read.error().message() == path + ": the file cannot be read (not enough memory to hold it)";
+        ::_exit(named ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+#endif
+}
+
 void TextFileTest::writesLinesWithCrLf_data()
 {
     QTest::addColumn<QStringList>("lines");
@@ -153,6 +309,13 @@ void TextFileTest::writesLinesWithCrLf_data()
     QTest::newRow("no lines") << QStringList{} << Encoding::Utf8 << QByteArray();
     QTest::newRow("UTF-8") << QStringList{u"K\u00F6nig"_s} << Encoding::Utf8 << QByteArray("K\xC3\xB6nig\r\n");
     QTest::newRow("Latin-1") << QStringList{u"K\u00F6nig"_s} << Encoding::Latin1 << QByteArray("K\xF6nig\r\n");
+    QTest::newRow("UTF-8 after its mark") << QStringList{u"K\u00F6nig"_s} << Encoding::Utf8WithMark
+                                          << QByteArray("\xEF\xBB\xBFK\xC3\xB6nig\r\n");
+    QTest::newRow("UTF-16 LE after its mark") << QStringList{u"K\u00F6"_s, u"\u20AC"_s} << Encoding::Utf16LE
+                                              << QByteArray("\xFF\xFEK\0\xF6\0\r\0\n\0\xAC\x20\r\0\n\0", 16);
+    QTest::newRow("UTF-16 BE after its mark") << QStringList{u"K\u00F6"_s} << Encoding::Utf16BE
+                                              << QByteArray("\xFE\xFF\0K\0\xF6\0\r\0\n", 10);
+    QTest::newRow("no lines, the mark alone") << QStringList{} << Encoding::Utf16BE << QByteArray("\xFE\xFF");
 }
 
 void TextFileTest::writesLinesWithCrLf()
@@ -172,20 +335,25 @@ void TextFileTest::refusesWithoutWriting_data()
 {
     QTest::addColumn<QFileDevice::Permissions>("permissions");
     QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("reason");
 
-    const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto writable = QFileDevice::Permissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString lineBreak = u"the text to be saved holds a line break, which a line of the file cannot hold"_s;
     QTest::newRow("read-only file") << QFileDevice::Permissions(QFileDevice::ReadOwner) << Encoding::Utf8
-                                    << "the file is read-only";
+                                    << u"Ring \u0100; "_s << "the file is read-only";
     QTest::newRow("character Latin-1 cannot hold")
-        << QFileDevice::Permissions(writable) << Encoding::Latin1
+        << writable << Encoding::Latin1 << u"Ring \u0100; "_s
         << u"the file is kept in Latin-1, which cannot hold the character \"\u0100\""_s;
+    QTest::newRow("a line holding LF") << writable << Encoding::Utf8 << u"Ring\n; "_s << lineBreak;
+    QTest::newRow("a line holding CR") << writable << Encoding::Utf16LE << u"Ring\r; "_s << lineBreak;
 }
 
 void TextFileTest::refusesWithoutWriting()
 {
     QFETCH(QFileDevice::Permissions, permissions);
     QFETCH(Encoding, encoding);
+    QFETCH(QString, line);
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath("ear.txt");
@@ -193,7 +361,7 @@ void TextFileTest::refusesWithoutWriting()
     QVERIFY(writeBytes(path, old));
     QVERIFY(QFile::setPermissions(path, permissions));
 
-    const Status written = writeTextFile(path, {u"Ring \u0100; "_s}, encoding);
+    const Status written = writeTextFile(path, {line}, encoding);
     QVERIFY(written);
     QCOMPARE(written->message(), path + ": " + reason);
     QCOMPARE(readBytes(path), old);

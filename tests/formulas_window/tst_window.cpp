@@ -67,6 +67,7 @@ private slots:
     void arrowKeysTakeTheName();
     void tabbingIntoTheListKeepsTheTypedName();
     void saveAndLoadRoundTrip();
+    void listedNameInCapitalsIsThatFile();
     void refusedNames_data();
     void refusedNames();
     void failedLoadKeepsTheSet_data();
@@ -435,6 +436,37 @@ void FormulasWindowTest::saveAndLoadRoundTrip()
     QCOMPARE(m_set->entries(), saved);
     QCOMPARE(field(0)->text(), u"+77");
     QCOMPARE(field(229)->text(), u"-11");
+}
+
+// "UPPER.FOR" is listed: loading it, or saving under "upper", means that file and no other.
+void FormulasWindowTest::listedNameInCapitalsIsThatFile()
+{
+    const QString upper = formulaFolderPath() + QStringLiteral("/UPPER.FOR");
+    QFile file(upper);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("0===+31\r\n");   // past the 235th line: no entry
+    file.close();
+    type(field(0), QStringLiteral("+77"));
+
+    QTest::mouseClick(button(m_window, "Command1"), Qt::LeftButton);
+    QWidget* load = openFormulaDialog();
+    auto* files = load->findChild<QListWidget*>(QStringLiteral("File1"));
+    files->setCurrentItem(files->findItems(QStringLiteral("UPPER.FOR"), Qt::MatchExactly).value(0));
+    QTest::mouseClick(button(load, "Command1"), Qt::LeftButton);
+    QCOMPARE(m_boxes.shown, QStringList());
+    QVERIFY(!openFormulaDialog());
+    QCOMPARE(field(0)->text(), u"+20");
+
+    type(field(0), QStringLiteral("+77"));
+    QTest::mouseClick(button(m_window, "Command2"), Qt::LeftButton);
+    QWidget* save = openFormulaDialog();
+    QTest::keyClicks(save->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("upper"));
+    QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
+    QCOMPARE(m_boxes.shown, QStringList());
+    QVERIFY(!openFormulaDialog());
+    QCOMPARE(QDir(formulaFolderPath()).entryList({QStringLiteral("upper.for")}, QDir::Files), QStringList{"UPPER.FOR"});
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("0===+77\r\n"));
 }
 
 void FormulasWindowTest::refusedNames_data()

@@ -6,7 +6,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+
 using namespace mv;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -133,6 +138,32 @@ private slots:
         const Result<QStringList> files = reportFiles(items.path());
         QVERIFY(files);
         QCOMPARE(files.value(), (QStringList{"_z.txt", "A.txt", "Ab.txt", "B.txt", "b.txt", "c.TXT"}));
+    }
+
+    // Devices and pipes behind a ".txt" name are passed over; links to regular files and names that are
+    // not UTF-8 are walked.
+    void onlyRegularFilesAreWalked()
+    {
+        QTemporaryDir items;
+        const QDir folder(items.path());
+        writeFile(folder.filePath("ring.txt"), "Band; AC=1; Classes=All; Race=All; \r\n");
+        QVERIFY(QFile::link(folder.filePath("ring.txt"), folder.filePath("linked.txt")));
+        QVERIFY(QFile::link("/dev/null", folder.filePath("null.txt")));
+        QVERIFY(QFile::link("/dev/zero", folder.filePath("zero.txt")));
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath("pipe.txt")).constData(), 0600), 0);
+        FILE* undecodableFile = std::fopen((QFile::encodeName(items.path()) + "/r\xEFng.txt").constData(), "wb");
+        QVERIFY(undecodableFile);
+        std::fputs("Hoop; AC=2; Classes=All; Race=All; \r\n", undecodableFile);
+        std::fclose(undecodableFile);
+
+        const Result<Report> report = reportFor(items.path(), "Warrior", "Human", 0);
+        QVERIFY(report);
+        const QString undecodable = u"r"_s + QChar(char16_t(0xDCEF)) + u"ng.txt"_s;
+        QCOMPARE(report.value().files, (QStringList{"linked.txt", "ring.txt", undecodable}));
+        QCOMPARE(textsOf(report.value()).at(7), u"6 --- Hoop; AC=2; Classes=All; Race=All; "_s);
+        QVERIFY(report.value().unreadable.isEmpty());
+        // QTemporaryDir cannot see the name to remove it.
+        QCOMPARE(std::remove((QFile::encodeName(items.path()) + "/r\xEFng.txt").constData()), 0);
     }
 
     void folderWithoutTextFiles()

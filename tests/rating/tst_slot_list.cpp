@@ -145,12 +145,12 @@ private slots:
 
     void rankedRecordsStayAsRead()
     {
-        const QByteArray bytes = "Caf\xe9 Ring; STR=1; Classes=All\r\nBell\rTower; STR=2; Classes=All\n";
+        const QByteArray bytes = "Caf\xe9 Ring; STR=1; Classes=All\r\nBell\tTower; STR=2; Classes=All\n";
         const RankedSlot ranked = rankSlot(TextLines::fromBytes(bytes), *vocabulary::classByNumber(1),
                                            designTimeFormulas(), true);
         QCOMPARE(ranked.encoding(), Encoding::Latin1);
         QCOMPARE(ranked.count(), 2);
-        QCOMPARE(ranked.record(0), u"Bell\rTower; STR=2; Classes=All");
+        QCOMPARE(ranked.record(0), u"Bell\tTower; STR=2; Classes=All");
         QCOMPARE(ranked.record(1), u"Caf\u00e9 Ring; STR=1; Classes=All");
         QCOMPARE(ranked.entry(1).line, 0);
     }

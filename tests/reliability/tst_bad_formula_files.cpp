@@ -75,8 +75,6 @@ void BadFormulaFileTest::refusedWhole_data()
     QTest::newRow("empty") << u"bytes"_s << QByteArray() << 0 << u"holds 0 lines"_s;
     QTest::newRow("cut off after 234 lines") << u"bytes"_s << standardBytes().first(standardBytes().lastIndexOf("234===")) << 0
                                              << u"holds 234 lines"_s;
-    QTest::newRow("CR-only line ends") << u"bytes"_s << QByteArray(standardBytes()).replace("\r\n", "\r") << 0
-                                       << u"holds 1 line;"_s;
     QTest::newRow("binary garbage") << u"bytes"_s << garbage(65536) << 1 << u"no \"===\""_s;
     QTest::newRow("line without ===") << u"bytes"_s << withLine(100, "99==+1") << 100 << u"no \"===\""_s;
     QTest::newRow("NUL inside ===") << u"bytes"_s << withLine(51, QByteArray("50=\0==+1", 8)) << 51 << u"no \"===\""_s;
@@ -136,6 +134,13 @@ void BadFormulaFileTest::oddButWholeLoads_data()
     QTest::newRow("invalid UTF-8 reads as Latin-1") << withLine(6, "5===+3 \xE9t\xE9") << 5 << u"+3 \u00E9t\u00E9"_s;
     QTest::newRow("UTF-8 entry") << withLine(6, "5===+3 \xC3\xA9t\xC3\xA9") << 5 << u"+3 \u00E9t\u00E9"_s;
     QTest::newRow("LF line ends") << QByteArray(standardBytes()).replace("\r\n", "\n") << 0 << u"+20"_s;
+    QTest::newRow("CR-only line ends") << QByteArray(standardBytes()).replace("\r\n", "\r") << 234 << u"-3"_s;
+    // Read with the mark, the first index would be 0 and entry 1 would keep its old value.
+    QTest::newRow("UTF-8 byte-order mark") << "\xEF\xBB\xBF" + withLine(1, "1===+7").replace("\r\n1===+10\r\n", "\r\n0===+20\r\n")
+                                           << 1 << u"+7"_s;
+    const QString utf16Text = QString::fromUtf8(withLine(6, "5===+3 \xC3\xA9t\xC3\xA9"));
+    QTest::newRow("UTF-16 LE") << "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(utf16Text.utf16()), utf16Text.size() * 2)
+                               << 5 << u"+3 \u00E9t\u00E9"_s;
     QTest::newRow("garbage after the 235th line") << standardBytes() + garbage(4096) << 234 << u"-3"_s;
 }
 

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QRandomGenerator>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -33,13 +35,11 @@ QByteArray garbage(qsizetype size)
     return bytes;
 }
 
-// A file's lines as bytes: split at LF, one CR before it dropped, empty lines left out.
+// A file's lines as bytes: split at LF, CR LF and lone CR, empty lines left out.
 QList<QByteArray> nonEmptyLines(const QByteArray& bytes)
 {
     QList<QByteArray> lines;
-    for (QByteArray line : bytes.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
+    for (const QByteArray& line : QByteArray(bytes).replace("\r\n", "\n").replace('\r', '\n').split('\n')) {
         if (!line.isEmpty())
             lines.append(line);
     }
@@ -71,12 +71,15 @@ private slots:
 
     void listedLoadedAndKept_data();
     void listedLoadedAndKept();
+    void utf16ListedAndKept();
     void millionLines();
     void oddStatValues_data();
     void oddStatValues();
     void longValuesSavedWhole();
     void itemFolderFaults_data();
     void itemFolderFaults();
+    void devicesInPlaceOfSlotFiles_data();
+    void devicesInPlaceOfSlotFiles();
 
 private:
     int listedCount() const { return m_calculator->control<QAbstractItemView>(u"List2"_s)->model()->rowCount(); }
@@ -108,7 +111,7 @@ void BadSlotFileTest::listedLoadedAndKept_data()
     QTest::newRow("invalid UTF-8") << "Broken \xC3\x28 Band; STR=1; Classes=All; Race=All; \r\n" + GoodRecords << 3;
     QTest::newRow("Latin-1 text") << "\xC9p\xE9" "e Band; STR=1; Classes=WAR; Race=All; \r\n" + GoodRecords << 3;
     QTest::newRow("UTF-8 with a byte-order mark") << "\xEF\xBB\xBF" + GoodRecords << 2;
-    QTest::newRow("CR-only line ends make one line") << QByteArray(GoodRecords).replace("\r\n", "\r") << 1;
+    QTest::newRow("CR-only line ends") << QByteArray(GoodRecords).replace("\r\n", "\r") << 2;
     QTest::newRow("a line of 10 MB")
         << "Long Band; STR=1; Classes=All; Race=All; " + QByteArray(10 * 1024 * 1024, 'x') + "\r\n" + GoodRecords << 3;
     QTest::newRow("empty, blank and bare lines") << "\r\n\n   \r\nno semicolon here\r\n" + GoodRecords + "\r\n" << 2;
@@ -141,6 +144,26 @@ void BadSlotFileTest::listedLoadedAndKept()
     const QByteArray after = m_calculator->fileBytes(EarFile);
     QVERIFY(after.endsWith("\r\n"));
     QCOMPARE(nonEmptyLines(after), nonEmptyLines(bytes + '\n' + SavedRecord));
+}
+
+// "Unicode" text from another system's editor: listed, and saved back in UTF-16 after its mark.
+void BadSlotFileTest::utf16ListedAndKept()
+{
+    const QString text = QString::fromLatin1(GoodRecords);
+    const QByteArray mark("\xFF\xFE");
+    m_calculator->writeFile(EarFile, mark + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+
+    m_calculator->click(u"Command1"_s);
+    QCOMPARE(listedCount(), 2);
+    QCOMPARE(m_calculator->boxes.shown, QStringList());
+    saveNewItem();
+    QCOMPARE(m_calculator->boxes.shown.last(),
+             ScriptedMessageBoxes::entry(u"Save Message"_s, Icon::Stop, u"Item successfully saved"_s));
+    const QByteArray after = m_calculator->fileBytes(EarFile);
+    QVERIFY(after.startsWith(mark));
+    const QString saved = QString::fromLatin1(GoodRecords + SavedRecord + "\r\n");
+    QCOMPARE(after.sliced(2), QByteArray(reinterpret_cast<const char*>(saved.utf16()), saved.size() * 2));
+    QCOMPARE(listedCount(), 3);
 }
 
 void BadSlotFileTest::millionLines()
@@ -261,6 +284,46 @@ void BadSlotFileTest::itemFolderFaults()
                                                               u"Human"_s, u"--count"_s, u"All"_s}));
     QCOMPARE(report.exitCode, 1);
     QVERIFY2(report.err.contains(folderMessage.toUtf8()), report.err);
+}
+
+void BadSlotFileTest::devicesInPlaceOfSlotFiles_data()
+{
+    QTest::addColumn<QString>("device");   // a link target, or empty for a pipe
+    QTest::newRow("link to an endless device") << u"/dev/zero"_s;
+    QTest::newRow("link to an empty device") << u"/dev/null"_s;
+    QTest::newRow("pipe") << QString();
+}
+
+// Listed as no slot file at all, without waiting on a pipe or reading without end; the report passes
+// them over and shows the slot files there are.
+void BadSlotFileTest::devicesInPlaceOfSlotFiles()
+{
+    QFETCH(QString, device);
+    const QString earPath = m_calculator->path(EarFile);
+    QVERIFY(QFile::remove(earPath) || !QFile::exists(earPath));
+    if (device.isEmpty())
+        QCOMPARE(::mkfifo(QFile::encodeName(earPath).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(device, earPath));
+    m_calculator->writeFile(u"itemdata/ring.txt"_s, GoodRecords);
+
+    m_calculator->click(u"Command1"_s);
+    QCOMPARE(m_calculator->boxes.shown,
+             QStringList{ScriptedMessageBoxes::entry(u"Load Error"_s, Icon::Stop,
+                                                     u"%1: the file cannot be read (not a regular file)"_s.arg(earPath))});
+    QCOMPARE(listedCount(), 0);
+
+    m_calculator->choose(u"Combo1"_s, u"Warrior"_s);
+    m_calculator->choose(u"Combo2"_s, u"Human"_s);
+    m_calculator->choose(u"Combo3"_s, u"All"_s);
+    m_calculator->click(u"Command33"_s);
+    QVERIFY(!m_calculator->lines(u"List4"_s).contains(u"EAR SLOT"_s));
+    QVERIFY(m_calculator->lines(u"List4"_s).contains(u"RING SLOT"_s));
+    QCOMPARE(m_calculator->boxes.shown.size(), 1);
+
+    const CliRun rank = runCli(rankArguments(*m_calculator));
+    QCOMPARE(rank.exitCode, 1);
+    QVERIFY2(rank.err.contains(earPath.toUtf8() + ": the file cannot be read (not a regular file)"), rank.err);
 }
 
 QTEST_MAIN(BadSlotFileTest)

@@ -1,0 +1,134 @@
+#include "core/native_files.h"
+
+#include "core/text_rules.h"
+
+#include <QDir>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace mv {
+namespace {
+
+// The length of the UTF-8 sequence a byte starts, 0 for a byte no sequence starts with.
+qsizetype sequenceLength(uchar lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+constexpr char16_t EscapeBase = 0xDC00;
+
+bool isEscapedByte(QStringView name, qsizetype at)
+{
+    const char16_t unit = name[at].unicode();
+    return unit >= EscapeBase + 0x80 && unit <= EscapeBase + 0xFF && !(at > 0 && name[at - 1].isHighSurrogate());
+}
+
+struct FolderCloser {
+    void operator()(DIR* folder) const { ::closedir(folder); }
+};
+
+} // namespace
+
+QString nameFromNative(QByteArrayView bytes)
+{
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    QString name;
+    name.reserve(bytes.size());
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qsizetype length = sequenceLength(uchar(bytes[at]));
+        if (length > 0 && at + length <= bytes.size() && bytes.sliced(at, length).isValidUtf8()) {
+            name += QString::fromUtf8(bytes.sliced(at, length));
+            at += length;
+        } else {
+            name += QChar(char16_t(EscapeBase + uchar(bytes[at])));
+            ++at;
+        }
+    }
+    return name;
+}
+
+QByteArray nameToNative(QStringView name)
+{
+    QByteArray bytes;
+    qsizetype runStart = 0;
+    for (qsizetype at = 0; at < name.size(); ++at) {
+        if (!isEscapedByte(name, at))
+            continue;
+        bytes += name.sliced(runStart, at - runStart).toUtf8();
+        bytes += char(name[at].unicode() - EscapeBase);
+        runStart = at + 1;
+    }
+    bytes += name.sliced(runStart).toUtf8();
+    return bytes;
+}
+
+std::optional<QString> openRegularFile(QFile& file, const QString& path)
+{
+    // Not QFile::open(path): that waits on a pipe until something writes to it, and cannot name a file
+    // whose name is not UTF-8. The type is checked on what was opened, so nothing can be swapped in.
+    const int handle = ::open(nameToNative(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return qt_error_string(errno);
+    struct stat status {};
+    if (::fstat(handle, &status) != 0) {
+        const QString reason = qt_error_string(errno);
+        ::close(handle);
+        return reason;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(handle);
+        return S_ISDIR(status.st_mode) ? u"file to open is a directory"_s : u"not a regular file"_s;
+    }
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return file.errorString();
+    }
+    return std::nullopt;
+}
+
+std::optional<QStringList> regularFileNames(const QString& folder)
+{
+    const std::unique_ptr<DIR, FolderCloser> listing(::opendir(nameToNative(folder).constData()));
+    if (!listing)
+        return std::nullopt;
+    QStringList names;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        struct stat status {};
+        if (::fstatat(::dirfd(listing.get()), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode))
+            names.append(nameFromNative(entry->d_name));
+    }
+    return names;
+}
+
+QString pathIgnoringCase(const QString& folder, const QString& fileName)
+{
+    const QStringList names = regularFileNames(folder).value_or(QStringList());
+    if (names.contains(fileName))
+        return QDir(folder).filePath(fileName);
+    // Of several names equal but for letter case, the first in exact order, so the choice never varies.
+    std::optional<QString> chosen;
+    for (const QString& name : names) {
+        if (text::compareIgnoringCase(name, fileName) == 0 && (!chosen || text::compareExact(name, *chosen) < 0))
+            chosen = name;
+    }
+    return QDir(folder).filePath(chosen.value_or(fileName));
+}
+
+} // namespace mv

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+namespace mv {
+
+// File names are bytes to the system, and need not be UTF-8. A name is held as text with each byte
+// that is not part of valid UTF-8 kept as a lone surrogate U+DC80..U+DCFF, so that a file listed or
+// named on the command line opens again by the very same bytes.
+QString nameFromNative(QByteArrayView bytes);
+QByteArray nameToNative(QStringView name);
+
+// Opens a regular file (links followed) for reading, by the bytes of its name: nullopt when it is open,
+// else the reason it is not. A device, a pipe or a folder is refused; a pipe is never waited on.
+std::optional<QString> openRegularFile(QFile& file, const QString& path);
+
+// The names of the regular files in a folder (links followed; hidden ones too), in no order;
+// nullopt when the folder cannot be listed.
+std::optional<QStringList> regularFileNames(const QString& folder);
+
+// The path of the regular file in the folder named fileName, letter case ignored when no file holds
+// the name exactly; folder/fileName when none holds it at all.
+QString pathIgnoringCase(const QString& folder, const QString& fileName);
+
+} // namespace mv
