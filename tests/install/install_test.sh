@@ -65,5 +65,15 @@ start_window_from_menu
 "$programs/mvcalc-cli" rank --class Warrior --slot Ear >/dev/null
 [ "$(sha256sum <"$user/itemdata/ear.txt")" = "$saved" ] || fail "a second start changed the saved item"
 
+echo "a user folder that cannot be created is named on stderr, and mvcalc-cli goes on"
+use_home blocked
+mkdir -p "$HOME" && echo "in the way" >"$XDG_DATA_HOME"
+status=0
+"$programs/mvcalc-cli" rank --class Warrior --slot Ear >/dev/null 2>"$work/errors" || status=$?
+[ "$status" -eq 1 ] || fail "mvcalc-cli ended with $status, not 1, on a blocked user folder"
+grep -qF "mvcalc-cli: The data folder $user cannot be created: Not a directory" "$work/errors" ||
+    fail "mvcalc-cli did not name the blocked folder: $(cat "$work/errors")"
+grep -qF "$user/formula/standard.for" "$work/errors" || fail "mvcalc-cli did not go on to read the folder"
+
 installed_sums | cmp -s - "$work/before" || fail "files under the prefix changed"
 echo "installed files unchanged"
