@@ -1,6 +1,7 @@
 #include "core/item_draft.h"
 
 #include "core/record_view.h"
+#include "core/text_rules.h"
 
 #include <algorithm>
 
@@ -42,6 +43,34 @@ void tickList(std::array<bool, TickCount>& ticks, const Table& table, ForAll for
 
 qsizetype characterCount(QStringView text) { return text.toUcs4().size(); }
 
+// Whether a look-up reads the piece: a flag, or "<key>=" for a key of the boxes, the classes or the
+// races. Blank pieces are the gaps the composition leaves; they are not kept either.
+bool isReadPiece(QStringView piece)
+{
+    const QStringView trimmed = text::trimBlanks(piece);
+    if (trimmed.isEmpty())
+        return true;
+    const auto& flags = vocabulary::flags();
+    if (std::any_of(flags.begin(), flags.end(),
+                    [&](const Flag& flag) { return text::equalIgnoringCase(trimmed, flag.token); }))
+        return true;
+    const qsizetype equals = piece.indexOf(u'=');
+    if (equals < 0)
+        return false;
+    const QStringView key = piece.first(equals);
+    const auto& fields = vocabulary::fields();
+    return text::equalIgnoringCase(key, recordkeys::Classes) || text::equalIgnoringCase(key, recordkeys::Race) ||
+           std::any_of(fields.begin() + 1, fields.end(),
+                       [&](const Field& field) { return text::equalIgnoringCase(key, field.caption); });
+}
+
+// The text after the effect's first "," (without leading blanks), or "0" for a piece without one.
+QString effectRatingText(QStringView effectValue)
+{
+    const qsizetype comma = effectValue.indexOf(u',');
+    return comma < 0 ? u"0"_s : text::withoutLeadingBlanks(effectValue.sliced(comma + 1)).toString();
+}
+
 } // namespace
 
 QString composeRecord(const ItemDraft& draft)
@@ -53,13 +82,17 @@ QString composeRecord(const ItemDraft& draft)
             record += fields[box].caption + u'=' + draft.boxes[box] + u"; "_s;
     }
     if (const QString& effectName = draft.boxes[EffectBox]; !effectName.isEmpty()) {
-        const int rating = draft.effectOption >= 0 && draft.effectOption <= 2 ? draft.effectOption + 1 : 1;
-        record += fields[EffectBox].caption + u'=' + effectName + u", "_s + QString::number(rating) + u"; "_s;
+        const bool chosen = draft.effectOption >= 0 && draft.effectOption <= 2;
+        const QString rating = chosen ? QString::number(draft.effectOption + 1)
+                                      : draft.kept.effectRating.value_or(u"1"_s);
+        record += fields[EffectBox].caption + u'=' + effectName + u", "_s + rating + u"; "_s;
     }
     for (const Flag& flag : vocabulary::flags()) {
         if (draft.flags[size_t(flag.index)])
             record += flag.token + u"; "_s;
     }
+    for (const QString& piece : draft.kept.pieces)
+        record += piece + u"; "_s;
     record += listPart(recordkeys::Classes, draft.classTicks, vocabulary::classes());
     record += listPart(recordkeys::Race, draft.raceTicks, vocabulary::races());
     return record;
@@ -72,7 +105,7 @@ ItemDraft draftFromRecord(QStringView record)
 
     const RecordView view(record);
     for (const Field& field : vocabulary::fields()) {
-        if (field.statColumn < 0)
+        if (field.box == 0 || field.box == EffectBox)
             continue;
         if (const std::optional<QStringView> found = view.value(field.caption))
             draft.boxes[size_t(field.box)] = found->toString();
@@ -86,6 +119,12 @@ ItemDraft draftFromRecord(QStringView record)
     if (const std::optional<Effect> effect = view.effect()) {
         draft.boxes[EffectBox] = effect->name.toString();
         draft.effectOption = effect->option();
+        if (draft.effectOption < 0)
+            draft.kept.effectRating = effectRatingText(*view.value(recordkeys::Effect));
+    }
+    for (const QStringView piece : view.pieces()) {
+        if (!isReadPiece(piece))
+            draft.kept.pieces.append(piece.toString());
     }
     return draft;
 }
@@ -106,6 +145,11 @@ QStringList saveCheckMessages(const ItemDraft& draft)
     for (const auto& [fails, message] : checks) {
         if (fails)
             messages.append(message);
+    }
+    // A ";" in a box would add pieces of its own to the record, a class list for one.
+    for (size_t box = 1; box < EffectBox; ++box) {
+        if (draft.boxes[box].contains(u';'))
+            messages.append(vocabulary::fields()[box].caption + u" must not contain ;"_s);
     }
     return messages;
 }

@@ -7,8 +7,15 @@
 #include <QStringView>
 
 #include <array>
+#include <optional>
 
 namespace mv {
+
+// What a loaded record holds that no box, tick or option shows; the save writes it back as it was.
+struct KeptParts {
+    QStringList pieces;                    // pieces that are no key or flag ("Lvl=40"), in their order
+    std::optional<QString> effectRating;   // the text after the effect's "," when no option shows it
+};
 
 // The item editor's contents as plain data.
 struct ItemDraft {
@@ -17,13 +24,15 @@ struct ItemDraft {
     std::array<bool, FlagCount> flags{};       // Check1(0..3)
     std::array<bool, ClassCount + 1> classTicks{};  // check2(0) "All", 1..14 by class number
     std::array<bool, RaceCount + 1> raceTicks{};    // check3(0) "All", 1..12 by race number
+    KeptParts kept;
 };
 
-// The record line the save command writes for a draft.
+// The record line the save command writes for a draft: the kept pieces go right before "Classes=",
+// the kept effect rating stands in while no option is chosen.
 QString composeRecord(const ItemDraft& draft);
 
-// The editor's contents for a record: the item name, boxes 1..16 from the key look-ups, flags, class
-// and race ticks, effect name and option. Boxes 17 and 18 stay empty: loading never fills them.
+// The editor's contents for a record: the item name, boxes 1..18 from the key look-ups, flags, class
+// and race ticks, effect name and option, and what none of them shows.
 ItemDraft draftFromRecord(QStringView record);
 
 // The save command's checks, in order; empty when the draft may be saved.

@@ -1,10 +1,10 @@
 #include "core/text_file.h"
 
 #include "core/native_files.h"
+#include "core/saved_file.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -193,8 +193,6 @@ std::optional<QString> readDecoded(QFile& file, Encoding encoding, qsizetype lin
 
 QString cannotRead(const QString& systemReason) { return u"the file cannot be read (%1)"_s.arg(systemReason); }
 
-QString cannotWrite(const QString& systemReason) { return u"the file cannot be written (%1)"_s.arg(systemReason); }
-
 // The first character of the text that Latin-1 cannot hold, for the message.
 QString firstNonLatin1(QStringView text)
 {
@@ -202,18 +200,6 @@ QString firstNonLatin1(QStringView text)
     const qsizetype at = found - text.begin();
     const bool pair = found->isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
     return text.sliced(at, pair ? 2 : 1).toString();
-}
-
-// A short write is followed by another, so that the failing one gives the system's reason.
-bool writeAll(QSaveFile& file, const QByteArray& bytes)
-{
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            return false;
-        done += qsizetype(written);
-    }
-    return true;
 }
 
 } // namespace
@@ -314,16 +300,8 @@ Status writeTextFile(const QString& path, const QStringList& lines, Encoding enc
         return FileError::of(path, u"the file is kept in Latin-1, which cannot hold the character \"%1\""_s.arg(
                                        firstNonLatin1(text)));
     }
-
-    // Unbuffered: a buffered write that fails only when commit() flushes it still replaces the file,
-    // cut off, on a full disk.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return FileError::of(path, cannotWrite(file.errorString()));
     bytes->prepend(byteOrderMark(encoding));
-    if (!writeAll(file, *bytes) || !file.commit())
-        return FileError::of(path, cannotWrite(file.errorString()));
-    return std::nullopt;
+    return saveFileAtomically(path, *bytes);
 }
 
 } // namespace mv

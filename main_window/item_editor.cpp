@@ -184,24 +184,17 @@ ItemDraft ItemEditor::draft() const
         draft.classTicks[tick] = check2[tick]->isChecked();
     for (size_t tick = 0; tick < check3.size(); ++tick)
         draft.raceTicks[tick] = check3[tick]->isChecked();
+    draft.kept = m_kept;
     return draft;
-}
-
-void ItemEditor::loadRecord(const ItemDraft& record)
-{
-    ItemDraft shown = record;
-    for (int box : WeaponBoxes)
-        shown.boxes[size_t(box)] = Text1[size_t(box)]->text();
-    show(shown);
 }
 
 void ItemEditor::clear()
 {
-    show(ItemDraft{});
+    loadRecord(ItemDraft{});
     showRating(QString());
 }
 
-void ItemEditor::show(const ItemDraft& item)
+void ItemEditor::loadRecord(const ItemDraft& item)
 {
     for (size_t box = 0; box < Text1.size(); ++box)
         Text1[box]->setText(item.boxes[box]);
@@ -212,6 +205,7 @@ void ItemEditor::show(const ItemDraft& item)
         check2[tick]->setChecked(item.classTicks[tick]);
     for (size_t tick = 0; tick < check3.size(); ++tick)
         check3[tick]->setChecked(item.raceTicks[tick]);
+    m_kept = item.kept;
 }
 
 void ItemEditor::showRating(const QString& rating)

@@ -27,9 +27,9 @@ public:
     explicit ItemEditor(QWidget* window);
 
     ItemDraft draft() const;
-    // Fills the editor from a loaded record; the weapon boxes 17 and 18 keep what they hold.
+    // Fills the editor from a loaded record, the hidden weapon boxes and what no control shows too.
     void loadRecord(const ItemDraft& record);
-    // Every box empty, the weapon boxes too, nothing ticked or chosen, no rating shown.
+    // Every box empty, the weapon boxes too, nothing ticked, chosen or kept, no rating shown.
     void clear();
     void showRating(const QString& rating);
 
@@ -40,7 +40,6 @@ private:
     void buildRatingDisplay(QWidget* window);
     void buildWeaponsSwitch(QWidget* window);
     void enableWeapons(bool enabled);
-    void show(const ItemDraft& item);
 
     std::array<QLabel*, FieldCount> Label1{};
     std::array<QLineEdit*, FieldCount> Text1{};
@@ -52,6 +51,8 @@ private:
     std::array<QCheckBox*, RaceCount + 1> check3{};
     QLabel* Label6 = nullptr;
     QLabel* Label5 = nullptr;
+    // What the loaded record holds beyond the controls, until the editor is emptied.
+    KeptParts m_kept;
 
     QLabel* Label3 = nullptr;
     QCheckBox* Check4 = nullptr;

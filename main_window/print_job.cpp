@@ -1,16 +1,17 @@
 #include "main_window/print_job.h"
 
 #include "core/app_folder.h"
+#include "core/saved_file.h"
 #include "main_window/line_printer.h"
 #include "main_window/qt_line_printer.h"
 #include "widgets/message_boxes.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QLocale>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
 namespace mv {
 
@@ -29,23 +30,21 @@ QPageSize localPaperSize()
                                                                                          : QPageSize::A4);
 }
 
-// Prints into a PDF file, replaced whole only once the job is complete.
+// Prints into a PDF file, replaced whole only once the job is complete and every byte of it written:
+// the pages are made in memory first, so that no write of the PDF writer can fail unseen.
 bool printToPdf(const QStringList& lines, const QString& path, QString* failure)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *failure = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
+    QBuffer pages;
+    pages.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pages);
         writer.setPageSize(localPaperSize());
         QtLinePrinter printer(writer);
         if (!printListLines(printer, lines, failure))
             return false;
     }
-    if (!file.commit()) {
-        *failure = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    if (const Status saved = saveFileAtomically(path, pages.data())) {
+        *failure = saved->message();
         return false;
     }
     return true;

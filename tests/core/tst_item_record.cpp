@@ -331,8 +331,9 @@ void ItemRecordTest::draftFromRecord_data()
     QTest::newRow("effect without comma") << "Band; Effect=Haste; Classes=WAR; Race=HUM; "
                                           << Boxes{{0, "Band"}, {19, "Haste"}} << -1 << Ticks{} << Ticks{1}
                                           << Ticks{9};
-    QTest::newRow("weapon boxes never filled") << "Band; Dam=5; Dly=20; Classes=WAR; Race=HUM; "
-                                               << Boxes{{0, "Band"}} << -1 << Ticks{} << Ticks{1} << Ticks{9};
+    QTest::newRow("weapon boxes filled") << "Band; Dam=5; Dly=20; Classes=WAR; Race=HUM; "
+                                         << Boxes{{0, "Band"}, {17, "5"}, {18, "20"}} << -1 << Ticks{} << Ticks{1}
+                                         << Ticks{9};
     QTest::newRow("tokens inside the name stay out")
         << "Necklace of the Owl Magic; Classes=WIZ; Race=GNM; " << Boxes{{0, "Necklace of the Owl Magic"}}
         << -1 << Ticks{} << Ticks{12} << Ticks{5};
@@ -376,6 +377,10 @@ void ItemRecordTest::loadedRecordSavesBackUnchanged_data()
     QTest::newRow("Necklace of the Owl") << "Necklace of the Owl; Classes=WIZ; Race=GNM; ";
     QTest::newRow("effect named Swarm") << "Cloak of the Swarm; Effect=Swarm, 2; Classes=CLR; Race=HUM; ";
     QTest::newRow("separator inside the name") << "Band --- of Old; Classes=All; Race=All; ";
+    QTest::newRow("weapon values, notes, effect rating 5")
+        << "Band; STR=1; Dam=10; Dly=30; Effect=Haste, 5; Magic; Lvl=40; Zone=Old Keep; Note; Classes=WAR; Race=All; ";
+    QTest::newRow("effect rating that is no number") << "Band; Effect=Haste, fast; Classes=All; Race=All; ";
+    QTest::newRow("a key's look-alike is a note") << "Band; STR =2; Classes =WAR; Classes=All; Race=All; ";
 }
 
 void ItemRecordTest::loadedRecordSavesBackUnchanged()
@@ -409,8 +414,13 @@ void ItemRecordTest::saveChecks_data()
                                               << QStringList{effect};
     QTest::newRow("semicolon in the effect name") << ItemDraft(Draft("Ring of Might").effect("Fire;", 0).forAll())
                                                   << QStringList{effect};
+    QTest::newRow("semicolon in a stat box and the weight box")
+        << ItemDraft(Draft("Ring of Might").box(1, "5; Classes=All").box(8, "1;").forAll())
+        << QStringList{u"STR must not contain ;"_s, u"Wgt must not contain ;"_s};
     QTest::newRow("every check fails")
-        << ItemDraft(Draft("a;b").effect(",", 0)) << QStringList{name, classes, races, semicolon, effect};
+        << ItemDraft(Draft("a;b").effect(",", 0).box(16, ";").box(2, ";").box(17, ";"))
+        << QStringList{name, classes, races, semicolon, effect, u"STA must not contain ;"_s,
+                       u"Mana must not contain ;"_s, u"Dam must not contain ;"_s};
 }
 
 void ItemRecordTest::saveChecks()

@@ -44,6 +44,10 @@ private slots:
     void newItemDeclined();
     void newItemAgreed();
     void writeFailureKeepsEditor();
+    void loadedItemSavedBackWhole_data();
+    void loadedItemSavedBackWhole();
+    void emptiedEditorKeepsNothing_data();
+    void emptiedEditorKeepsNothing();
 
 private:
     void typeNewRing();
@@ -171,6 +175,67 @@ void ItemSaveTest::writeFailureKeepsEditor()
     QCOMPARE(m_calculator->fileBytes(EarFile), m_earBytes);
     QCOMPARE(m_calculator->editorState(), editor);
     QCOMPARE(m_calculator->lines(QStringLiteral("List2")), WarriorEar);
+}
+
+void ItemSaveTest::loadedItemSavedBackWhole_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("weapon values, a note, effect rating 5")
+        << QStringLiteral("Battle Ring; Dam=10; Dly=30; Lvl=40; Effect=Haste, 5; Classes=All; Race=All; ")
+        << QStringLiteral("Battle Ring; Dam=10; Dly=30; Effect=Haste, 5; Lvl=40; Classes=All; Race=All; ");
+    QTest::newRow("notes in their order, right before the classes")
+        << QStringLiteral("Battle Ring; Zone=Keep; STR=2; Magic; Classes=All; Race=All; Lvl=40; Quest")
+        << QStringLiteral("Battle Ring; STR=2; Magic; Zone=Keep; Lvl=40; Quest; Classes=All; Race=All; ");
+    QTest::newRow("effect rating 0 and no comma")
+        << QStringLiteral("Battle Ring; Effect=Growl; Classes=All; Race=All; ")
+        << QStringLiteral("Battle Ring; Effect=Growl, 0; Classes=All; Race=All; ");
+    QTest::newRow("an effect rating that is no number")
+        << QStringLiteral("Battle Ring; Effect=Growl, loud; Classes=All; Race=All; ")
+        << QStringLiteral("Battle Ring; Effect=Growl, loud; Classes=All; Race=All; ");
+}
+
+// A loaded item saved without a change loses nothing that the editor does not show.
+void ItemSaveTest::loadedItemSavedBackWhole()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, saved);
+    m_calculator->writeFile(EarFile, fileOf({stored}));
+    m_calculator->click(QStringLiteral("Command1"));
+    m_calculator->clickLine(0);
+
+    m_calculator->click(QStringLiteral("Command2"));
+    QCOMPARE(m_calculator->boxes.shown, QStringList{SavedNotice});
+    QCOMPARE(m_calculator->fileBytes(EarFile), fileOf({saved}));
+}
+
+void ItemSaveTest::emptiedEditorKeepsNothing_data()
+{
+    QTest::addColumn<QString>("emptiedBy");
+    QTest::newRow("Info") << QStringLiteral("Command5");
+    QTest::newRow("a class change") << QStringLiteral("Option1(3)");
+    QTest::newRow("a slot change") << QStringLiteral("Option3(1)");
+}
+
+// What a loaded item kept out of sight goes when the editor is emptied, and never joins another item.
+void ItemSaveTest::emptiedEditorKeepsNothing()
+{
+    QFETCH(QString, emptiedBy);
+    m_calculator->writeFile(EarFile, fileOf({QStringLiteral("Battle Ring; Dam=10; Lvl=40; Effect=Haste, 5; "
+                                                            "Classes=All; Race=All; ")}));
+    m_calculator->click(QStringLiteral("Command1"));
+    m_calculator->clickLine(0);
+    m_calculator->click(emptiedBy);
+    m_calculator->click(QStringLiteral("Option3(0)"));
+
+    m_calculator->type(QStringLiteral("Text1(0)"), QStringLiteral("Battle Ring"));
+    m_calculator->type(QStringLiteral("Text1(19)"), QStringLiteral("Haste"));
+    m_calculator->click(QStringLiteral("check2(0)"));
+    m_calculator->click(QStringLiteral("check3(0)"));
+    m_calculator->click(QStringLiteral("Command2"));
+    QCOMPARE(m_calculator->boxes.shown, QStringList{SavedNotice});
+    QCOMPARE(m_calculator->fileBytes(EarFile),
+             fileOf({QStringLiteral("Battle Ring; Effect=Haste, 1; Classes=All; Race=All; ")}));
 }
 
 QTEST_MAIN(ItemSaveTest)

@@ -1,24 +1,28 @@
 // Saves into one file again and again, so that the crash-safety test can kill it at any moment.
-// usage: save_loop slot|formula PATH FIRST [COUNT]
+// usage: save_loop slot|formula|items PATH FIRST [COUNT]
 // Writes the versions FIRST, FIRST + 1, .. (COUNT of them, or until killed) and prints "begin k" before and
-// "done k" after each save, flushed at once, so that the test knows where the kill landed.
+// "done k" after each save, flushed at once, so that the test knows where the kill landed. "items" saves
+// a new item for each k instead, agreeing to the new-item question, as two calculators saving at once do.
 #include "core/formula_set.h"
 #include "core/slot_file.h"
 #include "save_versions.h"
 
 #include <QString>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-mv::Status save(bool slot, const QString& path, qint64 version)
+mv::Status save(const QByteArray& kind, const QString& path, qint64 version)
 {
-    if (!slot)
+    if (kind == "formula")
         return mv::writeFormulaFile(path, saveversions::formulas(version));
-    const mv::Result<mv::MergeOutcome> merged =
-        mv::mergeRecordIntoFile(path, saveversions::record(version), saveversions::ItemName, [] { return true; });
+    const bool newItem = kind == "items";
+    const QString record = newItem ? saveversions::newItem(version) : saveversions::record(version);
+    const QString name = newItem ? saveversions::newItemName(version) : saveversions::ItemName;
+    const mv::Result<mv::MergeOutcome> merged = mv::mergeRecordIntoFile(path, record, name, [] { return true; });
     return merged ? mv::Status() : mv::Status(merged.error());
 }
 
@@ -33,10 +37,10 @@ void say(const char* what, qint64 version)
 int main(int argc, char* argv[])
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: save_loop slot|formula PATH FIRST [COUNT]\n");
+        std::fprintf(stderr, "usage: save_loop slot|formula|items PATH FIRST [COUNT]\n");
         return 2;
     }
-    const bool slot = QByteArray(argv[1]) == "slot";
+    const QByteArray kind(argv[1]);
     const QString path = QString::fromLocal8Bit(argv[2]);
     const qint64 first = std::atoll(argv[3]);
     const qint64 count = argc > 4 ? std::atoll(argv[4]) : -1;
@@ -45,11 +49,14 @@ int main(int argc, char* argv[])
     std::fflush(stdout);
     for (qint64 version = first; count < 0 || version < first + count; ++version) {
         say("begin", version);
-        if (const mv::Status failed = save(slot, path, version)) {
+        if (const mv::Status failed = save(kind, path, version)) {
             std::fprintf(stderr, "%s\n", qPrintable(failed->message()));
             return 1;
         }
         say("done", version);
+        // Saves of new items come from clicks, never back to back: the other program gets its turn.
+        if (kind == "items")
+            QThread::msleep(2);
     }
     return 0;
 }

@@ -15,6 +15,10 @@ inline QString record(qint64 version)
     return QStringLiteral("%1; STR=%2; Classes=All; Race=All; ").arg(ItemName).arg(version);
 }
 
+// The new item that the k-th save of a loop of new items adds.
+inline QString newItemName(qint64 number) { return QStringLiteral("Saved Item %1").arg(number); }
+inline QString newItem(qint64 number) { return newItemName(number) + QStringLiteral("; STR=1; Classes=All; Race=All; "); }
+
 inline mv::FormulaTexts formulas(qint64 version)
 {
     mv::FormulaTexts texts = mv::designTimeFormulas();

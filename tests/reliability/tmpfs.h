@@ -3,19 +3,22 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
+
+#include <algorithm>
 
 namespace reliability {
 
 // A small tmpfs mounted over a folder, to fill up as a full disk; only root may mount one.
 class Tmpfs {
 public:
-    explicit Tmpfs(const QString& folder) : m_folder(folder)
+    explicit Tmpfs(const QString& folder, const QString& size = QStringLiteral("256k")) : m_folder(folder)
     {
         QProcess mount;
         mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                              QStringLiteral("size=256k"), QStringLiteral("tmpfs"), folder});
+                                              QStringLiteral("size=") + size, QStringLiteral("tmpfs"), folder});
         m_mounted = mount.waitForFinished() && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
     }
     ~Tmpfs()
@@ -28,16 +31,19 @@ public:
 
     bool isMounted() const { return m_mounted; }
 
-    // Fills the file system until not one more byte fits.
-    bool fillUp() const
+    // Fills the file system until not one more byte fits, then frees the bytes asked for.
+    bool fillUp(qint64 leaveFree = 0) const
     {
-        QFile filler(QDir(m_folder).filePath(QStringLiteral("filler")));
-        if (!filler.open(QIODevice::WriteOnly))
-            return false;
-        const QByteArray block(4096, 'f');
-        while (filler.write(block) == block.size() && filler.flush()) {
+        const QString path = QDir(m_folder).filePath(QStringLiteral("filler"));
+        {
+            QFile filler(path);
+            if (!filler.open(QIODevice::WriteOnly))
+                return false;
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
         }
-        return true;
+        return leaveFree == 0 || QFile::resize(path, std::max<qint64>(QFileInfo(path).size() - leaveFree, 0));
     }
 
 private:

@@ -23,13 +23,6 @@ namespace {
 
 constexpr int SlotFileLines = 100000;
 
-int environmentNumber(const char* name, int fallback)
-{
-    bool ok = false;
-    const int value = qEnvironmentVariableIntValue(name, &ok);
-    return ok && value > 0 ? value : fallback;
-}
-
 // A whole file is the same bytes around one version line; anything else is cut off or mixed.
 class Versions {
 public:
@@ -177,7 +170,10 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
     QRandomGenerator random(seed);
     int insideSave = 0;
     int leftovers = 0;
+    int staleLocks = 0;
     int asAfter = 0;   // killed inside a save that had already replaced the file
+    const QString lockName = QFileInfo(mv::slotLockPath(path)).fileName();
+    const QRegularExpression rmlockPattern(u"^"_s + QRegularExpression::escape(lockName) + u"(\\.rmlock)+$"_s);
     const QRegularExpression leftoverPattern(u"^"_s + QRegularExpression::escape(QFileInfo(path).fileName()) + u"\\.\\w{6}$"_s);
     for (int kill = 0; kill < kills; ++kill) {
         // Up to two saves' time after start-up, so that kills land anywhere in the first save or the next.
@@ -193,6 +189,15 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
         for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
             if (name == QFileInfo(path).fileName())
                 continue;
+            // The killed save's lock stays behind; the next save takes it over. A kill while a save takes a
+            // stale lock over can leave the toolkit's "<lock>.rmlock" (and "<lock>.rmlock.rmlock" ..) beside
+            // it: locks of their own, taken over the same way.
+            if (slot && name == lockName) {
+                ++staleLocks;
+                continue;
+            }
+            if (slot && rmlockPattern.match(name).hasMatch())
+                continue;
             QVERIFY2(leftoverPattern.match(name).hasMatch(), qPrintable(u"unexpected file %1, "_s.arg(name) + where));
             QVERIFY(QFile::remove(QDir(folder).filePath(name)));
             ++leftovers;
@@ -201,9 +206,16 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
         asAfter += found > stopped.lastDone ? 1 : 0;
         version = found;
     }
+    // One more save, over whatever lock the last kill left: it must not wait for it.
+    QProcess last;
+    last.start(QStringLiteral(SAVE_LOOP), {kind, path, QString::number(version + 1), u"1"_s});
+    QVERIFY(last.waitForFinished());
+    QCOMPARE(last.exitCode(), 0);
+    QCOMPARE(versions.versionOf(readBytes(path)), version + 1);
+    QVERIFY(!QFileInfo::exists(mv::slotLockPath(path)));
     qInfo("%s: %d kills (seed %u), %.1f ms a save; %d inside a save, of which %d found the file as after it "
-          "and the rest as before; %d temporary files left; every file whole",
-          QTest::currentDataTag(), kills, seed, perSave * 1000, insideSave, asAfter, leftovers);
+          "and the rest as before; %d temporary files left, %d stale locks taken over; every file whole",
+          QTest::currentDataTag(), kills, seed, perSave * 1000, insideSave, asAfter, leftovers, staleLocks);
 }
 
 QTEST_GUILESS_MAIN(CrashSafetyTest)

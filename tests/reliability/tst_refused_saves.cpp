@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPrinterInfo>
 
 #include <sys/resource.h>
 
@@ -64,6 +65,8 @@ private slots:
     void formulaSaveRefused();
     void writeCutShortInChild_data();
     void writeCutShortInChild();
+    void printoutOnFullDisk_data();
+    void printoutOnFullDisk();
 };
 
 void RefusedSaveTest::itemSaveRefused_data()
@@ -198,6 +201,56 @@ void RefusedSaveTest::writeCutShortInChild()
     QCOMPARE(save.exitCode(), 1);
     QCOMPARE(QString::fromLocal8Bit(save.readAllStandardError()), u"%1: the file cannot be written (File too large)\n"_s.arg(path));
     QCOMPARE(snapshot(app.root()), before);
+}
+
+void RefusedSaveTest::printoutOnFullDisk_data()
+{
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("no room, a short list") << u"none"_s << 3;
+    QTest::newRow("4 KiB, a short list") << u"4 KiB"_s << 3;
+    QTest::newRow("all but the end, a long list") << u"all but the end"_s << 3000;
+}
+
+// "Print Items" without a printer, into a printout.pdf on a disk too full for the new one, also when
+// only its last bytes do not fit: the earlier printout stays whole and the box says why.
+void RefusedSaveTest::printoutOnFullDisk()
+{
+    QFETCH(QString, room);
+    QFETCH(int, lines);
+    // No print service: the pages go to printout.pdf.
+    qputenv("CUPS_SERVER", "/nonexistent/cups.sock");
+    qunsetenv("PRINTER");
+    qunsetenv("LPDEST");
+    QVERIFY(QPrinterInfo::defaultPrinter().isNull());
+    CalculatorFixture calculator(testData());
+    QStringList records;
+    for (int number = 0; number < lines; ++number)
+        records << u"Printed Item %1; STR=%2; Wgt=1; Classes=All; Race=All; "_s.arg(number).arg(number % 9);
+    calculator.writeFile(u"itemdata/ear.txt"_s, records.join(u"\r\n"_s).toUtf8());
+    calculator.click(u"Command1"_s);
+    QCOMPARE(calculator.lines(u"List2"_s).size(), lines);
+
+    Tmpfs disk(calculator.path(QString()), u"1m"_s);
+    if (!disk.isMounted())
+        QSKIP("no tmpfs can be mounted here");
+    const QString printout = calculator.path(u"printout.pdf"_s);
+    calculator.click(u"Command10"_s);
+    const QByteArray earlier = readBytes(printout);
+    QVERIFY2(earlier.endsWith("%%EOF\n"), "the earlier printout is not a whole PDF");
+    // The file system hands out whole pages of 4 KiB: the last, partly filled one does not fit.
+    const qint64 free = room == u"none" ? 0 : room == u"4 KiB" ? 4096 : (earlier.size() - 1) / 4096 * 4096;
+    QVERIFY(disk.fillUp(free));
+    const auto before = snapshot(calculator.path(QString()));
+    calculator.boxes.shown.clear();
+
+    calculator.click(u"Command10"_s);
+    QCOMPARE(calculator.boxes.shown,
+             QStringList{u"Print Error | stop | The items could not be printed: %1: the file cannot be written "
+                         "(No space left on device)"_s.arg(printout)});
+    QCOMPARE(snapshot(calculator.path(QString())), before);
+    qInfo("%s: the new printout of %lld bytes refused with %lld bytes free, the earlier one kept",
+          QTest::currentDataTag(), qint64(earlier.size()), free);
 }
 
 QTEST_MAIN(RefusedSaveTest)

@@ -23,6 +23,13 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+int environmentNumber(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
 QString shippedData() { return QStringLiteral(MVCALC_SHIPPED_DATA); }
 
 bool copyFolder(const QString& from, const QString& to)

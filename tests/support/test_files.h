@@ -13,6 +13,9 @@ namespace testsupport {
 QByteArray readBytes(const QString& path);
 [[nodiscard]] bool writeBytes(const QString& path, const QByteArray& bytes);
 
+// A positive number from the environment (a larger run asked for), or the fallback.
+int environmentNumber(const char* name, int fallback);
+
 // The data folder that ships beside the program.
 QString shippedData();
 
