@@ -1,12 +1,12 @@
 #include "core/app_folder_location.h"
 
 #include "core/app_folder.h"
+#include "core/saved_file.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <filesystem>
@@ -27,17 +27,14 @@ QString createFolder(const QString& folder)
     return {};
 }
 
-// Copies through a save file, so a full disk never leaves a shipped file cut off in the user's folder.
+// Written like every other file, so a full disk never leaves a shipped file cut off in the user's folder.
 QString copyFile(const QString& from, const QString& to)
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return u"%1 cannot be read: %2"_s.arg(from, source.errorString());
-    const QByteArray bytes = source.readAll();
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || target.write(bytes) != bytes.size()
-        || !target.commit())
-        return u"%1 cannot be written: %2"_s.arg(to, target.errorString());
+    if (const Status failure = saveFileAtomically(to, source.readAll()))
+        return failure->message();
     return {};
 }
 
