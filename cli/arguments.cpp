@@ -1,31 +1,56 @@
 #include "cli/arguments.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
 namespace mv::cli {
 namespace {
 
-enum class Option { Class, Race, Count, Slot, File, NoEffect, Data, Formulas };
+enum class Option { Class, Race, Count, Slot, File, Item, Line, NoEffect, Json, Data, Formulas };
+
+// The commands an option belongs to, one bit each.
+enum CommandBit : unsigned { Rank = 1, Report = 2, Explain = 4, Check = 8 };
 
 struct OptionRule {
     Option option;
     QLatin1StringView name;
     bool takesValue;
-    bool forRank;
-    bool forReport;
+    unsigned commands;
 };
 
-constexpr std::array<OptionRule, 8> optionTable{{
-    {Option::Class, QLatin1StringView("--class"), true, true, true},
-    {Option::Race, QLatin1StringView("--race"), true, false, true},
-    {Option::Count, QLatin1StringView("--count"), true, false, true},
-    {Option::Slot, QLatin1StringView("--slot"), true, true, false},
-    {Option::File, QLatin1StringView("--file"), true, true, false},
-    {Option::NoEffect, QLatin1StringView("--no-effect"), false, true, false},
-    {Option::Data, QLatin1StringView("--data"), true, true, true},
-    {Option::Formulas, QLatin1StringView("--formulas"), true, true, true},
+constexpr std::array<OptionRule, 11> optionTable{{
+    {Option::Class, QLatin1StringView("--class"), true, Rank | Report | Explain},
+    {Option::Race, QLatin1StringView("--race"), true, Report},
+    {Option::Count, QLatin1StringView("--count"), true, Report},
+    {Option::Slot, QLatin1StringView("--slot"), true, Rank | Explain | Check},
+    {Option::File, QLatin1StringView("--file"), true, Rank | Explain | Check},
+    {Option::Item, QLatin1StringView("--item"), true, Explain},
+    {Option::Line, QLatin1StringView("--line"), true, Explain},
+    {Option::NoEffect, QLatin1StringView("--no-effect"), false, Rank | Explain},
+    {Option::Json, QLatin1StringView("--json"), false, Explain},
+    {Option::Data, QLatin1StringView("--data"), true, Rank | Report | Explain | Check},
+    {Option::Formulas, QLatin1StringView("--formulas"), true, Rank | Report | Explain},
 }};
+
+struct CommandName {
+    Arguments::Command command;
+    QLatin1StringView name;
+    unsigned bit;
+};
+
+constexpr std::array<CommandName, 4> commandTable{{
+    {Arguments::Command::Rank, QLatin1StringView("rank"), Rank},
+    {Arguments::Command::Report, QLatin1StringView("report"), Report},
+    {Arguments::Command::Explain, QLatin1StringView("explain"), Explain},
+    {Arguments::Command::Check, QLatin1StringView("check"), Check},
+}};
+
+const CommandName& commandEntry(Arguments::Command command)
+{
+    return *std::find_if(commandTable.begin(), commandTable.end(),
+                         [command](const CommandName& entry) { return entry.command == command; });
+}
 
 const OptionRule* optionByName(QStringView name)
 {
@@ -38,12 +63,12 @@ const OptionRule* optionByName(QStringView name)
 
 QString commandName(Arguments::Command command)
 {
-    return command == Arguments::Command::Rank ? QStringLiteral("rank") : QStringLiteral("report");
+    return commandEntry(command).name;
 }
 
 bool allowedFor(const OptionRule& rule, Arguments::Command command)
 {
-    return command == Arguments::Command::Rank ? rule.forRank : rule.forReport;
+    return (rule.commands & commandEntry(command).bit) != 0;
 }
 
 // The value of each option given; a switch holds the empty text.
@@ -89,11 +114,15 @@ std::variant<OptionValues, UsageError> collectOptions(const QStringList& argumen
     return values;
 }
 
-std::optional<UsageError> checkRank(const OptionValues& values, Arguments& result)
+// --slot or --file: exactly one of them, or, where neither may be given, at most one.
+std::optional<UsageError> checkSlotOrFile(const OptionValues& values, Arguments& result, bool required)
 {
     const bool bySlot = values.contains(Option::Slot);
-    if (bySlot == values.contains(Option::File))
-        return UsageError{QStringLiteral("rank needs exactly one of --slot and --file")};
+    const bool byFile = values.contains(Option::File);
+    if (required && bySlot == byFile)
+        return UsageError{QStringLiteral("%1 needs exactly one of --slot and --file").arg(commandName(result.command))};
+    if (bySlot && byFile)
+        return UsageError{QStringLiteral("%1 takes at most one of --slot and --file").arg(commandName(result.command))};
     if (bySlot) {
         const QString caption = values.value(Option::Slot);
         result.slot = vocabulary::fileSlotByCaption(caption);
@@ -103,7 +132,34 @@ std::optional<UsageError> checkRank(const OptionValues& values, Arguments& resul
     } else {
         result.slotFile = values.value(Option::File);
     }
+    return std::nullopt;
+}
+
+std::optional<UsageError> checkRank(const OptionValues& values, Arguments& result)
+{
+    if (std::optional<UsageError> error = checkSlotOrFile(values, result, true))
+        return error;
     result.withEffectBonus = !values.contains(Option::NoEffect);
+    return std::nullopt;
+}
+
+std::optional<UsageError> checkExplain(const OptionValues& values, Arguments& result)
+{
+    if (std::optional<UsageError> error = checkRank(values, result))
+        return error;
+    const bool byItem = values.contains(Option::Item);
+    if (byItem == values.contains(Option::Line))
+        return UsageError{QStringLiteral("explain needs exactly one of --item and --line")};
+    if (byItem) {
+        result.itemName = values.value(Option::Item);
+    } else {
+        const QString text = values.value(Option::Line);
+        bool ok = false;
+        result.lineNumber = text.toInt(&ok);
+        if (!ok || result.lineNumber < 1 || text != QString::number(result.lineNumber))
+            return UsageError{QStringLiteral("--line must be a line number from 1 on, not \"%1\"").arg(text)};
+    }
+    result.json = values.contains(Option::Json);
     return std::nullopt;
 }
 
@@ -130,7 +186,20 @@ QString usageText()
 {
     return QStringLiteral(
         "usage: mvcalc-cli rank --class CLASS (--slot SLOT | --file PATH) [--no-effect] [--data DIR] [--formulas FILE]\n"
-        "       mvcalc-cli report --class CLASS --race RACE --count N|All [--data DIR] [--formulas FILE]\n");
+        "       mvcalc-cli report --class CLASS --race RACE --count N|All [--data DIR] [--formulas FILE]\n"
+        "       mvcalc-cli explain --class CLASS (--slot SLOT | --file PATH) (--item NAME | --line N) [--no-effect]\n"
+        "                          [--json] [--data DIR] [--formulas FILE]\n"
+        "       mvcalc-cli check [--data DIR] [--slot SLOT | --file PATH]\n"
+        "\n"
+        "rank      the usable items of a slot file, best first (with effect bonus unless --no-effect)\n"
+        "report    the best items of every slot file for a class and race\n"
+        "explain   how the rating of a record comes about, term by term; --line counts the file's lines\n"
+        "          from 1, --item takes every line of that exact item name; --json writes one object a line\n"
+        "check     every piece of the slot files that no rule reads, or reads differently than it looks,\n"
+        "          as FILE:LINE: PIECE: REASON, then a summary; all of itemdata/ without --slot or --file\n"
+        "\n"
+        "exit status: 0 done (check: no findings), 1 a file cannot be read or an item is not there\n"
+        "(check: findings), 2 bad arguments\n");
 }
 
 QString helpText()
@@ -147,34 +216,50 @@ QString helpText()
 ParsedArguments parseArguments(const QStringList& arguments)
 {
     if (arguments.isEmpty())
-        return UsageError{QStringLiteral("no command given (rank or report)")};
+        return UsageError{QStringLiteral("no command given (rank, report, explain or check)")};
     const QString& commandText = arguments.first();
     if (commandText == QLatin1String("--help") || commandText == QLatin1String("-h"))
         return HelpRequest{};
 
     Arguments result;
-    if (commandText == QLatin1String("rank"))
-        result.command = Arguments::Command::Rank;
-    else if (commandText == QLatin1String("report"))
-        result.command = Arguments::Command::Report;
-    else
-        return UsageError{QStringLiteral("unknown command \"%1\" (rank or report)").arg(commandText)};
+    const auto command = std::find_if(commandTable.begin(), commandTable.end(),
+                                      [&commandText](const CommandName& entry) { return entry.name == commandText; });
+    if (command == commandTable.end())
+        return UsageError{
+            QStringLiteral("unknown command \"%1\" (rank, report, explain or check)").arg(commandText)};
+    result.command = command->command;
 
     auto collected = collectOptions(arguments, result.command);
     if (auto* error = std::get_if<UsageError>(&collected))
         return *error;
     const OptionValues& values = std::get<OptionValues>(collected);
 
-    if (!values.contains(Option::Class))
-        return UsageError{QStringLiteral("%1 needs --class").arg(commandName(result.command))};
-    const QString className = values.value(Option::Class);
-    result.characterClass = vocabulary::classByName(className);
-    if (!result.characterClass)
-        return UsageError{QStringLiteral("unknown class \"%1\" (a class name as in the class table, such as Wizzard)")
-                              .arg(className)};
+    if (result.command != Arguments::Command::Check) {
+        if (!values.contains(Option::Class))
+            return UsageError{QStringLiteral("%1 needs --class").arg(commandName(result.command))};
+        const QString className = values.value(Option::Class);
+        result.characterClass = vocabulary::classByName(className);
+        if (!result.characterClass)
+            return UsageError{
+                QStringLiteral("unknown class \"%1\" (a class name as in the class table, such as Wizzard)")
+                    .arg(className)};
+    }
 
-    const std::optional<UsageError> error = result.command == Arguments::Command::Rank ? checkRank(values, result)
-                                                                                       : checkReport(values, result);
+    std::optional<UsageError> error;
+    switch (result.command) {
+    case Arguments::Command::Rank:
+        error = checkRank(values, result);
+        break;
+    case Arguments::Command::Report:
+        error = checkReport(values, result);
+        break;
+    case Arguments::Command::Explain:
+        error = checkExplain(values, result);
+        break;
+    case Arguments::Command::Check:
+        error = checkSlotOrFile(values, result, false);
+        break;
+    }
     if (error)
         return *error;
     result.dataFolder = values.value(Option::Data);

@@ -11,14 +11,17 @@ namespace mv::cli {
 
 // What the command line asks for, checked against the vocabulary; nothing has been read yet.
 struct Arguments {
-    enum class Command { Rank, Report };
+    enum class Command { Rank, Report, Explain, Check };
     Command command = Command::Rank;
-    const CharacterClass* characterClass = nullptr;
+    const CharacterClass* characterClass = nullptr;   // all but check
     const Race* race = nullptr;          // report only
     QString count;                       // report only: "1".."10" or "All"
-    const Slot* slot = nullptr;          // rank: this slot's file, unless slotFile is given
-    QString slotFile;
+    const Slot* slot = nullptr;          // rank, explain, check: this slot's file, unless slotFile is given
+    QString slotFile;                    // check: neither walks the whole item folder
     bool withEffectBonus = true;
+    QString itemName;                    // explain: the lines of this record name, unless lineNumber is given
+    int lineNumber = 0;                  // explain: counted from 1
+    bool json = false;                   // explain: one JSON object a line
     QString dataFolder;                  // empty: the folder found as the window finds it
     QString formulaFile;                 // empty: the standard formula file of the data folder
 };
@@ -36,7 +39,7 @@ using ParsedArguments = std::variant<Arguments, UsageError, HelpRequest>;
 // Parses the arguments after the program name.
 ParsedArguments parseArguments(const QStringList& arguments);
 
-// The two forms of the command line.
+// The forms of the command line.
 QString usageText();
 // The usage text and where the data folder is found.
 QString helpText();

@@ -1,5 +1,9 @@
 #include "cli/commands.h"
 
+#include "cli/check_command.h"
+#include "cli/explain_command.h"
+#include "cli/output.h"
+
 #include "core/app_folder.h"
 #include "core/app_folder_location.h"
 #include "core/formula_set.h"
@@ -9,19 +13,6 @@
 
 namespace mv::cli {
 namespace {
-
-// Writes one output line: a Latin-1 file's text as its own bytes, any other in UTF-8.
-void writeLine(QIODevice& out, QStringView text, Encoding encoding)
-{
-    const std::optional<QByteArray> bytes = encoding == Encoding::Latin1 ? encode(text, encoding) : std::nullopt;
-    out.write(bytes ? *bytes : text.toUtf8());
-    out.write("\n", 1);
-}
-
-void writeError(QIODevice& err, const QString& message)
-{
-    err.write(QStringLiteral("mvcalc-cli: %1\n").arg(message).toUtf8());
-}
 
 int rank(const Arguments& arguments, const QString& appFolder, const FormulaTexts& formulas, QIODevice& out,
          QIODevice& err)
@@ -65,6 +56,9 @@ int runCommand(const Arguments& arguments, const QString& programFolder, QIODevi
     for (const QString& problem : location.problems)
         writeError(err, problem);
     const QString& appFolder = location.folder;
+    // The check reads no formulas: it rates nothing.
+    if (arguments.command == Arguments::Command::Check)
+        return checkSlotFiles(arguments, appFolder, out, err);
     const QString formulaPath =
         arguments.formulaFile.isEmpty() ? standardFormulaPath(appFolder) : arguments.formulaFile;
     const Result<FormulaTexts> formulas = readFormulaFile(formulaPath, designTimeFormulas());
@@ -72,8 +66,16 @@ int runCommand(const Arguments& arguments, const QString& programFolder, QIODevi
         writeError(err, formulas.error().message());
         return ExitFileError;
     }
-    return arguments.command == Arguments::Command::Rank ? rank(arguments, appFolder, formulas.value(), out, err)
-                                                         : report(arguments, appFolder, formulas.value(), out, err);
+    switch (arguments.command) {
+    case Arguments::Command::Report:
+        return report(arguments, appFolder, formulas.value(), out, err);
+    case Arguments::Command::Explain:
+        return explainRecords(arguments, appFolder, formulas.value(), out, err);
+    case Arguments::Command::Rank:
+    case Arguments::Command::Check:
+        break;
+    }
+    return rank(arguments, appFolder, formulas.value(), out, err);
 }
 
 } // namespace mv::cli

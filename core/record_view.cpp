@@ -52,6 +52,14 @@ std::optional<QStringView> RecordView::value(QStringView key) const
     return std::nullopt;
 }
 
+std::optional<QStringView> RecordView::pieceKey(qsizetype index) const
+{
+    const Piece& piece = m_pieces[index];
+    if (piece.keyLength < 0)
+        return std::nullopt;
+    return piece.text.first(piece.keyLength);
+}
+
 std::optional<Effect> RecordView::effect() const
 {
     const std::optional<QStringView> found = value(recordkeys::Effect);

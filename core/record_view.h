@@ -57,6 +57,12 @@ public:
     bool namesRace(const Race& race) const;
     bool takenForRace(const Race& race) const;
 
+    // The pieces as the look-ups see them, each without its leading blanks, in line order.
+    qsizetype pieceCount() const { return m_pieces.size(); }
+    QStringView piece(qsizetype index) const { return m_pieces[index].text; }
+    // The text before the piece's first "=", or nothing when it has none.
+    std::optional<QStringView> pieceKey(qsizetype index) const;
+
 private:
     // Whether the list of the first "<listKey>=" piece holds any of the elements, in one walk over it.
     bool listHolds(QStringView listKey, std::initializer_list<QStringView> elements) const;

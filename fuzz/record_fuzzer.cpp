@@ -6,6 +6,8 @@
 #include "core/numbers.h"
 #include "core/record_view.h"
 #include "rating/rating.h"
+#include "rating/rating_breakdown.h"
+#include "core/record_check.h"
 #include "rating/slot_list.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -57,6 +59,35 @@ void checkEditorRoundTrip(const QString& record, const mv::ClassFormulas& formul
             "a composed record rates as the record it came from");
 }
 
+std::int64_t sumOfTerms(const mv::RatingBreakdown& breakdown)
+{
+    std::int64_t sum = 0;
+    for (const mv::RatingTerm& term : breakdown.terms)
+        sum += term.amount;
+    return sum;
+}
+
+// Every variant's breakdown totals to its rating, and its terms add up to the total.
+void checkBreakdowns(const QString& record, const mv::FormulaTexts& formulas, const mv::CharacterClass& characterClass)
+{
+    const mv::ClassFormulas classFormulas = mv::ClassFormulas::read(formulas, characterClass.number);
+    const mv::RecordView view(record);
+    for (const bool withEffectBonus : {false, true}) {
+        const mv::RatingBreakdown breakdown = mv::explainRecord(view, formulas, characterClass, withEffectBonus);
+        const mv::RecordRating rated = mv::rateRecord(view, classFormulas, withEffectBonus);
+        require(breakdown.total == rated.rating && breakdown.overweight == rated.overweight,
+                "a record's breakdown totals to its rating");
+        require(sumOfTerms(breakdown) == breakdown.total, "a record's terms add up to the total");
+    }
+    const mv::ItemDraft draft = mv::draftFromRecord(record);
+    const mv::RatingBreakdown editor = mv::explainDraft(draft, formulas, characterClass);
+    require(editor.result() == mv::editorRating(draft, classFormulas), "the editor's breakdown totals to its rating");
+    require(!editor.playable || sumOfTerms(editor) == editor.total, "the editor's terms add up to the total");
+
+    for (const mv::RecordFinding& finding : mv::checkRecord(record))
+        require(finding.column >= 1 && finding.column <= record.size() + 1, "a finding lies in its line");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -80,5 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     require(!view.forAllClasses() || view.usableBy(characterClass), "a record for all classes is usable");
     checkEditorRoundTrip(record, classFormulas);
+    checkBreakdowns(record, formulas, characterClass);
     return 0;
 }

@@ -208,9 +208,10 @@ void ItemEditor::loadRecord(const ItemDraft& item)
     m_kept = item.kept;
 }
 
-void ItemEditor::showRating(const QString& rating)
+void ItemEditor::showRating(const QString& rating, const QString& explanation)
 {
     Label5->setText(rating);
+    Label5->setToolTip(explanation);
 }
 
 } // namespace mv

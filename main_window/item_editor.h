@@ -31,7 +31,8 @@ public:
     void loadRecord(const ItemDraft& record);
     // Every box empty, the weapon boxes too, nothing ticked, chosen or kept, no rating shown.
     void clear();
-    void showRating(const QString& rating);
+    // The rating display, with how the rating came about as its tooltip.
+    void showRating(const QString& rating, const QString& explanation = {});
 
 private:
     void buildFields(QWidget* window);

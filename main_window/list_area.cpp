@@ -1,5 +1,6 @@
 #include "main_window/list_area.h"
 
+#include "main_window/report_list_model.h"
 #include "widgets/controls.h"
 
 #include <QLabel>
@@ -21,6 +22,8 @@ QListView* makeList(QWidget* window, const char* name, int width, QAbstractItemM
     auto* list = makeControl<QListView>(window, QString::fromLatin1(name), {ListLeft, ListTop, width, ListHeight});
     list->setModel(model);
     list->setUniformItemSizes(true);
+    // A line's warning icon is as high as its text, so a marked line is no taller than the others.
+    list->setIconSize(QSize(list->fontMetrics().height(), list->fontMetrics().height()));
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return list;
 }
@@ -31,7 +34,7 @@ ListArea::ListArea(QWidget* window)
     : QObject(window),
       m_information(new QStringListModel(this)),
       m_slotList(new SlotListModel(this)),
-      m_report(new QStringListModel(this))
+      m_report(new ReportListModel(this))
 {
     Slot = makeControl<QLabel>(window, QStringLiteral("Slot"), {1770, 3420, 6555, 225});
     // Created bottom to top: a later sibling lies over an earlier one.
@@ -68,23 +71,23 @@ void ListArea::setInformationLines(const QStringList& lines)
     m_information->setStringList(lines);
 }
 
-void ListArea::showSlot(const QString& caption, RankedSlot slot)
+void ListArea::showSlot(const QString& caption, RankedSlot slot, RatingContext context)
 {
     Slot->setText(caption);
-    m_slotList->setRankedSlot(std::move(slot));
+    m_slotList->setRankedSlot(std::move(slot), std::move(context));
     List2->show();
     List4->hide();
 }
 
 void ListArea::clearReport()
 {
-    m_report->setStringList({});
+    m_report->setReport({}, {});
 }
 
-void ListArea::showReport(const QString& caption, const QStringList& lines)
+void ListArea::showReport(const QString& caption, const QStringList& lines, RatingContext context)
 {
     Slot->setText(caption);
-    m_report->setStringList(lines);
+    m_report->setReport(lines, std::move(context));
     List2->hide();
     List4->show();
 }

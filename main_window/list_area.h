@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main_window/slot_list_model.h"
+#include "rating/rating_breakdown.h"
 
 #include <QObject>
 #include <QStringList>
@@ -11,6 +12,8 @@ class QStringListModel;
 class QWidget;
 
 namespace mv {
+
+class ReportListModel;
 
 // The list area of the main window: the caption label `Slot` over three lists in one place, the
 // information list `List1` at the bottom, the slot list `List2` over it and the report list `List4`
@@ -27,10 +30,11 @@ public:
     // Replaces the information list's lines, leaving the caption and what is shown alone.
     void setInformationLines(const QStringList& lines);
 
-    void showSlot(const QString& caption, RankedSlot slot);
+    // The context is what the lines were rated with, for their tooltips.
+    void showSlot(const QString& caption, RankedSlot slot, RatingContext context);
 
     void clearReport();
-    void showReport(const QString& caption, const QStringList& lines);
+    void showReport(const QString& caption, const QStringList& lines, RatingContext context);
 
     // The report list's lines while it is shown, else the slot list's.
     QStringList printableLines() const;
@@ -50,7 +54,7 @@ private:
     QListView* List4;
     QStringListModel* m_information;
     SlotListModel* m_slotList;
-    QStringListModel* m_report;
+    ReportListModel* m_report;
 };
 
 } // namespace mv

@@ -11,7 +11,7 @@
 #include "main_window/list_area.h"
 #include "main_window/print_job.h"
 #include "main_window/report_row.h"
-#include "rating/rating.h"
+#include "rating/rating_breakdown.h"
 #include "rating/report.h"
 #include "rating/slot_list.h"
 #include "widgets/controls.h"
@@ -245,9 +245,10 @@ void MVCalculator::loadSlotItems()
     const CharacterClass& characterClass = m_choices->selectedClass();
     const QString caption = QStringLiteral("%1 Slot for %2 Class").arg(vocabulary::itemSlots()[size_t(slot)].caption,
                                                                      characterClass.name);
-    Result<RankedSlot> ranked = rankSlotFile(slotFilePath(m_appFolder, slot), characterClass,
-                                             m_formulas.entries(), true);
-    m_listArea->showSlot(caption, ranked ? std::move(ranked).value() : RankedSlot());
+    const RatingContext context{m_formulas.entries(), characterClass, true};
+    Result<RankedSlot> ranked = rankSlotFile(slotFilePath(m_appFolder, slot), characterClass, context.formulas,
+                                             context.withEffectBonus);
+    m_listArea->showSlot(caption, ranked ? std::move(ranked).value() : RankedSlot(), context);
     Command10->setEnabled(true);
     if (!ranked)
         m_boxes.notify(ranked.error().message(), LoadErrorTitle, MessageBoxes::Icon::Stop);
@@ -261,8 +262,9 @@ void MVCalculator::loadRankedLine(int row)
 
 void MVCalculator::calculateItem()
 {
-    const ClassFormulas formulas = ClassFormulas::read(m_formulas.entries(), m_choices->selectedClass().number);
-    m_editor->showRating(editorRating(m_editor->draft(), formulas));
+    // The rating shown is the total of the breakdown in its tooltip.
+    const RatingBreakdown breakdown = explainDraft(m_editor->draft(), m_formulas.entries(), m_choices->selectedClass());
+    m_editor->showRating(breakdown.result(), breakdownLines(breakdown).join(u'\n'));
 }
 
 void MVCalculator::saveItem()
@@ -298,8 +300,9 @@ void MVCalculator::buildReport()
                                   "displayed for each slot."));
         return;
     }
+    const RatingContext context{m_formulas.entries(), choice->characterClass, false};
     const Result<Report> report = mv::buildReport(itemDataFolder(m_appFolder), choice->characterClass, choice->race,
-                                                  choice->count, m_formulas.entries());
+                                                  choice->count, context.formulas);
     if (!report) {
         failReport(report.error().message());
         return;
@@ -316,7 +319,7 @@ void MVCalculator::buildReport()
         lines << line.text;
     m_listArea->showReport(QStringLiteral("Best Items per slot for a %1 %2").arg(choice->race.name,
                                                                               choice->characterClass.name),
-                           lines);
+                           lines, context);
     Command10->setEnabled(true);
 
     QStringList unreadable;

@@ -1,13 +1,16 @@
 #include "main_window/slot_list_model.h"
 
+#include "main_window/line_explanation.h"
+
 #include <utility>
 
 namespace mv {
 
-void SlotListModel::setRankedSlot(RankedSlot slot)
+void SlotListModel::setRankedSlot(RankedSlot slot, RatingContext context)
 {
     beginResetModel();
     m_slot = std::move(slot);
+    m_context = std::move(context);
     endResetModel();
 }
 
@@ -18,9 +21,16 @@ int SlotListModel::rowCount(const QModelIndex& parent) const
 
 QVariant SlotListModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    return m_slot.rankedLine(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_slot.rankedLine(index.row());
+    case Qt::ToolTipRole:
+        return line_explanation::toolTip(m_slot.rankedLine(index.row()), m_slot.record(index.row()), m_context);
+    default:
+        return line_explanation::mark(role, m_slot.record(index.row()));
+    }
 }
 
 QString SlotListModel::record(int row) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rating/rating_breakdown.h"
 #include "rating/slot_list.h"
 
 #include <QAbstractListModel>
@@ -14,7 +15,8 @@ class SlotListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setRankedSlot(RankedSlot slot);
+    // The ranked slot and what it was rated with, for the lines' tooltips.
+    void setRankedSlot(RankedSlot slot, RatingContext context);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -25,6 +27,7 @@ public:
 
 private:
     RankedSlot m_slot;
+    RatingContext m_context;
 };
 
 } // namespace mv

@@ -132,10 +132,14 @@ Result<RankedSlot> rankSlotFile(const QString& path, const CharacterClass& chara
     return rankSlot(std::move(file).value(), characterClass, formulas, withEffectBonus);
 }
 
+namespace {
+constexpr QStringView RankSeparator = u" --- ";
+} // namespace
+
 QString rankedLineText(int rating, bool overweight, QStringView record)
 {
     static const QString marker = QStringLiteral(" *");
-    static const QString separator = QStringLiteral(" --- ");
+    static const QString separator = RankSeparator.toString();
     const QString digits = QString::number(rating);
     QString line;
     line.reserve(digits.size() + marker.size() + separator.size() + record.size());
@@ -144,6 +148,12 @@ QString rankedLineText(int rating, bool overweight, QStringView record)
         line.append(marker);
     line.append(separator).append(record);
     return line;
+}
+
+QStringView recordOfRankedLine(QStringView rankedLine)
+{
+    const qsizetype separator = rankedLine.indexOf(RankSeparator);
+    return separator < 0 ? rankedLine : rankedLine.sliced(separator + RankSeparator.size());
 }
 
 } // namespace mv

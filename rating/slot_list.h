@@ -50,4 +50,7 @@ Result<RankedSlot> rankSlotFile(const QString& path, const CharacterClass& chara
 // "<rating>[ *] --- <record>"
 QString rankedLineText(int rating, bool overweight, QStringView record);
 
+// The record of a ranked line: the text after its first " --- ".
+QStringView recordOfRankedLine(QStringView rankedLine);
+
 } // namespace mv

@@ -3,6 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,6 +145,20 @@ private slots:
             QTest::addRow("count \"%s\"", count) << report + QStringList{"--count", count} << "--count must be 1 to 10 or All";
         QTest::newRow("no effect for report") << report + QStringList{"--count", "1", "--no-effect"}
                                               << "unknown option --no-effect for report";
+        const QStringList explain{"explain", "--class", "Warrior", "--slot", "Ear", "--data", "@/nowhere"};
+        QTest::newRow("explain without item or line") << explain << "explain needs exactly one of --item and --line";
+        QTest::newRow("explain with item and line") << explain + QStringList{"--item", "Amber Stud", "--line", "1"}
+                                                    << "explain needs exactly one of --item and --line";
+        for (const char* line : {"0", "-1", "x", "01", "1.5"})
+            QTest::addRow("line \"%s\"", line) << explain + QStringList{"--line", line}
+                                               << "--line must be a line number from 1 on";
+        QTest::newRow("explain without class") << QStringList{"explain", "--slot", "Ear", "--line", "1"}
+                                               << "explain needs --class";
+        QTest::newRow("json for rank") << rank + QStringList{"--slot", "Ear", "--json"} << "unknown option --json for rank";
+        QTest::newRow("class for check") << QStringList{"check", "--class", "Warrior"}
+                                         << "unknown option --class for check";
+        QTest::newRow("check with slot and file") << QStringList{"check", "--slot", "Ear", "--file", "x.txt"}
+                                                  << "check takes at most one of --slot and --file";
     }
     void wrongArguments()
     {
@@ -203,6 +220,132 @@ private slots:
         QCOMPARE(run.out, "BAD SLOT\n\nRING SLOT\n3 --- " + band + "\n\n");
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(app.filePath("itemdata/bad.txt").toUtf8()), run.err.constData());
+    }
+
+    // explain: the breakdown of the chosen lines; the exit status 1 names what is not there.
+    void explain_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QString>("err");
+
+        const QStringList explain{"explain", "--class", "Warrior", "--data", "@/app"};
+        QTest::newRow("a line of a slot")
+            << explain + QStringList{"--slot", "Ear", "--line", "2"} << 0
+            << "@/app/itemdata/ear.txt:2: " + hoop + "\n"
+               "Rated for Warrior with effect bonus:\n"
+               "  STA     5 × 10                                    +50\n"
+               "  Wgt     12 over the limit 10 by 2, 2 pounds × -3   -6\n"
+               "  Effect  Glow, rating 3: formula 226 99            +99\n"
+               "  Total                                             143  overweight\n"
+            << QString();
+        QTest::newRow("every line of an item name, without effect bonus")
+            << explain + QStringList{"--file", "@/typos.txt", "--item", "Amber Stud", "--no-effect"} << 0
+            << QByteArray("@/typos.txt:1: Amber Stud; STRR=5; Wgt=1,5; Classes=All; Race=All; \n"
+                          "Rated for Warrior without effect bonus:\n"
+                          "  Wgt    \"1,5\" reads 1 within the limit 10  0\n"
+                          "  Total                                     0\n"
+                          "  column 13: STRR=5: no key that the rules read\n"
+                          "  column 21: Wgt=1,5: not a number: reads as 1\n"
+                          "\n"
+                          "@/typos.txt:2: Amber Stud; STR=2; Effect=Haste; Classes=WRR, PAL; Race=All; \n"
+                          "Rated for Warrior without effect bonus:\n"
+                          "  (Warrior may not use it: the ranking leaves it out)\n"
+                          "  STR     2 × 20                                            +40\n"
+                          "  Wgt     0 (none given) within the limit 10                  0\n"
+                          "  Effect  Haste, rating 0: no effect bonus in this ranking    0\n"
+                          "  Total                                                      40\n"
+                          "  column 20: Effect=Haste: no effect rating after a comma: no effect bonus\n"
+                          "  column 34: Classes=WRR, PAL: no class token: WRR\n")
+            << QString();
+        QTest::newRow("no such item") << explain + QStringList{"--slot", "Ear", "--item", "amber stud"} << 1
+                                      << QByteArray() << "@/app/itemdata/ear.txt holds no item named \"amber stud\"";
+        QTest::newRow("no such line") << explain + QStringList{"--slot", "Ear", "--line", "5"} << 1 << QByteArray()
+                                      << "@/app/itemdata/ear.txt has no line 5 (it has 4)";
+        QTest::newRow("missing file") << explain + QStringList{"--slot", "Shield", "--line", "1"} << 1 << QByteArray()
+                                      << "@/app/itemdata/shield.txt";
+    }
+    void explain()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QByteArray, out);
+        QFETCH(QString, err);
+        const CliRun run = runOnFixtures(arguments);
+        QCOMPARE(run.out, QByteArray(out).replace('@', fixtures.toUtf8()));
+        QVERIFY2(run.err.contains(err.replace(u'@', fixtures).toUtf8()), run.err.constData());
+        QCOMPARE(run.exitCode, status);
+    }
+
+    void explainAsJson()
+    {
+        const CliRun run = runOnFixtures({"explain", "--class", "Paladin", "--slot", "Ear", "--item", "Heavy Hoop", "--json",
+                                "--data", "@/app"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.endsWith("}\n") && run.out.count('\n') == 1);
+        const QJsonObject object = QJsonDocument::fromJson(run.out).object();
+        QCOMPARE(object.value("line").toInt(), 2);
+        QCOMPARE(object.value("total").toInt(), 143);
+        QCOMPARE(object.value("overweight").toBool(), true);
+        QStringList kinds;
+        double sum = 0;
+        for (const QJsonValue term : object.value("terms").toArray()) {
+            kinds << term.toObject().value("kind").toString();
+            sum += term.toObject().value("amount").toDouble();
+        }
+        QCOMPARE(kinds, (QStringList{"stat", "overweight", "effect"}));
+        QCOMPARE(sum, 143.0);
+        const QJsonObject stat = object.value("terms").toArray().first().toObject();
+        QCOMPARE(stat.value("subject").toString(), "STA");
+        QCOMPARE(stat.value("value").toString(), "5");
+        QCOMPARE(stat.value("weight").toString(), "+10");
+        QCOMPARE(stat.value("product").toInt(), 50);
+    }
+
+    // check: one finding a line, then the summary; 1 when there are findings or a file cannot be read.
+    void check_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("out");
+
+        QTest::newRow("a file with typos")
+            << QStringList{"check", "--file", "@/typos.txt"} << 1
+            << QByteArray("@/typos.txt:1: STRR=5: no key that the rules read\n"
+                          "@/typos.txt:1: Wgt=1,5: not a number: reads as 1\n"
+                          "@/typos.txt:2: Effect=Haste: no effect rating after a comma: no effect bonus\n"
+                          "@/typos.txt:2: Classes=WRR, PAL: no class token: WRR\n"
+                          "@/typos.txt:3: Magik: no key or flag that the rules read\n"
+                          "@/typos.txt:3: Classes=: missing: no class can use the item\n"
+                          "6 findings in 3 records of 1 file\n");
+        QTest::newRow("the item folder") << QStringList{"check", "--data", "@/app"} << 0
+                                         << QByteArray("no findings in 6 records of 2 files\n");
+        QTest::newRow("one slot") << QStringList{"check", "--slot", "Ring", "--data", "@/app"} << 0
+                                  << QByteArray("no findings in 2 records of 1 file\n");
+        QTest::newRow("the shipped data") << QStringList{"check", "--data", MVCALC_SHIPPED_DATA} << 0
+                                          << QByteArray("no findings in 181 records of 15 files\n");
+    }
+    void check()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QByteArray, out);
+        const CliRun run = runOnFixtures(arguments);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.out, QByteArray(out).replace('@', fixtures.toUtf8()));
+        QCOMPARE(run.exitCode, status);
+    }
+
+    void checkNamesWhatItCannotRead()
+    {
+        const CliRun missing = runOnFixtures({"check", "--slot", "Shield", "--data", "@/app"});
+        QCOMPARE(missing.exitCode, 1);
+        QVERIFY2(missing.err.contains((fixtures + "/app/itemdata/shield.txt").toUtf8()), missing.err.constData());
+        QCOMPARE(missing.out, "no findings in 0 records of 1 file; 1 file could not be read\n");
+        const CliRun noFolder = runOnFixtures({"check", "--data", "@/nowhere"});
+        QCOMPARE(noFolder.exitCode, 1);
+        QVERIFY2(noFolder.err.contains("The item folder"), noFolder.err.constData());
     }
 
     void pipeIsRefusedWithoutWaiting()

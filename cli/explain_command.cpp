@@ -1,0 +1,161 @@
+#include "cli/explain_command.h"
+
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "core/app_folder.h"
+#include "core/record_check.h"
+#include "core/record_view.h"
+#include "core/text_file.h"
+#include "rating/rating_breakdown.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace mv::cli {
+namespace {
+
+QString kindName(RatingTerm::Kind kind)
+{
+    switch (kind) {
+    case RatingTerm::Kind::Stat:
+        return u"stat"_s;
+    case RatingTerm::Kind::Overweight:
+        return u"overweight"_s;
+    case RatingTerm::Kind::Flag:
+        return u"flag"_s;
+    case RatingTerm::Kind::Effect:
+        return u"effect"_s;
+    case RatingTerm::Kind::LowerBound:
+        return u"lowerBound"_s;
+    case RatingTerm::Kind::Clamp:
+        break;
+    }
+    return u"clamp"_s;
+}
+
+// One explained line of a file.
+struct Explained {
+    int lineNumber;
+    QString record;
+    bool usable;
+    RatingBreakdown breakdown;
+    QList<RecordFinding> findings;
+};
+
+QByteArray asJson(const QString& path, const Explained& line)
+{
+    QJsonArray terms;
+    for (const RatingTerm& term : line.breakdown.terms) {
+        QJsonObject object = term.facts;
+        object.insert(u"kind"_s, kindName(term.kind));
+        object.insert(u"subject"_s, term.subject);
+        object.insert(u"text"_s, term.arithmetic);
+        object.insert(u"amount"_s, double(term.amount));
+        terms.append(object);
+    }
+    QJsonArray findings;
+    for (const RecordFinding& finding : line.findings)
+        findings.append(QJsonObject{{u"column"_s, double(finding.column)}, {u"piece"_s, finding.piece},
+                                    {u"reason"_s, finding.reason}});
+    const QJsonObject object{
+        {u"file"_s, path},
+        {u"line"_s, line.lineNumber},
+        {u"record"_s, line.record},
+        {u"class"_s, line.breakdown.className},
+        {u"effectBonus"_s, line.breakdown.variant == RatingBreakdown::Variant::WithEffectBonus},
+        {u"usable"_s, line.usable},
+        {u"terms"_s, terms},
+        {u"total"_s, line.breakdown.total},
+        {u"overweight"_s, line.breakdown.overweight},
+        {u"findings"_s, findings},
+    };
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// The terms in three columns: what, how, and the amount right-aligned under the total.
+QStringList asText(const QString& path, const Explained& line)
+{
+    const RatingBreakdown& breakdown = line.breakdown;
+    const QString total = u"Total"_s;
+    qsizetype subjectWidth = total.size();
+    qsizetype arithmeticWidth = 0;
+    qsizetype amountWidth = breakdown.result().size();
+    for (const RatingTerm& term : breakdown.terms) {
+        subjectWidth = std::max(subjectWidth, term.subject.size());
+        arithmeticWidth = std::max(arithmeticWidth, term.arithmetic.size());
+        amountWidth = std::max(amountWidth, signedAmount(term.amount).size());
+    }
+    const auto row = [&](const QString& subject, const QString& arithmetic, const QString& amount) {
+        return u"  %1  %2  %3"_s.arg(subject.leftJustified(subjectWidth), arithmetic.leftJustified(arithmeticWidth),
+                                     amount.rightJustified(amountWidth));
+    };
+
+    QStringList lines{u"%1:%2: %3"_s.arg(path).arg(line.lineNumber).arg(line.record), breakdownHeading(breakdown)};
+    if (!line.usable)
+        lines << u"  (%1 may not use it: the ranking leaves it out)"_s.arg(breakdown.className);
+    for (const RatingTerm& term : breakdown.terms)
+        lines << row(term.subject, term.arithmetic, signedAmount(term.amount));
+    lines << row(total, QString(), breakdown.result()) + (breakdown.overweight ? u"  overweight"_s : QString());
+    for (const RecordFinding& finding : line.findings)
+        lines << u"  %1"_s.arg(findingText(finding));
+    return lines;
+}
+
+} // namespace
+
+int explainRecords(const Arguments& arguments, const QString& appFolder, const FormulaTexts& formulas,
+                   QIODevice& out, QIODevice& err)
+{
+    const QString path = arguments.slot ? slotFilePath(appFolder, arguments.slot->number) : arguments.slotFile;
+    const Result<TextLines> file = readTextFile(path);
+    if (!file) {
+        writeError(err, file.error().message());
+        return ExitFileError;
+    }
+    const TextLines& lines = file.value();
+
+    QList<qsizetype> chosen;
+    if (arguments.lineNumber > 0) {
+        if (arguments.lineNumber > lines.count()) {
+            writeError(err, u"%1 has no line %2 (it has %3)"_s.arg(path).arg(arguments.lineNumber).arg(lines.count()));
+            return ExitFileError;
+        }
+        chosen << arguments.lineNumber - 1;
+    } else {
+        // As the save command finds an item: the record name, exactly.
+        for (qsizetype index = 0; index < lines.count(); ++index) {
+            if (recordName(lines.line(index)) == arguments.itemName)
+                chosen << index;
+        }
+        if (chosen.isEmpty()) {
+            writeError(err, u"%1 holds no item named \"%2\""_s.arg(path, arguments.itemName));
+            return ExitFileError;
+        }
+    }
+
+    bool first = true;
+    for (const qsizetype index : chosen) {
+        const RecordView record(lines.line(index));
+        const Explained explained{int(index + 1), lines.line(index).toString(),
+                                  record.usableBy(*arguments.characterClass),
+                                  explainRecord(record, formulas, *arguments.characterClass, arguments.withEffectBonus),
+                                  checkRecord(lines.line(index))};
+        if (arguments.json) {
+            writeLine(out, QString::fromUtf8(asJson(path, explained)), Encoding::Utf8);
+            continue;
+        }
+        if (!first)
+            writeLine(out, {}, Encoding::Utf8);
+        first = false;
+        for (const QString& text : asText(path, explained))
+            writeLine(out, text, Encoding::Utf8);
+    }
+    return ExitOk;
+}
+
+} // namespace mv::cli

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace mv {
+
+// A piece of a record that no rule reads, or that the rules read differently than it looks.
+struct RecordFinding {
+    qsizetype column;   // where the piece starts in the line, counted from 1; past the end for a missing one
+    QString piece;      // the piece without the blanks around it, or what is missing ("Classes=")
+    QString reason;
+};
+
+// Checks one record line as the look-ups read it: every piece by its own, letter case and blanks
+// ignored as they ignore them. A record the save command composes from plain numbers gives none.
+QList<RecordFinding> checkRecord(QStringView line);
+
+// "column 12: STRR=5: no key or flag that the rules read"
+QString findingText(const RecordFinding& finding);
+
+} // namespace mv

@@ -1,0 +1,146 @@
+#include "core/item_draft.h"
+#include "core/record_check.h"
+#include "core/text_file.h"
+#include "core/vocabulary.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace mv;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList findingLines(const QString& line)
+{
+    QStringList lines;
+    for (const RecordFinding& finding : checkRecord(line))
+        lines << findingText(finding);
+    return lines;
+}
+
+} // namespace
+
+class RecordCheckTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // One row per kind of finding, and rows that must give none.
+    void findings_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("findings");
+
+        const QString tail = u"Classes=All; Race=All; "_s;
+        QTest::newRow("key typo") << u"Ring; STRR=5; "_s + tail
+                                  << QStringList{u"column 7: STRR=5: no key that the rules read"_s};
+        QTest::newRow("no key and no flag") << u"Ring; Magik; "_s + tail
+                                            << QStringList{u"column 7: Magik: no key or flag that the rules read"_s};
+        QTest::newRow("a key of no table") << u"Ring; Weight=3; "_s + tail
+                                           << QStringList{u"column 7: Weight=3: no key that the rules read"_s};
+        QTest::newRow("blank before =")
+            << u"Ring;  STR =5; "_s + tail
+            << QStringList{u"column 8: STR =5: a blank before \"=\": no rule reads the key \"STR \""_s};
+        QTest::newRow("word") << u"Ring; STR=five; "_s + tail
+                              << QStringList{u"column 7: STR=five: not a number: reads as 0"_s};
+        QTest::newRow("trailing letter") << u"Ring; AC=5a; "_s + tail
+                                         << QStringList{u"column 7: AC=5a: not a number: reads as 5"_s};
+        QTest::newRow("decimal comma") << u"Ring; Wgt=1,5; "_s + tail
+                                       << QStringList{u"column 7: Wgt=1,5: not a number: reads as 1"_s};
+        QTest::newRow("two points") << u"Ring; Wgt=1.2.3; "_s + tail
+                                    << QStringList{u"column 7: Wgt=1.2.3: not a number: reads as 1.2"_s};
+        QTest::newRow("beyond 16 bits") << u"Ring; HP=40000; "_s + tail
+                                        << QStringList{u"column 7: HP=40000: out of range: counts as 32767"_s};
+        QTest::newRow("effect without rating")
+            << u"Ring; Effect=Haste; "_s + tail
+            << QStringList{u"column 7: Effect=Haste: no effect rating after a comma: no effect bonus"_s};
+        QTest::newRow("effect rating 4")
+            << u"Ring; Effect=Haste, 4; "_s + tail
+            << QStringList{u"column 7: Effect=Haste, 4: effect rating \"4\" is not 1, 2 or 3: no effect bonus"_s};
+        QTest::newRow("comma in the effect name")
+            << u"Ring; Effect=Fire, Ice, 2; "_s + tail
+            << QStringList{u"column 7: Effect=Fire, Ice, 2: effect rating \"Ice, 2\" is not 1, 2 or 3: no effect bonus"_s};
+        QTest::newRow("class typo") << u"Ring; Classes=WRR, PAL; Race=All; "_s
+                                    << QStringList{u"column 7: Classes=WRR, PAL: no class token: WRR"_s};
+        QTest::newRow("race typo") << u"Ring; Classes=All; Race=HUM, ELVE; "_s
+                                   << QStringList{u"column 20: Race=HUM, ELVE: no race token: ELVE"_s};
+        QTest::newRow("empty class list") << u"Ring; Classes=; Race=All; "_s
+                                          << QStringList{u"column 7: Classes=: the list names no class"_s};
+        QTest::newRow("no class piece") << u"Ring; Race=All; "_s
+                                        << QStringList{u"column 17: Classes=: missing: no class can use the item"_s};
+        QTest::newRow("no race piece") << u"Ring; Classes=All; "_s
+                                       << QStringList{u"column 20: Race=: missing: no race takes the item"_s};
+        QTest::newRow("empty name") << u"  ; "_s + tail
+                                    << QStringList{u"column 1: Item Name: the line holds no item name"_s};
+        QTest::newRow("key twice") << u"Ring; STR=5; str=9; "_s + tail
+                                   << QStringList{u"column 14: str=9: STR is given before: only the first counts"_s};
+        QTest::newRow("two findings in order")
+            << u"Ring; STRR=5; Classes=All; "_s
+            << QStringList{u"column 7: STRR=5: no key that the rules read"_s,
+                           u"column 28: Race=: missing: no race takes the item"_s};
+
+        QTest::newRow("tokens in any letter case")
+            << u"Ring; str=5; wgt=0.1; effect=Haste,3; MAGIC; no drop; classes=war, Mag,, wiz; race=hum, elf; "_s
+            << QStringList{};
+        QTest::newRow("blanks around pieces")
+            << u"Ring;   STR=5 ;  Lore  ; Effect=Haste,  2 ;Classes= WAR ,PAL ;Race=All;"_s << QStringList{};
+        QTest::newRow("MAG, in the class list") << u"Ring; Classes=WAR, MAG,, WIZ; Race=All; "_s << QStringList{};
+        QTest::newRow("MAG, last") << u"Ring; Classes=WAR, MAG,; Race=All; "_s << QStringList{};
+        QTest::newRow("signs, points and a weight of one blank")
+            << u"Ring; STR=+5; AGI=-2; Wgt= ; AC=.5; HP=5.; Dam=x; Dly=y; "_s + tail << QStringList{};
+        QTest::newRow("flag twice counts once") << u"Ring; Magic; Magic; "_s + tail << QStringList{};
+    }
+    void findings()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, findings);
+        QCOMPARE(findingLines(line), findings);
+    }
+
+    // The shipped items, and each of them loaded into the editor and composed again, give no finding.
+    void shippedDataGivesNone()
+    {
+        const QDir folder(QStringLiteral(MVCALC_SHIPPED_DATA "/itemdata"));
+        const QStringList files = folder.entryList({u"*.txt"_s}, QDir::Files);
+        QCOMPARE(files.size(), FileSlotCount);
+        for (const QString& name : files) {
+            const Result<TextLines> file = readTextFile(folder.filePath(name));
+            QVERIFY2(file, qPrintable(name));
+            for (qsizetype index = 0; index < file.value().count(); ++index) {
+                const QString line = file.value().line(index).toString();
+                const QString where = u"%1:%2: "_s.arg(name).arg(index + 1);
+                QCOMPARE(where + findingLines(line).join(u"; "_s), where);
+                const QString composed = composeRecord(draftFromRecord(line));
+                QCOMPARE(where + findingLines(composed).join(u"; "_s), where);
+            }
+        }
+    }
+
+    // Whatever the editor holds in numbers, the record the save command composes gives no finding.
+    void composedRecordsGiveNone()
+    {
+        ItemDraft draft;
+        draft.boxes[0] = u"Ring of Many Things"_s;
+        for (int box = 1; box < FieldCount - 1; ++box)
+            draft.boxes[size_t(box)] = box % 3 == 0 ? u" "_s : u"%1.5"_s.arg(box - 9);
+        draft.boxes[FieldCount - 1] = u"Haste"_s;
+        draft.flags = {true, true, true, true};
+        draft.raceTicks[3] = true;
+        for (int effectOption : {-1, 0, 1, 2}) {
+            draft.effectOption = effectOption;
+            for (int number = 1; number <= ClassCount; ++number) {
+                draft.classTicks = {};
+                draft.classTicks[size_t(number)] = true;
+                draft.classTicks[size_t(ClassCount + 1 - number)] = true;
+                const QString record = composeRecord(draft);
+                QCOMPARE(findingLines(record), QStringList{});
+            }
+        }
+        draft.classTicks = {true};
+        draft.raceTicks = {true};
+        QCOMPARE(findingLines(composeRecord(draft)), QStringList{});
+    }
+};
+
+QTEST_GUILESS_MAIN(RecordCheckTest)
+#include "tst_record_check.moc"

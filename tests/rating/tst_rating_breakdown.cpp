@@ -1,0 +1,261 @@
+#include "rating/rating.h"
+#include "rating/rating_breakdown.h"
+#include "test_formulas.h"
+
+#include "core/text_file.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <numeric>
+
+using namespace mv;
+using namespace Qt::StringLiterals;
+using mv::test::formulasWith;
+
+namespace {
+
+constexpr int WarriorLimit = 7;   // formula entry of the Warrior's weight limit
+constexpr int MagicAmount = 230;
+
+const CharacterClass& warrior() { return *vocabulary::classByNumber(1); }
+
+enum class Variant { Editor, WithBonus, WithoutBonus };
+
+RatingBreakdown explain(const QString& record, const FormulaTexts& formulas, Variant variant)
+{
+    if (variant == Variant::Editor)
+        return explainDraft(draftFromRecord(record), formulas, warrior());
+    return explainRecord(RecordView(record), formulas, warrior(), variant == Variant::WithBonus);
+}
+
+// The rating as the ratings give it, to hold the breakdown against.
+QString rating(const QString& record, const FormulaTexts& formulas, Variant variant)
+{
+    const ClassFormulas classFormulas = ClassFormulas::read(formulas, warrior().number);
+    if (variant == Variant::Editor)
+        return editorRating(draftFromRecord(record), classFormulas);
+    return QString::number(rateRecord(RecordView(record), classFormulas, variant == Variant::WithBonus).rating);
+}
+
+// Records made of pieces that stress the arithmetic: halves, signs, blanks, texts, values beyond 16 bits.
+QStringList generatedRecords(int count)
+{
+    const QStringList values{u"5"_s, u"+5"_s, u"-3.5"_s, u"2.5"_s, u"99999"_s, u"-40000"_s, u"x"_s, u""_s, u" 1 2"_s,
+                             u".5"_s, u"1,5"_s};
+    const QStringList weights{u"12.5"_s, u"11.7"_s, u"10.4"_s, u"10.5"_s, u"0.1"_s, u" "_s, u"heavy"_s, u"3000"_s};
+    const QStringList effects{u"Haste, 1"_s, u"Haste, 3"_s, u"Haste, 2.5"_s, u"Haste, 0"_s, u"Haste"_s, u"A, B, 2"_s};
+    const QStringList flags{u"Magic"_s, u"Lore"_s, u"No Drop"_s, u"No Rent"_s};
+    QRandomGenerator random(20261220);
+    const auto pick = [&random](const QStringList& from) { return from[random.bounded(int(from.size()))]; };
+    QStringList records;
+    for (int made = 0; made < count; ++made) {
+        QString record = u"Item %1; "_s.arg(made);
+        for (const RatedStat& stat : vocabulary::ratedStats()) {
+            if (random.bounded(3) == 0)
+                record += stat.key + u'=' + pick(values) + u"; "_s;
+        }
+        if (random.bounded(2) == 0)
+            record += u"Wgt="_s + pick(weights) + u"; "_s;
+        if (random.bounded(2) == 0)
+            record += u"Effect="_s + pick(effects) + u"; "_s;
+        for (const QString& flag : flags) {
+            if (random.bounded(3) == 0)
+                record += flag + u"; "_s;
+        }
+        record += random.bounded(2) == 0 ? u"Classes=All; Race=All; "_s : u"Classes=WAR, MAG,; Race=HUM; "_s;
+        records << record;
+    }
+    return records;
+}
+
+// Formulas with halves, texts and large weights for the flags, the effects, the limits and some stats.
+FormulaTexts generatedFormulas(int seed)
+{
+    const QStringList texts{u"2.5"_s, u"-2.5"_s, u"x"_s, u""_s, u"8.2"_s, u"40000"_s, u"-3"_s, u"+99"_s, u"0.5"_s};
+    QRandomGenerator random{quint32(seed)};
+    FormulaTexts formulas = designTimeFormulas();
+    for (int change = 0; change < 40; ++change)
+        formulas[size_t(random.bounded(FormulaCount))] = texts[random.bounded(int(texts.size()))];
+    return formulas;
+}
+
+// Every line of the fuzz targets' seed files, read as slot files.
+QStringList corpusLines()
+{
+    QStringList lines;
+    for (const QString& target : {u"record_fuzzer"_s, u"slot_ranking_fuzzer"_s}) {
+        const QDir folder(QStringLiteral(MVCALC_FUZZ_CORPUS) + u'/' + target);
+        for (const QString& name : folder.entryList(QDir::Files)) {
+            QFile file(folder.filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const TextLines read = TextLines::fromBytes(file.readAll());
+            for (qsizetype index = 0; index < read.count(); ++index)
+                lines << read.line(index).toString();
+        }
+    }
+    return lines;
+}
+
+std::int64_t sumOfTerms(const RatingBreakdown& breakdown)
+{
+    return std::accumulate(breakdown.terms.begin(), breakdown.terms.end(), std::int64_t(0),
+                           [](std::int64_t sum, const RatingTerm& term) { return sum + term.amount; });
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Variant)
+
+class RatingBreakdownTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Each row: a record, the formulas changed, the variant, and the lines the breakdown shows.
+    void breakdown_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<FormulaTexts>("formulas");
+        QTest::addColumn<Variant>("variant");
+        QTest::addColumn<QStringList>("lines");
+
+        const FormulaTexts standard = designTimeFormulas();
+        QTest::newRow("12.5 over 10: 2.5 rounds to the even 2")
+            << u"Test Item; STR=5; Wgt=12.5; Classes=All; Race=All; "_s << standard << Variant::WithBonus
+            << QStringList{u"Rated for Warrior with effect bonus:"_s, u"STR: 5 × 20: +100"_s,
+                           u"Wgt: 12.5 over the limit 10 by 2.5, 2 pounds (half to even) × -3: -6"_s,
+                           u"Total 94, overweight"_s};
+        QTest::newRow("11.7 over 8.2 is 3.5 at seven digits")
+            << u"Test Item; STR=5; Wgt=11.7; Classes=All; Race=All; "_s << formulasWith({{WarriorLimit, u"8.2"_s}})
+            << Variant::Editor
+            << QStringList{u"Editor rating for Warrior:"_s, u"STR: 5 × 20: +100"_s,
+                           u"Wgt: 11.7 over the limit 8.2 by 3.5 (3.4999998 in single precision), 4 pounds "
+                           "(half to even) × -3: -12"_s,
+                           u"Total 88, overweight"_s};
+        QTest::newRow("half a pound over")
+            << u"Test Item; STR=5; Wgt=10.5; Classes=All; Race=All; "_s << standard << Variant::WithoutBonus
+            << QStringList{u"Rated for Warrior without effect bonus:"_s, u"STR: 5 × 20: +100"_s,
+                           u"Wgt: 10.5 over the limit 10 by 0.5, 0 pounds (half to even) × -3: 0"_s,
+                           u"Total 100, overweight"_s};
+        QTest::newRow("limit no number")
+            << u"Test Item; Wgt=50; Classes=All; Race=All; "_s << formulasWith({{WarriorLimit, u"x"_s}})
+            << Variant::WithBonus
+            << QStringList{u"Rated for Warrior with effect bonus:"_s,
+                           u"Wgt: 50; the limit \"x\" is no number, so no test: 0"_s, u"Total 0"_s};
+        QTest::newRow("flag 2.5 in the record rating")
+            << u"Test Item; INT=1; Magic; Classes=All; Race=All; "_s << formulasWith({{MagicAmount, u"2.5"_s}})
+            << Variant::WithBonus
+            << QStringList{u"Rated for Warrior with effect bonus:"_s, u"INT: 1 × 1: +1"_s,
+                           u"Wgt: 0 (none given) within the limit 10: 0"_s,
+                           u"Magic: formula 230 2.5 rounds to 2: +2"_s, u"Total 3"_s};
+        QTest::newRow("flag 2.5 in the editor")
+            << u"Test Item; INT=1; Magic; Classes=All; Race=All; "_s << formulasWith({{MagicAmount, u"2.5"_s}})
+            << Variant::Editor
+            << QStringList{u"Editor rating for Warrior:"_s, u"INT: 1 × 1: +1"_s,
+                           u"Wgt: 0 (none given) within the limit 10: 0"_s,
+                           u"Magic: formula 230 2.5: 1 + 2.5 rounds to 4: +3"_s, u"Total 4"_s};
+        QTest::newRow("lower bound")
+            << u"Test Item; HP=-6; Classes=All; Race=All; "_s << standard << Variant::WithoutBonus
+            << QStringList{u"Rated for Warrior without effect bonus:"_s, u"HP: -6 × 2: -12"_s,
+                           u"Wgt: 0 (none given) within the limit 10: 0"_s, u"lower bound: -12 becomes 0: +12"_s,
+                           u"Total 0"_s};
+        QTest::newRow("no lower bound in the editor")
+            << u"Test Item; HP=-6; Classes=All; Race=All; "_s << standard << Variant::Editor
+            << QStringList{u"Editor rating for Warrior:"_s, u"HP: -6 × 2: -12"_s,
+                           u"Wgt: 0 (none given) within the limit 10: 0"_s, u"Total -12"_s};
+        QTest::newRow("16-bit clamp of a value and of the sum")
+            << u"Test Item; STR=99999; STA=+2000; Classes=All; Race=All; "_s << standard << Variant::WithBonus
+            << QStringList{u"Rated for Warrior with effect bonus:"_s, u"STR: \"99999\" reads 32767 × 20: +655340"_s,
+                           u"STA: 2000 × 10: +20000"_s, u"Wgt: 0 (none given) within the limit 10: 0"_s,
+                           u"16-bit clamp: 675340 becomes 32767: -642573"_s, u"Total 32767"_s};
+        QTest::newRow("effect of rating 3 with the bonus")
+            << u"Test Item; STR=1; Effect=Haste, 3; Classes=All; Race=All; "_s << standard << Variant::WithBonus
+            << QStringList{u"Rated for Warrior with effect bonus:"_s, u"STR: 1 × 20: +20"_s,
+                           u"Wgt: 0 (none given) within the limit 10: 0"_s,
+                           u"Effect: Haste, rating 3: formula 226 99: +99"_s, u"Total 119"_s};
+        QTest::newRow("effect of rating 3 without the bonus")
+            << u"Test Item; STR=1; Effect=Haste, 3; Classes=All; Race=All; "_s << standard << Variant::WithoutBonus
+            << QStringList{u"Rated for Warrior without effect bonus:"_s, u"STR: 1 × 20: +20"_s,
+                           u"Wgt: 0 (none given) within the limit 10: 0"_s,
+                           u"Effect: Haste, rating 3: no effect bonus in this ranking: 0"_s, u"Total 20"_s};
+        QTest::newRow("effect of rating 3 in the editor")
+            << u"Test Item; STR=1; Effect=Haste, 3; Classes=All; Race=All; "_s << standard << Variant::Editor
+            << QStringList{u"Editor rating for Warrior:"_s, u"STR: 1 × 20: +20"_s,
+                           u"Wgt: 0 (none given) within the limit 10: 0"_s,
+                           u"Effect: Haste, rating 3: formula 226 99: +99"_s, u"Total 119"_s};
+        QTest::newRow("effect rating that no formula has")
+            << u"Test Item; Effect=Haste, 5; Classes=All; Race=All; "_s << standard << Variant::WithBonus
+            << QStringList{u"Rated for Warrior with effect bonus:"_s, u"Wgt: 0 (none given) within the limit 10: 0"_s,
+                           u"Effect: Haste, rating 5: no bonus, the rating is not 1, 2 or 3: 0"_s, u"Total 0"_s};
+        QTest::newRow("editor: effect name without a rating")
+            << u"Test Item; Effect=Haste; Classes=All; Race=All; "_s << standard << Variant::Editor
+            << QStringList{u"Editor rating for Warrior:"_s, u"Wgt: 0 (none given) within the limit 10: 0"_s,
+                           u"Effect: Haste: no bonus, no effect rating is chosen: 0"_s, u"Total 0"_s};
+        QTest::newRow("N/P")
+            << u"Test Item; STR=5; Classes=PAL; Race=All; "_s << standard << Variant::Editor
+            << QStringList{u"N/P: neither the class tick Warrior nor All is ticked"_s};
+    }
+    void breakdown()
+    {
+        QFETCH(QString, record);
+        QFETCH(FormulaTexts, formulas);
+        QFETCH(Variant, variant);
+        QFETCH(QStringList, lines);
+
+        const RatingBreakdown explained = explain(record, formulas, variant);
+        QCOMPARE(breakdownLines(explained), lines);
+        QCOMPARE(explained.result(), rating(record, formulas, variant));
+        if (explained.playable)
+            QCOMPARE(sumOfTerms(explained), std::int64_t(explained.total));
+    }
+
+    // The total is the rating and the sum of its terms, whatever the record and the formulas.
+    void totalIsTheRating_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("amount");
+
+        QTest::newRow("every stat and flag") << u"I; STR=1; STA=-2; AGI=3.5; DEX=x; INT=1; WIS=1; CHA=1; Wgt=30; "
+                                                "AC=1; HP=1; SvM=1; SvC=1; SvF=1; SvP=1; SvD=1; Mana=1; Effect=E, 2; "
+                                                "Magic; Lore; No Drop; No Rent; Classes=All; Race=All; "_s
+                                             << u"-2.5"_s;
+        QTest::newRow("editor sum clamped by a flag") << u"I; STR=32767; Magic; Classes=All; Race=All; "_s << u"0.5"_s;
+        QTest::newRow("far below") << u"I; STR=-32768; HP=-32768; Wgt=999; No Rent; Classes=All; Race=All; "_s
+                                   << u"-40000"_s;
+    }
+    void totalIsTheRating()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, amount);
+        const FormulaTexts formulas = formulasWith({{MagicAmount, amount}, {233, amount}});
+        for (const Variant variant : {Variant::Editor, Variant::WithBonus, Variant::WithoutBonus}) {
+            const RatingBreakdown explained = explain(record, formulas, variant);
+            QCOMPARE(explained.result(), rating(record, formulas, variant));
+            QCOMPARE(sumOfTerms(explained), std::int64_t(explained.total));
+        }
+    }
+
+    // The same over generated records and formulas, and over the fuzz corpus, for every variant.
+    void totalIsTheRatingOverGeneratedAndCorpusLines()
+    {
+        const QStringList corpus = corpusLines();
+        QVERIFY(corpus.size() > 50);
+        const QStringList records = generatedRecords(300) + corpus;
+        for (int seed = 0; seed < 8; ++seed) {
+            const FormulaTexts formulas = generatedFormulas(seed);
+            for (const QString& record : records) {
+                for (const Variant variant : {Variant::Editor, Variant::WithBonus, Variant::WithoutBonus}) {
+                    const RatingBreakdown explained = explain(record, formulas, variant);
+                    if (explained.result() != rating(record, formulas, variant)
+                        || (explained.playable && sumOfTerms(explained) != explained.total))
+                        QFAIL(qPrintable(u"seed %1: %2"_s.arg(seed).arg(record)));
+                }
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(RatingBreakdownTest)
+#include "tst_rating_breakdown.moc"
