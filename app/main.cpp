@@ -1,7 +1,10 @@
 #include "app/start_up.h"
+#include "core/app_folder_location.h"
 #include "widgets/qt_message_boxes.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
 
 #include <cstdio>
 #include <new>
@@ -11,9 +14,26 @@ using namespace Qt::StringLiterals;
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(u"mvcalc"_s);
+    QApplication::setDesktopFileName(QStringLiteral(MVCALC_APP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/" MVCALC_APP_ID ".svg")));
+
+    QCommandLineParser options;
+    options.addHelpOption();
+    const QCommandLineOption dataOption(
+        u"data"_s, u"Use DIR as the data folder, instead of the program's folder or the user's data folder."_s,
+        u"DIR"_s);
+    options.addOption(dataOption);
+    options.process(app);
+
     mv::QtMessageBoxes boxes;
     try {
-        const std::unique_ptr<mv::Program> program = mv::startUp(QCoreApplication::applicationDirPath(), boxes);
+        const mv::AppFolderLocation location =
+            mv::locateAppFolder(options.value(dataOption), QCoreApplication::applicationDirPath());
+        const std::unique_ptr<mv::Program> program = mv::startUp(location.folder, boxes);
+        // Told once the window is up; the program goes on with what it could read there.
+        if (!location.problems.isEmpty())
+            boxes.notify(location.problems.join(u'\n'), u"Data Folder"_s, mv::MessageBoxes::Icon::Stop);
         return app.exec();
     } catch (const std::bad_alloc&) {
         // The failed request is gone with the unwinding, so there is memory again to say why the program ends.

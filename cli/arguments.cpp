@@ -202,6 +202,17 @@ QString usageText()
         "(check: findings), 2 bad arguments\n");
 }
 
+QString helpText()
+{
+    return usageText() + QStringLiteral(
+        "\n"
+        "--data DIR names the folder that holds formula/standard.for, itemdata/ and help.txt. Without it the\n"
+        "folder is the one the window uses: the program's own folder when it holds an itemdata folder (a build\n"
+        "or a portable copy), otherwise the user's data folder ($XDG_DATA_HOME/mvcalc, by default\n"
+        "~/.local/share/mvcalc), which the first start creates and fills with the installed share/mvcalc files\n"
+        "it lacks, never over a file that is there.\n");
+}
+
 ParsedArguments parseArguments(const QStringList& arguments)
 {
     if (arguments.isEmpty())

@@ -22,7 +22,7 @@ struct Arguments {
     QString itemName;                    // explain: the lines of this record name, unless lineNumber is given
     int lineNumber = 0;                  // explain: counted from 1
     bool json = false;                   // explain: one JSON object a line
-    QString dataFolder;                  // empty: the folder of the program file
+    QString dataFolder;                  // empty: the folder found as the window finds it
     QString formulaFile;                 // empty: the standard formula file of the data folder
 };
 
@@ -41,5 +41,7 @@ ParsedArguments parseArguments(const QStringList& arguments);
 
 // The forms of the command line.
 QString usageText();
+// The usage text and where the data folder is found.
+QString helpText();
 
 } // namespace mv::cli

@@ -5,6 +5,7 @@
 #include "cli/output.h"
 
 #include "core/app_folder.h"
+#include "core/app_folder_location.h"
 #include "core/formula_set.h"
 #include "core/slot_file.h"
 #include "rating/report.h"
@@ -50,7 +51,11 @@ int report(const Arguments& arguments, const QString& appFolder, const FormulaTe
 
 int runCommand(const Arguments& arguments, const QString& programFolder, QIODevice& out, QIODevice& err)
 {
-    const QString appFolder = arguments.dataFolder.isEmpty() ? programFolder : arguments.dataFolder;
+    // A folder that cannot be made ready is reported; the command goes on with what can be read there.
+    const AppFolderLocation location = locateAppFolder(arguments.dataFolder, programFolder);
+    for (const QString& problem : location.problems)
+        writeError(err, problem);
+    const QString& appFolder = location.folder;
     // The check reads no formulas: it rates nothing.
     if (arguments.command == Arguments::Command::Check)
         return checkSlotFiles(arguments, appFolder, out, err);

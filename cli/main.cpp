@@ -24,7 +24,7 @@ int main(int argc, char* argv[])
         arguments.append(mv::nameFromNative(argv[index]));
     const mv::cli::ParsedArguments parsed = mv::cli::parseArguments(arguments);
     if (std::holds_alternative<mv::cli::HelpRequest>(parsed)) {
-        out.write(mv::cli::usageText().toUtf8());
+        out.write(mv::cli::helpText().toUtf8());
         return out.flush() ? mv::cli::ExitOk : mv::cli::ExitFileError;
     }
     if (const auto* error = std::get_if<mv::cli::UsageError>(&parsed)) {

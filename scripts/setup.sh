@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a task needs and that are missing; sudo when not root.
-# Usage: scripts/setup.sh build|test|bench|screenshot
+# Usage: scripts/setup.sh build|test|bench|screenshot|package
 set -euo pipefail
 
-build_packages=(build-essential cmake pkg-config qt6-base-dev libxkbcommon-dev fonts-dejavu-core fonts-liberation2)
+build_packages=(build-essential cmake pkg-config qt6-base-dev libxkbcommon-dev libqt6svg6 fonts-dejavu-core
+                fonts-liberation2)
 case "${1:-build}" in
     build)      wanted=("${build_packages[@]}") ;;
     test)       wanted=("${build_packages[@]}" poppler-utils cups cups-client printer-driver-cups-pdf
                         clang libclang-rt-14-dev xvfb xauth openbox x11-utils xdotool) ;;
     bench)      wanted=("${build_packages[@]}" libbenchmark-dev hyperfine time jq xvfb xauth) ;;
     screenshot) wanted=("${build_packages[@]}" xvfb xauth imagemagick xdotool) ;;
-    *) echo "usage: $0 build|test|bench|screenshot" >&2; exit 2 ;;
+    package)    wanted=("${build_packages[@]}" dpkg-dev fakeroot lintian desktop-file-utils appstream debootstrap) ;;
+    *) echo "usage: $0 build|test|bench|screenshot|package" >&2; exit 2 ;;
 esac
 
 missing=()

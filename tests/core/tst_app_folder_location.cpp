@@ -1,0 +1,154 @@
+// Which folder the programs use: the named one, the program's own (portable), or the user's data folder
+// filled from the shipped data; and what is reported when that folder cannot be made ready.
+#include "core/app_folder_location.h"
+
+#include "tests/support/test_files.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace testsupport;
+
+namespace {
+
+const QStringList ShippedFiles{QStringLiteral("formula/standard.for"), QStringLiteral("help.txt"),
+                               QStringLiteral("itemdata/ear.txt"), QStringLiteral("itemdata/ring.txt")};
+
+QByteArray shippedBytes(const QString& relative) { return "shipped " + relative.toUtf8() + "\r\n"; }
+
+} // namespace
+
+class AppFolderLocationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void namedFolderIsUsedAsItIs();
+    void missingNamedFolderIsReported();
+    void programFolderWithItemFolderIsPortable();
+    void firstStartFillsTheUserFolder();
+    void laterStartsCopyOnlyWhatIsMissing();
+    void folderThatCannotBeMadeReady_data();
+    void folderThatCannotBeMadeReady();
+
+private:
+    QString path(const QString& relative) const { return m_root->filePath(relative); }
+    void makeFolder(const QString& relative) const { QVERIFY(QDir().mkpath(path(relative))); }
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    QString m_program;   // an installed program's folder, without an item folder beside it
+    QString m_user;      // where the user's data folder is expected
+};
+
+void AppFolderLocationTest::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    m_program = path(QStringLiteral("prefix/games"));
+    makeFolder(QStringLiteral("prefix/games"));
+    const QDir shipped(mv::shippedDataFolder(m_program));
+    QVERIFY(shipped.absolutePath().startsWith(path(QStringLiteral("prefix/"))));
+    for (const QString& file : ShippedFiles) {
+        QVERIFY(QDir().mkpath(QFileInfo(shipped.filePath(file)).path()));
+        QVERIFY(writeBytes(shipped.filePath(file), shippedBytes(file)));
+    }
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("home/.local/share"))));
+    m_user = path(QStringLiteral("home/.local/share/mvcalc"));
+}
+
+void AppFolderLocationTest::namedFolderIsUsedAsItIs()
+{
+    makeFolder(QStringLiteral("mine"));
+    const mv::AppFolderLocation location = mv::locateAppFolder(path(QStringLiteral("mine")), m_program);
+    QCOMPARE(location.folder, path(QStringLiteral("mine")));
+    QCOMPARE(location.problems, QStringList());
+    QCOMPARE(QDir(path(QStringLiteral("mine"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QVERIFY(!QFileInfo::exists(m_user));
+}
+
+void AppFolderLocationTest::missingNamedFolderIsReported()
+{
+    const QString named = path(QStringLiteral("nowhere"));
+    const mv::AppFolderLocation location = mv::locateAppFolder(named, m_program);
+    QCOMPARE(location.folder, named);
+    QCOMPARE(location.problems, QStringList{QStringLiteral("The data folder %1 does not exist.").arg(named)});
+    QVERIFY(!QFileInfo::exists(named));
+}
+
+void AppFolderLocationTest::programFolderWithItemFolderIsPortable()
+{
+    makeFolder(QStringLiteral("portable/itemdata"));
+    const mv::AppFolderLocation location = mv::locateAppFolder(QString(), path(QStringLiteral("portable")));
+    QCOMPARE(location.folder, path(QStringLiteral("portable")));
+    QCOMPARE(location.problems, QStringList());
+    QVERIFY(!QFileInfo::exists(m_user));
+}
+
+void AppFolderLocationTest::firstStartFillsTheUserFolder()
+{
+    const mv::AppFolderLocation location = mv::locateAppFolder(QString(), m_program);
+    QCOMPARE(location.folder, m_user);
+    QCOMPARE(location.problems, QStringList());
+    for (const QString& file : ShippedFiles)
+        QCOMPARE(readBytes(QDir(m_user).filePath(file)), shippedBytes(file));
+}
+
+// A saved item survives every later start; a file the user lost comes back.
+void AppFolderLocationTest::laterStartsCopyOnlyWhatIsMissing()
+{
+    QCOMPARE(mv::locateAppFolder(QString(), m_program).problems, QStringList());
+    const QDir user(m_user);
+    const QByteArray saved = "Saved Earring; STR=1; Classes=All; Race=All; \r\n";
+    QVERIFY(writeBytes(user.filePath(QStringLiteral("itemdata/ear.txt")), saved));
+    QVERIFY(QFile::remove(user.filePath(QStringLiteral("help.txt"))));
+
+    const mv::AppFolderLocation location = mv::locateAppFolder(QString(), m_program);
+    QCOMPARE(location.problems, QStringList());
+    QCOMPARE(readBytes(user.filePath(QStringLiteral("itemdata/ear.txt"))), saved);
+    QCOMPARE(readBytes(user.filePath(QStringLiteral("help.txt"))), shippedBytes(QStringLiteral("help.txt")));
+}
+
+// Each fault names the folder or file and the reason; the files that could be copied are there.
+void AppFolderLocationTest::folderThatCannotBeMadeReady_data()
+{
+    QTest::addColumn<QString>("blocker");   // a plain file put where a folder must go
+    QTest::addColumn<bool>("removeShipped");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QStringList>("copied");
+
+    QTest::newRow("user folder blocked") << "home/.local" << false
+                                         << "The data folder @/home/.local/share/mvcalc cannot be created: "
+                                         << QStringList();
+    QTest::newRow("item folder blocked") << "home/.local/share/mvcalc/itemdata" << false
+                                         << "The folder @/home/.local/share/mvcalc/itemdata cannot be created: "
+                                         << QStringList{"formula/standard.for", "help.txt"};
+    QTest::newRow("no shipped data") << QString() << true
+                                     << "The shipped data folder @/prefix/share/mvcalc is missing, so "
+                                        "@/home/.local/share/mvcalc cannot be filled."
+                                     << QStringList();
+}
+
+void AppFolderLocationTest::folderThatCannotBeMadeReady()
+{
+    QFETCH(QString, blocker);
+    QFETCH(bool, removeShipped);
+    QFETCH(QString, problem);
+    QFETCH(QStringList, copied);
+    if (!blocker.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(path(blocker)).path()));
+        QVERIFY(writeBytes(path(blocker), "in the way"));
+    }
+    if (removeShipped)
+        QVERIFY(QDir(mv::shippedDataFolder(m_program)).removeRecursively());
+
+    const mv::AppFolderLocation location = mv::locateAppFolder(QString(), m_program);
+    QCOMPARE(location.folder, m_user);
+    QCOMPARE(location.problems.size(), qsizetype(1));
+    QVERIFY2(location.problems[0].startsWith(problem.replace(u'@', m_root->path())), qPrintable(location.problems[0]));
+    // The system's reason follows the colon.
+    QVERIFY(!location.problems[0].endsWith(QStringLiteral(": ")));
+    for (const QString& file : ShippedFiles)
+        QCOMPARE(QFileInfo::exists(QDir(m_user).filePath(file)), copied.contains(file));
+}
+
+QTEST_GUILESS_MAIN(AppFolderLocationTest)
+#include "tst_app_folder_location.moc"
