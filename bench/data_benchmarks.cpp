@@ -18,6 +18,8 @@
 
 #include <cstdlib>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using namespace mv;
@@ -77,9 +79,9 @@ BENCHMARK(readShortLines)->Name("reading/short lines of")->Arg(100'000'000)->Uni
 void rateOneRecord(benchmark::State& state)
 {
     // A record with stats, a weight, an effect and flags, as most items have.
-    const QString record = QStringLiteral("Ring of Might of Zarwen; STR=5; STA=3; AGI=-1; Wgt=12.5; AC=2; HP=25; "
+    const QString record = u"Ring of Might of Zarwen; STR=5; STA=3; AGI=-1; Wgt=12.5; AC=2; HP=25; "
                                           "SvF=4; Effect=Haste, 2; Magic; No Drop; Classes=WAR, MAG,, WIZ; "
-                                          "Race=All; ");
+                                          "Race=All; "_s;
     const ClassFormulas formulas = ClassFormulas::read(designTimeFormulas(), warrior().number);
     for (auto _ : state) {
         const RecordView view(record);
@@ -118,7 +120,7 @@ BENCHMARK(reportOverFolder)->Name("report/15 files of")->Arg(10000)->Arg(100000)
 void saveIntoSlotFile(benchmark::State& state)
 {
     const QString source = bench::slotFile(state.range(0));
-    const QString path = source + QStringLiteral(".save");
+    const QString path = source + u".save"_s;
     QFile::remove(path);
     if (!QFile::copy(source, path))
         state.SkipWithError("the slot file cannot be copied");
@@ -126,7 +128,7 @@ void saveIntoSlotFile(benchmark::State& state)
     const QStringList records = bench::generateRecords(state.range(0) / 2 + 1, bench::GeneratorOptions{});
     const QString stored = records.back();
     const QString itemName = recordName(stored).toString();
-    const QString edited = itemName + QStringLiteral("; STR=9; Wgt=1.0; Magic; Classes=All; Race=All; ");
+    const QString edited = itemName + u"; STR=9; Wgt=1.0; Magic; Classes=All; Race=All; "_s;
     for (auto _ : state) {
         const MergeOutcome outcome = need(mergeRecordIntoFile(path, edited, itemName, [] { return true; }), state);
         benchmark::DoNotOptimize(outcome);

@@ -52,8 +52,8 @@ void loadSlotItems(benchmark::State& state)
     MVCalculator window(appFolder, formulas, boxes);
     window.show();
     QApplication::processEvents();
-    auto* load = window.findChild<QPushButton*>(QStringLiteral("Command1"));
-    auto* slotList = window.findChild<QListView*>(QStringLiteral("List2"));
+    auto* load = window.findChild<QPushButton*>(u"Command1"_s);
+    auto* slotList = window.findChild<QListView*>(u"List2"_s);
     if (!load || !slotList) {
         state.SkipWithError("the window has no Command1 or no List2");
         return;

@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace mv::cli {
 namespace {
 
@@ -88,27 +90,27 @@ std::variant<OptionValues, UsageError> collectOptions(const QStringList& argumen
     OptionValues values;
     for (qsizetype index = 1; index < arguments.size(); ++index) {
         const QString& argument = arguments[index];
-        if (!argument.startsWith(QLatin1String("--")))
-            return UsageError{QStringLiteral("unexpected argument \"%1\"").arg(argument)};
+        if (!argument.startsWith(u"--"_s))
+            return UsageError{u"unexpected argument \"%1\""_s.arg(argument)};
         const qsizetype equals = argument.indexOf(u'=');
         const QStringView name = equals < 0 ? QStringView(argument) : QStringView(argument).left(equals);
         const OptionRule* rule = optionByName(name);
         if (!rule || !allowedFor(*rule, command))
-            return UsageError{QStringLiteral("unknown option %1 for %2").arg(name, commandName(command))};
+            return UsageError{u"unknown option %1 for %2"_s.arg(name, commandName(command))};
         if (values.contains(rule->option))
-            return UsageError{QStringLiteral("%1 is given more than once").arg(rule->name)};
+            return UsageError{u"%1 is given more than once"_s.arg(rule->name)};
 
         QString value;
         if (!rule->takesValue) {
             if (equals >= 0)
-                return UsageError{QStringLiteral("%1 takes no value").arg(rule->name)};
+                return UsageError{u"%1 takes no value"_s.arg(rule->name)};
         } else if (equals >= 0) {
             value = argument.mid(equals + 1);
         } else if (index + 1 < arguments.size()) {
             value = arguments[++index];
         }
         if (rule->takesValue && value.isEmpty())
-            return UsageError{QStringLiteral("%1 needs a value").arg(rule->name)};
+            return UsageError{u"%1 needs a value"_s.arg(rule->name)};
         values.insert(rule->option, value);
     }
     return values;
@@ -120,15 +122,15 @@ std::optional<UsageError> checkSlotOrFile(const OptionValues& values, Arguments&
     const bool bySlot = values.contains(Option::Slot);
     const bool byFile = values.contains(Option::File);
     if (required && bySlot == byFile)
-        return UsageError{QStringLiteral("%1 needs exactly one of --slot and --file").arg(commandName(result.command))};
+        return UsageError{u"%1 needs exactly one of --slot and --file"_s.arg(commandName(result.command))};
     if (bySlot && byFile)
-        return UsageError{QStringLiteral("%1 takes at most one of --slot and --file").arg(commandName(result.command))};
+        return UsageError{u"%1 takes at most one of --slot and --file"_s.arg(commandName(result.command))};
     if (bySlot) {
         const QString caption = values.value(Option::Slot);
         result.slot = vocabulary::fileSlotByCaption(caption);
         if (!result.slot)
-            return UsageError{QStringLiteral("unknown slot \"%1\" (Ear, Neck, Face, Head, Ring, Wrist, Arms, Hand, "
-                                             "Back, Chest, Legs, Feet, Shoulder, Waist or Shield)").arg(caption)};
+            return UsageError{u"unknown slot \"%1\" (Ear, Neck, Face, Head, Ring, Wrist, Arms, Hand, "
+                                             "Back, Chest, Legs, Feet, Shoulder, Waist or Shield)"_s.arg(caption)};
     } else {
         result.slotFile = values.value(Option::File);
     }
@@ -149,7 +151,7 @@ std::optional<UsageError> checkExplain(const OptionValues& values, Arguments& re
         return error;
     const bool byItem = values.contains(Option::Item);
     if (byItem == values.contains(Option::Line))
-        return UsageError{QStringLiteral("explain needs exactly one of --item and --line")};
+        return UsageError{u"explain needs exactly one of --item and --line"_s};
     if (byItem) {
         result.itemName = values.value(Option::Item);
     } else {
@@ -157,7 +159,7 @@ std::optional<UsageError> checkExplain(const OptionValues& values, Arguments& re
         bool ok = false;
         result.lineNumber = text.toInt(&ok);
         if (!ok || result.lineNumber < 1 || text != QString::number(result.lineNumber))
-            return UsageError{QStringLiteral("--line must be a line number from 1 on, not \"%1\"").arg(text)};
+            return UsageError{u"--line must be a line number from 1 on, not \"%1\""_s.arg(text)};
     }
     result.json = values.contains(Option::Json);
     return std::nullopt;
@@ -166,17 +168,17 @@ std::optional<UsageError> checkExplain(const OptionValues& values, Arguments& re
 std::optional<UsageError> checkReport(const OptionValues& values, Arguments& result)
 {
     if (!values.contains(Option::Race))
-        return UsageError{QStringLiteral("report needs --race")};
+        return UsageError{u"report needs --race"_s};
     if (!values.contains(Option::Count))
-        return UsageError{QStringLiteral("report needs --count")};
+        return UsageError{u"report needs --count"_s};
     const QString raceName = values.value(Option::Race);
     result.race = vocabulary::raceByName(raceName);
     if (!result.race)
-        return UsageError{QStringLiteral("unknown race \"%1\" (a race name as in the race table, such as \"Dark Elf\")")
+        return UsageError{u"unknown race \"%1\" (a race name as in the race table, such as \"Dark Elf\")"_s
                               .arg(raceName)};
     result.count = values.value(Option::Count);
     if (!vocabulary::countChoices().contains(result.count))
-        return UsageError{QStringLiteral("--count must be 1 to 10 or All, not \"%1\"").arg(result.count)};
+        return UsageError{u"--count must be 1 to 10 or All, not \"%1\""_s.arg(result.count)};
     return std::nullopt;
 }
 
@@ -184,8 +186,7 @@ std::optional<UsageError> checkReport(const OptionValues& values, Arguments& res
 
 QString usageText()
 {
-    return QStringLiteral(
-        "usage: mvcalc-cli rank --class CLASS (--slot SLOT | --file PATH) [--no-effect] [--data DIR] [--formulas FILE]\n"
+    return u"usage: mvcalc-cli rank --class CLASS (--slot SLOT | --file PATH) [--no-effect] [--data DIR] [--formulas FILE]\n"
         "       mvcalc-cli report --class CLASS --race RACE --count N|All [--data DIR] [--formulas FILE]\n"
         "       mvcalc-cli explain --class CLASS (--slot SLOT | --file PATH) (--item NAME | --line N) [--no-effect]\n"
         "                          [--json] [--data DIR] [--formulas FILE]\n"
@@ -199,26 +200,25 @@ QString usageText()
         "          as FILE:LINE: PIECE: REASON, then a summary; all of itemdata/ without --slot or --file\n"
         "\n"
         "exit status: 0 done (check: no findings), 1 a file cannot be read or an item is not there\n"
-        "(check: findings), 2 bad arguments\n");
+        "(check: findings), 2 bad arguments\n"_s;
 }
 
 QString helpText()
 {
-    return usageText() + QStringLiteral(
-        "\n"
+    return usageText() + u"\n"
         "--data DIR names the folder that holds formula/standard.for, itemdata/ and help.txt. Without it the\n"
         "folder is the one the window uses: the program's own folder when it holds an itemdata folder (a build\n"
         "or a portable copy), otherwise the user's data folder ($XDG_DATA_HOME/mvcalc, by default\n"
         "~/.local/share/mvcalc), which the first start creates and fills with the installed share/mvcalc files\n"
-        "it lacks, never over a file that is there.\n");
+        "it lacks, never over a file that is there.\n"_s;
 }
 
 ParsedArguments parseArguments(const QStringList& arguments)
 {
     if (arguments.isEmpty())
-        return UsageError{QStringLiteral("no command given (rank, report, explain or check)")};
+        return UsageError{u"no command given (rank, report, explain or check)"_s};
     const QString& commandText = arguments.first();
-    if (commandText == QLatin1String("--help") || commandText == QLatin1String("-h"))
+    if (commandText == u"--help"_s || commandText == u"-h"_s)
         return HelpRequest{};
 
     Arguments result;
@@ -226,7 +226,7 @@ ParsedArguments parseArguments(const QStringList& arguments)
                                       [&commandText](const CommandName& entry) { return entry.name == commandText; });
     if (command == commandTable.end())
         return UsageError{
-            QStringLiteral("unknown command \"%1\" (rank, report, explain or check)").arg(commandText)};
+            u"unknown command \"%1\" (rank, report, explain or check)"_s.arg(commandText)};
     result.command = command->command;
 
     auto collected = collectOptions(arguments, result.command);
@@ -236,12 +236,12 @@ ParsedArguments parseArguments(const QStringList& arguments)
 
     if (result.command != Arguments::Command::Check) {
         if (!values.contains(Option::Class))
-            return UsageError{QStringLiteral("%1 needs --class").arg(commandName(result.command))};
+            return UsageError{u"%1 needs --class"_s.arg(commandName(result.command))};
         const QString className = values.value(Option::Class);
         result.characterClass = vocabulary::classByName(className);
         if (!result.characterClass)
             return UsageError{
-                QStringLiteral("unknown class \"%1\" (a class name as in the class table, such as Wizzard)")
+                u"unknown class \"%1\" (a class name as in the class table, such as Wizzard)"_s
                     .arg(className)};
     }
 

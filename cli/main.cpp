@@ -9,6 +9,8 @@
 #include <new>
 #include <variant>
 
+using namespace Qt::StringLiterals;
+
 // mvcalc-cli: ranks a slot file or builds the best-items report from the command line.
 int main(int argc, char* argv[])
 {
@@ -28,7 +30,7 @@ int main(int argc, char* argv[])
         return out.flush() ? mv::cli::ExitOk : mv::cli::ExitFileError;
     }
     if (const auto* error = std::get_if<mv::cli::UsageError>(&parsed)) {
-        err.write(QStringLiteral("mvcalc-cli: %1\n%2").arg(error->message, mv::cli::usageText()).toUtf8());
+        err.write(u"mvcalc-cli: %1\n%2"_s.arg(error->message, mv::cli::usageText()).toUtf8());
         return mv::cli::ExitUsage;
     }
 
@@ -41,7 +43,7 @@ int main(int argc, char* argv[])
         return mv::cli::ExitFileError;
     }
     if (!out.flush()) {
-        err.write(QStringLiteral("mvcalc-cli: the output cannot be written: %1\n").arg(out.errorString()).toUtf8());
+        err.write(u"mvcalc-cli: the output cannot be written: %1\n"_s.arg(out.errorString()).toUtf8());
         return mv::cli::ExitFileError;
     }
     return status;

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace mv {
 
 namespace {
@@ -107,8 +109,8 @@ Form2::Form2(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes
     , m_formulas(formulas)
     , m_boxes(boxes)
 {
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Morvandel Item Calculator - Calculation Formulas"));
+    setObjectName(u"Form2"_s);
+    setWindowTitle(u"Morvandel Item Calculator - Calculation Formulas"_s);
     look::setWindowLook(this, look::GridFontPoints);
     const QRect client = pixelRect({1500, 1875, 10515, 6540});
     setFixedSize(client.size());
@@ -202,7 +204,7 @@ void Form2::buildRightColumn()
         connect(this->*button.control, &QPushButton::clicked, this, button.command);
     }
 
-    Label4 = addLabel(QStringLiteral("Label4"), Explanation, {8430, 1980, 1845, 2775}, Qt::AlignLeft);
+    Label4 = addLabel(u"Label4"_s, Explanation, {8430, 1980, 1845, 2775}, Qt::AlignLeft);
     Label4->setWordWrap(true);
     paintBackground(Label4, look::White);
 }
@@ -265,7 +267,7 @@ void Form2::loadStandardFormulas()
 
 void Form2::reportLoadError(const FileError& error)
 {
-    m_boxes.notify(error.message(), QStringLiteral("Load Error"), MessageBoxes::Icon::Stop);
+    m_boxes.notify(error.message(), u"Load Error"_s, MessageBoxes::Icon::Stop);
 }
 
 template <typename Dialog>

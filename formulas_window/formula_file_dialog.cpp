@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace mv {
 
 namespace {
@@ -33,7 +35,7 @@ const FormulaFileDialog::Look LoadLook{
 // A name that could reach outside the formula folder.
 bool leavesFolder(const QString& name)
 {
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
+    if (name == u"."_s || name == u".."_s)
         return true;
     return std::any_of(name.begin(), name.end(), [](QChar c) {
         return c == u'/' || c == u'\\' || c == u':' || c.category() == QChar::Other_Control;
@@ -61,19 +63,19 @@ FormulaFileDialog::FormulaFileDialog(const Look& look, const QString& folder, Fo
     move(client.topLeft());
 
     const int top = look.top;
-    Text1 = makeControl<QLineEdit>(this, QStringLiteral("Text1"), {90, 90 + top, 2055, 315});
-    Text1->setAccessibleName(QStringLiteral("Formula file name"));
-    Label1 = makeControl<QLabel>(this, QStringLiteral("Label1"), {2160, 120 + top, 495, 285}, QStringLiteral(".for"));
+    Text1 = makeControl<QLineEdit>(this, u"Text1"_s, {90, 90 + top, 2055, 315});
+    Text1->setAccessibleName(u"Formula file name"_s);
+    Label1 = makeControl<QLabel>(this, u"Label1"_s, {2160, 120 + top, 495, 285}, u".for"_s);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont labelFont = font();
     labelFont.setPointSize(12);
     Label1->setFont(labelFont);
-    File1 = makeControl<QListWidget>(this, QStringLiteral("File1"), {90, 480 + top, 2055, 1230});
-    File1->setAccessibleName(QStringLiteral("Formula files"));
-    Command1 = makeControl<QPushButton>(this, QStringLiteral("Command1"), {2790, 120 + top, 1155, 315},
+    File1 = makeControl<QListWidget>(this, u"File1"_s, {90, 480 + top, 2055, 1230});
+    File1->setAccessibleName(u"Formula files"_s);
+    Command1 = makeControl<QPushButton>(this, u"Command1"_s, {2790, 120 + top, 1155, 315},
                                         QString::fromLatin1(look.action));
-    Command2 = makeControl<QPushButton>(this, QStringLiteral("Command2"), {2790, 480 + top, 1155, 315},
-                                        QStringLiteral("Cancel"));
+    Command2 = makeControl<QPushButton>(this, u"Command2"_s, {2790, 480 + top, 1155, 315},
+                                        u"Cancel"_s);
 
     fillFileList();
     setFocusOrder();
@@ -87,7 +89,7 @@ FormulaFileDialog::FormulaFileDialog(const Look& look, const QString& folder, Fo
 void FormulaFileDialog::fillFileList()
 {
     // A missing folder lists nothing; a save into it then reports why it cannot be written.
-    File1->addItems(QDir(m_folder).entryList({QStringLiteral("*.for")}, QDir::Files, QDir::Name | QDir::IgnoreCase));
+    File1->addItems(QDir(m_folder).entryList({u"*.for"_s}, QDir::Files, QDir::Name | QDir::IgnoreCase));
 }
 
 void FormulaFileDialog::setFocusOrder()
@@ -125,7 +127,7 @@ void FormulaFileDialog::takeChosenName()
     if (chosen.isEmpty())
         return;
     const QString entry = chosen.front()->text();
-    Text1->setText(entry.left(entry.indexOf(QLatin1String(".for"), 0, Qt::CaseInsensitive)));
+    Text1->setText(entry.left(entry.indexOf(u".for"_s, 0, Qt::CaseInsensitive)));
 }
 
 void FormulaFileDialog::runAction()
@@ -141,7 +143,7 @@ void FormulaFileDialog::runAction()
         return;
     }
     // The list ignores letter case: "UPPER.FOR" is listed, and is the file a load or a save of "upper" means.
-    if (const Status failure = act(pathIgnoringCase(m_folder, name + QLatin1String(".for")))) {
+    if (const Status failure = act(pathIgnoringCase(m_folder, name + u".for"_s))) {
         m_boxes.notify(failure->message(), title, MessageBoxes::Icon::Stop);
         return;
     }

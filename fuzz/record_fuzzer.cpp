@@ -12,6 +12,8 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using mv::fuzz::require;
@@ -40,7 +42,7 @@ void checkEditorRoundTrip(const QString& record, const mv::ClassFormulas& formul
 {
     const mv::ItemDraft draft = mv::draftFromRecord(record);
     const QString rating = mv::editorRating(draft, formulas);
-    require(rating == QStringLiteral("N/P") || isDecimalInRange(rating), "the editor rating is N/P or in range");
+    require(rating == u"N/P"_s || isDecimalInRange(rating), "the editor rating is N/P or in range");
     mv::saveCheckMessages(draft);
 
     const QString composed = mv::composeRecord(draft);

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using mv::fuzz::require;
@@ -73,7 +75,7 @@ QByteArray bytesOf(const QStringList& lines, mv::Encoding encoding)
 {
     QByteArray bytes = markOf(encoding);
     for (const QString& line : lines)
-        bytes += *mv::encode(line + QStringLiteral("\r\n"), encoding);
+        bytes += *mv::encode(line + u"\r\n"_s, encoding);
     return bytes;
 }
 

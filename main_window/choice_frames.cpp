@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QRadioButton>
 
+using namespace Qt::StringLiterals;
+
 namespace mv {
 
 namespace {
@@ -28,7 +30,7 @@ ChoiceFrames::ChoiceFrames(QWidget* window) : QObject(window)
 
 void ChoiceFrames::buildClassFrame(QWidget* window)
 {
-    Frame1 = makeControl<QGroupBox>(window, QStringLiteral("Frame1"), {60, 120, 1575, 5745}, QStringLiteral("Class"));
+    Frame1 = makeControl<QGroupBox>(window, u"Frame1"_s, {60, 120, 1575, 5745}, u"Class"_s);
     m_classes = new QButtonGroup(this);
     for (const CharacterClass& characterClass : vocabulary::classes()) {
         const int left = characterClass.number == BardNumber ? 120 : 90;
@@ -49,8 +51,8 @@ void ChoiceFrames::buildClassFrame(QWidget* window)
 
 void ChoiceFrames::buildSlotFrame(QWidget* window)
 {
-    Frame2 = makeControl<QGroupBox>(window, QStringLiteral("Frame2"), {1710, 2520, 8655, 825},
-                                    QStringLiteral("Item Slot"));
+    Frame2 = makeControl<QGroupBox>(window, u"Frame2"_s, {1710, 2520, 8655, 825},
+                                    u"Item Slot"_s);
     m_slots = new QButtonGroup(this);
     for (const Slot& slot : vocabulary::itemSlots()) {
         const TwipsRect place{SlotColumnLefts[slot.number / 2], SlotRowTops[slot.number % 2], 1125, 225};

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+using namespace Qt::StringLiterals;
+
 namespace mv {
 
 namespace {
@@ -90,15 +92,15 @@ void ItemEditor::buildFields(QWidget* window)
 
 void ItemEditor::buildEffectRating(QWidget* window)
 {
-    Frame3 = makeControl<QGroupBox>(window, QStringLiteral("Frame3"), {8970, 120, 1425, 525},
-                                    QStringLiteral("Effect Rating"));
+    Frame3 = makeControl<QGroupBox>(window, u"Frame3"_s, {8970, 120, 1425, 525},
+                                    u"Effect Rating"_s);
     m_effectRating = new QButtonGroup(this);
     constexpr int OptionLefts[] = {60, 480, 930};
     for (int option = 0; option < 3; ++option) {
         Option2[size_t(option)] = makeControl<QRadioButton>(Frame3, indexedName("Option2", option),
                                                             {OptionLefts[option], 210, 435, 255},
                                                             QString::number(option + 1));
-        Option2[size_t(option)]->setAccessibleName(QStringLiteral("Effect Rating %1").arg(option + 1));
+        Option2[size_t(option)]->setAccessibleName(u"Effect Rating %1"_s.arg(option + 1));
         look::fitTick(Option2[size_t(option)]);
         m_effectRating->addButton(Option2[size_t(option)], option);
     }
@@ -109,7 +111,7 @@ void ItemEditor::buildTicks(QWidget* window)
     for (const Flag& flag : vocabulary::flags())
         Check1[size_t(flag.index)] = makeControl<QCheckBox>(window, indexedName("Check1", flag.index),
                                                             FlagPlaces[flag.index], flag.caption);
-    const QString all = QStringLiteral("All");
+    const QString all = u"All"_s;
     for (size_t tick = 0; tick < check2.size(); ++tick) {
         const QString caption = tick == 0 ? all : vocabulary::classes()[tick - 1].tick;
         check2[tick] = makeControl<QCheckBox>(window, indexedName("check2", int(tick)),
@@ -126,9 +128,9 @@ void ItemEditor::buildTicks(QWidget* window)
 
 void ItemEditor::buildRatingDisplay(QWidget* window)
 {
-    Label6 = makeControl<QLabel>(window, QStringLiteral("Label6"), {3210, 1980, 975, 195}, QStringLiteral("Item Rating"));
+    Label6 = makeControl<QLabel>(window, u"Label6"_s, {3210, 1980, 975, 195}, u"Item Rating"_s);
     Label6->setAlignment(Qt::AlignCenter);
-    Label5 = makeControl<QLabel>(window, QStringLiteral("Label5"), {3210, 2190, 945, 255});
+    Label5 = makeControl<QLabel>(window, u"Label5"_s, {3210, 2190, 945, 255});
     Label5->setAlignment(Qt::AlignCenter);
     paintBackground(Label5, Qt::white);
     QFont bold = Label5->font();
@@ -140,16 +142,16 @@ void ItemEditor::buildRatingDisplay(QWidget* window)
 // The weapon values are not rated yet, so their switch and boxes stay out of sight.
 void ItemEditor::buildWeaponsSwitch(QWidget* window)
 {
-    Label3 = makeControl<QLabel>(window, QStringLiteral("Label3"), {8100, 750, 705, 465},
-                                 QStringLiteral("Weapons Enable"));
+    Label3 = makeControl<QLabel>(window, u"Label3"_s, {8100, 750, 705, 465},
+                                 u"Weapons Enable"_s);
     Label3->setWordWrap(true);
-    Check4 = makeControl<QCheckBox>(window, QStringLiteral("Check4"), {8640, 960, 225, 195});
+    Check4 = makeControl<QCheckBox>(window, u"Check4"_s, {8640, 960, 225, 195});
     Check4->setAccessibleName(Label3->text());
     auto* weaponHands = new QButtonGroup(this);
     for (int option = 0; option < 2; ++option) {
         Option4[size_t(option)] = makeControl<QRadioButton>(window, indexedName("Option4", option),
                                                             {9810, option == 0 ? 720 : 990, 555, 225},
-                                                            option == 0 ? QStringLiteral("1h") : QStringLiteral("2h"));
+                                                            option == 0 ? u"1h"_s : u"2h"_s);
         weaponHands->addButton(Option4[size_t(option)]);
     }
     constexpr TwipsRect LinePlaces[2][2] = {{{8040, 690, 2340, 15}, {8040, 1260, 2340, 15}},

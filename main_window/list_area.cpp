@@ -44,7 +44,7 @@ ListArea::ListArea(QWidget* window)
       m_slotList(new SlotListModel(this)),
       m_report(new ReportListModel(this))
 {
-    Slot = makeControl<QLabel>(window, QStringLiteral("Slot"), {1770, 3420, 6555, 225});
+    Slot = makeControl<QLabel>(window, u"Slot"_s, {1770, 3420, 6555, 225});
     // Created bottom to top: a later sibling lies over an earlier one. Each list is named by the
     // caption it is shown under.
     List1 = makeList(window, "List1", 8655, m_information, u"Information"_s);
@@ -93,7 +93,7 @@ void ListArea::showErrors(const QStringList& messages)
     QStringList lines;
     for (const QString& message : messages)
         lines << QString() << message;
-    showInformation(QStringLiteral("Error Message"), lines);
+    showInformation(u"Error Message"_s, lines);
 }
 
 void ListArea::setInformationLines(const QStringList& lines)

@@ -27,35 +27,37 @@
 
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace mv {
 
 namespace {
 
-const QString Credit = QStringLiteral("by the Morvandel Calculator developers");
-const QString LoadErrorTitle = QStringLiteral("Load Error");
-const QString SaveTitle = QStringLiteral("Save Message");
+const QString Credit = u"by the Morvandel Calculator developers"_s;
+const QString LoadErrorTitle = u"Load Error"_s;
+const QString SaveTitle = u"Save Message"_s;
 
 QStringList programInformation()
 {
     return {QString(),
-            QStringLiteral("Morvandel Item Calculator Version 1.0"),
+            u"Morvandel Item Calculator Version 1.0"_s,
             QString(),
             Credit,
             QString(),
             QString(),
-            QStringLiteral("This program is free to use and to share with others, and it comes"),
-            QStringLiteral("as it is, without any warranty of any kind."),
+            u"This program is free to use and to share with others, and it comes"_s,
+            u"as it is, without any warranty of any kind."_s,
             QString(),
-            QStringLiteral("Questions, ideas and faults: see the README file of the project.")};
+            u"Questions, ideas and faults: see the README file of the project."_s};
 }
 
 // The focus walks the controls in this order; hidden ones are passed over.
 QStringList focusOrder()
 {
-    QStringList names{QStringLiteral("Command3"), QStringLiteral("Command1"), QStringLiteral("Command2"),
-                      QStringLiteral("Command6"), QStringLiteral("Command5"), QStringLiteral("Command4"),
-                      QStringLiteral("Command10"), QStringLiteral("Command33"), QStringLiteral("Combo1"),
-                      QStringLiteral("Combo2"), QStringLiteral("Combo3")};
+    QStringList names{u"Command3"_s, u"Command1"_s, u"Command2"_s,
+                      u"Command6"_s, u"Command5"_s, u"Command4"_s,
+                      u"Command10"_s, u"Command33"_s, u"Combo1"_s,
+                      u"Combo2"_s, u"Combo3"_s};
     const auto add = [&names](const char* array, std::initializer_list<int> indexes) {
         for (int index : indexes)
             names << indexedName(array, index);
@@ -69,13 +71,13 @@ QStringList focusOrder()
     addRange("Option2", 0, 2);
     add("Text1", {8, 9, 10, 16, 11, 12, 13, 14, 15});
     addRange("Check1", 0, FlagCount - 1);
-    names << QStringLiteral("List1");
+    names << u"List1"_s;
     addRange("check2", 0, ClassCount);
     addRange("check3", 0, RaceCount);
     addRange("Option1", 1, ClassCount);
     addRange("Option3", 0, SlotCount - 1);
-    names << QStringLiteral("List2") << QStringLiteral("Command8") << QStringLiteral("List4")
-          << QStringLiteral("Command7");
+    names << u"List2"_s << u"Command8"_s << u"List4"_s
+          << u"Command7"_s;
     return names;
 }
 
@@ -103,8 +105,8 @@ MVCalculator::MVCalculator(const QString& appFolder, FormulaSet& formulas, Messa
 
 void MVCalculator::setUpWindow()
 {
-    setObjectName(QStringLiteral("MVCalculator"));
-    setWindowTitle(QStringLiteral("Morvandel Item Calculator") + QString(62, QLatin1Char(' ')) + Credit);
+    setObjectName(u"MVCalculator"_s);
+    setWindowTitle(u"Morvandel Item Calculator"_s + QString(62, QLatin1Char(' ')) + Credit);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     look::setWindowLook(this, look::WindowFontPoints);
@@ -163,13 +165,13 @@ void MVCalculator::buildHiddenControls()
                                       characterClass.token);
     for (const Race& race : vocabulary::races())
         hidden << makeControl<QLabel>(this, indexedName("Label7", race.number), {0, 0, 735, 225}, race.name);
-    Label8 = makeControl<QLabel>(this, QStringLiteral("Label8"), {0, 0, 735, 225});
-    Label9 = makeControl<QLabel>(this, QStringLiteral("Label9"), {0, 0, 735, 225});
-    Label10 = makeControl<QLabel>(this, QStringLiteral("Label10"), {0, 0, 735, 225});
+    Label8 = makeControl<QLabel>(this, u"Label8"_s, {0, 0, 735, 225});
+    Label9 = makeControl<QLabel>(this, u"Label9"_s, {0, 0, 735, 225});
+    Label10 = makeControl<QLabel>(this, u"Label10"_s, {0, 0, 735, 225});
     m_reportFiles = new QStringListModel(this);
-    File1 = makeControl<QListView>(this, QStringLiteral("File1"), {0, 0, 1305, 1000});
+    File1 = makeControl<QListView>(this, u"File1"_s, {0, 0, 1305, 1000});
     File1->setModel(m_reportFiles);
-    File1->setAccessibleName(QStringLiteral("Slot files"));
+    File1->setAccessibleName(u"Slot files"_s);
     hidden << Label8 << Label9 << Label10 << File1;
     for (QWidget* control : hidden)
         control->hide();
@@ -201,7 +203,7 @@ void MVCalculator::showInfo()
 {
     Command10->setEnabled(false);
     m_editor->clear();
-    m_listArea->showInformation(QStringLiteral("Program Information"), programInformation());
+    m_listArea->showInformation(u"Program Information"_s, programInformation());
 }
 
 void MVCalculator::showHelp()
@@ -213,9 +215,9 @@ void MVCalculator::showHelp()
         for (qsizetype line = 0; line < help.value().count(); ++line)
             lines << help.value().line(line).toString();
     } else {
-        lines << QString() << QStringLiteral("The help file %1 cannot be read.").arg(path);
+        lines << QString() << u"The help file %1 cannot be read."_s.arg(path);
     }
-    m_listArea->showInformation(QStringLiteral("Program Help"), lines);
+    m_listArea->showInformation(u"Program Help"_s, lines);
 }
 
 void MVCalculator::quit()
@@ -225,8 +227,8 @@ void MVCalculator::quit()
 
 void MVCalculator::closeEvent(QCloseEvent* event)
 {
-    if (!m_boxes.askOkCancel(QStringLiteral("Are you sure you want to exit MV Item Calculator?"),
-                             QStringLiteral("Exit Program"))) {
+    if (!m_boxes.askOkCancel(u"Are you sure you want to exit MV Item Calculator?"_s,
+                             u"Exit Program"_s)) {
         event->ignore();
         return;
     }
@@ -246,7 +248,7 @@ void MVCalculator::loadSlotItems()
     m_editor->clear();
     const int slot = m_choices->selectFileSlot();
     const CharacterClass& characterClass = m_choices->selectedClass();
-    const QString caption = QStringLiteral("%1 Slot for %2 Class").arg(vocabulary::itemSlots()[size_t(slot)].caption,
+    const QString caption = u"%1 Slot for %2 Class"_s.arg(vocabulary::itemSlots()[size_t(slot)].caption,
                                                                      characterClass.name);
     const RatingContext context{m_formulas.entries(), characterClass, true};
     Result<RankedSlot> ranked = rankSlotFile(slotFilePath(m_appFolder, slot), characterClass, context.formulas,
@@ -279,18 +281,18 @@ void MVCalculator::saveItem()
     }
     const QString path = slotFilePath(m_appFolder, m_choices->selectFileSlot());
     const auto confirmNewItem = [this] {
-        return m_boxes.askOkCancel(QStringLiteral("You are about to safe a new item! Are you sure?"), SaveTitle);
+        return m_boxes.askOkCancel(u"You are about to safe a new item! Are you sure?"_s, SaveTitle);
     };
     const Result<MergeOutcome> saved = mergeRecordIntoFile(path, composeRecord(draft), draft.boxes[0], confirmNewItem);
     if (!saved) {
         // The editor keeps what the user typed, so nothing is lost.
-        m_boxes.notify(saved.error().message(), QStringLiteral("Save Error"), MessageBoxes::Icon::Stop);
+        m_boxes.notify(saved.error().message(), u"Save Error"_s, MessageBoxes::Icon::Stop);
         return;
     }
     // Declined: the user goes back to the editor as it was, to correct the name or save later.
     if (saved.value() == MergeOutcome::Declined)
         return;
-    m_boxes.notify(QStringLiteral("Item successfully saved"), SaveTitle, MessageBoxes::Icon::Stop);
+    m_boxes.notify(u"Item successfully saved"_s, SaveTitle, MessageBoxes::Icon::Stop);
     loadSlotItems();
 }
 
@@ -299,8 +301,8 @@ void MVCalculator::buildReport()
     m_listArea->clearReport();
     const std::optional<ReportRow::Choice> choice = m_reportRow->choice();
     if (!choice) {
-        failReport(QStringLiteral("Please fill in  Class and Race of the character and the number of items "
-                                  "displayed for each slot."));
+        failReport(u"Please fill in  Class and Race of the character and the number of items "
+                                  "displayed for each slot."_s);
         return;
     }
     const RatingContext context{m_formulas.entries(), choice->characterClass, false};
@@ -313,14 +315,14 @@ void MVCalculator::buildReport()
     const QStringList& files = report.value().files;
     m_reportFiles->setStringList(files);
     Label8->setText(choice->characterClass.token);
-    Label9->setText(QStringLiteral(" %1").arg(choice->characterClass.number));
+    Label9->setText(u" %1"_s.arg(choice->characterClass.number));
     if (!files.isEmpty())
         Label10->setText(files.last());
     QStringList lines;
     lines.reserve(report.value().lines.size());
     for (const ReportLine& line : report.value().lines)
         lines << line.text;
-    m_listArea->showReport(QStringLiteral("Best Items per slot for a %1 %2").arg(choice->race.name,
+    m_listArea->showReport(u"Best Items per slot for a %1 %2"_s.arg(choice->race.name,
                                                                               choice->characterClass.name),
                            lines, context);
     Command10->setEnabled(true);

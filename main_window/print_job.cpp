@@ -13,15 +13,17 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace mv {
 
 namespace {
 
 void startPage(LinePrinter& printer)
 {
-    printer.setFontName(QStringLiteral("Courier New"));
+    printer.setFontName(u"Courier New"_s);
     printer.setFontSize(8);
-    printer.printLine(QStringLiteral(" "));
+    printer.printLine(u" "_s);
 }
 
 QPageSize localPaperSize()
@@ -54,11 +56,11 @@ bool printToPrinter(const QStringList& lines, const QPrinterInfo& target, QStrin
 {
     QPrinter device(target, QPrinter::HighResolution);
     // The name the job carries in the printer's queue; nothing of it is printed.
-    device.setDocName(QStringLiteral("Morvandel Items"));
+    device.setDocName(u"Morvandel Items"_s);
     QtLinePrinter printer(device);
     if (printListLines(printer, lines, failure))
         return true;
-    *failure = QStringLiteral("%1: %2").arg(target.printerName(), *failure);
+    *failure = u"%1: %2"_s.arg(target.printerName(), *failure);
     return false;
 }
 
@@ -91,12 +93,12 @@ void printItems(const QStringList& lines, const QString& appFolder, MessageBoxes
     QString failure;
     const bool printed = toFile ? printToPdf(lines, path, &failure) : printToPrinter(lines, target, &failure);
     if (!printed) {
-        boxes.notify(QStringLiteral("The items could not be printed: %1").arg(failure), QStringLiteral("Print Error"),
+        boxes.notify(u"The items could not be printed: %1"_s.arg(failure), u"Print Error"_s,
                      MessageBoxes::Icon::Stop);
     } else if (toFile) {
-        boxes.notify(QStringLiteral("No printer is set up, so the items were printed to\n%1")
+        boxes.notify(u"No printer is set up, so the items were printed to\n%1"_s
                          .arg(QDir::toNativeSeparators(path)),
-                     QStringLiteral("Print Items"), MessageBoxes::Icon::Information);
+                     u"Print Items"_s, MessageBoxes::Icon::Information);
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace mv {
 
 namespace {
@@ -93,7 +95,7 @@ bool QtLinePrinter::endDoc(QString* failure)
 {
     const bool printed = begin() && m_painter.end() && !m_failed;
     if (!printed && failure)
-        *failure = QStringLiteral("the printer did not accept the job");
+        *failure = u"the printer did not accept the job"_s;
     return printed;
 }
 

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLabel>
 
+using namespace Qt::StringLiterals;
+
 namespace mv {
 
 namespace {
@@ -26,7 +28,7 @@ QComboBox* makeBox(QWidget* window, const char* name, const TwipsRect& place, co
 
 ReportRow::ReportRow(QWidget* window) : QObject(window)
 {
-    const QString captions[] = {QStringLiteral("Class"), QStringLiteral("Race"), QStringLiteral("#")};
+    const QString captions[] = {u"Class"_s, u"Race"_s, u"#"_s};
     constexpr int LabelLefts[] = {4050, 5520, 6630};
     for (int label = 0; label < 3; ++label) {
         Label4[size_t(label)] = makeControl<QLabel>(window, indexedName("Label4", label),
@@ -49,7 +51,7 @@ ReportRow::ReportRow(QWidget* window) : QObject(window)
     Combo2 = makeBox(window, "Combo2", {5250, 6120, 1395, 315}, raceNames, captions[1]);
     Combo2->setEnabled(false);
     Combo3 = makeBox(window, "Combo3", {6720, 6120, 765, 315}, vocabulary::countChoices(),
-                     QStringLiteral("Items per slot"));
+                     u"Items per slot"_s);
 
     connect(Combo1, &QComboBox::activated, this, &ReportRow::offerRaces);
 }

@@ -3,6 +3,8 @@
 #include "core/numbers.h"
 #include "rating/rating_rules.h"
 
+using namespace Qt::StringLiterals;
+
 namespace mv {
 
 using numbers::readLenient;
@@ -35,7 +37,7 @@ QString editorRating(const ItemDraft& draft, const ClassFormulas& formulas)
 {
     rules::NoBreakdown none;
     const std::optional<int> rating = rules::rateDraftWith(draft, formulas, none);
-    return rating ? QString::number(*rating) : QStringLiteral("N/P");
+    return rating ? QString::number(*rating) : u"N/P"_s;
 }
 
 } // namespace mv

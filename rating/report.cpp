@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace mv {
 
 int reportCount(QStringView countText)
@@ -21,13 +23,13 @@ int reportCount(QStringView countText)
 
 QString slotHeader(const QString& fileName)
 {
-    return fileName.left(std::max<qsizetype>(0, fileName.size() - 4)).toUpper() + QStringLiteral(" SLOT");
+    return fileName.left(std::max<qsizetype>(0, fileName.size() - 4)).toUpper() + u" SLOT"_s;
 }
 
 FileError itemFolderError(const QString& itemFolder)
 {
-    FileError error = FileError::of(itemFolder, QStringLiteral("cannot be read"));
-    error.text = QStringLiteral("The item folder %1 cannot be read.").arg(itemFolder);
+    FileError error = FileError::of(itemFolder, u"cannot be read"_s);
+    error.text = u"The item folder %1 cannot be read."_s.arg(itemFolder);
     return error;
 }
 
@@ -42,7 +44,7 @@ Result<QStringList> reportFiles(const QString& itemFolder)
     if (!listed)
         return itemFolderError(itemFolder);
     QStringList names = std::move(*listed);
-    names.removeIf([](const QString& name) { return !name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive); });
+    names.removeIf([](const QString& name) { return !name.endsWith(u".txt"_s, Qt::CaseInsensitive); });
     std::sort(names.begin(), names.end(),
               [](const QString& left, const QString& right) { return recordLineLess(left, right); });
     return names;

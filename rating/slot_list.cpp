@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace mv {
 namespace {
 
@@ -138,7 +140,7 @@ constexpr QStringView RankSeparator = u" --- ";
 
 QString rankedLineText(int rating, bool overweight, QStringView record)
 {
-    static const QString marker = QStringLiteral(" *");
+    static const QString marker = u" *"_s;
     static const QString separator = RankSeparator.toString();
     const QString digits = QString::number(rating);
     QString line;

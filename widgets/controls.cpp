@@ -4,11 +4,13 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace mv {
 
 QString indexedName(const char* array, int index)
 {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
+    return u"%1(%2)"_s.arg(QLatin1String(array)).arg(index);
 }
 
 void chooseInGroup(QButtonGroup& group, int id)

@@ -8,12 +8,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace testsupport;
 
 namespace {
 
-const QStringList ShippedFiles{QStringLiteral("formula/standard.for"), QStringLiteral("help.txt"),
-                               QStringLiteral("itemdata/ear.txt"), QStringLiteral("itemdata/ring.txt")};
+const QStringList ShippedFiles{u"formula/standard.for"_s, u"help.txt"_s,
+                               u"itemdata/ear.txt"_s, u"itemdata/ring.txt"_s};
 
 QByteArray shippedBytes(const QString& relative) { return "shipped " + relative.toUtf8() + "\r\n"; }
 
@@ -43,42 +45,42 @@ private:
 void AppFolderLocationTest::init()
 {
     m_root = std::make_unique<QTemporaryDir>();
-    m_program = path(QStringLiteral("prefix/games"));
-    makeFolder(QStringLiteral("prefix/games"));
+    m_program = path(u"prefix/games"_s);
+    makeFolder(u"prefix/games"_s);
     const QDir shipped(mv::shippedDataFolder(m_program));
-    QVERIFY(shipped.absolutePath().startsWith(path(QStringLiteral("prefix/"))));
+    QVERIFY(shipped.absolutePath().startsWith(path(u"prefix/"_s)));
     for (const QString& file : ShippedFiles) {
         QVERIFY(QDir().mkpath(QFileInfo(shipped.filePath(file)).path()));
         QVERIFY(writeBytes(shipped.filePath(file), shippedBytes(file)));
     }
-    qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("home/.local/share"))));
-    m_user = path(QStringLiteral("home/.local/share/mvcalc"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path(u"home/.local/share"_s)));
+    m_user = path(u"home/.local/share/mvcalc"_s);
 }
 
 void AppFolderLocationTest::namedFolderIsUsedAsItIs()
 {
-    makeFolder(QStringLiteral("mine"));
-    const mv::AppFolderLocation location = mv::locateAppFolder(path(QStringLiteral("mine")), m_program);
-    QCOMPARE(location.folder, path(QStringLiteral("mine")));
+    makeFolder(u"mine"_s);
+    const mv::AppFolderLocation location = mv::locateAppFolder(path(u"mine"_s), m_program);
+    QCOMPARE(location.folder, path(u"mine"_s));
     QCOMPARE(location.problems, QStringList());
-    QCOMPARE(QDir(path(QStringLiteral("mine"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QCOMPARE(QDir(path(u"mine"_s)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     QVERIFY(!QFileInfo::exists(m_user));
 }
 
 void AppFolderLocationTest::missingNamedFolderIsReported()
 {
-    const QString named = path(QStringLiteral("nowhere"));
+    const QString named = path(u"nowhere"_s);
     const mv::AppFolderLocation location = mv::locateAppFolder(named, m_program);
     QCOMPARE(location.folder, named);
-    QCOMPARE(location.problems, QStringList{QStringLiteral("The data folder %1 does not exist.").arg(named)});
+    QCOMPARE(location.problems, QStringList{u"The data folder %1 does not exist."_s.arg(named)});
     QVERIFY(!QFileInfo::exists(named));
 }
 
 void AppFolderLocationTest::programFolderWithItemFolderIsPortable()
 {
-    makeFolder(QStringLiteral("portable/itemdata"));
-    const mv::AppFolderLocation location = mv::locateAppFolder(QString(), path(QStringLiteral("portable")));
-    QCOMPARE(location.folder, path(QStringLiteral("portable")));
+    makeFolder(u"portable/itemdata"_s);
+    const mv::AppFolderLocation location = mv::locateAppFolder(QString(), path(u"portable"_s));
+    QCOMPARE(location.folder, path(u"portable"_s));
     QCOMPARE(location.problems, QStringList());
     QVERIFY(!QFileInfo::exists(m_user));
 }
@@ -98,13 +100,13 @@ void AppFolderLocationTest::laterStartsCopyOnlyWhatIsMissing()
     QCOMPARE(mv::locateAppFolder(QString(), m_program).problems, QStringList());
     const QDir user(m_user);
     const QByteArray saved = "Saved Earring; STR=1; Classes=All; Race=All; \r\n";
-    QVERIFY(writeBytes(user.filePath(QStringLiteral("itemdata/ear.txt")), saved));
-    QVERIFY(QFile::remove(user.filePath(QStringLiteral("help.txt"))));
+    QVERIFY(writeBytes(user.filePath(u"itemdata/ear.txt"_s), saved));
+    QVERIFY(QFile::remove(user.filePath(u"help.txt"_s)));
 
     const mv::AppFolderLocation location = mv::locateAppFolder(QString(), m_program);
     QCOMPARE(location.problems, QStringList());
-    QCOMPARE(readBytes(user.filePath(QStringLiteral("itemdata/ear.txt"))), saved);
-    QCOMPARE(readBytes(user.filePath(QStringLiteral("help.txt"))), shippedBytes(QStringLiteral("help.txt")));
+    QCOMPARE(readBytes(user.filePath(u"itemdata/ear.txt"_s)), saved);
+    QCOMPARE(readBytes(user.filePath(u"help.txt"_s)), shippedBytes(u"help.txt"_s));
 }
 
 // Each fault names the folder or file and the reason; the files that could be copied are there.
@@ -145,7 +147,7 @@ void AppFolderLocationTest::folderThatCannotBeMadeReady()
     QCOMPARE(location.problems.size(), qsizetype(1));
     QVERIFY2(location.problems[0].startsWith(problem.replace(u'@', m_root->path())), qPrintable(location.problems[0]));
     // The system's reason follows the colon.
-    QVERIFY(!location.problems[0].endsWith(QStringLiteral(": ")));
+    QVERIFY(!location.problems[0].endsWith(u": "_s));
     for (const QString& file : ShippedFiles)
         QCOMPARE(QFileInfo::exists(QDir(m_user).filePath(file)), copied.contains(file));
 }

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace mv;
 using namespace testsupport;
 using Icon = MessageBoxes::Icon;
@@ -119,7 +121,7 @@ void FormulasWindowTest::startProgram()
 
 QLineEdit* FormulasWindowTest::field(int index) const
 {
-    return m_window->findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(index));
+    return m_window->findChild<QLineEdit*>(u"Text1(%1)"_s.arg(index));
 }
 
 QPushButton* FormulasWindowTest::button(QWidget* window, const char* name) const
@@ -148,20 +150,20 @@ void FormulasWindowTest::controlsStandWhereTheyBelong()
         QCOMPARE(field(index)->isVisibleTo(m_window), index < 227 || index > 229);
     }
     for (const CharacterClass& characterClass : vocabulary::classes()) {
-        const auto* label = m_window->findChild<QLabel*>(QStringLiteral("Label1(%1)").arg(characterClass.row()));
+        const auto* label = m_window->findChild<QLabel*>(u"Label1(%1)"_s.arg(characterClass.row()));
         QVERIFY(label);
         QCOMPARE(label->text(), characterClass.name);
     }
-    const QStringList weaponLabels{QStringLiteral("Weapons"), QStringLiteral("Dam/Dly Ratio"), QStringLiteral("  1h     2h")};
+    const QStringList weaponLabels{u"Weapons"_s, u"Dam/Dly Ratio"_s, u"  1h     2h"_s};
     for (const QLabel* label : m_window->findChildren<QLabel*>())
         QCOMPARE(label->isVisibleTo(m_window), !weaponLabels.contains(label->text()));
 
-    QCOMPARE(QStringList{m_window->findChild<QLabel*>(QStringLiteral("Label4"))->text()},
-             expectedLines(QStringLiteral("formulas_note.txt")));
-    const QStringList captions{QStringLiteral("Load Formulas"), QStringLiteral("Save Formulas"),
-                               QStringLiteral("Standard Formulas"), QStringLiteral("Close Formula Window")};
+    QCOMPARE(QStringList{m_window->findChild<QLabel*>(u"Label4"_s)->text()},
+             expectedLines(u"formulas_note.txt"_s));
+    const QStringList captions{u"Load Formulas"_s, u"Save Formulas"_s,
+                               u"Standard Formulas"_s, u"Close Formula Window"_s};
     for (int number = 1; number <= 4; ++number)
-        QCOMPARE(button(m_window, qPrintable(QStringLiteral("Command%1").arg(number)))->text(), captions[number - 1]);
+        QCOMPARE(button(m_window, qPrintable(u"Command%1"_s.arg(number)))->text(), captions[number - 1]);
 
     m_window->showWindow();
     QWidget* first = m_window->focusWidget();
@@ -169,9 +171,9 @@ void FormulasWindowTest::controlsStandWhereTheyBelong()
     QStringList expected;
     for (int index = 0; index < FormulaCount; ++index) {
         if (index < 227 || index > 229)
-            expected << QStringLiteral("Text1(%1)").arg(index);
+            expected << u"Text1(%1)"_s.arg(index);
     }
-    expected << QStringLiteral("Command1") << QStringLiteral("Command2") << QStringLiteral("Command3");
+    expected << u"Command1"_s << u"Command2"_s << u"Command3"_s;
     QStringList tabOrder;
     for (QWidget* next = first->nextInFocusChain(); next != first; next = next->nextInFocusChain()) {
         if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(m_window))
@@ -195,11 +197,11 @@ void FormulasWindowTest::badStandardFileKeepsTheBuiltInValues_data()
     QTest::addColumn<QByteArray>("contents");   // null: no file at all
     QTest::addColumn<QString>("fault");
     QTest::newRow("missing") << QByteArray() << QString();
-    QTest::newRow("too short") << QByteArray("0===+1\r\n1===+2\r\n") << QStringLiteral("2 lines");
+    QTest::newRow("too short") << QByteArray("0===+1\r\n1===+2\r\n") << u"2 lines"_s;
     QByteArray noSeparator;
     for (int index = 0; index < FormulaCount; ++index)
         noSeparator += (index == 4 ? QByteArray("4 +1") : QByteArray::number(index) + "===+1") + "\r\n";
-    QTest::newRow("no separator") << noSeparator << QStringLiteral("line 5");
+    QTest::newRow("no separator") << noSeparator << u"line 5"_s;
 }
 
 void FormulasWindowTest::badStandardFileKeepsTheBuiltInValues()
@@ -219,20 +221,20 @@ void FormulasWindowTest::badStandardFileKeepsTheBuiltInValues()
     QCOMPARE(m_set->entries(), designTimeFormulas());
     QCOMPARE(field(0)->text(), u"+20");
     QVERIFY(m_program->calculator().isVisible());
-    checkOneStopBox(QStringLiteral("Load Error"), {path, fault});
+    checkOneStopBox(u"Load Error"_s, {path, fault});
 }
 
 void FormulasWindowTest::editsGoIntoTheSetAtOnce()
 {
     m_window->showWindow();
-    type(field(0), QStringLiteral("+40"));
+    type(field(0), u"+40"_s);
     QCOMPARE(m_set->entry(0), u"+40");
-    type(field(16 * 13 + 7), QStringLiteral(" 3 "));
+    type(field(16 * 13 + 7), u" 3 "_s);
     QCOMPARE(m_set->entry(16 * 13 + 7), u" 3 ");
 
-    m_set->setEntry(5, QStringLiteral("+7"));
+    m_set->setEntry(5, u"+7"_s);
     QCOMPARE(field(5)->text(), u"+7");
-    m_set->setEntry(229, QStringLiteral("-12"));
+    m_set->setEntry(229, u"-12"_s);
     QCOMPARE(field(229)->text(), u"-12");
 }
 
@@ -248,8 +250,8 @@ void FormulasWindowTest::hidingKeepsUnsavedEdits()
     QFETCH(bool, throughFrame);
     QPointer<Form2> window = m_window;
     window->showWindow();
-    type(field(3), QStringLiteral("+41"));
-    m_set->setEntry(227, QStringLiteral("+3"));
+    type(field(3), u"+41"_s);
+    m_set->setEntry(227, u"+3"_s);
     window->openSaveDialog();
 
     if (throughFrame)
@@ -270,8 +272,8 @@ void FormulasWindowTest::hidingKeepsUnsavedEdits()
 void FormulasWindowTest::standardFormulasReplaceEdits()
 {
     m_window->showWindow();
-    type(field(0), QStringLiteral("+99"));
-    m_set->setEntry(228, QStringLiteral("x"));
+    type(field(0), u"+99"_s);
+    m_set->setEntry(228, u"x"_s);
     QTest::mouseClick(button(m_window, "Command3"), Qt::LeftButton);
     QCOMPARE(field(0)->text(), u"+25");
     QCOMPARE(field(228)->text(), u"+12");
@@ -283,15 +285,15 @@ void FormulasWindowTest::brokenStandardFileKeepsEdits()
 {
     const QString path = standardFormulaPath(m_folder->root());
     QVERIFY(QFile::remove(path));
-    QVERIFY(QFile::copy(formulaFolderPath() + QStringLiteral("/broken.for"), path));
+    QVERIFY(QFile::copy(formulaFolderPath() + u"/broken.for"_s, path));
     m_window->showWindow();
-    type(field(0), QStringLiteral("+99"));
+    type(field(0), u"+99"_s);
     const FormulaTexts before = m_set->entries();
 
     QTest::mouseClick(button(m_window, "Command3"), Qt::LeftButton);
     QCOMPARE(m_set->entries(), before);
     QCOMPARE(field(0)->text(), u"+99");
-    checkOneStopBox(QStringLiteral("Load Error"), {path, QStringLiteral("line 11")});
+    checkOneStopBox(u"Load Error"_s, {path, u"line 11"_s});
 }
 
 void FormulasWindowTest::dialogsReplaceEachOther_data()
@@ -320,7 +322,7 @@ void FormulasWindowTest::dialogsReplaceEachOther()
     QTest::mouseClick(button(m_window, qPrintable(first)), Qt::LeftButton);
     QWidget* earlier = openFormulaDialog();
     QVERIFY(earlier);
-    QTest::keyClicks(earlier->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("typed"));
+    QTest::keyClicks(earlier->findChild<QLineEdit*>(u"Text1"_s), u"typed"_s);
 
     QTest::mouseClick(button(m_window, qPrintable(second)), Qt::LeftButton);
     QCOMPARE(formulaDialogs().size(), 1);
@@ -330,14 +332,14 @@ void FormulasWindowTest::dialogsReplaceEachOther()
     QVERIFY(open->isVisible());
     QVERIFY(!(open->windowFlags() & Qt::WindowCloseButtonHint));
     QCOMPARE(open->minimumSize(), open->maximumSize());
-    QCOMPARE(open->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QString());
+    QCOMPARE(open->findChild<QLineEdit*>(u"Text1"_s)->text(), QString());
     QCOMPARE(button(open, "Command1")->text(), action);
     QCOMPARE(button(open, "Command2")->text(), u"Cancel");
-    QCOMPARE(open->findChild<QLabel*>(QStringLiteral("Label1"))->text(), u".for");
+    QCOMPARE(open->findChild<QLabel*>(u"Label1"_s)->text(), u".for");
     QCOMPARE(open->focusWidget()->objectName(), focused);
 
     QStringList listed;
-    const auto* files = open->findChild<QListWidget*>(QStringLiteral("File1"));
+    const auto* files = open->findChild<QListWidget*>(u"File1"_s);
     for (int row = 0; row < files->count(); ++row)
         listed << files->item(row)->text();
     QCOMPARE(listed, (QStringList{"broken.for", "standard.for", "UPPER.FOR", "x.fortune.for"}));
@@ -359,9 +361,9 @@ void FormulasWindowTest::nameIsTakenFromTheList()
     for (const char* opener : {"Command1", "Command2"}) {
         QTest::mouseClick(button(m_window, opener), Qt::LeftButton);
         QWidget* dialog = openFormulaDialog();
-        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
-        QTest::keyClicks(nameBox, QStringLiteral("typed"));
-        auto* files = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
+        auto* nameBox = dialog->findChild<QLineEdit*>(u"Text1"_s);
+        QTest::keyClicks(nameBox, u"typed"_s);
+        auto* files = dialog->findChild<QListWidget*>(u"File1"_s);
         const QList<QListWidgetItem*> items = files->findItems(entry, Qt::MatchExactly);
         QCOMPARE(items.size(), 1);
         QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(items[0]).center());
@@ -373,8 +375,8 @@ void FormulasWindowTest::arrowKeysTakeTheName()
 {
     m_window->openLoadDialog();
     QWidget* dialog = openFormulaDialog();
-    auto* files = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
-    auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* files = dialog->findChild<QListWidget*>(u"File1"_s);
+    auto* nameBox = dialog->findChild<QLineEdit*>(u"Text1"_s);
     files->setCurrentRow(0);
     QCOMPARE(nameBox->text(), u"broken");
     QTest::keyClick(files, Qt::Key_Down);
@@ -389,10 +391,10 @@ void FormulasWindowTest::tabbingIntoTheListKeepsTheTypedName()
         QTest::mouseClick(button(m_window, opener), Qt::LeftButton);
         QWidget* dialog = openFormulaDialog();
         QApplication::setActiveWindow(dialog);
-        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
-        auto* files = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
+        auto* nameBox = dialog->findChild<QLineEdit*>(u"Text1"_s);
+        auto* files = dialog->findChild<QListWidget*>(u"File1"_s);
         nameBox->setFocus();
-        QTest::keyClicks(nameBox, QStringLiteral("typed"));
+        QTest::keyClicks(nameBox, u"typed"_s);
         for (int tab = 0; tab < 4 && !files->hasFocus(); ++tab)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(files->hasFocus());
@@ -407,15 +409,15 @@ void FormulasWindowTest::saveAndLoadRoundTrip()
     QTest::mouseClick(button(m_window, "Command2"), Qt::LeftButton);
     QWidget* save = openFormulaDialog();
     // Edits made while the dialog is open are saved too.
-    type(field(0), QStringLiteral("+77"));
-    m_set->setEntry(229, QStringLiteral("-11"));
+    type(field(0), u"+77"_s);
+    m_set->setEntry(229, u"-11"_s);
     type(field(12), QString());
-    QTest::keyClicks(save->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("my set"));
+    QTest::keyClicks(save->findChild<QLineEdit*>(u"Text1"_s), u"my set"_s);
     QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
     QVERIFY(formulaDialogs().isEmpty());
     QVERIFY(m_boxes.shown.isEmpty());
 
-    QFile written(formulaFolderPath() + QStringLiteral("/my set.for"));
+    QFile written(formulaFolderPath() + u"/my set.for"_s);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = written.readAll().split('\n');
     QCOMPARE(lines.size(), FormulaCount + 1);
@@ -429,9 +431,9 @@ void FormulasWindowTest::saveAndLoadRoundTrip()
 
     QTest::mouseClick(button(m_window, "Command1"), Qt::LeftButton);
     QWidget* load = openFormulaDialog();
-    auto* files = load->findChild<QListWidget*>(QStringLiteral("File1"));
-    files->setCurrentItem(files->findItems(QStringLiteral("my set.for"), Qt::MatchExactly).value(0));
-    QCOMPARE(load->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), u"my set");
+    auto* files = load->findChild<QListWidget*>(u"File1"_s);
+    files->setCurrentItem(files->findItems(u"my set.for"_s, Qt::MatchExactly).value(0));
+    QCOMPARE(load->findChild<QLineEdit*>(u"Text1"_s)->text(), u"my set");
     QTest::mouseClick(button(load, "Command1"), Qt::LeftButton);
     QVERIFY(formulaDialogs().isEmpty());
     QVERIFY(m_boxes.shown.isEmpty());
@@ -443,30 +445,30 @@ void FormulasWindowTest::saveAndLoadRoundTrip()
 // "UPPER.FOR" is listed: loading it, or saving under "upper", means that file and no other.
 void FormulasWindowTest::listedNameInCapitalsIsThatFile()
 {
-    const QString upper = formulaFolderPath() + QStringLiteral("/UPPER.FOR");
+    const QString upper = formulaFolderPath() + u"/UPPER.FOR"_s;
     QFile file(upper);
     QVERIFY(file.open(QIODevice::Append));
     file.write("0===+31\r\n");   // past the 235th line: no entry
     file.close();
-    type(field(0), QStringLiteral("+77"));
+    type(field(0), u"+77"_s);
 
     QTest::mouseClick(button(m_window, "Command1"), Qt::LeftButton);
     QWidget* load = openFormulaDialog();
-    auto* files = load->findChild<QListWidget*>(QStringLiteral("File1"));
-    files->setCurrentItem(files->findItems(QStringLiteral("UPPER.FOR"), Qt::MatchExactly).value(0));
+    auto* files = load->findChild<QListWidget*>(u"File1"_s);
+    files->setCurrentItem(files->findItems(u"UPPER.FOR"_s, Qt::MatchExactly).value(0));
     QTest::mouseClick(button(load, "Command1"), Qt::LeftButton);
     QCOMPARE(m_boxes.shown, QStringList());
     QVERIFY(!openFormulaDialog());
     QCOMPARE(field(0)->text(), u"+20");
 
-    type(field(0), QStringLiteral("+77"));
+    type(field(0), u"+77"_s);
     QTest::mouseClick(button(m_window, "Command2"), Qt::LeftButton);
     QWidget* save = openFormulaDialog();
-    QTest::keyClicks(save->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("upper"));
+    QTest::keyClicks(save->findChild<QLineEdit*>(u"Text1"_s), u"upper"_s);
     QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
     QCOMPARE(m_boxes.shown, QStringList());
     QVERIFY(!openFormulaDialog());
-    QCOMPARE(QDir(formulaFolderPath()).entryList({QStringLiteral("upper.for")}, QDir::Files), QStringList{"UPPER.FOR"});
+    QCOMPARE(QDir(formulaFolderPath()).entryList({u"upper.for"_s}, QDir::Files), QStringList{"UPPER.FOR"});
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().startsWith("0===+77\r\n"));
 }
@@ -477,9 +479,9 @@ void FormulasWindowTest::refusedNames_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("title");
-    const QString saveEmpty = QStringLiteral("Please choose a Formula filename");
-    const QString loadEmpty = QStringLiteral("Please use valid Formula filename");
-    const QString outside = QStringLiteral("Please use a formula file name without / \\ : characters");
+    const QString saveEmpty = u"Please choose a Formula filename"_s;
+    const QString loadEmpty = u"Please use valid Formula filename"_s;
+    const QString outside = u"Please use a formula file name without / \\ : characters"_s;
     QTest::newRow("save empty") << "Command2" << "" << saveEmpty << "Save Error";
     QTest::newRow("save blanks") << "Command2" << "   " << saveEmpty << "Save Error";
     QTest::newRow("load empty") << "Command1" << "" << loadEmpty << "Load Error";
@@ -501,13 +503,13 @@ void FormulasWindowTest::refusedNames()
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QString, title);
-    type(field(0), QStringLiteral("+61"));
+    type(field(0), u"+61"_s);
     const FormulaTexts before = m_set->entries();
     const auto files = snapshot(m_folder->root());
 
     QTest::mouseClick(button(m_window, qPrintable(opener)), Qt::LeftButton);
     QWidget* dialog = openFormulaDialog();
-    auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* nameBox = dialog->findChild<QLineEdit*>(u"Text1"_s);
     nameBox->setText(name);
     QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
 
@@ -531,15 +533,15 @@ void FormulasWindowTest::failedLoadKeepsTheSet()
 {
     QFETCH(QString, name);
     QFETCH(QString, fault);
-    type(field(0), QStringLiteral("+50"));
+    type(field(0), u"+50"_s);
     const FormulaTexts before = m_set->entries();
 
     m_window->openLoadDialog();
     QWidget* dialog = openFormulaDialog();
-    dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(name);
+    dialog->findChild<QLineEdit*>(u"Text1"_s)->setText(name);
     QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
 
-    checkOneStopBox(QStringLiteral("Load Error"), {fault});
+    checkOneStopBox(u"Load Error"_s, {fault});
     QCOMPARE(m_set->entries(), before);
     QCOMPARE(field(0)->text(), u"+50");
     QCOMPARE(openFormulaDialog(), dialog);
@@ -558,17 +560,17 @@ void FormulasWindowTest::failedSaveIsReported()
     if (folderMissing)
         QVERIFY(QDir(formulaFolderPath()).removeRecursively());
     else
-        QVERIFY(QDir(formulaFolderPath()).mkdir(QStringLiteral("mine.for")));
+        QVERIFY(QDir(formulaFolderPath()).mkdir(u"mine.for"_s));
     const auto files = snapshot(m_folder->root());
 
     m_window->openSaveDialog();
     QWidget* dialog = openFormulaDialog();
-    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("File1"));
+    auto* list = dialog->findChild<QListWidget*>(u"File1"_s);
     QCOMPARE(list->count(), folderMissing ? 0 : 4);
-    dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("mine"));
+    dialog->findChild<QLineEdit*>(u"Text1"_s)->setText(u"mine"_s);
     QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
 
-    checkOneStopBox(QStringLiteral("Save Error"), {formulaFolderPath() + QStringLiteral("/mine.for")});
+    checkOneStopBox(u"Save Error"_s, {formulaFolderPath() + u"/mine.for"_s});
     QCOMPARE(openFormulaDialog(), dialog);
     QCOMPARE(snapshot(m_folder->root()), files);
 }
@@ -580,7 +582,7 @@ void FormulasWindowTest::cancelChangesNothing()
     for (const char* opener : {"Command1", "Command2"}) {
         QTest::mouseClick(button(m_window, opener), Qt::LeftButton);
         QWidget* dialog = openFormulaDialog();
-        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("x.fortune"));
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(u"Text1"_s), u"x.fortune"_s);
         QTest::mouseClick(button(dialog, "Command2"), Qt::LeftButton);
         QVERIFY(formulaDialogs().isEmpty());
     }
@@ -610,14 +612,14 @@ void FormulasWindowTest::enterAndEscape()
     QFETCH(QString, focused);
     QFETCH(int, key);
     QFETCH(bool, acted);
-    m_set->setEntry(0, QStringLiteral("+999"));
+    m_set->setEntry(0, u"+999"_s);
     QTest::mouseClick(button(m_window, qPrintable(opener)), Qt::LeftButton);
     QWidget* dialog = openFormulaDialog();
     QVERIFY(dialog);
-    dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("standard"));
+    dialog->findChild<QLineEdit*>(u"Text1"_s)->setText(u"standard"_s);
     const bool saving = opener == u"Command2";
     if (saving)
-        QVERIFY(QFile::remove(formulaFolderPath() + QStringLiteral("/standard.for")));
+        QVERIFY(QFile::remove(formulaFolderPath() + u"/standard.for"_s));
     auto* target = dialog->findChild<QWidget*>(focused);
     target->setFocus();
     QTest::keyClick(target, Qt::Key(key));
@@ -625,7 +627,7 @@ void FormulasWindowTest::enterAndEscape()
     QVERIFY(formulaDialogs().isEmpty());
     QVERIFY(m_boxes.shown.isEmpty());
     if (saving)
-        QCOMPARE(QFile::exists(formulaFolderPath() + QStringLiteral("/standard.for")), acted);
+        QCOMPARE(QFile::exists(formulaFolderPath() + u"/standard.for"_s), acted);
     else
         QCOMPARE(m_set->entry(0) != u"+999", acted);
 }
@@ -659,7 +661,7 @@ void FormulasWindowTest::textsThatAreNoNumberAreAmber()
     QCOMPARE(field(230)->text(), text);
     QCOMPARE(isAmber(field(230)), amber);
 
-    m_set->setEntry(230, QStringLiteral("+5"));
+    m_set->setEntry(230, u"+5"_s);
     QVERIFY(!isAmber(field(230)));
 }
 

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace mv;
 using namespace testsupport;
 
@@ -65,12 +67,12 @@ void WithCalculatorTest::click(QWidget* window, const char* name)
 
 QLineEdit* WithCalculatorTest::formulaField(int index) const
 {
-    return m_formulasWindow->findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(index));
+    return m_formulasWindow->findChild<QLineEdit*>(u"Text1(%1)"_s.arg(index));
 }
 
 QStringList WithCalculatorTest::slotList() const
 {
-    const QAbstractItemModel* model = m_calculator->findChild<QAbstractItemView*>(QStringLiteral("List2"))->model();
+    const QAbstractItemModel* model = m_calculator->findChild<QAbstractItemView*>(u"List2"_s)->model();
     QStringList lines;
     for (int row = 0; row < model->rowCount(); ++row)
         lines << model->index(row, 0).data().toString();
@@ -86,7 +88,7 @@ void WithCalculatorTest::formulasButtonShowsTheWindow()
     QCOMPARE(m_formulasWindow->focusWidget()->objectName(), u"Command4");
 
     formulaField(1)->selectAll();
-    QTest::keyClicks(formulaField(1), QStringLiteral("+100"));
+    QTest::keyClicks(formulaField(1), u"+100"_s);
     m_formulasWindow->close();
     QVERIFY(!m_formulasWindow->isVisible());
     click(m_calculator, "Command6");
@@ -103,7 +105,7 @@ void WithCalculatorTest::editCountsFromTheNextRating()
 
     click(m_calculator, "Command6");
     formulaField(0)->selectAll();
-    QTest::keyClicks(formulaField(0), QStringLiteral("+1"));
+    QTest::keyClicks(formulaField(0), u"+1"_s);
     click(m_calculator, "Command1");
     QCOMPARE(slotList(), (QStringList{"10 --- Plain Stud; STA=1; Classes=All; Race=All; ",
                                       "5 --- Amber Earring; STR=2; AC=1; Classes=All; Race=All; "}));

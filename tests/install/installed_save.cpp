@@ -12,9 +12,11 @@
 #include <QLineEdit>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString NewRing = QStringLiteral("Installed Test Ring; STR=4; Classes=All; Race=All; ");
+const QString NewRing = u"Installed Test Ring; STR=4; Classes=All; Race=All; "_s;
 
 } // namespace
 
@@ -47,22 +49,22 @@ void InstalledSaveTest::savesAndPrintsIntoTheUserFolder()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const auto control = [&](const QString& name) { return window.findChild<QWidget*>(name); };
 
-    click(control(QStringLiteral("Command1")));
-    auto* name = window.findChild<QLineEdit*>(QStringLiteral("Text1(0)"));
-    QTest::keyClicks(name, QStringLiteral("Installed Test Ring"));
-    QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("Text1(1)")), QStringLiteral("4"));
-    click(control(QStringLiteral("check2(0)")));
-    click(control(QStringLiteral("check3(0)")));
-    click(control(QStringLiteral("Command2")));
-    QCOMPARE(boxes.shown.last(), ScriptedMessageBoxes::entry(QStringLiteral("Save Message"),
+    click(control(u"Command1"_s));
+    auto* name = window.findChild<QLineEdit*>(u"Text1(0)"_s);
+    QTest::keyClicks(name, u"Installed Test Ring"_s);
+    QTest::keyClicks(window.findChild<QLineEdit*>(u"Text1(1)"_s), u"4"_s);
+    click(control(u"check2(0)"_s));
+    click(control(u"check3(0)"_s));
+    click(control(u"Command2"_s));
+    QCOMPARE(boxes.shown.last(), ScriptedMessageBoxes::entry(u"Save Message"_s,
                                                              mv::MessageBoxes::Icon::Stop,
-                                                             QStringLiteral("Item successfully saved")));
+                                                             u"Item successfully saved"_s));
     QFile ear(mv::slotFilePath(location.folder, 0));
     QVERIFY(ear.open(QIODevice::ReadOnly));
     QVERIFY(ear.readAll().contains(NewRing.toUtf8() + "\r\n"));
 
     // No print service runs here, so the pages go to the user's folder.
-    click(control(QStringLiteral("Command10")));
+    click(control(u"Command10"_s));
     QVERIFY2(QFileInfo(mv::printoutPath(location.folder)).size() > 0, qPrintable(boxes.shown.join(u'\n')));
 }
 

@@ -11,26 +11,28 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString QuitQuestion = ScriptedMessageBoxes::entry(
-    QStringLiteral("Exit Program"), mv::MessageBoxes::Icon::Question,
-    QStringLiteral("Are you sure you want to exit MV Item Calculator?"));
+    u"Exit Program"_s, mv::MessageBoxes::Icon::Question,
+    u"Are you sure you want to exit MV Item Calculator?"_s);
 
 QStringList names(const char* array, int first, int last)
 {
     QStringList result;
     for (int index = first; index <= last; ++index)
-        result << QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
+        result << u"%1(%2)"_s.arg(QLatin1String(array)).arg(index);
     return result;
 }
 
 QStringList emptyEditor()
 {
     QStringList state(20);
-    state << QStringLiteral("Option2 ...") << QStringLiteral("Check1 ....")
-          << QStringLiteral("check2 ...............") << QStringLiteral("check3 .............")
-          << QStringLiteral("rating ");
+    state << u"Option2 ..."_s << u"Check1 ...."_s
+          << u"check2 ..............."_s << u"check3 ............."_s
+          << u"rating "_s;
     return state;
 }
 
@@ -69,62 +71,62 @@ private:
 void CalculatorFrameTest::startState()
 {
     mv::MVCalculator& window = m_calculator->window();
-    QCOMPARE(window.objectName(), QStringLiteral("MVCalculator"));
-    QCOMPARE(window.windowTitle(), QStringLiteral("Morvandel Item Calculator") + QString(62, QLatin1Char(' ')) +
-                                       QStringLiteral("by the Morvandel Calculator developers"));
+    QCOMPARE(window.objectName(), u"MVCalculator"_s);
+    QCOMPARE(window.windowTitle(), u"Morvandel Item Calculator"_s + QString(62, QLatin1Char(' ')) +
+                                       u"by the Morvandel Calculator developers"_s);
     QCOMPARE(window.minimumSize(), window.maximumSize());
     QVERIFY(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 
     QCOMPARE(m_calculator->editorState(), emptyEditor());
-    QVERIFY(checked(QStringLiteral("Option1(1)")));
-    QVERIFY(checked(QStringLiteral("Option3(0)")));
-    QCOMPARE(m_calculator->caption(), QStringLiteral("Program Information"));
-    QCOMPARE(m_calculator->lines(QStringLiteral("List1")), testsupport::expectedLines(QStringLiteral("program_information.txt")));
-    QVERIFY(shown(QStringLiteral("List1")));
-    QVERIFY(!shown(QStringLiteral("List2")));
-    QVERIFY(!shown(QStringLiteral("List4")));
-    QVERIFY(!control(QStringLiteral("Command10"))->isEnabled());
-    QVERIFY(!control(QStringLiteral("Combo2"))->isEnabled());
-    for (const QString& box : {QStringLiteral("Combo1"), QStringLiteral("Combo2"), QStringLiteral("Combo3")})
+    QVERIFY(checked(u"Option1(1)"_s));
+    QVERIFY(checked(u"Option3(0)"_s));
+    QCOMPARE(m_calculator->caption(), u"Program Information"_s);
+    QCOMPARE(m_calculator->lines(u"List1"_s), testsupport::expectedLines(u"program_information.txt"_s));
+    QVERIFY(shown(u"List1"_s));
+    QVERIFY(!shown(u"List2"_s));
+    QVERIFY(!shown(u"List4"_s));
+    QVERIFY(!control(u"Command10"_s)->isEnabled());
+    QVERIFY(!control(u"Combo2"_s)->isEnabled());
+    for (const QString& box : {u"Combo1"_s, u"Combo2"_s, u"Combo3"_s})
         QCOMPARE(control<QComboBox>(box)->currentIndex(), -1);
-    QCOMPARE(control<QComboBox>(QStringLiteral("Combo3"))->count(), 11);
-    QCOMPARE(window.focusWidget(), control(QStringLiteral("Command3")));
+    QCOMPARE(control<QComboBox>(u"Combo3"_s)->count(), 11);
+    QCOMPARE(window.focusWidget(), control(u"Command3"_s));
     QVERIFY(m_calculator->boxes.shown.isEmpty());
 
     // Hidden for good: the weapons switch, the weapon boxes, the extra Monk and the hidden slots.
-    const QStringList hidden = QStringList{QStringLiteral("Check4"), QStringLiteral("Label3"),
-                                           QStringLiteral("Text1(17)"), QStringLiteral("Text1(18)"),
-                                           QStringLiteral("Option1(0)"), QStringLiteral("Command9"),
-                                           QStringLiteral("File1"), QStringLiteral("Label8")} +
+    const QStringList hidden = QStringList{u"Check4"_s, u"Label3"_s,
+                                           u"Text1(17)"_s, u"Text1(18)"_s,
+                                           u"Option1(0)"_s, u"Command9"_s,
+                                           u"File1"_s, u"Label8"_s} +
                                names("Option4", 0, 1) + names("Option3", 15, 17) + names("Label2", 1, 14) +
                                names("Label7", 1, 12);
     for (const QString& name : hidden)
         QVERIFY2(control(name) && !shown(name), qPrintable(name));
-    QVERIFY(!control(QStringLiteral("Text1(17)"))->isEnabled());
-    QCOMPARE(control<QLabel>(QStringLiteral("Label2(11)"))->text(), QStringLiteral("MAG,"));
-    QCOMPARE(control<QLabel>(QStringLiteral("Label7(2)"))->text(), QStringLiteral("Dark Elf"));
+    QVERIFY(!control(u"Text1(17)"_s)->isEnabled());
+    QCOMPARE(control<QLabel>(u"Label2(11)"_s)->text(), u"MAG,"_s);
+    QCOMPARE(control<QLabel>(u"Label7(2)"_s)->text(), u"Dark Elf"_s);
     // The test button stands below the client area: in the focus order, never seen.
-    QVERIFY(shown(QStringLiteral("Command8")));
-    QVERIFY(control(QStringLiteral("Command8"))->y() >= window.height());
+    QVERIFY(shown(u"Command8"_s));
+    QVERIFY(control(u"Command8"_s)->y() >= window.height());
 }
 
 // Tab walks the controls in the order of the design, whatever order they were made in.
 void CalculatorFrameTest::focusOrder()
 {
-    QStringList expected{QStringLiteral("Command3"), QStringLiteral("Command1"), QStringLiteral("Command2"),
-                         QStringLiteral("Command6"), QStringLiteral("Command5"), QStringLiteral("Command4"),
-                         QStringLiteral("Command10"), QStringLiteral("Command33"), QStringLiteral("Combo1"),
-                         QStringLiteral("Combo2"), QStringLiteral("Combo3")};
-    expected << names("Text1", 0, 7) << QStringLiteral("Text1(19)") << names("Option2", 0, 2)
-             << names("Text1", 8, 10) << QStringLiteral("Text1(16)") << names("Text1", 11, 15)
-             << names("Check1", 0, 3) << QStringLiteral("List1") << names("check2", 0, 14)
+    QStringList expected{u"Command3"_s, u"Command1"_s, u"Command2"_s,
+                         u"Command6"_s, u"Command5"_s, u"Command4"_s,
+                         u"Command10"_s, u"Command33"_s, u"Combo1"_s,
+                         u"Combo2"_s, u"Combo3"_s};
+    expected << names("Text1", 0, 7) << u"Text1(19)"_s << names("Option2", 0, 2)
+             << names("Text1", 8, 10) << u"Text1(16)"_s << names("Text1", 11, 15)
+             << names("Check1", 0, 3) << u"List1"_s << names("check2", 0, 14)
              << names("check3", 0, 12) << names("Option1", 1, 14) << names("Option3", 0, 14)
-             << QStringLiteral("List2") << QStringLiteral("List4") << QStringLiteral("Command7");
+             << u"List2"_s << u"List4"_s << u"Command7"_s;
 
     mv::MVCalculator& window = m_calculator->window();
     QStringList chain;
-    QWidget* first = control(QStringLiteral("Command3"));
+    QWidget* first = control(u"Command3"_s);
     for (QWidget* widget = first; chain.size() <= expected.size(); widget = widget->nextInFocusChain()) {
         const bool reachable = widget->focusPolicy() & Qt::TabFocus;
         // The slot and report lists count though hidden now: a listing shows them.
@@ -142,7 +144,7 @@ void CalculatorFrameTest::tabNeverLandsOutOfSight_data()
 {
     QTest::addColumn<QString>("listing");
     QTest::newRow("information shown") << QString();
-    QTest::newRow("slot list shown") << QStringLiteral("Command1");
+    QTest::newRow("slot list shown") << u"Command1"_s;
 }
 
 void CalculatorFrameTest::tabNeverLandsOutOfSight()
@@ -152,7 +154,7 @@ void CalculatorFrameTest::tabNeverLandsOutOfSight()
         m_calculator->click(listing);
     mv::MVCalculator& window = m_calculator->window();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QWidget* first = control(QStringLiteral("Command3"));
+    QWidget* first = control(u"Command3"_s);
     first->setFocus();
     QStringList visited;
     for (int press = 0; press < 200; ++press) {
@@ -165,26 +167,26 @@ void CalculatorFrameTest::tabNeverLandsOutOfSight()
         if (focused == first)
             break;
     }
-    QCOMPARE(visited.last(), QStringLiteral("Command3"));
-    QVERIFY(!visited.contains(QStringLiteral("Command8")));
+    QCOMPARE(visited.last(), u"Command3"_s);
+    QVERIFY(!visited.contains(u"Command8"_s));
 }
 
 void CalculatorFrameTest::infoAfterSlotList()
 {
-    m_calculator->click(QStringLiteral("Option1(3)"));
+    m_calculator->click(u"Option1(3)"_s);
     m_calculator->clickLine(0);
-    m_calculator->control<QLineEdit>(QStringLiteral("Text1(17)"))->setText(QStringLiteral("12"));
+    m_calculator->control<QLineEdit>(u"Text1(17)"_s)->setText(u"12"_s);
     QVERIFY(m_calculator->editorState() != emptyEditor());
 
-    m_calculator->click(QStringLiteral("Command5"));
+    m_calculator->click(u"Command5"_s);
     QCOMPARE(m_calculator->editorState(), emptyEditor());
-    QCOMPARE(m_calculator->caption(), QStringLiteral("Program Information"));
-    QCOMPARE(m_calculator->lines(QStringLiteral("List1")), testsupport::expectedLines(QStringLiteral("program_information.txt")));
-    QVERIFY(!shown(QStringLiteral("List2")));
-    QCOMPARE(m_calculator->lines(QStringLiteral("List2")).size(), 2);
-    QVERIFY(!control(QStringLiteral("Command10"))->isEnabled());
-    QVERIFY(checked(QStringLiteral("Option1(3)")));
-    QVERIFY(checked(QStringLiteral("Option3(0)")));
+    QCOMPARE(m_calculator->caption(), u"Program Information"_s);
+    QCOMPARE(m_calculator->lines(u"List1"_s), testsupport::expectedLines(u"program_information.txt"_s));
+    QVERIFY(!shown(u"List2"_s));
+    QCOMPARE(m_calculator->lines(u"List2"_s).size(), 2);
+    QVERIFY(!control(u"Command10"_s)->isEnabled());
+    QVERIFY(checked(u"Option1(3)"_s));
+    QVERIFY(checked(u"Option3(0)"_s));
 }
 
 void CalculatorFrameTest::accessKeys_data()
@@ -192,9 +194,9 @@ void CalculatorFrameTest::accessKeys_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<char>("key");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("Alt+L") << QString() << 'L' << QStringLiteral("Ear Slot for Warrior Class");
-    QTest::newRow("Alt+H") << QString() << 'H' << QStringLiteral("Program Help");
-    QTest::newRow("Alt+I") << QStringLiteral("Command4") << 'I' << QStringLiteral("Program Information");
+    QTest::newRow("Alt+L") << QString() << 'L' << u"Ear Slot for Warrior Class"_s;
+    QTest::newRow("Alt+H") << QString() << 'H' << u"Program Help"_s;
+    QTest::newRow("Alt+I") << u"Command4"_s << 'I' << u"Program Information"_s;
 }
 
 void CalculatorFrameTest::accessKeys()
@@ -216,10 +218,10 @@ void CalculatorFrameTest::help_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("empty lines kept") << true << QByteArray("Pick a class.\r\n\r\nThen a slot.\r\n")
-                                      << QStringList{QStringLiteral("Pick a class."), QString(),
-                                                     QStringLiteral("Then a slot.")};
+                                      << QStringList{u"Pick a class."_s, QString(),
+                                                     u"Then a slot."_s};
     QTest::newRow("empty file") << true << QByteArray() << QStringList();
-    QTest::newRow("missing file") << false << QByteArray() << QStringList{QString(), QStringLiteral("<missing>")};
+    QTest::newRow("missing file") << false << QByteArray() << QStringList{QString(), u"<missing>"_s};
 }
 
 void CalculatorFrameTest::help()
@@ -227,22 +229,22 @@ void CalculatorFrameTest::help()
     QFETCH(bool, present);
     QFETCH(QByteArray, content);
     QFETCH(QStringList, lines);
-    const QString helpFile = m_calculator->path(QStringLiteral("help.txt"));
+    const QString helpFile = m_calculator->path(u"help.txt"_s);
     if (present)
-        m_calculator->writeFile(QStringLiteral("help.txt"), content);
+        m_calculator->writeFile(u"help.txt"_s, content);
     else
         QVERIFY(QFile::remove(helpFile));
-    lines.replaceInStrings(QStringLiteral("<missing>"), QStringLiteral("The help file %1 cannot be read.").arg(helpFile));
+    lines.replaceInStrings(u"<missing>"_s, u"The help file %1 cannot be read."_s.arg(helpFile));
 
-    m_calculator->click(QStringLiteral("Command1"));
+    m_calculator->click(u"Command1"_s);
     m_calculator->clickLine(1);
     const QStringList editor = m_calculator->editorState();
 
-    m_calculator->click(QStringLiteral("Command4"));
-    QCOMPARE(m_calculator->caption(), QStringLiteral("Program Help"));
-    QCOMPARE(m_calculator->lines(QStringLiteral("List1")), lines);
-    QVERIFY(!shown(QStringLiteral("List2")));
-    QVERIFY(!control(QStringLiteral("Command10"))->isEnabled());
+    m_calculator->click(u"Command4"_s);
+    QCOMPARE(m_calculator->caption(), u"Program Help"_s);
+    QCOMPARE(m_calculator->lines(u"List1"_s), lines);
+    QVERIFY(!shown(u"List2"_s));
+    QVERIFY(!control(u"Command10"_s)->isEnabled());
     QCOMPARE(m_calculator->editorState(), editor);
     QVERIFY(m_calculator->boxes.shown.isEmpty());
 }
@@ -251,8 +253,8 @@ void CalculatorFrameTest::quit_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("answer");
-    QTest::newRow("Quit, OK") << QStringLiteral("Command7") << true;
-    QTest::newRow("Quit, Cancel") << QStringLiteral("Command7") << false;
+    QTest::newRow("Quit, OK") << u"Command7"_s << true;
+    QTest::newRow("Quit, Cancel") << u"Command7"_s << false;
     QTest::newRow("frame close, OK") << QString() << true;
     QTest::newRow("frame close, Cancel") << QString() << false;
 }
@@ -261,9 +263,9 @@ void CalculatorFrameTest::quit()
 {
     QFETCH(QString, button);
     QFETCH(bool, answer);
-    m_calculator->click(QStringLiteral("Command1"));
+    m_calculator->click(u"Command1"_s);
     m_calculator->boxes.answers = {answer};
-    const QStringList slotList = m_calculator->lines(QStringLiteral("List2"));
+    const QStringList slotList = m_calculator->lines(u"List2"_s);
 
     if (button.isEmpty())
         m_calculator->window().close();
@@ -273,16 +275,16 @@ void CalculatorFrameTest::quit()
     QCOMPARE(m_calculator->boxes.shown, QStringList{QuitQuestion});
     QCOMPARE(m_calculator->window().isVisible(), !answer);
     if (!answer) {
-        QVERIFY(shown(QStringLiteral("List2")));
-        QCOMPARE(m_calculator->lines(QStringLiteral("List2")), slotList);
+        QVERIFY(shown(u"List2"_s));
+        QCOMPARE(m_calculator->lines(u"List2"_s), slotList);
     }
 }
 
 // The switch enables six controls and nothing else, and they stay out of sight.
 void CalculatorFrameTest::weaponsSwitch()
 {
-    const QStringList weapons{QStringLiteral("Text1(17)"), QStringLiteral("Text1(18)"), QStringLiteral("Label1(17)"),
-                              QStringLiteral("Label1(18)"), QStringLiteral("Option4(0)"), QStringLiteral("Option4(1)")};
+    const QStringList weapons{u"Text1(17)"_s, u"Text1(18)"_s, u"Label1(17)"_s,
+                              u"Label1(18)"_s, u"Option4(0)"_s, u"Option4(1)"_s};
     const auto enabledControls = [this] {
         QStringList enabled;
         for (const QWidget* widget : m_calculator->window().findChildren<QWidget*>()) {
@@ -293,7 +295,7 @@ void CalculatorFrameTest::weaponsSwitch()
         return enabled;
     };
     const QStringList before = enabledControls();
-    auto* weaponsSwitch = control<QAbstractButton>(QStringLiteral("Check4"));
+    auto* weaponsSwitch = control<QAbstractButton>(u"Check4"_s);
 
     weaponsSwitch->click();
     QStringList expected = before + weapons;
@@ -308,13 +310,13 @@ void CalculatorFrameTest::weaponsSwitch()
 
 void CalculatorFrameTest::testCommandLeavesListArea()
 {
-    m_calculator->click(QStringLiteral("Command1"));
-    control(QStringLiteral("Command8"))->setFocus();
-    QTest::keyClick(control(QStringLiteral("Command8")), Qt::Key_Space);
+    m_calculator->click(u"Command1"_s);
+    control(u"Command8"_s)->setFocus();
+    QTest::keyClick(control(u"Command8"_s), Qt::Key_Space);
 
-    QCOMPARE(m_calculator->lines(QStringLiteral("List1")), QStringList{m_calculator->window().font().family()});
-    QVERIFY(shown(QStringLiteral("List2")));
-    QCOMPARE(m_calculator->caption(), QStringLiteral("Ear Slot for Warrior Class"));
+    QCOMPARE(m_calculator->lines(u"List1"_s), QStringList{m_calculator->window().font().family()});
+    QVERIFY(shown(u"List2"_s));
+    QCOMPARE(m_calculator->caption(), u"Ear Slot for Warrior Class"_s);
 }
 
 QTEST_MAIN(CalculatorFrameTest)

@@ -10,17 +10,19 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace fixture;
 using Icon = mv::MessageBoxes::Icon;
 
 namespace {
 
-const QString EarFile = QStringLiteral("itemdata/ear.txt");
-const QString SavedNotice = ScriptedMessageBoxes::entry(QStringLiteral("Save Message"), Icon::Stop,
-                                                        QStringLiteral("Item successfully saved"));
+const QString EarFile = u"itemdata/ear.txt"_s;
+const QString SavedNotice = ScriptedMessageBoxes::entry(u"Save Message"_s, Icon::Stop,
+                                                        u"Item successfully saved"_s);
 const QString NewItemQuestion = ScriptedMessageBoxes::entry(
-    QStringLiteral("Save Message"), Icon::Question, QStringLiteral("You are about to safe a new item! Are you sure?"));
-const QString NewRing = QStringLiteral("Brand New Ring; STR=4; Classes=All; Race=All; ");
+    u"Save Message"_s, Icon::Question, u"You are about to safe a new item! Are you sure?"_s);
+const QString NewRing = u"Brand New Ring; STR=4; Classes=All; Race=All; "_s;
 
 QByteArray fileOf(const QStringList& lines)
 {
@@ -61,17 +63,17 @@ void ItemSaveTest::init()
 {
     m_calculator = std::make_unique<CalculatorFixture>(testsupport::testData());
     m_earBytes = m_calculator->fileBytes(EarFile);
-    m_calculator->click(QStringLiteral("Command1"));
+    m_calculator->click(u"Command1"_s);
 }
 
 void ItemSaveTest::typeNewRing()
 {
-    m_calculator->type(QStringLiteral("Text1(0)"), QStringLiteral("Brand New Ring"));
-    m_calculator->type(QStringLiteral("Text1(1)"), QStringLiteral("4"));
-    m_calculator->click(QStringLiteral("check2(0)"));
-    m_calculator->click(QStringLiteral("check3(0)"));
-    m_calculator->click(QStringLiteral("Command3"));
-    QCOMPARE(m_calculator->control<QLabel>(QStringLiteral("Label5"))->text(), QStringLiteral("80"));
+    m_calculator->type(u"Text1(0)"_s, u"Brand New Ring"_s);
+    m_calculator->type(u"Text1(1)"_s, u"4"_s);
+    m_calculator->click(u"check2(0)"_s);
+    m_calculator->click(u"check3(0)"_s);
+    m_calculator->click(u"Command3"_s);
+    QCOMPARE(m_calculator->control<QLabel>(u"Label5"_s)->text(), u"80"_s);
 }
 
 void ItemSaveTest::failedChecks_data()
@@ -79,16 +81,16 @@ void ItemSaveTest::failedChecks_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("ticks");
     QTest::addColumn<QStringList>("lines");
-    const QString nameFault = QStringLiteral("Item must have a name that has at least 7 letters");
-    const QString classFault = QStringLiteral("Item must have Class requirements setting");
-    const QString raceFault = QStringLiteral("Item must have Race requirements setting");
-    QTest::newRow("all three") << QStringLiteral("Stud 6") << QStringList()
+    const QString nameFault = u"Item must have a name that has at least 7 letters"_s;
+    const QString classFault = u"Item must have Class requirements setting"_s;
+    const QString raceFault = u"Item must have Race requirements setting"_s;
+    QTest::newRow("all three") << u"Stud 6"_s << QStringList()
                                << QStringList{QString(), nameFault, QString(), classFault, QString(), raceFault};
-    QTest::newRow("only the race") << QStringLiteral("Stud 07") << QStringList{QStringLiteral("check2(1)")}
+    QTest::newRow("only the race") << u"Stud 07"_s << QStringList{u"check2(1)"_s}
                                    << QStringList{QString(), raceFault};
     QTest::newRow("a name the record cannot hold")
-        << QStringLiteral("Ring; of Might") << QStringList{QStringLiteral("check2(0)"), QStringLiteral("check3(0)")}
-        << QStringList{QString(), QStringLiteral("Item name must not contain ;")};
+        << u"Ring; of Might"_s << QStringList{u"check2(0)"_s, u"check3(0)"_s}
+        << QStringList{QString(), u"Item name must not contain ;"_s};
 }
 
 void ItemSaveTest::failedChecks()
@@ -96,18 +98,18 @@ void ItemSaveTest::failedChecks()
     QFETCH(QString, name);
     QFETCH(QStringList, ticks);
     QFETCH(QStringList, lines);
-    m_calculator->type(QStringLiteral("Text1(0)"), name);
+    m_calculator->type(u"Text1(0)"_s, name);
     for (const QString& tick : ticks)
         m_calculator->click(tick);
-    m_calculator->click(QStringLiteral("Command3"));
+    m_calculator->click(u"Command3"_s);
     const QStringList editor = m_calculator->editorState();
 
-    m_calculator->click(QStringLiteral("Command2"));
-    QCOMPARE(m_calculator->caption(), QStringLiteral("Error Message"));
-    QCOMPARE(m_calculator->lines(QStringLiteral("List1")), lines);
-    QVERIFY(!m_calculator->control(QStringLiteral("List2"))->isVisible());
-    QVERIFY(!m_calculator->control(QStringLiteral("List4"))->isVisible());
-    QVERIFY(m_calculator->control(QStringLiteral("Command10"))->isEnabled());
+    m_calculator->click(u"Command2"_s);
+    QCOMPARE(m_calculator->caption(), u"Error Message"_s);
+    QCOMPARE(m_calculator->lines(u"List1"_s), lines);
+    QVERIFY(!m_calculator->control(u"List2"_s)->isVisible());
+    QVERIFY(!m_calculator->control(u"List4"_s)->isVisible());
+    QVERIFY(m_calculator->control(u"Command10"_s)->isEnabled());
     QCOMPARE(m_calculator->editorState(), editor);
     QCOMPARE(m_calculator->fileBytes(EarFile), m_earBytes);
     QVERIFY(m_calculator->boxes.shown.isEmpty());
@@ -117,17 +119,17 @@ void ItemSaveTest::failedChecks()
 void ItemSaveTest::saveOverStoredItem()
 {
     m_calculator->clickLine(1);
-    m_calculator->type(QStringLiteral("Text1(1)"), QStringLiteral("3"));
+    m_calculator->type(u"Text1(1)"_s, u"3"_s);
 
-    m_calculator->click(QStringLiteral("Command2"));
+    m_calculator->click(u"Command2"_s);
     QCOMPARE(m_calculator->boxes.shown, QStringList{SavedNotice});
-    const QString amber = QStringLiteral("Amber Earring; STR=3; AC=1; Classes=All; Race=All; ");
+    const QString amber = u"Amber Earring; STR=3; AC=1; Classes=All; Race=All; "_s;
     QCOMPARE(m_calculator->fileBytes(EarFile), fileOf({amber, EarOfTheBear, HeavyHoop, SagesStud}));
-    QCOMPARE(m_calculator->lines(QStringLiteral("List2")),
-             (QStringList{WarriorEar[0], QStringLiteral("63 --- ") + amber, WarriorEar[2]}));
-    QVERIFY(m_calculator->control(QStringLiteral("List2"))->isVisible());
-    QVERIFY(text(QStringLiteral("Text1(0)")).isEmpty());
-    QVERIFY(m_calculator->control<QLabel>(QStringLiteral("Label5"))->text().isEmpty());
+    QCOMPARE(m_calculator->lines(u"List2"_s),
+             (QStringList{WarriorEar[0], u"63 --- "_s + amber, WarriorEar[2]}));
+    QVERIFY(m_calculator->control(u"List2"_s)->isVisible());
+    QVERIFY(text(u"Text1(0)"_s).isEmpty());
+    QVERIFY(m_calculator->control<QLabel>(u"Label5"_s)->text().isEmpty());
 }
 
 // Cancel goes back to the editor exactly as it was: nothing written, nothing reloaded.
@@ -137,13 +139,13 @@ void ItemSaveTest::newItemDeclined()
     const QStringList editor = m_calculator->editorState();
     m_calculator->boxes.answers = {false};
 
-    m_calculator->click(QStringLiteral("Command2"));
+    m_calculator->click(u"Command2"_s);
     QCOMPARE(m_calculator->boxes.shown, QStringList{NewItemQuestion});
     QCOMPARE(m_calculator->fileBytes(EarFile), m_earBytes);
     QCOMPARE(m_calculator->editorState(), editor);
-    QCOMPARE(m_calculator->caption(), QStringLiteral("Ear Slot for Warrior Class"));
-    QCOMPARE(m_calculator->lines(QStringLiteral("List2")), WarriorEar);
-    QVERIFY(m_calculator->control(QStringLiteral("List2"))->isVisible());
+    QCOMPARE(m_calculator->caption(), u"Ear Slot for Warrior Class"_s);
+    QCOMPARE(m_calculator->lines(u"List2"_s), WarriorEar);
+    QVERIFY(m_calculator->control(u"List2"_s)->isVisible());
 }
 
 void ItemSaveTest::newItemAgreed()
@@ -151,12 +153,12 @@ void ItemSaveTest::newItemAgreed()
     typeNewRing();
     m_calculator->boxes.answers = {true};
 
-    m_calculator->click(QStringLiteral("Command2"));
+    m_calculator->click(u"Command2"_s);
     QCOMPARE(m_calculator->boxes.shown, (QStringList{NewItemQuestion, SavedNotice}));
     QCOMPARE(m_calculator->fileBytes(EarFile), fileOf({AmberEarring, NewRing, EarOfTheBear, HeavyHoop, SagesStud}));
-    QCOMPARE(m_calculator->lines(QStringLiteral("List2")),
-             (QStringList{WarriorEar[0], QStringLiteral("80 --- ") + NewRing, WarriorEar[1], WarriorEar[2]}));
-    QVERIFY(text(QStringLiteral("Text1(0)")).isEmpty());
+    QCOMPARE(m_calculator->lines(u"List2"_s),
+             (QStringList{WarriorEar[0], u"80 --- "_s + NewRing, WarriorEar[1], WarriorEar[2]}));
+    QVERIFY(text(u"Text1(0)"_s).isEmpty());
 }
 
 // A file that cannot be written is reported with its path; the editor keeps what the user typed.
@@ -165,16 +167,16 @@ void ItemSaveTest::writeFailureKeepsEditor()
     const QString earPath = m_calculator->path(EarFile);
     QVERIFY(QFile::setPermissions(earPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     m_calculator->clickLine(1);
-    m_calculator->type(QStringLiteral("Text1(1)"), QStringLiteral("3"));
+    m_calculator->type(u"Text1(1)"_s, u"3"_s);
     const QStringList editor = m_calculator->editorState();
 
-    m_calculator->click(QStringLiteral("Command2"));
+    m_calculator->click(u"Command2"_s);
     QCOMPARE(m_calculator->boxes.shown.size(), 1);
     const QString box = m_calculator->boxes.shown.first();
-    QVERIFY2(box.startsWith(QStringLiteral("Save Error | stop | ")) && box.contains(earPath), qPrintable(box));
+    QVERIFY2(box.startsWith(u"Save Error | stop | "_s) && box.contains(earPath), qPrintable(box));
     QCOMPARE(m_calculator->fileBytes(EarFile), m_earBytes);
     QCOMPARE(m_calculator->editorState(), editor);
-    QCOMPARE(m_calculator->lines(QStringLiteral("List2")), WarriorEar);
+    QCOMPARE(m_calculator->lines(u"List2"_s), WarriorEar);
 }
 
 void ItemSaveTest::loadedItemSavedBackWhole_data()
@@ -182,17 +184,17 @@ void ItemSaveTest::loadedItemSavedBackWhole_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("saved");
     QTest::newRow("weapon values, a note, effect rating 5")
-        << QStringLiteral("Battle Ring; Dam=10; Dly=30; Lvl=40; Effect=Haste, 5; Classes=All; Race=All; ")
-        << QStringLiteral("Battle Ring; Dam=10; Dly=30; Effect=Haste, 5; Lvl=40; Classes=All; Race=All; ");
+        << u"Battle Ring; Dam=10; Dly=30; Lvl=40; Effect=Haste, 5; Classes=All; Race=All; "_s
+        << u"Battle Ring; Dam=10; Dly=30; Effect=Haste, 5; Lvl=40; Classes=All; Race=All; "_s;
     QTest::newRow("notes in their order, right before the classes")
-        << QStringLiteral("Battle Ring; Zone=Keep; STR=2; Magic; Classes=All; Race=All; Lvl=40; Quest")
-        << QStringLiteral("Battle Ring; STR=2; Magic; Zone=Keep; Lvl=40; Quest; Classes=All; Race=All; ");
+        << u"Battle Ring; Zone=Keep; STR=2; Magic; Classes=All; Race=All; Lvl=40; Quest"_s
+        << u"Battle Ring; STR=2; Magic; Zone=Keep; Lvl=40; Quest; Classes=All; Race=All; "_s;
     QTest::newRow("effect rating 0 and no comma")
-        << QStringLiteral("Battle Ring; Effect=Growl; Classes=All; Race=All; ")
-        << QStringLiteral("Battle Ring; Effect=Growl, 0; Classes=All; Race=All; ");
+        << u"Battle Ring; Effect=Growl; Classes=All; Race=All; "_s
+        << u"Battle Ring; Effect=Growl, 0; Classes=All; Race=All; "_s;
     QTest::newRow("an effect rating that is no number")
-        << QStringLiteral("Battle Ring; Effect=Growl, loud; Classes=All; Race=All; ")
-        << QStringLiteral("Battle Ring; Effect=Growl, loud; Classes=All; Race=All; ");
+        << u"Battle Ring; Effect=Growl, loud; Classes=All; Race=All; "_s
+        << u"Battle Ring; Effect=Growl, loud; Classes=All; Race=All; "_s;
 }
 
 // A loaded item saved without a change loses nothing that the editor does not show.
@@ -201,10 +203,10 @@ void ItemSaveTest::loadedItemSavedBackWhole()
     QFETCH(QString, stored);
     QFETCH(QString, saved);
     m_calculator->writeFile(EarFile, fileOf({stored}));
-    m_calculator->click(QStringLiteral("Command1"));
+    m_calculator->click(u"Command1"_s);
     m_calculator->clickLine(0);
 
-    m_calculator->click(QStringLiteral("Command2"));
+    m_calculator->click(u"Command2"_s);
     QCOMPARE(m_calculator->boxes.shown, QStringList{SavedNotice});
     QCOMPARE(m_calculator->fileBytes(EarFile), fileOf({saved}));
 }
@@ -212,30 +214,30 @@ void ItemSaveTest::loadedItemSavedBackWhole()
 void ItemSaveTest::emptiedEditorKeepsNothing_data()
 {
     QTest::addColumn<QString>("emptiedBy");
-    QTest::newRow("Info") << QStringLiteral("Command5");
-    QTest::newRow("a class change") << QStringLiteral("Option1(3)");
-    QTest::newRow("a slot change") << QStringLiteral("Option3(1)");
+    QTest::newRow("Info") << u"Command5"_s;
+    QTest::newRow("a class change") << u"Option1(3)"_s;
+    QTest::newRow("a slot change") << u"Option3(1)"_s;
 }
 
 // What a loaded item kept out of sight goes when the editor is emptied, and never joins another item.
 void ItemSaveTest::emptiedEditorKeepsNothing()
 {
     QFETCH(QString, emptiedBy);
-    m_calculator->writeFile(EarFile, fileOf({QStringLiteral("Battle Ring; Dam=10; Lvl=40; Effect=Haste, 5; "
-                                                            "Classes=All; Race=All; ")}));
-    m_calculator->click(QStringLiteral("Command1"));
+    m_calculator->writeFile(EarFile, fileOf({u"Battle Ring; Dam=10; Lvl=40; Effect=Haste, 5; "
+                                                            "Classes=All; Race=All; "_s}));
+    m_calculator->click(u"Command1"_s);
     m_calculator->clickLine(0);
     m_calculator->click(emptiedBy);
-    m_calculator->click(QStringLiteral("Option3(0)"));
+    m_calculator->click(u"Option3(0)"_s);
 
-    m_calculator->type(QStringLiteral("Text1(0)"), QStringLiteral("Battle Ring"));
-    m_calculator->type(QStringLiteral("Text1(19)"), QStringLiteral("Haste"));
-    m_calculator->click(QStringLiteral("check2(0)"));
-    m_calculator->click(QStringLiteral("check3(0)"));
-    m_calculator->click(QStringLiteral("Command2"));
+    m_calculator->type(u"Text1(0)"_s, u"Battle Ring"_s);
+    m_calculator->type(u"Text1(19)"_s, u"Haste"_s);
+    m_calculator->click(u"check2(0)"_s);
+    m_calculator->click(u"check3(0)"_s);
+    m_calculator->click(u"Command2"_s);
     QCOMPARE(m_calculator->boxes.shown, QStringList{SavedNotice});
     QCOMPARE(m_calculator->fileBytes(EarFile),
-             fileOf({QStringLiteral("Battle Ring; Effect=Haste, 1; Classes=All; Race=All; ")}));
+             fileOf({u"Battle Ring; Effect=Haste, 1; Classes=All; Race=All; "_s}));
 }
 
 QTEST_MAIN(ItemSaveTest)

@@ -11,18 +11,19 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace fixture;
 
 namespace {
 
-const QString FillIn = QStringLiteral(
-    "Please fill in  Class and Race of the character and the number of items displayed for each slot.");
+const QString FillIn = u"Please fill in  Class and Race of the character and the number of items displayed for each slot."_s;
 
-const QString Collar = QStringLiteral("100 --- Collar of Ten; STA=10; Classes=WAR; Race=HUM; ");
-const QString Amulet = QStringLiteral("80 --- Amulet of Eight; STA=8; Classes=All; Race=All; ");
-const QString Torc = QStringLiteral("70 --- Torc of Seven; STA=7; Classes=WAR; Race=HUM, OGR; ");
-const QString Pendant = QStringLiteral("60 --- Pendant of Six; STA=6; Classes=WAR; Race=HUM; ");
-const QString Amber = QStringLiteral("43 --- ") + AmberEarring;
+const QString Collar = u"100 --- Collar of Ten; STA=10; Classes=WAR; Race=HUM; "_s;
+const QString Amulet = u"80 --- Amulet of Eight; STA=8; Classes=All; Race=All; "_s;
+const QString Torc = u"70 --- Torc of Seven; STA=7; Classes=WAR; Race=HUM, OGR; "_s;
+const QString Pendant = u"60 --- Pendant of Six; STA=6; Classes=WAR; Race=HUM; "_s;
+const QString Amber = u"43 --- "_s + AmberEarring;
 
 } // namespace
 
@@ -52,45 +53,45 @@ private:
 
 void BestItemsReportTest::chooseAll(const QString& characterClass, const QString& race, const QString& count)
 {
-    m_calculator->choose(QStringLiteral("Combo1"), characterClass);
-    m_calculator->choose(QStringLiteral("Combo2"), race);
-    m_calculator->choose(QStringLiteral("Combo3"), count);
+    m_calculator->choose(u"Combo1"_s, characterClass);
+    m_calculator->choose(u"Combo2"_s, race);
+    m_calculator->choose(u"Combo3"_s, count);
 }
 
 void BestItemsReportTest::expectFailure(const QString& message)
 {
-    QCOMPARE(m_calculator->caption(), QStringLiteral("Error Message"));
-    QCOMPARE(m_calculator->lines(QStringLiteral("List1")), (QStringList{QString(), message}));
-    QVERIFY(m_calculator->lines(QStringLiteral("List4")).isEmpty());
-    QVERIFY(!m_calculator->control(QStringLiteral("List4"))->isVisible());
-    QVERIFY(!m_calculator->control(QStringLiteral("List2"))->isVisible());
-    QVERIFY(!m_calculator->control(QStringLiteral("Command10"))->isEnabled());
+    QCOMPARE(m_calculator->caption(), u"Error Message"_s);
+    QCOMPARE(m_calculator->lines(u"List1"_s), (QStringList{QString(), message}));
+    QVERIFY(m_calculator->lines(u"List4"_s).isEmpty());
+    QVERIFY(!m_calculator->control(u"List4"_s)->isVisible());
+    QVERIFY(!m_calculator->control(u"List2"_s)->isVisible());
+    QVERIFY(!m_calculator->control(u"Command10"_s)->isEnabled());
 }
 
 void BestItemsReportTest::classChoiceOffersRaces_data()
 {
     QTest::addColumn<QString>("characterClass");
     QTest::addColumn<QStringList>("races");
-    QTest::newRow("Monk") << QStringLiteral("Monk") << QStringList{QStringLiteral("Human")};
-    QTest::newRow("Shaman") << QStringLiteral("Shaman")
-                            << QStringList{QStringLiteral("Barbarian"), QStringLiteral("Ogre"), QStringLiteral("Troll")};
+    QTest::newRow("Monk") << u"Monk"_s << QStringList{u"Human"_s};
+    QTest::newRow("Shaman") << u"Shaman"_s
+                            << QStringList{u"Barbarian"_s, u"Ogre"_s, u"Troll"_s};
 }
 
 void BestItemsReportTest::classChoiceOffersRaces()
 {
     QFETCH(QString, characterClass);
     QFETCH(QStringList, races);
-    m_calculator->choose(QStringLiteral("Combo1"), QStringLiteral("Warrior"));
-    m_calculator->choose(QStringLiteral("Combo2"), QStringLiteral("Dwarf"));
+    m_calculator->choose(u"Combo1"_s, u"Warrior"_s);
+    m_calculator->choose(u"Combo2"_s, u"Dwarf"_s);
 
-    m_calculator->choose(QStringLiteral("Combo1"), characterClass);
-    QVERIFY(box(QStringLiteral("Combo2"))->isEnabled());
+    m_calculator->choose(u"Combo1"_s, characterClass);
+    QVERIFY(box(u"Combo2"_s)->isEnabled());
     QStringList offered;
-    for (int entry = 0; entry < box(QStringLiteral("Combo2"))->count(); ++entry)
-        offered << box(QStringLiteral("Combo2"))->itemText(entry);
+    for (int entry = 0; entry < box(u"Combo2"_s)->count(); ++entry)
+        offered << box(u"Combo2"_s)->itemText(entry);
     QCOMPARE(offered, races);
-    QCOMPARE(box(QStringLiteral("Combo2"))->currentIndex(), -1);
-    QCOMPARE(m_calculator->caption(), QStringLiteral("Program Information"));
+    QCOMPARE(box(u"Combo2"_s)->currentIndex(), -1);
+    QCOMPARE(m_calculator->caption(), u"Program Information"_s);
 }
 
 void BestItemsReportTest::report_data()
@@ -98,16 +99,16 @@ void BestItemsReportTest::report_data()
     QTest::addColumn<QString>("race");
     QTest::addColumn<QString>("count");
     QTest::addColumn<QStringList>("lines");
-    const QString ear = QStringLiteral("EAR SLOT");
-    const QString neck = QStringLiteral("NECK SLOT");
+    const QString ear = u"EAR SLOT"_s;
+    const QString neck = u"NECK SLOT"_s;
     // Lines for other races are passed over without counting.
-    QTest::newRow("three") << QStringLiteral("Human") << QStringLiteral("3")
+    QTest::newRow("three") << u"Human"_s << u"3"_s
                            << QStringList{ear, Amber, QString(), neck, Collar, Amulet, Torc, QString()};
-    QTest::newRow("All") << QStringLiteral("Human") << QStringLiteral("All")
+    QTest::newRow("All") << u"Human"_s << u"All"_s
                          << QStringList{ear, Amber, QString(), neck, Collar, Amulet, Torc, Pendant, QString()};
     QTest::newRow("one, another race")
-        << QStringLiteral("Ogre") << QStringLiteral("1")
-        << QStringList{ear, Amber, QString(), neck, QStringLiteral("90 --- Choker of Nine; STA=9; Classes=WAR; Race=OGR; "),
+        << u"Ogre"_s << u"1"_s
+        << QStringList{ear, Amber, QString(), neck, u"90 --- Choker of Nine; STA=9; Classes=WAR; Race=OGR; "_s,
                        QString()};
 }
 
@@ -116,23 +117,23 @@ void BestItemsReportTest::report()
     QFETCH(QString, race);
     QFETCH(QString, count);
     QFETCH(QStringList, lines);
-    m_calculator->click(QStringLiteral("Option1(11)"));
-    chooseAll(QStringLiteral("Warrior"), race, count);
+    m_calculator->click(u"Option1(11)"_s);
+    chooseAll(u"Warrior"_s, race, count);
 
     for (int run = 0; run < 2; ++run) {
-        m_calculator->click(QStringLiteral("Command33"));
-        QCOMPARE(m_calculator->lines(QStringLiteral("List4")), lines);
+        m_calculator->click(u"Command33"_s);
+        QCOMPARE(m_calculator->lines(u"List4"_s), lines);
     }
-    QCOMPARE(m_calculator->caption(), QStringLiteral("Best Items per slot for a %1 Warrior").arg(race));
-    QVERIFY(m_calculator->control(QStringLiteral("List4"))->isVisible());
-    QVERIFY(!m_calculator->control(QStringLiteral("List2"))->isVisible());
-    QVERIFY(m_calculator->control(QStringLiteral("Command10"))->isEnabled());
+    QCOMPARE(m_calculator->caption(), u"Best Items per slot for a %1 Warrior"_s.arg(race));
+    QVERIFY(m_calculator->control(u"List4"_s)->isVisible());
+    QVERIFY(!m_calculator->control(u"List2"_s)->isVisible());
+    QVERIFY(m_calculator->control(u"Command10"_s)->isEnabled());
     QCOMPARE(m_calculator->window().printableLines(), lines);
-    QCOMPARE(label(QStringLiteral("Label8")), QStringLiteral("WAR"));
-    QCOMPARE(label(QStringLiteral("Label9")), QStringLiteral(" 1"));
-    QCOMPARE(label(QStringLiteral("Label10")), QStringLiteral("neck.txt"));
+    QCOMPARE(label(u"Label8"_s), u"WAR"_s);
+    QCOMPARE(label(u"Label9"_s), u" 1"_s);
+    QCOMPARE(label(u"Label10"_s), u"neck.txt"_s);
     // The report reads the boxes, not the class options.
-    QVERIFY(m_calculator->control<QAbstractButton>(QStringLiteral("Option1(11)"))->isChecked());
+    QVERIFY(m_calculator->control<QAbstractButton>(u"Option1(11)"_s)->isChecked());
     QVERIFY(m_calculator->boxes.shown.isEmpty());
 }
 
@@ -140,11 +141,11 @@ void BestItemsReportTest::unfilledBoxes_data()
 {
     QTest::addColumn<QStringList>("choices");
     QTest::newRow("nothing chosen") << QStringList();
-    QTest::newRow("no race") << QStringList{QStringLiteral("Combo1=Monk"), QStringLiteral("Combo3=5")};
-    QTest::newRow("no count") << QStringList{QStringLiteral("Combo1=Monk"), QStringLiteral("Combo2=Human")};
+    QTest::newRow("no race") << QStringList{u"Combo1=Monk"_s, u"Combo3=5"_s};
+    QTest::newRow("no count") << QStringList{u"Combo1=Monk"_s, u"Combo2=Human"_s};
     QTest::newRow("race dropped by a new class")
-        << QStringList{QStringLiteral("Combo1=Monk"), QStringLiteral("Combo2=Human"), QStringLiteral("Combo3=5"),
-                       QStringLiteral("report"), QStringLiteral("Combo1=Warrior")};
+        << QStringList{u"Combo1=Monk"_s, u"Combo2=Human"_s, u"Combo3=5"_s,
+                       u"report"_s, u"Combo1=Warrior"_s};
 }
 
 void BestItemsReportTest::unfilledBoxes()
@@ -152,23 +153,23 @@ void BestItemsReportTest::unfilledBoxes()
     QFETCH(QStringList, choices);
     for (const QString& choice : choices) {
         if (choice == u"report")
-            m_calculator->click(QStringLiteral("Command33"));
+            m_calculator->click(u"Command33"_s);
         else
             m_calculator->choose(choice.section(QLatin1Char('='), 0, 0), choice.section(QLatin1Char('='), 1));
     }
-    m_calculator->click(QStringLiteral("Command33"));
+    m_calculator->click(u"Command33"_s);
     expectFailure(FillIn);
     QVERIFY(m_calculator->boxes.shown.isEmpty());
 }
 
 void BestItemsReportTest::missingItemFolder()
 {
-    const QString folder = m_calculator->path(QStringLiteral("itemdata"));
+    const QString folder = m_calculator->path(u"itemdata"_s);
     QVERIFY(QDir(folder).removeRecursively());
-    chooseAll(QStringLiteral("Warrior"), QStringLiteral("Human"), QStringLiteral("All"));
+    chooseAll(u"Warrior"_s, u"Human"_s, u"All"_s);
 
-    m_calculator->click(QStringLiteral("Command33"));
-    expectFailure(QStringLiteral("The item folder %1 cannot be read.").arg(folder));
+    m_calculator->click(u"Command33"_s);
+    expectFailure(u"The item folder %1 cannot be read."_s.arg(folder));
     QVERIFY(m_calculator->boxes.shown.isEmpty());
 }
 
@@ -176,17 +177,17 @@ void BestItemsReportTest::missingItemFolder()
 // after the report names the file.
 void BestItemsReportTest::unreadableFile()
 {
-    const QString broken = m_calculator->path(QStringLiteral("itemdata/mem.txt"));
-    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), broken));
-    chooseAll(QStringLiteral("Warrior"), QStringLiteral("Human"), QStringLiteral("3"));
+    const QString broken = m_calculator->path(u"itemdata/mem.txt"_s);
+    QVERIFY(QFile::link(u"/proc/self/mem"_s, broken));
+    chooseAll(u"Warrior"_s, u"Human"_s, u"3"_s);
 
-    m_calculator->click(QStringLiteral("Command33"));
-    QCOMPARE(m_calculator->lines(QStringLiteral("List4")).mid(3, 3),
-             (QStringList{QStringLiteral("MEM SLOT"), QString(), QStringLiteral("NECK SLOT")}));
-    QVERIFY(m_calculator->control(QStringLiteral("List4"))->isVisible());
+    m_calculator->click(u"Command33"_s);
+    QCOMPARE(m_calculator->lines(u"List4"_s).mid(3, 3),
+             (QStringList{u"MEM SLOT"_s, QString(), u"NECK SLOT"_s}));
+    QVERIFY(m_calculator->control(u"List4"_s)->isVisible());
     QCOMPARE(m_calculator->boxes.shown.size(), 1);
     const QString shown = m_calculator->boxes.shown.first();
-    QVERIFY2(shown.startsWith(QStringLiteral("Load Error | stop | ")) && shown.contains(broken), qPrintable(shown));
+    QVERIFY2(shown.startsWith(u"Load Error | stop | "_s) && shown.contains(broken), qPrintable(shown));
 }
 
 QTEST_MAIN(BestItemsReportTest)

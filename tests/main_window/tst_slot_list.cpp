@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace fixture;
 
 class SlotListTest : public QObject {
@@ -41,9 +43,9 @@ private:
 
 void SlotListTest::fillEditorByHand()
 {
-    m_calculator->type(QStringLiteral("Text1(0)"), QStringLiteral("Typed by hand"));
-    m_calculator->click(QStringLiteral("check2(0)"));
-    m_calculator->click(QStringLiteral("Command3"));
+    m_calculator->type(u"Text1(0)"_s, u"Typed by hand"_s);
+    m_calculator->click(u"check2(0)"_s);
+    m_calculator->click(u"Command3"_s);
 }
 
 void SlotListTest::listing_data()
@@ -51,17 +53,17 @@ void SlotListTest::listing_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("Load Slot items") << QStringLiteral("Command1") << QStringLiteral("Ear Slot for Warrior Class")
+    QTest::newRow("Load Slot items") << u"Command1"_s << u"Ear Slot for Warrior Class"_s
                                      << WarriorEar;
-    QTest::newRow("class option") << QStringLiteral("Option1(11)") << QStringLiteral("Ear Slot for Mage Class")
-                                  << QStringList{QStringLiteral("82 --- ") + SagesStud,
-                                                 QStringLiteral("5 --- ") + AmberEarring};
-    QTest::newRow("slot option") << QStringLiteral("Option3(1)") << QStringLiteral("Neck Slot for Warrior Class")
-                                 << QStringList{QStringLiteral("100 --- Collar of Ten; STA=10; Classes=WAR; Race=HUM; "),
-                                                QStringLiteral("90 --- Choker of Nine; STA=9; Classes=WAR; Race=OGR; "),
-                                                QStringLiteral("80 --- Amulet of Eight; STA=8; Classes=All; Race=All; "),
-                                                QStringLiteral("70 --- Torc of Seven; STA=7; Classes=WAR; Race=HUM, OGR; "),
-                                                QStringLiteral("60 --- Pendant of Six; STA=6; Classes=WAR; Race=HUM; ")};
+    QTest::newRow("class option") << u"Option1(11)"_s << u"Ear Slot for Mage Class"_s
+                                  << QStringList{u"82 --- "_s + SagesStud,
+                                                 u"5 --- "_s + AmberEarring};
+    QTest::newRow("slot option") << u"Option3(1)"_s << u"Neck Slot for Warrior Class"_s
+                                 << QStringList{u"100 --- Collar of Ten; STA=10; Classes=WAR; Race=HUM; "_s,
+                                                u"90 --- Choker of Nine; STA=9; Classes=WAR; Race=OGR; "_s,
+                                                u"80 --- Amulet of Eight; STA=8; Classes=All; Race=All; "_s,
+                                                u"70 --- Torc of Seven; STA=7; Classes=WAR; Race=HUM, OGR; "_s,
+                                                u"60 --- Pendant of Six; STA=6; Classes=WAR; Race=HUM; "_s};
 }
 
 void SlotListTest::listing()
@@ -70,17 +72,17 @@ void SlotListTest::listing()
     QFETCH(QString, caption);
     QFETCH(QStringList, lines);
     fillEditorByHand();
-    QCOMPARE(m_calculator->control<QLabel>(QStringLiteral("Label5"))->text(), QStringLiteral("0"));
+    QCOMPARE(m_calculator->control<QLabel>(u"Label5"_s)->text(), u"0"_s);
 
     m_calculator->click(control);
     QCOMPARE(m_calculator->caption(), caption);
-    QCOMPARE(m_calculator->lines(QStringLiteral("List2")), lines);
-    QVERIFY(shown(QStringLiteral("List2")));
-    QVERIFY(!shown(QStringLiteral("List4")));
-    QVERIFY(m_calculator->control(QStringLiteral("Command10"))->isEnabled());
-    QVERIFY(m_calculator->control<QLineEdit>(QStringLiteral("Text1(0)"))->text().isEmpty());
-    QVERIFY(!m_calculator->control<QAbstractButton>(QStringLiteral("check2(0)"))->isChecked());
-    QVERIFY(m_calculator->control<QLabel>(QStringLiteral("Label5"))->text().isEmpty());
+    QCOMPARE(m_calculator->lines(u"List2"_s), lines);
+    QVERIFY(shown(u"List2"_s));
+    QVERIFY(!shown(u"List4"_s));
+    QVERIFY(m_calculator->control(u"Command10"_s)->isEnabled());
+    QVERIFY(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text().isEmpty());
+    QVERIFY(!m_calculator->control<QAbstractButton>(u"check2(0)"_s)->isChecked());
+    QVERIFY(m_calculator->control<QLabel>(u"Label5"_s)->text().isEmpty());
     QVERIFY(m_calculator->boxes.shown.isEmpty());
 }
 
@@ -95,20 +97,20 @@ void SlotListTest::slotFileFaults_data()
 void SlotListTest::slotFileFaults()
 {
     QFETCH(bool, present);
-    const QString faceFile = m_calculator->path(QStringLiteral("itemdata/face.txt"));
+    const QString faceFile = m_calculator->path(u"itemdata/face.txt"_s);
     // A folder where the file should be cannot be read, not even by root.
     if (present)
         QVERIFY(QDir().mkdir(faceFile));
-    m_calculator->click(QStringLiteral("Command1"));
+    m_calculator->click(u"Command1"_s);
 
-    m_calculator->click(QStringLiteral("Option3(2)"));
-    QCOMPARE(m_calculator->caption(), QStringLiteral("Face Slot for Warrior Class"));
-    QVERIFY(m_calculator->lines(QStringLiteral("List2")).isEmpty());
-    QVERIFY(shown(QStringLiteral("List2")));
-    QVERIFY(m_calculator->control(QStringLiteral("Command10"))->isEnabled());
+    m_calculator->click(u"Option3(2)"_s);
+    QCOMPARE(m_calculator->caption(), u"Face Slot for Warrior Class"_s);
+    QVERIFY(m_calculator->lines(u"List2"_s).isEmpty());
+    QVERIFY(shown(u"List2"_s));
+    QVERIFY(m_calculator->control(u"Command10"_s)->isEnabled());
     QCOMPARE(m_calculator->boxes.shown.size(), 1);
     const QString box = m_calculator->boxes.shown.first();
-    QVERIFY2(box.startsWith(QStringLiteral("Load Error | stop | ")) && box.contains(faceFile), qPrintable(box));
+    QVERIFY2(box.startsWith(u"Load Error | stop | "_s) && box.contains(faceFile), qPrintable(box));
 }
 
 void SlotListTest::lineFillsEditor_data()
@@ -118,24 +120,24 @@ void SlotListTest::lineFillsEditor_data()
     QTest::addColumn<QStringList>("editor");
     QTest::addColumn<bool>("editedAndClickedAgain");
     QStringList bear(20);
-    bear[0] = QStringLiteral("Ear of the Bear");
-    bear[2] = QStringLiteral("3");
-    bear[8] = QStringLiteral("0.5");
-    bear[10] = QStringLiteral("+5");
-    bear[19] = QStringLiteral("Growl");
-    bear << QStringLiteral("Option2 ..x") << QStringLiteral("Check1 xx..") << QStringLiteral("check2 .x.x...........")
-         << QStringLiteral("check3 .x.x.........") << QStringLiteral("rating 139");
-    QTest::newRow("effect, flags, classes and races") << QStringLiteral("Option1(1)") << 0 << bear << false;
+    bear[0] = u"Ear of the Bear"_s;
+    bear[2] = u"3"_s;
+    bear[8] = u"0.5"_s;
+    bear[10] = u"+5"_s;
+    bear[19] = u"Growl"_s;
+    bear << u"Option2 ..x"_s << u"Check1 xx.."_s << u"check2 .x.x..........."_s
+         << u"check3 .x.x........."_s << u"rating 139"_s;
+    QTest::newRow("effect, flags, classes and races") << u"Option1(1)"_s << 0 << bear << false;
     // The selected line clicked once more brings back what the edits changed.
-    QTest::newRow("selected line clicked after edits") << QStringLiteral("Option1(1)") << 0 << bear << true;
+    QTest::newRow("selected line clicked after edits") << u"Option1(1)"_s << 0 << bear << true;
 
     QStringList amber(20);
-    amber[0] = QStringLiteral("Amber Earring");
-    amber[1] = QStringLiteral("2");
-    amber[9] = QStringLiteral("1");
-    amber << QStringLiteral("Option2 ...") << QStringLiteral("Check1 ....") << QStringLiteral("check2 x..............")
-          << QStringLiteral("check3 x............") << QStringLiteral("rating 5");
-    QTest::newRow("for all, no effect") << QStringLiteral("Option1(11)") << 1 << amber << false;
+    amber[0] = u"Amber Earring"_s;
+    amber[1] = u"2"_s;
+    amber[9] = u"1"_s;
+    amber << u"Option2 ..."_s << u"Check1 ...."_s << u"check2 x.............."_s
+          << u"check3 x............"_s << u"rating 5"_s;
+    QTest::newRow("for all, no effect") << u"Option1(11)"_s << 1 << amber << false;
 }
 
 void SlotListTest::lineFillsEditor()
@@ -145,7 +147,7 @@ void SlotListTest::lineFillsEditor()
     QFETCH(QStringList, editor);
     QFETCH(bool, editedAndClickedAgain);
     m_calculator->click(classOption);
-    const QStringList lines = m_calculator->lines(QStringLiteral("List2"));
+    const QStringList lines = m_calculator->lines(u"List2"_s);
 
     m_calculator->clickLine(row);
     if (editedAndClickedAgain) {
@@ -154,18 +156,18 @@ void SlotListTest::lineFillsEditor()
         m_calculator->clickLine(row);
     }
     QCOMPARE(m_calculator->editorState(), editor);
-    QCOMPARE(m_calculator->lines(QStringLiteral("List2")), lines);
+    QCOMPARE(m_calculator->lines(u"List2"_s), lines);
     QVERIFY(m_calculator->control<QAbstractButton>(classOption)->isChecked());
     QVERIFY(m_calculator->boxes.shown.isEmpty());
 }
 
 void SlotListTest::keyboardSelectionFillsEditor()
 {
-    m_calculator->click(QStringLiteral("Command1"));
+    m_calculator->click(u"Command1"_s);
     m_calculator->clickLine(0);
-    QTest::keyClick(m_calculator->control(QStringLiteral("List2")), Qt::Key_Down);
-    QCOMPARE(m_calculator->control<QLineEdit>(QStringLiteral("Text1(0)"))->text(), QStringLiteral("Amber Earring"));
-    QCOMPARE(m_calculator->control<QLabel>(QStringLiteral("Label5"))->text(), QStringLiteral("43"));
+    QTest::keyClick(m_calculator->control(u"List2"_s), Qt::Key_Down);
+    QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text(), u"Amber Earring"_s);
+    QCOMPARE(m_calculator->control<QLabel>(u"Label5"_s)->text(), u"43"_s);
 }
 
 // Every line is listed whole with the list scrolling sideways to its end, up to a length that would
@@ -184,32 +186,32 @@ void SlotListTest::longLinesShownWhole()
 {
     QFETCH(int, pieceLength);
     QFETCH(bool, cut);
-    const QString record = QStringLiteral("Long Band; STR=9; Classes=All; Race=All; ") + QString(pieceLength, u'x');
-    m_calculator->writeFile(QStringLiteral("itemdata/ear.txt"), (record + QStringLiteral("\r\n") + AmberEarring).toUtf8());
-    m_calculator->click(QStringLiteral("Command1"));
+    const QString record = u"Long Band; STR=9; Classes=All; Race=All; "_s + QString(pieceLength, u'x');
+    m_calculator->writeFile(u"itemdata/ear.txt"_s, (record + u"\r\n"_s + AmberEarring).toUtf8());
+    m_calculator->click(u"Command1"_s);
 
     const QString whole = m_calculator->window().printableLines().first();
     QVERIFY(whole.endsWith(record));
     QCOMPARE(whole.size() > 4000, cut);
-    const QString shown = m_calculator->lines(QStringLiteral("List2")).first();
+    const QString shown = m_calculator->lines(u"List2"_s).first();
     QCOMPARE(shown, cut ? whole.first(4000) + u'…' : whole);
-    auto* list = m_calculator->control<QAbstractItemView>(QStringLiteral("List2"));
+    auto* list = m_calculator->control<QAbstractItemView>(u"List2"_s);
     // The tooltip opens with the line; its explanation follows after an empty line. However long the
     // record, the tooltip stays short enough to show at once.
     const QString wholeTip = list->model()->index(0, 0).data(Qt::ToolTipRole).toString();
     QVERIFY2(wholeTip.size() < 20000, qPrintable(QString::number(wholeTip.size())));
-    const QString tip = wholeTip.section(QStringLiteral("\n\n"), 0, 0);
+    const QString tip = wholeTip.section(u"\n\n"_s, 0, 0);
     QCOMPARE(QString(tip).remove(u'\n'), shown);
     QVERIFY(tip.split(u'\n').size() >= shown.size() / 200);
     const int reach = list->horizontalScrollBar()->maximum() + list->viewport()->width();
     QVERIFY2(reach >= list->fontMetrics().horizontalAdvance(shown), qPrintable(QString::number(reach)));
 
     m_calculator->clickLine(0);
-    QCOMPARE(m_calculator->control<QLineEdit>(QStringLiteral("Text1(0)"))->text(), QStringLiteral("Long Band"));
+    QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text(), u"Long Band"_s);
     QCOMPARE(m_calculator->window().printableLines().first(), whole);
 
     // A slot of short lines listed next does not scroll sideways as far as the long line did.
-    m_calculator->click(QStringLiteral("Option3(1)"));
+    m_calculator->click(u"Option3(1)"_s);
     QApplication::processEvents();
     QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
 }
@@ -217,13 +219,13 @@ void SlotListTest::longLinesShownWhole()
 // Passing through the list with Tab selects nothing, so what the user typed stays.
 void SlotListTest::tabbingIntoListKeepsEditor()
 {
-    m_calculator->click(QStringLiteral("Command1"));
+    m_calculator->click(u"Command1"_s);
     fillEditorByHand();
     const QStringList typed = m_calculator->editorState();
-    QWidget* before = m_calculator->control(QStringLiteral("Option3(14)"));
+    QWidget* before = m_calculator->control(u"Option3(14)"_s);
     before->setFocus();
     QTest::keyClick(before, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m_calculator->control(QStringLiteral("List2")));
+    QCOMPARE(QApplication::focusWidget(), m_calculator->control(u"List2"_s));
     QCOMPARE(m_calculator->editorState(), typed);
 }
 

@@ -4,6 +4,8 @@
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 double attribute(const QXmlStreamReader& xml, const char* name)
@@ -26,16 +28,16 @@ int linesOnPage(int page)
 
 bool popplerInstalled()
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+    return !QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty();
 }
 
 QList<PdfPage> readPdfPages(const QString& path, QString* failure)
 {
     QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), path, QStringLiteral("-")});
+    pdftotext.start(u"pdftotext"_s, {u"-bbox-layout"_s, path, u"-"_s});
     if (!pdftotext.waitForFinished(30000) || pdftotext.exitStatus() != QProcess::NormalExit
         || pdftotext.exitCode() != 0) {
-        *failure = QStringLiteral("pdftotext cannot read %1: %2").arg(path, QString::fromLocal8Bit(pdftotext.readAllStandardError()));
+        *failure = u"pdftotext cannot read %1: %2"_s.arg(path, QString::fromLocal8Bit(pdftotext.readAllStandardError()));
         return {};
     }
     QList<PdfPage> pages;
@@ -55,7 +57,7 @@ QList<PdfPage> readPdfPages(const QString& path, QString* failure)
         }
     }
     if (xml.hasError()) {
-        *failure = QStringLiteral("pdftotext gave unreadable output for %1: %2").arg(path, xml.errorString());
+        *failure = u"pdftotext gave unreadable output for %1: %2"_s.arg(path, xml.errorString());
         return {};
     }
     return pages;
@@ -67,7 +69,7 @@ QString faultOfPrintedList(const QList<PdfPage>& pages, const QStringList& lines
     for (qsizetype left = lines.size() - linesOnPage(0); left > 0; left -= linesOnPage(1))
         ++expectedPages;
     if (pages.size() != expectedPages)
-        return QStringLiteral("%1 pages instead of %2").arg(pages.size()).arg(expectedPages);
+        return u"%1 pages instead of %2"_s.arg(pages.size()).arg(expectedPages);
 
     qsizetype next = 0;
     for (int number = 0; number < pages.size(); ++number) {
@@ -84,7 +86,7 @@ QString faultOfPrintedList(const QList<PdfPage>& pages, const QStringList& lines
         for (const PdfLine& line : page.lines)
             found << line.text;
         if (found != wanted) {
-            return QStringLiteral("page %1 holds\n%2\ninstead of\n%3")
+            return u"page %1 holds\n%2\ninstead of\n%3"_s
                 .arg(number + 1)
                 .arg(found.join(u'\n'), wanted.join(u'\n'));
         }
@@ -92,11 +94,11 @@ QString faultOfPrintedList(const QList<PdfPage>& pages, const QStringList& lines
         const bool landscapePaper = page.size.width() > page.size.height();
         for (const PdfLine& line : page.lines) {
             if (!printable.contains(line.box))
-                return QStringLiteral("page %1: the line \"%2\" leaves the printable area").arg(number + 1).arg(line.text);
+                return u"page %1: the line \"%2\" leaves the printable area"_s.arg(number + 1).arg(line.text);
             // A line of many words is far longer than high when it runs across the page.
             const bool across = line.box.width() > line.box.height();
             if (line.text.size() > 10 && across != landscapePaper)
-                return QStringLiteral("page %1: the line \"%2\" does not run along the long edge").arg(number + 1).arg(line.text);
+                return u"page %1: the line \"%2\" does not run along the long edge"_s.arg(number + 1).arg(line.text);
         }
     }
     return {};

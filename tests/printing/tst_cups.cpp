@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace mv;
 
 // Prints through the system's print service: a private CUPS scheduler whose default printer is a
@@ -37,7 +39,7 @@ void CupsPrintTest::initTestCase()
         QSKIP("pdftotext is not installed (package poppler-utils)");
     QVERIFY(m_folder.isValid());
     QProcess script;
-    script.start(QStringLiteral("bash"), {QStringLiteral(MVCALC_CUPS_SCRIPT), QStringLiteral("start"), m_folder.path(),
+    script.start(u"bash"_s, {QStringLiteral(MVCALC_CUPS_SCRIPT), u"start"_s, m_folder.path(),
                                           QString::number(QCoreApplication::applicationPid())});
     QVERIFY(script.waitForFinished(60000));
     const QString errors = QString::fromLocal8Bit(script.readAllStandardError()).trimmed();
@@ -60,31 +62,31 @@ void CupsPrintTest::initTestCase()
 void CupsPrintTest::cleanupTestCase()
 {
     if (m_started)
-        QProcess::execute(QStringLiteral("bash"), {QStringLiteral(MVCALC_CUPS_SCRIPT), QStringLiteral("stop"), m_folder.path()});
+        QProcess::execute(u"bash"_s, {QStringLiteral(MVCALC_CUPS_SCRIPT), u"stop"_s, m_folder.path()});
 }
 
 bool CupsPrintTest::queueIsEmpty() const
 {
     QProcess lpstat;
-    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o")});
+    lpstat.start(u"lpstat"_s, {u"-o"_s});
     return lpstat.waitForFinished() && lpstat.exitCode() == 0 && lpstat.readAllStandardOutput().trimmed().isEmpty();
 }
 
 QStringList CupsPrintTest::arrivedPdfs() const
 {
-    return QDir(m_out).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    return QDir(m_out).entryList({u"*.pdf"_s}, QDir::Files);
 }
 
 void CupsPrintTest::slotListArrivesFromTheDefaultPrinter()
 {
     QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), u"PDF");
     CalculatorFixture calculator(testsupport::testData());
-    calculator.click(QStringLiteral("Command1"));
-    const QStringList lines = calculator.lines(QStringLiteral("List2"));
+    calculator.click(u"Command1"_s);
+    const QStringList lines = calculator.lines(u"List2"_s);
     QCOMPARE(lines.size(), 122);
-    calculator.click(QStringLiteral("Command10"));
+    calculator.click(u"Command10"_s);
     QVERIFY(calculator.boxes.shown.isEmpty());
-    QVERIFY(!QFile::exists(calculator.path(QStringLiteral("printout.pdf"))));
+    QVERIFY(!QFile::exists(calculator.path(u"printout.pdf"_s)));
 
     QDeadlineTimer deadline(60000);
     while (!(queueIsEmpty() && !arrivedPdfs().isEmpty()) && !deadline.hasExpired())

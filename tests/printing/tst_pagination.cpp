@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace mv;
 
 namespace {
@@ -9,18 +11,18 @@ namespace {
 // Keeps every operation of a job as a line of text.
 class RecordingPrinter final : public LinePrinter {
 public:
-    void setOrientation(Orientation orientation) override { calls << QStringLiteral("orientation %1").arg(int(orientation)); }
-    void setFontName(const QString& name) override { calls << QStringLiteral("font ") + name; }
-    void setFontSize(int points) override { calls << QStringLiteral("size %1").arg(points); }
-    void printLine(const QString& text) override { calls << QStringLiteral("line [%1]").arg(text); }
-    void newPage() override { calls << QStringLiteral("new page"); }
+    void setOrientation(Orientation orientation) override { calls << u"orientation %1"_s.arg(int(orientation)); }
+    void setFontName(const QString& name) override { calls << u"font "_s + name; }
+    void setFontSize(int points) override { calls << u"size %1"_s.arg(points); }
+    void printLine(const QString& text) override { calls << u"line [%1]"_s.arg(text); }
+    void newPage() override { calls << u"new page"_s; }
     bool endDoc(QString* failure) override
     {
-        calls << QStringLiteral("end");
+        calls << u"end"_s;
         if (!failing)
             return true;
         if (failure)
-            *failure = QStringLiteral("out of paper");
+            *failure = u"out of paper"_s;
         return false;
     }
 
@@ -32,11 +34,11 @@ QStringList listOf(int count)
 {
     QStringList lines;
     for (int number = 1; number <= count; ++number)
-        lines << QStringLiteral("%1 --- item %2").arg(1000 - number).arg(number);
+        lines << u"%1 --- item %2"_s.arg(1000 - number).arg(number);
     return lines;
 }
 
-const QStringList PageStart{QStringLiteral("font Courier New"), QStringLiteral("size 8"), QStringLiteral("line [ ]")};
+const QStringList PageStart{u"font Courier New"_s, u"size 8"_s, u"line [ ]"_s};
 
 } // namespace
 
@@ -79,7 +81,7 @@ void PrintPaginationTest::pagesHoldSixtyThenSixtyOneLines()
     QList<int> counted;
     qsizetype start = 0;
     while (start <= body.size()) {
-        qsizetype end = body.indexOf(QStringLiteral("new page"), start);
+        qsizetype end = body.indexOf(u"new page"_s, start);
         if (end < 0)
             end = body.size();
         const QStringList page = body.mid(start, end - start);
@@ -92,7 +94,7 @@ void PrintPaginationTest::pagesHoldSixtyThenSixtyOneLines()
     QCOMPARE(counted, pageLines);
     QStringList expected;
     for (const QString& line : lines)
-        expected << QStringLiteral("line [%1]").arg(line);
+        expected << u"line [%1]"_s.arg(line);
     QCOMPARE(printed, expected);
 
     QVERIFY(printListLines(printer, lines, &failure));

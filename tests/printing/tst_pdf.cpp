@@ -16,6 +16,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace mv;
 
 class PdfPrintTest : public QObject {
@@ -39,7 +41,7 @@ void PdfPrintTest::initTestCase()
         QSKIP("pdftotext is not installed (package poppler-utils)");
     QVERIFY(m_folder.isValid());
     // No printer at all: the print service is asked at a socket where none listens.
-    qputenv("CUPS_SERVER", QFile::encodeName(m_folder.filePath(QStringLiteral("no-cups.sock"))));
+    qputenv("CUPS_SERVER", QFile::encodeName(m_folder.filePath(u"no-cups.sock"_s)));
     qunsetenv("PRINTER");
     qunsetenv("LPDEST");
 }
@@ -54,10 +56,10 @@ void PdfPrintTest::pagesFitOnLandscapePaper_data()
 void PdfPrintTest::pagesFitOnLandscapePaper()
 {
     QFETCH(QPageSize, paper);
-    const QString path = m_folder.filePath(paper.key() + QStringLiteral(".pdf"));
+    const QString path = m_folder.filePath(paper.key() + u".pdf"_s);
     QStringList lines;
     for (int number = 1; number <= 122; ++number)
-        lines << QStringLiteral("%1 --- Item number %2; STR=5; Wgt=0.1; Classes=All; Race=All;").arg(2000 - number).arg(number);
+        lines << u"%1 --- Item number %2; STR=5; Wgt=0.1; Classes=All; Race=All;"_s.arg(2000 - number).arg(number);
     QMarginsF margins;
     {
         QPdfWriter writer(path);
@@ -77,7 +79,7 @@ void PdfPrintTest::pagesFitOnLandscapePaper()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
     QProcess pdffonts;
-    pdffonts.start(QStringLiteral("pdffonts"), {path});
+    pdffonts.start(u"pdffonts"_s, {path});
     QVERIFY(pdffonts.waitForFinished());
     const QString fonts = QString::fromLocal8Bit(pdffonts.readAllStandardOutput());
     QVERIFY2(fonts.contains(u"Courier") || fonts.contains(u"Mono"), qPrintable(fonts));
@@ -97,23 +99,23 @@ void PdfPrintTest::shownListGoesToPrintoutPdf()
     QFETCH(QString, list);
     QVERIFY2(QPrinterInfo::defaultPrinter().isNull(), "a default printer was found although no print service runs");
     CalculatorFixture calculator(testsupport::testData());
-    calculator.writeFile(QStringLiteral("printout.pdf"), "an earlier printout");
-    calculator.click(QStringLiteral("Command1"));
+    calculator.writeFile(u"printout.pdf"_s, "an earlier printout");
+    calculator.click(u"Command1"_s);
     if (report) {
-        calculator.choose(QStringLiteral("Combo1"), QStringLiteral("Warrior"));
-        calculator.choose(QStringLiteral("Combo2"), QStringLiteral("Human"));
-        calculator.choose(QStringLiteral("Combo3"), QStringLiteral("2"));
-        calculator.click(QStringLiteral("Command33"));
+        calculator.choose(u"Combo1"_s, u"Warrior"_s);
+        calculator.choose(u"Combo2"_s, u"Human"_s);
+        calculator.choose(u"Combo3"_s, u"2"_s);
+        calculator.click(u"Command33"_s);
     }
     const QStringList lines = calculator.lines(list);
     QVERIFY(calculator.control(list)->isVisible());
     QCOMPARE(lines.size(), report ? 4 : 122);
 
-    calculator.click(QStringLiteral("Command10"));
-    const QString path = calculator.path(QStringLiteral("printout.pdf"));
+    calculator.click(u"Command10"_s);
+    const QString path = calculator.path(u"printout.pdf"_s);
     QCOMPARE(calculator.boxes.shown,
-             QStringList{ScriptedMessageBoxes::entry(QStringLiteral("Print Items"), MessageBoxes::Icon::Information,
-                                                     QStringLiteral("No printer is set up, so the items were printed to\n%1")
+             QStringList{ScriptedMessageBoxes::entry(u"Print Items"_s, MessageBoxes::Icon::Information,
+                                                     u"No printer is set up, so the items were printed to\n%1"_s
                                                          .arg(QDir::toNativeSeparators(path)))});
     QString failure;
     const QList<PdfPage> pages = readPdfPages(path, &failure);
@@ -126,15 +128,15 @@ void PdfPrintTest::shownListGoesToPrintoutPdf()
 void PdfPrintTest::printoutThatCannotBeWrittenIsReported()
 {
     CalculatorFixture calculator(testsupport::testData());
-    QVERIFY(QDir(calculator.path(QString())).mkdir(QStringLiteral("printout.pdf")));
-    calculator.click(QStringLiteral("Command1"));
-    calculator.click(QStringLiteral("Command10"));
+    QVERIFY(QDir(calculator.path(QString())).mkdir(u"printout.pdf"_s));
+    calculator.click(u"Command1"_s);
+    calculator.click(u"Command10"_s);
 
     QCOMPARE(calculator.boxes.shown.size(), 1);
     const QString shown = calculator.boxes.shown[0];
     QVERIFY2(shown.startsWith(u"Print Error | stop | The items could not be printed: "), qPrintable(shown));
-    QVERIFY2(shown.contains(QDir::toNativeSeparators(calculator.path(QStringLiteral("printout.pdf")))), qPrintable(shown));
-    QVERIFY(QFileInfo(calculator.path(QStringLiteral("printout.pdf"))).isDir());
+    QVERIFY2(shown.contains(QDir::toNativeSeparators(calculator.path(u"printout.pdf"_s))), qPrintable(shown));
+    QVERIFY(QFileInfo(calculator.path(u"printout.pdf"_s)).isDir());
 }
 
 QTEST_MAIN(PdfPrintTest)

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 // The real formulas window on a copy of the shipped data, with message boxes answered by script, and
 // the save and load dialogs worked as the user works them.
 class FormulasWindowFixture {
@@ -25,7 +27,7 @@ public:
     }
     mv::FormulaSet& set() { return program->formulas(); }
 
-    QLineEdit* field(int index) const { return window->findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(index)); }
+    QLineEdit* field(int index) const { return window->findChild<QLineEdit*>(u"Text1(%1)"_s.arg(index)); }
 
     // Opens the dialog with the button, types the name and presses the dialog's action button.
     void useDialog(const char* opener, const QString& name)
@@ -33,10 +35,10 @@ public:
         QTest::mouseClick(window->findChild<QPushButton*>(QLatin1String(opener)), Qt::LeftButton);
         QWidget* open = testsupport::openFormulaDialog();
         QVERIFY(open);
-        auto* nameBox = open->findChild<QLineEdit*>(QStringLiteral("Text1"));
+        auto* nameBox = open->findChild<QLineEdit*>(u"Text1"_s);
         nameBox->selectAll();
         QTest::keyClicks(nameBox, name);
-        QTest::mouseClick(open->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        QTest::mouseClick(open->findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
     }
     void load(const QString& name) { useDialog("Command1", name); }
     void save(const QString& name) { useDialog("Command2", name); }

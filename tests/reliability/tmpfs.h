@@ -9,22 +9,24 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace reliability {
 
 // A small tmpfs mounted over a folder, to fill up as a full disk; only root may mount one.
 class Tmpfs {
 public:
-    explicit Tmpfs(const QString& folder, const QString& size = QStringLiteral("256k")) : m_folder(folder)
+    explicit Tmpfs(const QString& folder, const QString& size = u"256k"_s) : m_folder(folder)
     {
         QProcess mount;
-        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                              QStringLiteral("size=") + size, QStringLiteral("tmpfs"), folder});
+        mount.start(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s,
+                                              u"size="_s + size, u"tmpfs"_s, folder});
         m_mounted = mount.waitForFinished() && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
     }
     ~Tmpfs()
     {
         if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_folder});
+            QProcess::execute(u"umount"_s, {m_folder});
     }
     Tmpfs(const Tmpfs&) = delete;
     Tmpfs& operator=(const Tmpfs&) = delete;
@@ -34,7 +36,7 @@ public:
     // Fills the file system until not one more byte fits, then frees the bytes asked for.
     bool fillUp(qint64 leaveFree = 0) const
     {
-        const QString path = QDir(m_folder).filePath(QStringLiteral("filler"));
+        const QString path = QDir(m_folder).filePath(u"filler"_s);
         {
             QFile filler(path);
             if (!filler.open(QIODevice::WriteOnly))

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 CalculatorFixture::CalculatorFixture(const QString& dataFolder) : m_folder(dataFolder)
 {
     const QString standard = mv::standardFormulaPath(m_folder.root());
@@ -36,7 +38,7 @@ QStringList CalculatorFixture::lines(const QString& listName) const
 
 QString CalculatorFixture::caption() const
 {
-    return control<QLabel>(QStringLiteral("Slot"))->text();
+    return control<QLabel>(u"Slot"_s)->text();
 }
 
 void CalculatorFixture::click(const QString& name)
@@ -48,7 +50,7 @@ void CalculatorFixture::click(const QString& name)
 
 void CalculatorFixture::clickLine(int row)
 {
-    auto* list = control<QAbstractItemView>(QStringLiteral("List2"));
+    auto* list = control<QAbstractItemView>(u"List2"_s);
     const QRect line = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
 }
@@ -73,19 +75,19 @@ QStringList CalculatorFixture::editorState() const
 {
     QStringList state;
     for (int box = 0; box < 20; ++box)
-        state << control<QLineEdit>(QStringLiteral("Text1(%1)").arg(box))->text();
+        state << control<QLineEdit>(u"Text1(%1)"_s.arg(box))->text();
     const auto ticks = [&](const char* array, int count) {
         QString marks;
         for (int index = 0; index < count; ++index)
-            marks += control<QAbstractButton>(QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index))->isChecked()
+            marks += control<QAbstractButton>(u"%1(%2)"_s.arg(QLatin1String(array)).arg(index))->isChecked()
                          ? QLatin1Char('x') : QLatin1Char('.');
-        state << QStringLiteral("%1 %2").arg(QLatin1String(array), marks);
+        state << u"%1 %2"_s.arg(QLatin1String(array), marks);
     };
     ticks("Option2", 3);
     ticks("Check1", 4);
     ticks("check2", 15);
     ticks("check3", 13);
-    state << QStringLiteral("rating ") + control<QLabel>(QStringLiteral("Label5"))->text();
+    state << u"rating "_s + control<QLabel>(u"Label5"_s)->text();
     return state;
 }
 

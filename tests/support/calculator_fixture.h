@@ -8,6 +8,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 class QAbstractItemView;
 
 // The program started on a fresh copy of a test data folder, with message boxes answered from a
@@ -52,11 +54,10 @@ private:
 
 // "<rating>[ *] --- <record>" for the records of the test data.
 namespace fixture {
-inline const QString AmberEarring = QStringLiteral("Amber Earring; STR=2; AC=1; Classes=All; Race=All; ");
-inline const QString EarOfTheBear = QStringLiteral(
-    "Ear of the Bear; STA=3; HP=+5; Wgt=0.5; Effect=Growl, 3; Magic; Lore; Classes=WAR, PAL; Race=BAR, DWF; ");
-inline const QString HeavyHoop = QStringLiteral("Heavy Hoop; STR=1; Wgt=12.5; Classes=WAR; Race=OGR; ");
-inline const QString SagesStud = QStringLiteral("Sage's Stud; INT=4; WIS=2; Classes=CLR, MAG,; Race=HUM, ELF; ");
-inline const QStringList WarriorEar{QStringLiteral("139 --- ") + EarOfTheBear, QStringLiteral("43 --- ") + AmberEarring,
-                                    QStringLiteral("14 * --- ") + HeavyHoop};
+inline const QString AmberEarring = u"Amber Earring; STR=2; AC=1; Classes=All; Race=All; "_s;
+inline const QString EarOfTheBear = u"Ear of the Bear; STA=3; HP=+5; Wgt=0.5; Effect=Growl, 3; Magic; Lore; Classes=WAR, PAL; Race=BAR, DWF; "_s;
+inline const QString HeavyHoop = u"Heavy Hoop; STR=1; Wgt=12.5; Classes=WAR; Race=OGR; "_s;
+inline const QString SagesStud = u"Sage's Stud; INT=4; WIS=2; Classes=CLR, MAG,; Race=HUM, ELF; "_s;
+inline const QStringList WarriorEar{u"139 --- "_s + EarOfTheBear, u"43 --- "_s + AmberEarring,
+                                    u"14 * --- "_s + HeavyHoop};
 } // namespace fixture

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 // Message boxes that answer the questions from a queue and note every box shown, as
 // "<title> | <icon> | <text>".
 class ScriptedMessageBoxes : public mv::MessageBoxes {
@@ -23,7 +25,7 @@ public:
     static QString entry(const QString& title, Icon icon, const QString& text)
     {
         static const char* const IconNames[] = {"stop", "question", "information"};
-        return QStringLiteral("%1 | %2 | %3").arg(title, QLatin1String(IconNames[int(icon)]), text);
+        return u"%1 | %2 | %3"_s.arg(title, QLatin1String(IconNames[int(icon)]), text);
     }
 
 private:
