@@ -100,8 +100,9 @@ void WindowManagerTest::frames_data()
 }
 
 // No window can be maximized or resized, by its frame or by another program; the dialogs ask for no
-// frame buttons at all. The window manager decides which buttons it draws: openbox offers close and
-// minimize on every window, whatever the window asks.
+// frame buttons at all. The window manager decides which buttons it draws: openbox keeps close and
+// minimize on every window, whatever the window asks, and in its usual title layout, where maximize
+// sits between minimize and close, it leaves the maximize button in place but without effect.
 void WindowManagerTest::frames()
 {
     QFETCH(QString, window);
@@ -135,6 +136,14 @@ void WindowManagerTest::frames()
 
     // Another program asking for a larger window is refused, and the window keeps its size.
     QProcess::execute(u"xdotool"_s, {u"windowsize"_s, windowId(shown), u"900"_s, u"700"_s});
+    QTest::qWait(300);
+    QCOMPARE(shown->size(), design);
+
+    // A double click on the title bar maximizes a window under openbox, as its maximize button does.
+    const QRect frame = shown->frameGeometry();
+    QProcess::execute(u"xdotool"_s, {u"mousemove"_s, QString::number(frame.center().x()),
+                                     QString::number((frame.top() + shown->geometry().top()) / 2), u"click"_s,
+                                     u"--repeat"_s, u"2"_s, u"1"_s});
     QTest::qWait(300);
     QCOMPARE(shown->size(), design);
 }
