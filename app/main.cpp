@@ -30,10 +30,7 @@ int main(int argc, char* argv[])
     try {
         const mv::AppFolderLocation location =
             mv::locateAppFolder(options.value(dataOption), QCoreApplication::applicationDirPath());
-        const std::unique_ptr<mv::Program> program = mv::startUp(location.folder, boxes);
-        // Told once the window is up; the program goes on with what it could read there.
-        if (!location.problems.isEmpty())
-            boxes.notify(location.problems.join(u'\n'), u"Data Folder"_s, mv::MessageBoxes::Icon::Stop);
+        const std::unique_ptr<mv::Program> program = mv::startUp(location.folder, boxes, location.problems);
         return app.exec();
     } catch (const std::bad_alloc&) {
         // The failed request is gone with the unwinding, so there is memory again to say why the program ends.

@@ -1,6 +1,9 @@
 #include "app/start_up.h"
 
 #include "core/app_folder.h"
+#include "widgets/message_boxes.h"
+
+using namespace Qt::StringLiterals;
 
 namespace mv {
 
@@ -12,10 +15,12 @@ Program::Program(const QString& appFolder, MessageBoxes& boxes)
     QObject::connect(&m_calculator, &MVCalculator::formulasRequested, &m_formulasWindow, &Form2::showWindow);
 }
 
-std::unique_ptr<Program> startUp(const QString& appFolder, MessageBoxes& boxes)
+std::unique_ptr<Program> startUp(const QString& appFolder, MessageBoxes& boxes, const QStringList& folderProblems)
 {
     auto program = std::make_unique<Program>(appFolder, boxes);
     program->calculator().show();
+    if (!folderProblems.isEmpty())
+        boxes.notify(folderProblems.join(u'\n'), u"Data Folder"_s, MessageBoxes::Icon::Stop);
     if (const Status& failure = program->startUpLoad())
         program->formulasWindow().reportLoadError(*failure);
     return program;

@@ -6,6 +6,7 @@
 #include "main_window/mv_calculator.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -32,8 +33,10 @@ private:
 };
 
 // Starts the program on its folder: the main window with the program information, the formulas window
-// hidden with the standard formulas loaded, the main window shown. A standard formula file that cannot
-// be loaded leaves the design-time formulas in force and is reported once the main window is up.
-std::unique_ptr<Program> startUp(const QString& appFolder, MessageBoxes& boxes);
+// hidden with the standard formulas loaded, the main window shown. What kept the folder from being made
+// ready (folderProblems), then a standard formula file that cannot be loaded, are reported once the main
+// window is up; the program goes on with what it could read, the design-time formulas in force.
+std::unique_ptr<Program> startUp(const QString& appFolder, MessageBoxes& boxes,
+                                 const QStringList& folderProblems = {});
 
 } // namespace mv

@@ -1,12 +1,15 @@
 // The main window as it opens, and its own commands: Info, Help, Quit, the weapons switch, test.
+#include "core/app_folder_location.h"
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/test_data.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -57,6 +60,7 @@ private slots:
     void quit();
     void weaponsSwitch();
     void testCommandLeavesListArea();
+    void unreadyFolderIsTold();
 
 private:
     template <typename Control = QWidget>
@@ -317,6 +321,30 @@ void CalculatorFrameTest::testCommandLeavesListArea()
     QCOMPARE(m_calculator->lines(u"List1"_s), QStringList{m_calculator->window().font().family()});
     QVERIFY(shown(u"List2"_s));
     QCOMPARE(m_calculator->caption(), u"Ear Slot for Warrior Class"_s);
+}
+
+// An installed program whose data folder cannot be made: the window opens all the same, says which folder
+// and why, then that the standard formulas cannot be read, and goes on.
+void CalculatorFrameTest::unreadyFolderIsTold()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString programFolder = root.filePath(u"prefix/bin"_s);
+    QVERIFY(QDir().mkpath(programFolder));
+    QVERIFY(testsupport::writeBytes(root.filePath(u"share"_s), "a file where the data folders belong"));
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(u"share"_s)));
+    const mv::AppFolderLocation location = mv::locateAppFolder({}, programFolder);
+    dataHome.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", dataHome);
+    QVERIFY(!location.problems.isEmpty());
+
+    ScriptedMessageBoxes boxes;
+    const std::unique_ptr<mv::Program> program = mv::startUp(location.folder, boxes, location.problems);
+    QVERIFY(program->calculator().isVisible());
+    QCOMPARE(boxes.shown.size(), 2);
+    QVERIFY2(boxes.shown[0].startsWith(u"Data Folder | stop | "_s) && boxes.shown[0].contains(location.folder),
+             qPrintable(boxes.shown[0]));
+    QVERIFY2(boxes.shown[1].startsWith(u"Load Error | stop | "_s), qPrintable(boxes.shown[1]));
 }
 
 QTEST_MAIN(CalculatorFrameTest)
