@@ -1,5 +1,9 @@
 #include "main_window/line_list_model.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QToolTip>
+
 using namespace Qt::StringLiterals;
 
 namespace mv {
@@ -92,6 +96,19 @@ QSize WholeLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     QSize size = QStyledItemDelegate::sizeHint(option, lines->index(lines->longestRow()));
     size.rwidth() += SpareCharacters * option.fontMetrics.averageCharWidth();
     return size;
+}
+
+bool WholeLineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString tip = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+    // Qt would take a tip that starts like "<b>" for rich text and swallow the tags and the line breaks.
+    const QString shown = tip.isEmpty() ? QString() : u"<p style='white-space:pre'>%1</p>"_s.arg(tip.toHtmlEscaped());
+    QToolTip::showText(event->globalPos(), shown, view->viewport(), option.rect);
+    event->setAccepted(!tip.isEmpty());
+    return true;
 }
 
 } // namespace mv

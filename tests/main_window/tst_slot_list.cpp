@@ -4,12 +4,16 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <memory>
 
@@ -33,6 +37,7 @@ private slots:
     void longLinesShownWhole_data();
     void longLinesShownWhole();
     void tabbingIntoListKeepsEditor();
+    void toolTipShowsMarkupAsItStands();
 
 private:
     void fillEditorByHand();
@@ -227,6 +232,24 @@ void SlotListTest::tabbingIntoListKeepsEditor()
     QTest::keyClick(before, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), m_calculator->control(u"List2"_s));
     QCOMPARE(m_calculator->editorState(), typed);
+}
+
+// An item file is the player's own text: what looks like markup in a record is shown, not obeyed.
+void SlotListTest::toolTipShowsMarkupAsItStands()
+{
+    m_calculator->writeFile(u"itemdata/ear.txt"_s, "<b>Bold</b> Band; STR=1; Classes=All; Race=All; \r\n");
+    m_calculator->click(u"Command1"_s);
+    auto* list = m_calculator->control<QAbstractItemView>(u"List2"_s);
+    const QModelIndex line = list->model()->index(0, 0);
+    const QPoint at = list->visualRect(line).center();
+    QHelpEvent hover(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &hover);
+
+    QVERIFY(QToolTip::isVisible());
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    QCOMPARE(shown.toPlainText(), line.data(Qt::ToolTipRole).toString());
+    QVERIFY(shown.toPlainText().contains(u"<b>Bold</b> Band"_s));
 }
 
 QTEST_MAIN(SlotListTest)
