@@ -45,23 +45,22 @@ qsizetype characterCount(QStringView text) { return text.toUcs4().size(); }
 
 // Whether a look-up reads the piece: a flag, or "<key>=" for a key of the boxes, the classes or the
 // races. Blank pieces are the gaps the composition leaves; they are not kept either.
-bool isReadPiece(QStringView piece)
+bool isReadPiece(const RecordView& view, qsizetype index)
 {
-    const QStringView trimmed = text::trimBlanks(piece);
+    const QStringView trimmed = text::trimBlanks(view.piece(index));
     if (trimmed.isEmpty())
         return true;
     const auto& flags = vocabulary::flags();
     if (std::any_of(flags.begin(), flags.end(),
                     [&](const Flag& flag) { return text::equalIgnoringCase(trimmed, flag.token); }))
         return true;
-    const qsizetype equals = piece.indexOf(u'=');
-    if (equals < 0)
+    const std::optional<QStringView> key = view.pieceKey(index);
+    if (!key)
         return false;
-    const QStringView key = piece.first(equals);
     const auto& fields = vocabulary::fields();
-    return text::equalIgnoringCase(key, recordkeys::Classes) || text::equalIgnoringCase(key, recordkeys::Race) ||
+    return text::equalIgnoringCase(*key, recordkeys::Classes) || text::equalIgnoringCase(*key, recordkeys::Race) ||
            std::any_of(fields.begin() + 1, fields.end(),
-                       [&](const Field& field) { return text::equalIgnoringCase(key, field.caption); });
+                       [&](const Field& field) { return text::equalIgnoringCase(*key, field.caption); });
 }
 
 // The text after the effect's first "," (without leading blanks), or "0" for a piece without one.
@@ -122,9 +121,9 @@ ItemDraft draftFromRecord(QStringView record)
         if (draft.effectOption < 0)
             draft.kept.effectRating = effectRatingText(*view.value(recordkeys::Effect));
     }
-    for (const QStringView piece : view.pieces()) {
-        if (!isReadPiece(piece))
-            draft.kept.pieces.append(piece.toString());
+    for (qsizetype index = 0; index < view.pieceCount(); ++index) {
+        if (!isReadPiece(view, index))
+            draft.kept.pieces.append(view.piece(index).toString());
     }
     return draft;
 }

@@ -78,15 +78,6 @@ bool RecordView::hasFlag(QStringView token) const
     });
 }
 
-QList<QStringView> RecordView::pieces() const
-{
-    QList<QStringView> texts;
-    texts.reserve(m_pieces.size());
-    for (const Piece& piece : m_pieces)
-        texts.append(piece.text);
-    return texts;
-}
-
 bool RecordView::listHolds(QStringView listKey, std::initializer_list<QStringView> elements) const
 {
     const std::optional<QStringView> list = value(listKey);

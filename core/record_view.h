@@ -2,7 +2,6 @@
 
 #include "core/vocabulary.h"
 
-#include <QList>
 #include <QStringView>
 #include <QVarLengthArray>
 
@@ -43,8 +42,6 @@ public:
     std::optional<Effect> effect() const;
     // Some piece, trimmed, equals the token.
     bool hasFlag(QStringView token) const;
-    // Every piece in its order, without its leading blanks.
-    QList<QStringView> pieces() const;
 
     // From the first "Classes=" piece, split at "," and trimmed: an element "All", or the class token
     // without its trailing comma.
