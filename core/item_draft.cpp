@@ -1,5 +1,6 @@
 #include "core/item_draft.h"
 
+#include "core/record_check.h"
 #include "core/record_view.h"
 #include "core/text_rules.h"
 
@@ -48,19 +49,10 @@ qsizetype characterCount(QStringView text) { return text.toUcs4().size(); }
 bool isReadPiece(const RecordView& view, qsizetype index)
 {
     const QStringView trimmed = text::trimBlanks(view.piece(index));
-    if (trimmed.isEmpty())
-        return true;
-    const auto& flags = vocabulary::flags();
-    if (std::any_of(flags.begin(), flags.end(),
-                    [&](const Flag& flag) { return text::equalIgnoringCase(trimmed, flag.token); }))
+    if (trimmed.isEmpty() || isFlagToken(trimmed))
         return true;
     const std::optional<QStringView> key = view.pieceKey(index);
-    if (!key)
-        return false;
-    const auto& fields = vocabulary::fields();
-    return text::equalIgnoringCase(*key, recordkeys::Classes) || text::equalIgnoringCase(*key, recordkeys::Race) ||
-           std::any_of(fields.begin() + 1, fields.end(),
-                       [&](const Field& field) { return text::equalIgnoringCase(*key, field.caption); });
+    return key && isRecordKey(*key);
 }
 
 // The text after the effect's first "," (without leading blanks), or "0" for a piece without one.

@@ -51,12 +51,6 @@ const KnownKey* knownKey(QStringView key)
     return found == knownKeys().end() ? nullptr : &*found;
 }
 
-bool isFlag(QStringView piece)
-{
-    return std::any_of(vocabulary::flags().begin(), vocabulary::flags().end(),
-                       [piece](const Flag& flag) { return text::equalIgnoringCase(flag.token, piece); });
-}
-
 QString shortest(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
 // Why a stat or weight value is not what it looks, or nothing. A value of blanks shows nothing and
@@ -156,7 +150,7 @@ QString pieceFault(const RecordView& record, qsizetype index, QList<const KnownK
     const QStringView piece = record.piece(index);
     const std::optional<QStringView> key = record.pieceKey(index);
     if (!key) {
-        if (isFlag(text::trimBlanks(piece)))
+        if (isFlagToken(text::trimBlanks(piece)))
             return {};
         return u"no key or flag that the rules read"_s;
     }
@@ -173,6 +167,14 @@ QString pieceFault(const RecordView& record, qsizetype index, QList<const KnownK
 }
 
 } // namespace
+
+bool isRecordKey(QStringView key) { return knownKey(key) != nullptr; }
+
+bool isFlagToken(QStringView piece)
+{
+    return std::any_of(vocabulary::flags().begin(), vocabulary::flags().end(),
+                       [piece](const Flag& flag) { return text::equalIgnoringCase(flag.token, piece); });
+}
 
 QList<RecordFinding> checkRecord(QStringView line)
 {

@@ -17,6 +17,12 @@ struct RecordFinding {
 // ignored as they ignore them. A record the save command composes from plain numbers gives none.
 QList<RecordFinding> checkRecord(QStringView line);
 
+// Whether the rules read a piece "<key>=..." by this key (a box caption, "Effect", "Classes" or "Race"),
+// letter case ignored.
+bool isRecordKey(QStringView key);
+// Whether a piece, trimmed, is a flag's token, letter case ignored.
+bool isFlagToken(QStringView piece);
+
 // "column 12: STRR=5: no key or flag that the rules read"
 QString findingText(const RecordFinding& finding);
 
