@@ -103,25 +103,25 @@ QString listFault(QStringView list, const QStringList& tokens, const QString& wh
     return {};
 }
 
+// The list elements that name the entries of a table: "MAG," is "MAG" in a list.
+template <typename Table>
+QStringList listElements(const Table& table)
+{
+    QStringList result;
+    for (const auto& entry : table)
+        result << listElementOf(entry.token).toString();
+    return result;
+}
+
 const QStringList& classElements()
 {
-    static const QStringList elements = [] {
-        QStringList result;
-        for (const CharacterClass& each : vocabulary::classes())
-            result << listElementOf(each.token).toString();
-        return result;
-    }();
+    static const QStringList elements = listElements(vocabulary::classes());
     return elements;
 }
 
 const QStringList& raceElements()
 {
-    static const QStringList elements = [] {
-        QStringList result;
-        for (const Race& each : vocabulary::races())
-            result << each.token;
-        return result;
-    }();
+    static const QStringList elements = listElements(vocabulary::races());
     return elements;
 }
 
