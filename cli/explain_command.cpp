@@ -139,11 +139,11 @@ int explainRecords(const Arguments& arguments, const QString& appFolder, const F
 
     bool first = true;
     for (const qsizetype index : chosen) {
-        const RecordView record(lines.line(index));
-        const Explained explained{int(index + 1), lines.line(index).toString(),
-                                  record.usableBy(*arguments.characterClass),
+        const QStringView line = lines.line(index);
+        const RecordView record(line);
+        const Explained explained{int(index + 1), line.toString(), record.usableBy(*arguments.characterClass),
                                   explainRecord(record, formulas, *arguments.characterClass, arguments.withEffectBonus),
-                                  checkRecord(lines.line(index))};
+                                  checkRecord(line)};
         if (arguments.json) {
             writeLine(out, QString::fromUtf8(asJson(path, explained)), Encoding::Utf8);
             continue;
