@@ -173,7 +173,6 @@ RatingBreakdown explainRecord(const RecordView& record, const FormulaTexts& form
                                                       withEffectBonus, recorder);
     RatingBreakdown breakdown = recorder.take();
     breakdown.total = rating.rating;
-    breakdown.overweight = rating.overweight;
     return breakdown;
 }
 
