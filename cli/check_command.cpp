@@ -22,10 +22,8 @@ QString counted(qsizetype count, const QString& one, const QString& many)
 int checkSlotFiles(const Arguments& arguments, const QString& appFolder, QIODevice& out, QIODevice& err)
 {
     QStringList paths;
-    if (arguments.slot) {
-        paths << slotFilePath(appFolder, arguments.slot->number);
-    } else if (!arguments.slotFile.isEmpty()) {
-        paths << arguments.slotFile;
+    if (arguments.slot || !arguments.slotFile.isEmpty()) {
+        paths << chosenSlotFile(arguments, appFolder);
     } else {
         // The files the report walks.
         const QString folder = itemDataFolder(appFolder);

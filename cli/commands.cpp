@@ -17,9 +17,8 @@ namespace {
 int rank(const Arguments& arguments, const QString& appFolder, const FormulaTexts& formulas, QIODevice& out,
          QIODevice& err)
 {
-    const QString path = arguments.slot ? slotFilePath(appFolder, arguments.slot->number) : arguments.slotFile;
-    const Result<RankedSlot> ranked =
-        rankSlotFile(path, *arguments.characterClass, formulas, arguments.withEffectBonus);
+    const Result<RankedSlot> ranked = rankSlotFile(chosenSlotFile(arguments, appFolder), *arguments.characterClass,
+                                                   formulas, arguments.withEffectBonus);
     if (!ranked) {
         writeError(err, ranked.error().message());
         return ExitFileError;
@@ -48,6 +47,11 @@ int report(const Arguments& arguments, const QString& appFolder, const FormulaTe
 }
 
 } // namespace
+
+QString chosenSlotFile(const Arguments& arguments, const QString& appFolder)
+{
+    return arguments.slot ? slotFilePath(appFolder, arguments.slot->number) : arguments.slotFile;
+}
 
 int runCommand(const Arguments& arguments, const QString& programFolder, QIODevice& out, QIODevice& err)
 {

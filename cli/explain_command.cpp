@@ -2,7 +2,6 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
-#include "core/app_folder.h"
 #include "core/record_check.h"
 #include "core/record_view.h"
 #include "core/text_file.h"
@@ -111,7 +110,7 @@ QStringList asText(const QString& path, const Explained& line)
 int explainRecords(const Arguments& arguments, const QString& appFolder, const FormulaTexts& formulas,
                    QIODevice& out, QIODevice& err)
 {
-    const QString path = arguments.slot ? slotFilePath(appFolder, arguments.slot->number) : arguments.slotFile;
+    const QString path = chosenSlotFile(arguments, appFolder);
     const Result<TextLines> file = readTextFile(path);
     if (!file) {
         writeError(err, file.error().message());
@@ -140,11 +139,11 @@ int explainRecords(const Arguments& arguments, const QString& appFolder, const F
 
     bool first = true;
     for (const qsizetype index : chosen) {
-        const RecordView record(lines.line(index));
-        const Explained explained{int(index + 1), lines.line(index).toString(),
-                                  record.usableBy(*arguments.characterClass),
+        const QStringView line = lines.line(index);
+        const RecordView record(line);
+        const Explained explained{int(index + 1), line.toString(), record.usableBy(*arguments.characterClass),
                                   explainRecord(record, formulas, *arguments.characterClass, arguments.withEffectBonus),
-                                  checkRecord(lines.line(index))};
+                                  checkRecord(line)};
         if (arguments.json) {
             writeLine(out, QString::fromUtf8(asJson(path, explained)), Encoding::Utf8);
             continue;

@@ -1,5 +1,6 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "core/native_files.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,8 @@ int main(int argc, char* argv[])
         return out.flush() ? mv::cli::ExitOk : mv::cli::ExitFileError;
     }
     if (const auto* error = std::get_if<mv::cli::UsageError>(&parsed)) {
-        err.write(u"mvcalc-cli: %1\n%2"_s.arg(error->message, mv::cli::usageText()).toUtf8());
+        mv::cli::writeError(err, error->message);
+        err.write(mv::cli::usageText().toUtf8());
         return mv::cli::ExitUsage;
     }
 
@@ -43,7 +45,7 @@ int main(int argc, char* argv[])
         return mv::cli::ExitFileError;
     }
     if (!out.flush()) {
-        err.write(u"mvcalc-cli: the output cannot be written: %1\n"_s.arg(out.errorString()).toUtf8());
+        mv::cli::writeError(err, u"the output cannot be written: %1"_s.arg(out.errorString()));
         return mv::cli::ExitFileError;
     }
     return status;

@@ -2,11 +2,13 @@
 
 #include "core/text_rules.h"
 
+#include <QLocale>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace mv::numbers {
@@ -128,6 +130,15 @@ double toSevenDigits(double value)
     double rounded = value;
     std::from_chars(std::begin(text), written.ptr, rounded);
     return rounded;
+}
+
+QString shortest(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+
+QString shortest(float value)
+{
+    char text[32];
+    const auto written = std::to_chars(std::begin(text), std::end(text), value);
+    return QString::fromLatin1(text, written.ptr - text);
 }
 
 } // namespace mv::numbers

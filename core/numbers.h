@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 #include <cstdint>
@@ -30,5 +31,10 @@ float toSingle(double value);
 
 // Rounds to seven significant decimal digits (the form in which a single precision value is shown).
 double toSevenDigits(double value);
+
+// A value in the fewest digits that read back as it: "2.5", "1e+20".
+QString shortest(double value);
+// A single precision value as it is shown: the fewest digits that give it back.
+QString shortest(float value);
 
 } // namespace mv::numbers

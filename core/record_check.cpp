@@ -5,8 +5,6 @@
 #include "core/text_rules.h"
 #include "core/vocabulary.h"
 
-#include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 
@@ -51,8 +49,6 @@ const KnownKey* knownKey(QStringView key)
     return found == knownKeys().end() ? nullptr : &*found;
 }
 
-QString shortest(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
-
 // Why a stat or weight value is not what it looks, or nothing. A value of blanks shows nothing and
 // reads 0, as the save command writes a weight box of one blank.
 QString numberFault(QStringView value, bool isStat)
@@ -61,7 +57,7 @@ QString numberFault(QStringView value, bool isStat)
         return {};
     const std::optional<double> strict = numbers::readStrict(value);
     if (!strict)
-        return u"not a number: reads as %1"_s.arg(shortest(numbers::readLenient(value)));
+        return u"not a number: reads as %1"_s.arg(numbers::shortest(numbers::readLenient(value)));
     if (isStat && std::abs(std::nearbyint(*strict)) > numbers::Int16Max)
         return u"out of range: counts as %1"_s.arg(numbers::toInt16(*strict));
     return {};

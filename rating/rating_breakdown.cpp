@@ -1,29 +1,18 @@
 #include "rating/rating_breakdown.h"
 
+#include "core/numbers.h"
 #include "core/text_rules.h"
 #include "rating/rating.h"
 #include "rating/rating_rules.h"
 
-#include <QLocale>
-
-#include <charconv>
 #include <cmath>
-#include <iterator>
 
 using namespace Qt::StringLiterals;
 
 namespace mv {
 namespace {
 
-QString shortest(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
-
-// A single precision value as it is shown: the fewest digits that give it back.
-QString shortest(float value)
-{
-    char text[32];
-    const auto written = std::to_chars(std::begin(text), std::end(text), value);
-    return QString::fromLatin1(text, written.ptr - text);
-}
+using numbers::shortest;
 
 // A text as read: the text itself when it shows its number plainly, else the text and what it reads as.
 QString asRead(QStringView text, const QString& number)
@@ -184,7 +173,6 @@ RatingBreakdown explainRecord(const RecordView& record, const FormulaTexts& form
                                                       withEffectBonus, recorder);
     RatingBreakdown breakdown = recorder.take();
     breakdown.total = rating.rating;
-    breakdown.overweight = rating.overweight;
     return breakdown;
 }
 

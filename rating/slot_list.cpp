@@ -11,10 +11,12 @@
 #include <thread>
 #include <vector>
 
-using namespace Qt::StringLiterals;
-
 namespace mv {
 namespace {
+
+// "<rating>[ *] --- <record>"
+constexpr QStringView OverweightMarker = u" *";
+constexpr QStringView RankSeparator = u" --- ";
 
 // recordLineLess, after skipping the exactly equal start of both lines: an equal start is equal when
 // letter case is ignored too, so only the rest decides. Lines of one slot often share long starts.
@@ -134,21 +136,15 @@ Result<RankedSlot> rankSlotFile(const QString& path, const CharacterClass& chara
     return rankSlot(std::move(file).value(), characterClass, formulas, withEffectBonus);
 }
 
-namespace {
-constexpr QStringView RankSeparator = u" --- ";
-} // namespace
-
 QString rankedLineText(int rating, bool overweight, QStringView record)
 {
-    static const QString marker = u" *"_s;
-    static const QString separator = RankSeparator.toString();
     const QString digits = QString::number(rating);
     QString line;
-    line.reserve(digits.size() + marker.size() + separator.size() + record.size());
+    line.reserve(digits.size() + OverweightMarker.size() + RankSeparator.size() + record.size());
     line.append(digits);
     if (overweight)
-        line.append(marker);
-    line.append(separator).append(record);
+        line.append(OverweightMarker);
+    line.append(RankSeparator).append(record);
     return line;
 }
 
