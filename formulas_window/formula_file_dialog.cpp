@@ -74,8 +74,7 @@ FormulaFileDialog::FormulaFileDialog(const Look& look, const QString& folder, Fo
     File1->setAccessibleName(u"Formula files"_s);
     Command1 = makeControl<QPushButton>(this, u"Command1"_s, {2790, 120 + top, 1155, 315},
                                         QString::fromLatin1(look.action));
-    Command2 = makeControl<QPushButton>(this, u"Command2"_s, {2790, 480 + top, 1155, 315},
-                                        u"Cancel"_s);
+    Command2 = makeControl<QPushButton>(this, u"Command2"_s, {2790, 480 + top, 1155, 315}, u"Cancel"_s);
 
     fillFileList();
     setFocusOrder();

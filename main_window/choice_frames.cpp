@@ -51,8 +51,7 @@ void ChoiceFrames::buildClassFrame(QWidget* window)
 
 void ChoiceFrames::buildSlotFrame(QWidget* window)
 {
-    Frame2 = makeControl<QGroupBox>(window, u"Frame2"_s, {1710, 2520, 8655, 825},
-                                    u"Item Slot"_s);
+    Frame2 = makeControl<QGroupBox>(window, u"Frame2"_s, {1710, 2520, 8655, 825}, u"Item Slot"_s);
     m_slots = new QButtonGroup(this);
     for (const Slot& slot : vocabulary::itemSlots()) {
         const TwipsRect place{SlotColumnLefts[slot.number / 2], SlotRowTops[slot.number % 2], 1125, 225};

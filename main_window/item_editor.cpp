@@ -92,8 +92,7 @@ void ItemEditor::buildFields(QWidget* window)
 
 void ItemEditor::buildEffectRating(QWidget* window)
 {
-    Frame3 = makeControl<QGroupBox>(window, u"Frame3"_s, {8970, 120, 1425, 525},
-                                    u"Effect Rating"_s);
+    Frame3 = makeControl<QGroupBox>(window, u"Frame3"_s, {8970, 120, 1425, 525}, u"Effect Rating"_s);
     m_effectRating = new QButtonGroup(this);
     constexpr int OptionLefts[] = {60, 480, 930};
     for (int option = 0; option < 3; ++option) {
@@ -142,8 +141,7 @@ void ItemEditor::buildRatingDisplay(QWidget* window)
 // The weapon values are not rated yet, so their switch and boxes stay out of sight.
 void ItemEditor::buildWeaponsSwitch(QWidget* window)
 {
-    Label3 = makeControl<QLabel>(window, u"Label3"_s, {8100, 750, 705, 465},
-                                 u"Weapons Enable"_s);
+    Label3 = makeControl<QLabel>(window, u"Label3"_s, {8100, 750, 705, 465}, u"Weapons Enable"_s);
     Label3->setWordWrap(true);
     Check4 = makeControl<QCheckBox>(window, u"Check4"_s, {8640, 960, 225, 195});
     Check4->setAccessibleName(Label3->text());

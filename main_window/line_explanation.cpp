@@ -42,11 +42,19 @@ QString toolTip(const QString& line, QStringView record, const RatingContext& co
     return lines.join(u'\n');
 }
 
-QVariant mark(int role, QStringView record)
+void Marks::reset(qsizetype rows)
+{
+    m_found.fill(Found::Unknown, rows);
+}
+
+QVariant Marks::mark(int role, int row, QStringView record) const
 {
     if (role != Qt::DecorationRole && role != Qt::ForegroundRole)
         return {};
-    if (checkRecord(record).isEmpty())
+    Found& found = m_found[row];
+    if (found == Found::Unknown)
+        found = checkRecord(record).isEmpty() ? Found::Nothing : Found::Findings;
+    if (found == Found::Nothing)
         return {};
     if (role == Qt::DecorationRole)
         return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);

@@ -2,6 +2,7 @@
 
 #include "rating/rating_breakdown.h"
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -15,9 +16,19 @@ namespace line_explanation {
 
 QString toolTip(const QString& line, QStringView record, const RatingContext& context);
 
-// The warning icon (DecorationRole) or text colour (ForegroundRole) of a line whose record has findings;
-// nothing for other roles or a record without findings.
-QVariant mark(int role, QStringView record);
+// The warning icon (DecorationRole) or text colour (ForegroundRole) of a list's lines whose records have
+// findings; nothing for other roles or a record without findings. A view asks for both at every paint,
+// so each row's record is checked once, when a view first asks, until the list's lines change.
+class Marks {
+public:
+    // The list now holds `rows` new lines: whatever was found before is forgotten.
+    void reset(qsizetype rows);
+    QVariant mark(int role, int row, QStringView record) const;
+
+private:
+    enum class Found : char { Unknown, Nothing, Findings };
+    mutable QList<Found> m_found;
+};
 
 } // namespace line_explanation
 } // namespace mv

@@ -76,8 +76,7 @@ QStringList focusOrder()
     addRange("check3", 0, RaceCount);
     addRange("Option1", 1, ClassCount);
     addRange("Option3", 0, SlotCount - 1);
-    names << u"List2"_s << u"Command8"_s << u"List4"_s
-          << u"Command7"_s;
+    names << u"List2"_s << u"Command8"_s << u"List4"_s << u"Command7"_s;
     return names;
 }
 
@@ -249,7 +248,7 @@ void MVCalculator::loadSlotItems()
     const int slot = m_choices->selectFileSlot();
     const CharacterClass& characterClass = m_choices->selectedClass();
     const QString caption = u"%1 Slot for %2 Class"_s.arg(vocabulary::itemSlots()[size_t(slot)].caption,
-                                                                     characterClass.name);
+                                                          characterClass.name);
     const RatingContext context{m_formulas.entries(), characterClass, true};
     Result<RankedSlot> ranked = rankSlotFile(slotFilePath(m_appFolder, slot), characterClass, context.formulas,
                                              context.withEffectBonus);
@@ -302,7 +301,7 @@ void MVCalculator::buildReport()
     const std::optional<ReportRow::Choice> choice = m_reportRow->choice();
     if (!choice) {
         failReport(u"Please fill in  Class and Race of the character and the number of items "
-                                  "displayed for each slot."_s);
+                   u"displayed for each slot."_s);
         return;
     }
     const RatingContext context{m_formulas.entries(), choice->characterClass, false};
@@ -322,8 +321,7 @@ void MVCalculator::buildReport()
     lines.reserve(report.value().lines.size());
     for (const ReportLine& line : report.value().lines)
         lines << line.text;
-    m_listArea->showReport(u"Best Items per slot for a %1 %2"_s.arg(choice->race.name,
-                                                                              choice->characterClass.name),
+    m_listArea->showReport(u"Best Items per slot for a %1 %2"_s.arg(choice->race.name, choice->characterClass.name),
                            lines, context);
     Command10->setEnabled(true);
 

@@ -1,6 +1,5 @@
 #include "main_window/report_list_model.h"
 
-#include "main_window/line_explanation.h"
 #include "rating/slot_list.h"
 
 namespace mv {
@@ -16,6 +15,7 @@ void ReportListModel::setReport(const QStringList& lines, RatingContext context)
         m_ranked.append(!header && !line.isEmpty());
         header = line.isEmpty();
     }
+    m_marks.reset(lines.size());
     setLines(lines);
 }
 
@@ -27,7 +27,7 @@ QString ReportListModel::toolTip(int row) const
 
 QVariant ReportListModel::mark(int row, int role) const
 {
-    return ranked(row) ? line_explanation::mark(role, recordOfRankedLine(lines()[row])) : QVariant();
+    return ranked(row) ? m_marks.mark(role, row, recordOfRankedLine(lines()[row])) : QVariant();
 }
 
 } // namespace mv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main_window/line_explanation.h"
 #include "main_window/line_list_model.h"
 #include "rating/rating_breakdown.h"
 
@@ -25,6 +26,7 @@ private:
 
     QList<bool> m_ranked;   // by row: a ranked line, not a header or an empty line
     RatingContext m_context;
+    line_explanation::Marks m_marks;
 };
 
 } // namespace mv

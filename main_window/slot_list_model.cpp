@@ -1,7 +1,5 @@
 #include "main_window/slot_list_model.h"
 
-#include "main_window/line_explanation.h"
-
 #include <utility>
 
 namespace mv {
@@ -21,6 +19,7 @@ void SlotListModel::setRankedSlot(RankedSlot slot, RatingContext context)
     beginResetModel();
     m_slot = std::move(slot);
     m_context = std::move(context);
+    m_marks.reset(m_slot.count());
     findLongestRow([this](int row) { return rankedPrefixLength(m_slot.entry(row)) + m_slot.record(row).size(); });
     endResetModel();
 }
@@ -32,7 +31,7 @@ QString SlotListModel::toolTip(int row) const
 
 QVariant SlotListModel::mark(int row, int role) const
 {
-    return line_explanation::mark(role, m_slot.record(row));
+    return m_marks.mark(role, row, m_slot.record(row));
 }
 
 QString SlotListModel::record(int row) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main_window/line_explanation.h"
 #include "main_window/line_list_model.h"
 #include "rating/rating_breakdown.h"
 #include "rating/slot_list.h"
@@ -31,6 +32,7 @@ protected:
 private:
     RankedSlot m_slot;
     RatingContext m_context;
+    line_explanation::Marks m_marks;
 };
 
 } // namespace mv
