@@ -46,9 +46,9 @@ private slots:
         QCOMPARE(list.rowCount(), WarriorEar.size());
         QCOMPARE(toolTip(list, 0), (QStringList{WarriorEar[0], QString(), u"Rated for Warrior with effect bonus:"_s,
                                                 u"STA: 3 × 10: +30"_s, u"HP: 5 × 2: +10"_s,
-                                                u"Wgt: 0.5 within the limit 10: 0"_s, u"Magic: formula 230 5: +5"_s,
-                                                u"Lore: formula 231 -5: -5"_s,
-                                                u"Effect: Growl, rating 3: formula 226 99: +99"_s, u"Total 139"_s}));
+                                                u"Wgt: 0.5 within the limit 10: 0"_s, u"Magic: formula 230, +5: +5"_s,
+                                                u"Lore: formula 231, -5: -5"_s,
+                                                u"Effect: Growl, rating 3: formula 226, +99: +99"_s, u"Total 139"_s}));
         QCOMPARE(toolTip(list, 2).last(), u"Total 14, overweight"_s);
         for (int row = 0; row < list.rowCount(); ++row) {
             QVERIFY(!list.index(row, 0).data(Qt::DecorationRole).isValid());
@@ -71,7 +71,7 @@ private slots:
         QVERIFY2(contrast(colour, background) >= 4.5, qPrintable(colour.name() + u" on "_s + background.name()));
         QCOMPARE(toolTip(list, 1).mid(toolTip(list, 1).indexOf(u"Total 3"_s)),
                  (QStringList{u"Total 3"_s, QString(), u"Not read as written:"_s,
-                              u"column 16: STRR=5: no key that the rules read"_s}));
+                              u"column 16: STRR=5: no key that the rules read: did you mean \"STR=\"?"_s}));
         QVERIFY(!list.index(0, 0).data(Qt::DecorationRole).isValid());
     }
 
