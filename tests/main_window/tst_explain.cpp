@@ -75,6 +75,41 @@ private slots:
         QVERIFY(!list.index(0, 0).data(Qt::DecorationRole).isValid());
     }
 
+    // A line that no class may use because of a typo is not listed: the caption label names it, with
+    // a warning mark inside the label, and says the same to assistive technology.
+    void unlistedLinesNamedByTheCaption()
+    {
+        const QString misspelt = u"Ring of <b>Classes</b>; STR=5; Clases=All; Race=All; "_s;
+        const QString unknownToken = u"Ring of Nobody; AC=1; Classes=WRR; Race=All; "_s;
+        const QString oneToken = u"Paladin's Ring; AC=1; Classes=WRR, PAL; Race=All; "_s;
+        m_calculator->writeFile(u"itemdata/ear.txt"_s,
+                                (AmberEarring + u"\r\n"_s + misspelt + u"\r\n"_s + oneToken + u"\r\n"_s + unknownToken)
+                                    .toUtf8());
+        m_calculator->click(u"Command1"_s);
+        QCOMPARE(m_calculator->lines(u"List2"_s), QStringList{u"43 --- "_s + AmberEarring});
+        QCOMPARE(m_calculator->caption(), u"Ear Slot for Warrior Class"_s);
+
+        const auto* caption = m_calculator->control<QLabel>(u"Slot"_s);
+        const QStringList notes{
+            u"Not listed, as no class may use them:"_s, u"Line 2: Ring of <b>Classes</b>"_s,
+            u"  column 32: Clases=All: no key that the rules read: did you mean \"Classes=\"?"_s,
+            u"  column 54: Classes=: missing: no class can use the item"_s, u"Line 4: Ring of Nobody"_s,
+            u"  column 23: Classes=WRR: no class token: WRR"_s};
+        QCOMPARE(caption->accessibleDescription().split(u'\n'), notes);
+        QCOMPARE(caption->toolTip(), u"<p style='white-space:pre'>%1</p>"_s.arg(notes.join(u'\n').toHtmlEscaped()));
+        const QList<QLabel*> marks = caption->findChildren<QLabel*>();
+        QCOMPARE(marks.size(), 1);
+        QVERIFY(marks.first()->isVisible() && !marks.first()->pixmap().isNull());
+        QVERIFY(caption->rect().contains(marks.first()->geometry()));
+
+        // A file whose every line has a class: no mark and no notes.
+        m_calculator->writeFile(u"itemdata/ear.txt"_s, AmberEarring.toUtf8());
+        m_calculator->click(u"Command1"_s);
+        QVERIFY(!marks.first()->isVisible());
+        QCOMPARE(caption->toolTip(), QString());
+        QCOMPARE(caption->accessibleDescription(), QString());
+    }
+
     // The report's lines explain their ratings without effect bonus; its headers show themselves.
     void reportToolTips()
     {
