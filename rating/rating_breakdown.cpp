@@ -98,7 +98,7 @@ public:
 
     void effect(const rules::EffectStep& step, std::int64_t before, std::int64_t after)
     {
-        const int index = formula::EffectBase + step.rating;
+        const int index = formula::effectEntry(step.rating);
         const QString name = step.name.toString();
         // The record's text of the rating where it shows no plain number: "Haste, rating "2.4" reads 2".
         const QString rating = u"%1, rating %2"_s.arg(

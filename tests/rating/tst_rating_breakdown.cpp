@@ -22,7 +22,7 @@ using mv::test::formulasWith;
 namespace {
 
 constexpr int WarriorLimit = 7;   // formula entry of the Warrior's weight limit
-constexpr int MagicAmount = 230;
+constexpr int MagicAmount = formula::MagicAmount;
 
 const CharacterClass& warrior() { return *vocabulary::classByNumber(1); }
 
@@ -259,7 +259,7 @@ private slots:
     {
         QFETCH(QString, record);
         QFETCH(QString, amount);
-        const FormulaTexts formulas = formulasWith({{MagicAmount, amount}, {233, amount}});
+        const FormulaTexts formulas = formulasWith({{MagicAmount, amount}, {formula::NoRentAmount, amount}});
         for (const Variant variant : {Variant::Editor, Variant::WithBonus, Variant::WithoutBonus}) {
             const RatingBreakdown explained = explain(record, formulas, variant);
             QCOMPARE(explained.result(), rating(record, formulas, variant));
