@@ -82,7 +82,7 @@ public:
         const QString& text = m_formulas[size_t(flag.formulaIndex)];
         const double amount = numbers::readLenient(text);
         const QString arithmetic =
-            u"formula %1 %2"_s.arg(flag.formulaIndex).arg(asRead(text, shortest(amount))) + roundingNote(before, after, amount);
+            u"formula %1 %2"_s.arg(QString::number(flag.formulaIndex), asRead(text, shortest(amount))) + roundingNote(before, after, amount);
         add(RatingTerm::Kind::Flag, flag.token, arithmetic, after - before,
             {{u"formula"_s, flag.formulaIndex}, {u"formulaText"_s, text}});
     }
@@ -97,8 +97,8 @@ public:
         case rules::EffectOutcome::Added: {
             const QString& text = m_formulas[size_t(index)];
             const double amount = numbers::readLenient(text);
-            arithmetic = u"%1, rating %2: formula %3 %4"_s.arg(name, QString::number(effectRating)).arg(index)
-                             .arg(asRead(text, shortest(amount)))
+            arithmetic = u"%1, rating %2: formula %3 %4"_s.arg(name, QString::number(effectRating), QString::number(index),
+                                                               asRead(text, shortest(amount)))
                          + roundingNote(before, after, amount);
             break;
         }

@@ -108,7 +108,7 @@ private slots:
             QVERIFY2(file, qPrintable(name));
             for (qsizetype index = 0; index < file.value().count(); ++index) {
                 const QString line = file.value().line(index).toString();
-                const QString where = u"%1:%2: "_s.arg(name).arg(index + 1);
+                const QString where = u"%1:%2: "_s.arg(name, QString::number(index + 1));
                 QCOMPARE(where + findingLines(line).join(u"; "_s), where);
                 const QString composed = composeRecord(draftFromRecord(line));
                 QCOMPARE(where + findingLines(composed).join(u"; "_s), where);

@@ -250,7 +250,7 @@ private slots:
                     const RatingBreakdown explained = explain(record, formulas, variant);
                     if (explained.result() != rating(record, formulas, variant)
                         || (explained.playable && sumOfTerms(explained) != explained.total))
-                        QFAIL(qPrintable(u"seed %1: %2"_s.arg(seed).arg(record)));
+                        QFAIL(qPrintable(u"seed %1: %2"_s.arg(QString::number(seed), record)));
                 }
             }
         }
