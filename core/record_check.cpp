@@ -72,6 +72,9 @@ QString effectFault(QStringView value)
     const std::optional<double> strict = numbers::readStrict(rating);
     if (!strict || (*strict != 1 && *strict != 2 && *strict != 3))
         return u"effect rating \"%1\" is not 1, 2 or 3: no effect bonus"_s.arg(text::trimBlanks(rating));
+    // The rating adds the bonus all the same; the editor shows such a piece with an empty name box.
+    if (text::trimBlanks(value.first(comma)).isEmpty())
+        return u"an effect rating without an effect name"_s;
     return {};
 }
 

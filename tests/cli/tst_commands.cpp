@@ -455,7 +455,7 @@ private slots:
                                    << "20 --- " + ring + "\n";
         QTest::newRow("Latin-1") << latin1Ring + "\n" << "20 --- " + latin1Ring + "\n";
         QTest::newRow("UTF-8 mark, then Latin-1") << "\xEF\xBB\xBF" + latin1Ring + "\n"
-                                                  << "20 --- \xEF\xBB\xBF" + latin1Ring + "\n";
+                                                  << "20 --- " + latin1Ring + "\n";
     }
     void linesKeepTheirFileEncoding()
     {

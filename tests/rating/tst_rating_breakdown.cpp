@@ -91,9 +91,9 @@ QStringList corpusLines()
             QFile file(folder.filePath(name));
             if (!file.open(QIODevice::ReadOnly))
                 continue;
-            const TextLines read = TextLines::fromBytes(file.readAll());
-            for (qsizetype index = 0; index < read.count(); ++index)
-                lines << read.line(index).toString();
+            const Result<TextLines> read = TextLines::fromBytes(file.readAll());
+            for (qsizetype index = 0; read && index < read.value().count(); ++index)
+                lines << read.value().line(index).toString();
         }
     }
     return lines;
