@@ -3,11 +3,8 @@
 # Usage: ./run.sh [-j N] [mvcalc's options...]   (-j: parallel build jobs, default all cores)
 set -euo pipefail
 cd "$(dirname "$0")"
-jobs=$(nproc)
-if [ "${1:-}" = "-j" ]; then
-    jobs=$2
-    shift 2
-fi
+source scripts/job_count.sh "$@"
+set -- "${arguments[@]}"
 scripts/setup.sh build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --parallel "$jobs" --target mvcalc mvcalc-cli

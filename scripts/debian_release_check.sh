@@ -6,11 +6,8 @@
 # Usage: scripts/debian_release_check.sh [-j N] RELEASE   (trixie, sid, bookworm; as root, else skipped)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
-if [ "${1:-}" = "-j" ]; then
-    jobs=$2
-    shift 2
-fi
+source scripts/job_count.sh "$@"
+set -- "${arguments[@]}"
 [ $# -eq 1 ] || { echo "usage: $0 [-j N] RELEASE" >&2; exit 2; }
 release=$1
 source scripts/debian_root.sh

@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 remove_debian_roots() {
     local root
     for root in "${made_roots[@]}"; do
-        for mount in "$root/dev/shm" "$root/proc"; do
+        for mount in "$root/dev/pts" "$root/dev/shm" "$root/proc"; do
             mountpoint -q "$mount" && umount -l "$mount"
         done
         rm -rf --one-file-system "$root" "$root.log"
@@ -25,7 +25,7 @@ remove_debian_roots() {
 trap remove_debian_roots EXIT
 
 # make_debian_root RELEASE: sets root to a fresh root of RELEASE (bookworm, trixie, sid) with its apt
-# lists read, /proc and /dev/shm mounted.
+# lists read, /proc, /dev/pts and /dev/shm mounted.
 make_debian_root() {
     local release=$1 mirror=${MVCALC_DEBIAN_MIRROR:-http://deb.debian.org/debian}
     mkdir -p "$roots"
@@ -39,7 +39,8 @@ make_debian_root() {
     [ "$release" != sid ] || echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/90snapshot"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
     mount -t proc proc "$root/proc"
-    mkdir -p "$root/dev/shm"
+    mkdir -p "$root/dev/pts" "$root/dev/shm"
+    mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
     mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
     inside apt-get update -qq 2>/dev/null
 }

@@ -7,11 +7,8 @@
 #        the .deb lands in it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
-if [ "${1:-}" = "-j" ]; then
-    jobs=$2
-    shift 2
-fi
+source scripts/job_count.sh "$@"
+set -- "${arguments[@]}"
 scripts/setup.sh package
 build=$(realpath -m "${1:-build-package}")
 # The second build lies where the first does, relative to its sources (moc writes its includes relative).
