@@ -68,7 +68,7 @@ QStringList asText(const QString& path, const Explained& line)
                                      amount.rightJustified(amountWidth));
     };
 
-    QStringList lines{u"%1:%2: %3"_s.arg(path).arg(line.lineNumber).arg(line.record), breakdownHeading(breakdown)};
+    QStringList lines{u"%1:%2: %3"_s.arg(path, QString::number(line.lineNumber), line.record), breakdownHeading(breakdown)};
     if (!line.usable)
         lines << u"  (%1 may not use it: the ranking leaves it out)"_s.arg(breakdown.className);
     for (const RatingTerm& term : breakdown.terms)
@@ -95,7 +95,8 @@ int explainRecords(const Arguments& arguments, const QString& appFolder, const F
     QList<qsizetype> chosen;
     if (arguments.lineNumber > 0) {
         if (arguments.lineNumber > lines.count()) {
-            writeError(err, u"%1 has no line %2 (it has %3)"_s.arg(path).arg(arguments.lineNumber).arg(lines.count()));
+            writeError(err, u"%1 has no line %2 (it has %3)"_s.arg(path, QString::number(arguments.lineNumber),
+                                                                  QString::number(lines.count())));
             return ExitFileError;
         }
         chosen << arguments.lineNumber - 1;

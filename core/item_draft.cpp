@@ -70,7 +70,7 @@ QString composeRecord(const ItemDraft& draft)
         if (!draft.boxes[box].isEmpty())
             record += fields[box].caption + u'=' + draft.boxes[box] + u"; "_s;
     }
-    if (const QString& effectName = draft.boxes[EffectNameBox]; !effectName.isEmpty()) {
+    if (const QString& effectName = draft.boxes[EffectNameBox]; !effectName.isEmpty() || draft.kept.namelessEffect) {
         const bool chosen = draft.effectOption >= 0 && draft.effectOption < EffectRatingCount;
         const QString rating = chosen ? QString::number(draft.effectOption + 1)
                                       : draft.kept.effectRating.value_or(u"1"_s);
@@ -107,6 +107,7 @@ ItemDraft draftFromRecord(QStringView record)
              [&](const Race& r) { return view.namesRace(r); });
     if (const std::optional<Effect> effect = view.effect()) {
         draft.boxes[EffectNameBox] = effect->name.toString();
+        draft.kept.namelessEffect = effect->name.isEmpty();
         draft.effectOption = effect->option();
         if (draft.effectOption < 0)
             draft.kept.effectRating = effectRatingText(*view.value(recordkeys::Effect));

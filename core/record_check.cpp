@@ -295,7 +295,7 @@ QList<RecordFinding> checkRecord(QStringView line)
 
 QString findingText(const RecordFinding& finding)
 {
-    return u"column %1: %2: %3"_s.arg(finding.column).arg(finding.piece, finding.reason);
+    return u"column %1: %2: %3"_s.arg(QString::number(finding.column), finding.piece, finding.reason);
 }
 
 QJsonObject findingJson(const RecordFinding& finding)

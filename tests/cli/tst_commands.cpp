@@ -16,6 +16,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString fixtures = testsupport::testData();
@@ -381,6 +383,56 @@ private slots:
         QVERIFY2(noFolder.err.contains("The item folder"), noFolder.err.constData());
     }
 
+    // "%1" to "%9" in a file name, an item name or an effect name are printed as they stand, never
+    // taken for the place of another text.
+    void placeholdersInNamesStayThemselves_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("printed");  // "{}" stands for the file's path
+
+        QList<QByteArray> formulaLines = testsupport::readBytes(MVCALC_SHIPPED_DATA "/formula/standard.for").split('\n');
+        formulaLines[0] = "999===+20\r";
+        const QByteArray badFormulas = formulaLines.join('\n');
+        for (int digit = 1; digit <= 9; ++digit) {
+            const QString mark = u'%' + QString::number(digit);
+            const QString other = u'%' + QString::number(digit % 9 + 1);
+            const QString name = u"x"_s + mark + u"y"_s + other + u".txt"_s;
+            const QString record = u"Ring "_s + mark + u" of "_s + other + u"; STRR=5; Effect=Haste "_s + mark
+                                   + u" of "_s + other + u", 2; Classes=All; Race=All; "_s;
+            const QByteArray contents = record.toUtf8() + "\r\n";
+            const QStringList explain{"explain", "--class", "Warrior", "--data", MVCALC_SHIPPED_DATA, "--file", "{}"};
+            QTest::addRow("check, %s", qPrintable(mark))
+                << name << contents << QStringList{"check", "--file", "{}"}
+                << QStringList{"{}:1: STRR=5: no key that the rules read\n"};
+            QTest::addRow("explain, %s", qPrintable(mark))
+                << name << contents << explain + QStringList{"--line", "1"}
+                << QStringList{u"{}:1: "_s + record + u'\n', u"Effect  Haste "_s + mark + u" of "_s + other
+                                                                 + u", rating 2: formula 225 "_s};
+            QTest::addRow("explain, no such line, %s", qPrintable(mark))
+                << name << contents << explain + QStringList{"--line", "2"} << QStringList{"{} has no line 2 (it has 1)"};
+            QTest::addRow("formula file, %s", qPrintable(mark))
+                << name << badFormulas << QStringList{"rank", "--class", "Warrior", "--slot", "Ear", "--formulas", "{}"}
+                << QStringList{"{}, line 1: the index \"999\" is not between 0 and 234"};
+        }
+    }
+    void placeholdersInNamesStayThemselves()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, contents);
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, printed);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(name);
+        QVERIFY(testsupport::writeBytes(path, contents));
+        const CliRun run = testsupport::runCli(arguments.replaceInStrings(u"{}"_s, path));
+        for (QString text : printed) {
+            text.replace(u"{}"_s, path);
+            QVERIFY2((run.out + run.err).contains(text.toUtf8()), (run.out + run.err).constData());
+        }
+    }
+
     void pipeIsRefusedWithoutWaiting()
     {
         QTemporaryDir folder;
@@ -436,7 +488,7 @@ private slots:
                                    << "20 --- " + ring + "\n";
         QTest::newRow("Latin-1") << latin1Ring + "\n" << "20 --- " + latin1Ring + "\n";
         QTest::newRow("UTF-8 mark, then Latin-1") << "\xEF\xBB\xBF" + latin1Ring + "\n"
-                                                  << "20 --- \xEF\xBB\xBF" + latin1Ring + "\n";
+                                                  << "20 --- " + latin1Ring + "\n";
     }
     void linesKeepTheirFileEncoding()
     {

@@ -60,6 +60,12 @@ private slots:
         QTest::newRow("comma in the effect name")
             << u"Ring; Effect=Fire, Ice, 2; "_s + tail
             << QStringList{u"column 7: Effect=Fire, Ice, 2: effect rating \"Ice, 2\" read as 0, not 1, 2 or 3: no effect bonus"_s};
+        QTest::newRow("effect rating without a name")
+            << u"Ring; Effect=, 2; "_s + tail
+            << QStringList{u"column 7: Effect=, 2: an effect rating without an effect name"_s};
+        QTest::newRow("effect rating after a blank name")
+            << u"Ring; Effect= , 3; "_s + tail
+            << QStringList{u"column 7: Effect= , 3: an effect rating without an effect name"_s};
         QTest::newRow("class typo") << u"Ring; Classes=WRR, PAL; Race=All; "_s
                                     << QStringList{u"column 7: Classes=WRR, PAL: no class token: WRR"_s};
         QTest::newRow("race typo") << u"Ring; Classes=All; Race=HUM, ELVE; "_s
@@ -168,7 +174,7 @@ private slots:
             QVERIFY2(file, qPrintable(name));
             for (qsizetype index = 0; index < file.value().count(); ++index) {
                 const QString line = file.value().line(index).toString();
-                const QString where = u"%1:%2: "_s.arg(name).arg(index + 1);
+                const QString where = u"%1:%2: "_s.arg(name, QString::number(index + 1));
                 QCOMPARE(where + findingLines(line).join(u"; "_s), where);
                 const QString composed = composeRecord(draftFromRecord(line));
                 QCOMPARE(where + findingLines(composed).join(u"; "_s), where);

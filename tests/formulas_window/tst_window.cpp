@@ -390,7 +390,8 @@ void FormulasWindowTest::tabbingIntoTheListKeepsTheTypedName()
     for (const char* opener : {"Command1", "Command2"}) {
         QTest::mouseClick(button(m_window, opener), Qt::LeftButton);
         QWidget* dialog = openFormulaDialog();
-        QApplication::setActiveWindow(dialog);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
         auto* nameBox = dialog->findChild<QLineEdit*>(u"Text1"_s);
         auto* files = dialog->findChild<QListWidget*>(u"File1"_s);
         nameBox->setFocus();

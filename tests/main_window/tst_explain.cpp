@@ -152,6 +152,33 @@ private slots:
         QCOMPARE(display->toolTip().split(u'\n').last(), u"Total 14, overweight"_s);
     }
 
+    // "%1" to "%9" in an item or effect name stand in the tooltips as written.
+    void placeholdersInToolTips_data()
+    {
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QString>("other");
+        for (int digit = 1; digit <= 9; ++digit)
+            QTest::addRow("%%%d", digit) << u'%' + QString::number(digit) << u'%' + QString::number(digit % 9 + 1);
+    }
+    void placeholdersInToolTips()
+    {
+        QFETCH(QString, mark);
+        QFETCH(QString, other);
+        const QString effect = u"Haste "_s + mark + u" of "_s + other;
+        const QString record = u"Ring "_s + mark + u" of "_s + other + u"; STR=1; Effect="_s + effect
+                               + u", 2; Classes=All; Race=All; "_s;
+        m_calculator->writeFile(u"itemdata/ear.txt"_s, (record + u"\r\n"_s).toUtf8());
+        m_calculator->click(u"Command1"_s);
+        const QStringList tip = toolTip(model(u"List2"_s), 0);
+        QVERIFY2(tip.first().endsWith(u" --- "_s + record), qPrintable(tip.first()));
+        const QString effectLine = u"Effect: "_s + effect + u", rating 2: formula 225 "_s;
+        QVERIFY2(tip.join(u'\n').contains(effectLine), qPrintable(tip.join(u'\n')));
+
+        m_calculator->clickLine(0);
+        const QString display = m_calculator->control<QLabel>(u"Label5"_s)->toolTip();
+        QVERIFY2(display.contains(effectLine), qPrintable(display));
+    }
+
 private:
     const QAbstractItemModel& model(const QString& list) const
     {

@@ -60,7 +60,7 @@ void PdfPrintTest::pagesFitOnLandscapePaper()
     const QString path = m_folder.filePath(paper.key() + u".pdf"_s);
     QStringList lines;
     for (int number = 1; number <= 122; ++number)
-        lines << u"%1 --- Item number %2; STR=5; Wgt=0.1; Classes=All; Race=All;"_s.arg(2000 - number).arg(number);
+        lines << u"%1 --- Item number %2; STR=5; Wgt=0.1; Classes=All; Race=All;"_s.arg(QString::number(2000 - number), QString::number(number));
     QMarginsF margins;
     {
         QPdfWriter writer(path);

@@ -100,9 +100,9 @@ QStringList corpusLines()
             QFile file(folder.filePath(name));
             if (!file.open(QIODevice::ReadOnly))
                 continue;
-            const TextLines read = TextLines::fromBytes(file.readAll());
-            for (qsizetype index = 0; index < read.count(); ++index)
-                lines << read.line(index).toString();
+            const Result<TextLines> read = TextLines::fromBytes(file.readAll());
+            for (qsizetype index = 0; read && index < read.value().count(); ++index)
+                lines << read.value().line(index).toString();
         }
     }
     return lines;
@@ -280,7 +280,7 @@ private slots:
                     const RatingBreakdown explained = explain(record, formulas, variant);
                     if (explained.result() != rating(record, formulas, variant)
                         || (explained.playable && sumOfTerms(explained) != explained.total))
-                        QFAIL(qPrintable(u"seed %1: %2"_s.arg(seed).arg(record)));
+                        QFAIL(qPrintable(u"seed %1: %2"_s.arg(QString::number(seed), record)));
                 }
             }
         }
