@@ -90,6 +90,16 @@ FormulaTexts generatedFormulas(int seed)
     return formulas;
 }
 
+// The lines of a slot file's bytes; none when they do not decode.
+QStringList linesOf(const QByteArray& bytes)
+{
+    const Result<TextLines> read = TextLines::fromBytes(bytes);
+    QStringList lines;
+    for (qsizetype index = 0; read && index < read.value().count(); ++index)
+        lines << read.value().line(index).toString();
+    return lines;
+}
+
 // Every line of the fuzz targets' seed files, read as slot files.
 QStringList corpusLines()
 {
@@ -100,9 +110,7 @@ QStringList corpusLines()
             QFile file(folder.filePath(name));
             if (!file.open(QIODevice::ReadOnly))
                 continue;
-            const Result<TextLines> read = TextLines::fromBytes(file.readAll());
-            for (qsizetype index = 0; read && index < read.value().count(); ++index)
-                lines << read.value().line(index).toString();
+            lines << linesOf(file.readAll());
         }
     }
     return lines;
@@ -126,14 +134,7 @@ QStringList contradictions(const QString& record, const FormulaTexts& formulas)
     return testsupport::findingContradictions(findings, terms);
 }
 
-QStringList edgePieceLines()
-{
-    const TextLines read = TextLines::fromBytes(testsupport::readBytes(testsupport::edgePiecesFile()));
-    QStringList lines;
-    for (qsizetype index = 0; index < read.count(); ++index)
-        lines << read.line(index).toString();
-    return lines;
-}
+QStringList edgePieceLines() { return linesOf(testsupport::readBytes(testsupport::edgePiecesFile())); }
 
 } // namespace
 
