@@ -132,7 +132,7 @@ QPushButton* FormulasWindowTest::button(QWidget* window, const char* name) const
 void FormulasWindowTest::checkOneStopBox(const QString& title, const QStringList& fragments) const
 {
     QCOMPARE(m_boxes.shown.size(), 1);
-    const QString& shown = m_boxes.shown[0];
+    const QString& shown = m_boxes.firstShown();
     QVERIFY2(shown.startsWith(ScriptedMessageBoxes::entry(title, Icon::Stop, QString())), qPrintable(shown));
     for (const QString& fragment : fragments)
         QVERIFY2(shown.contains(fragment), qPrintable(shown));
