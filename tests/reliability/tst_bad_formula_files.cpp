@@ -1,13 +1,16 @@
 // Formula files cut off, mangled or replaced by other things, loaded through the formulas window's load
 // dialog and by the command-line tool: loading is all or nothing, with a message that names the file
 // and the line; odd but whole files load, and save back unchanged.
-#include "formulas_window_fixture.h"
 #include "tests/support/cli_run.h"
+#include "tests/support/formula_dialogs.h"
+#include "tests/support/formulas_window_fixture.h"
 
 #include <QtTest>
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
