@@ -194,4 +194,4 @@ private:
 };
 
 QTEST_MAIN(ExplainTest)
-#include "tst_explain.moc"
+#include "tst_line_explanation.moc"

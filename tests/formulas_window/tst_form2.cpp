@@ -652,4 +652,4 @@ void FormulasWindowTest::textsThatAreNoNumberAreAmber()
 }
 
 QTEST_MAIN(FormulasWindowTest)
-#include "tst_window.moc"
+#include "tst_form2.moc"
