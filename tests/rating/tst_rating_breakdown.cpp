@@ -128,7 +128,7 @@ QStringList contradictions(const QString& record, const FormulaTexts& formulas)
 
 QStringList edgePieceLines()
 {
-    const TextLines read = TextLines::fromBytes(testsupport::readBytes(testsupport::edgePiecesFile()));
+    const TextLines read = TextLines::fromBytes(testsupport::readBytes(testsupport::edgePiecesFile())).value();
     QStringList lines;
     for (qsizetype index = 0; index < read.count(); ++index)
         lines << read.line(index).toString();
