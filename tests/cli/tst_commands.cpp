@@ -409,7 +409,7 @@ private slots:
             QTest::addRow("explain, %s", qPrintable(mark))
                 << name << contents << explain + QStringList{"--line", "1"}
                 << QStringList{u"{}:1: "_s + record + u'\n', u"Effect  Haste "_s + mark + u" of "_s + other
-                                                                 + u", rating 2: formula 225, "_s};
+                                                                 + u", rating 2: formula 225, +50"_s};
             QTest::addRow("explain, no such line, %s", qPrintable(mark))
                 << name << contents << explain + QStringList{"--line", "2"} << QStringList{"{} has no line 2 (it has 1)"};
             QTest::addRow("formula file, %s", qPrintable(mark))

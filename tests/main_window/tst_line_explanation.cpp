@@ -172,7 +172,7 @@ private slots:
         const QStringList tip = toolTip(model(u"List2"_s), 0);
         QVERIFY(!tip.isEmpty());
         QVERIFY2(tip.first().endsWith(u" --- "_s + record), qPrintable(tip.first()));
-        const QString effectLine = u"Effect: "_s + effect + u", rating 2: formula 225, "_s;
+        const QString effectLine = u"Effect: "_s + effect + u", rating 2: formula 225, +50"_s;
         QVERIFY2(tip.join(u'\n').contains(effectLine), qPrintable(tip.join(u'\n')));
 
         m_calculator->clickLine(0);
