@@ -118,7 +118,7 @@ void ListArea::clearReport()
     m_report->setReport({}, {});
 }
 
-void ListArea::showReport(const QString& caption, const QStringList& lines, RatingContext context)
+void ListArea::showReport(const QString& caption, const QList<ReportLine>& lines, RatingContext context)
 {
     setCaption(List4, caption);
     m_report->setReport(lines, std::move(context));

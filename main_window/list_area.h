@@ -3,6 +3,7 @@
 #include "main_window/caption_notes.h"
 #include "main_window/slot_list_model.h"
 #include "rating/rating_breakdown.h"
+#include "rating/report.h"
 
 #include <QObject>
 #include <QStringList>
@@ -34,7 +35,7 @@ public:
     void showSlot(const QString& caption, RankedSlot slot, RatingContext context);
 
     void clearReport();
-    void showReport(const QString& caption, const QStringList& lines, RatingContext context);
+    void showReport(const QString& caption, const QList<ReportLine>& lines, RatingContext context);
 
     // The notes of the caption label on the list shown under it; a new caption clears them.
     CaptionNotes& captionNotes() { return *m_captionNotes; }

@@ -317,12 +317,8 @@ void MVCalculator::buildReport()
     Label9->setText(u" %1"_s.arg(choice->characterClass.number));
     if (!files.isEmpty())
         Label10->setText(files.last());
-    QStringList lines;
-    lines.reserve(report.value().lines.size());
-    for (const ReportLine& line : report.value().lines)
-        lines << line.text;
     m_listArea->showReport(u"Best Items per slot for a %1 %2"_s.arg(choice->race.name, choice->characterClass.name),
-                           lines, context);
+                           report.value().lines, context);
     Command10->setEnabled(true);
 
     QStringList unreadable;

@@ -3,8 +3,11 @@
 #include "main_window/line_explanation.h"
 #include "main_window/line_list_model.h"
 #include "rating/rating_breakdown.h"
+#include "rating/report.h"
 
 #include <QList>
+
+#include <optional>
 
 namespace mv {
 
@@ -15,16 +18,17 @@ class ReportListModel : public TextLineModel {
 public:
     using TextLineModel::TextLineModel;
 
-    void setReport(const QStringList& lines, RatingContext context);
+    void setReport(const QList<ReportLine>& lines, RatingContext context);
 
 protected:
     QString toolTip(int row) const override;
     QVariant mark(int row, int role) const override;
 
 private:
-    bool ranked(int row) const { return row < m_ranked.size() && m_ranked[row]; }
+    // The record of a ranked line; nothing for a header or an empty line.
+    std::optional<QStringView> record(int row) const;
 
-    QList<bool> m_ranked;   // by row: a ranked line, not a header or an empty line
+    QList<qsizetype> m_recordStarts;   // by row, as the report gave them
     RatingContext m_context;
     line_explanation::Marks m_marks;
 };

@@ -65,7 +65,8 @@ void appendTakenLines(QList<ReportLine>& lines, const RankedSlot& ranked, const 
             __builtin_prefetch(ranked.record(index + Ahead).utf16());
         if (!RecordView(ranked.record(index)).takenForRace(race))
             continue;
-        lines.append({ranked.rankedLine(index), ranked.encoding()});
+        const QString line = ranked.rankedLine(index);
+        lines.append({line, ranked.encoding(), line.size() - ranked.record(index).size()});
         --remaining;
     }
 }
@@ -83,13 +84,13 @@ Result<Report> buildReport(const QString& itemFolder, const CharacterClass& char
     Report report;
     report.files = files.value();
     for (const QString& name : files.value()) {
-        report.lines.append({slotHeader(name), Encoding::Utf8});
+        report.lines.append({slotHeader(name), Encoding::Utf8, -1});
         const Result<RankedSlot> ranked = rankSlotFile(folder.filePath(name), characterClass, formulas, false);
         if (ranked)
             appendTakenLines(report.lines, ranked.value(), race, count);
         else
             report.unreadable.append(ranked.error());
-        report.lines.append({QString(), Encoding::Utf8});
+        report.lines.append({QString(), Encoding::Utf8, -1});
     }
     return report;
 }

@@ -16,6 +16,10 @@ namespace mv {
 struct ReportLine {
     QString text;
     Encoding encoding = Encoding::Utf8;
+    // Where a ranked line's record begins in its text; none for a slot header or the empty line that
+    // closes a section.
+    qsizetype recordStart = -1;
+    bool ranked() const { return recordStart >= 0; }
 };
 
 struct Report {

@@ -209,6 +209,10 @@ private slots:
         QCOMPARE(lines[1].text, u"3 --- Anneau d'\u00e9t\u00e9; AC=1; Classes=All; Race=All; ");
         QCOMPARE(lines[1].encoding, Encoding::Latin1);
         QCOMPARE(lines[0].encoding, Encoding::Utf8);
+        // The sections come as data: a ranked line knows where its record starts, a header and the
+        // closing empty line have none.
+        QVERIFY(!lines[0].ranked() && lines[1].ranked() && !lines[2].ranked());
+        QCOMPARE(lines[1].text.sliced(lines[1].recordStart), u"Anneau d'\u00e9t\u00e9; AC=1; Classes=All; Race=All; ");
     }
 };
 
