@@ -261,7 +261,8 @@ void Form2::showWindow()
 
 void Form2::loadStandardFormulas()
 {
-    if (const Status failure = loadFormulaFile(m_formulas, standardFormulaPath(m_appFolder)))
+    const QString path = standardFormulaPath(m_appFolder);
+    if (const Status failure = unlessOutOfMemory(path, u"load the formulas"_s, [&] { return loadFormulaFile(m_formulas, path); }))
         reportLoadError(*failure);
 }
 
