@@ -1,4 +1,5 @@
 #include "tests/support/cli_run.h"
+#include "tests/support/reading_agreement.h"
 #include "tests/support/test_data.h"
 
 #include <QDir>
@@ -6,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -239,7 +241,7 @@ private slots:
                "Rated for Warrior with effect bonus:\n"
                "  STA     5 × 10                                    +50\n"
                "  Wgt     12 over the limit 10 by 2, 2 pounds × -3   -6\n"
-               "  Effect  Glow, rating 3: formula 226 99            +99\n"
+               "  Effect  Glow, rating 3: formula 226, +99          +99\n"
                "  Total                                             143  overweight\n"
             << QString();
         QTest::newRow("every line of an item name, without effect bonus")
@@ -248,8 +250,8 @@ private slots:
                           "Rated for Warrior without effect bonus:\n"
                           "  Wgt    \"1,5\" reads 1 within the limit 10  0\n"
                           "  Total                                     0\n"
-                          "  column 13: STRR=5: no key that the rules read\n"
-                          "  column 21: Wgt=1,5: not a number: reads as 1\n"
+                          "  column 13: STRR=5: no key that the rules read: did you mean \"STR=\"?\n"
+                          "  column 21: Wgt=1,5: not a number: read as 1\n"
                           "\n"
                           "@/typos.txt:2: Amber Stud; STR=2; Effect=Haste; Classes=WRR, PAL; Race=All; \n"
                           "Rated for Warrior without effect bonus:\n"
@@ -305,6 +307,37 @@ private slots:
         QCOMPARE(stat.value("product").toInt(), 50);
     }
 
+    // Seen from outside: for every line of the edge pieces, no finding of explain --json contradicts
+    // the terms of the same line, and findings name what the rating read.
+    void explainedFindingsAgreeWithTheirTerms()
+    {
+        const QString edges = testsupport::edgePiecesFile();
+        const int lineCount = int(testsupport::readBytes(edges).count('\n'));
+        QVERIFY(lineCount > 50);
+        QMap<QString, QJsonObject> firstFindings;
+        for (int line = 1; line <= lineCount; ++line) {
+            const CliRun run = testsupport::runCli(
+                {"explain", "--class", "Warrior", "--file", edges, "--line", QString::number(line), "--json"});
+            QCOMPARE(run.exitCode, 0);
+            const QJsonObject object = QJsonDocument::fromJson(run.out).object();
+            const QJsonArray findings = object.value("findings").toArray();
+            const QStringList contradictions =
+                testsupport::findingContradictions(findings, object.value("terms").toArray());
+            QVERIFY2(contradictions.isEmpty(),
+                     qPrintable(object.value("record").toString() + QLatin1Char('\n') + contradictions.join(u'\n')));
+            if (!findings.isEmpty())
+                firstFindings.insert(object.value("record").toString().section(u';', 0, 0), findings.first().toObject());
+        }
+        const QJsonObject effect = firstFindings.value("Effect '2.4'");
+        QCOMPARE(effect.value("readAs").toDouble(), 2.0);
+        QCOMPARE(effect.value("effectBonus").toBool(), true);
+        QCOMPARE(firstFindings.value("Effect '3.5'").value("effectBonus").toBool(), false);
+        const QJsonObject misspelt = firstFindings.value("Misspelt class key");
+        QVERIFY(misspelt.value("readAs").isNull());
+        QVERIFY(!misspelt.contains("effectBonus"));
+        QCOMPARE(firstFindings.value("Stat STR '-32769'").value("readAs").toDouble(), -32768.0);
+    }
+
     // check: one finding a line, then the summary; 1 when there are findings or a file cannot be read.
     void check_data()
     {
@@ -314,11 +347,11 @@ private slots:
 
         QTest::newRow("a file with typos")
             << QStringList{"check", "--file", "@/typos.txt"} << 1
-            << QByteArray("@/typos.txt:1: STRR=5: no key that the rules read\n"
-                          "@/typos.txt:1: Wgt=1,5: not a number: reads as 1\n"
+            << QByteArray("@/typos.txt:1: STRR=5: no key that the rules read: did you mean \"STR=\"?\n"
+                          "@/typos.txt:1: Wgt=1,5: not a number: read as 1\n"
                           "@/typos.txt:2: Effect=Haste: no effect rating after a comma: no effect bonus\n"
                           "@/typos.txt:2: Classes=WRR, PAL: no class token: WRR\n"
-                          "@/typos.txt:3: Magik: no key or flag that the rules read\n"
+                          "@/typos.txt:3: Magik: no key or flag that the rules read: did you mean \"Magic\"?\n"
                           "@/typos.txt:3: Classes=: missing: no class can use the item\n"
                           "6 findings in 3 records of 1 file\n");
         QTest::newRow("the item folder") << QStringList{"check", "--data", "@/app"} << 0
@@ -372,11 +405,11 @@ private slots:
             const QStringList explain{"explain", "--class", "Warrior", "--data", MVCALC_SHIPPED_DATA, "--file", "{}"};
             QTest::addRow("check, %s", qPrintable(mark))
                 << name << contents << QStringList{"check", "--file", "{}"}
-                << QStringList{"{}:1: STRR=5: no key that the rules read\n"};
+                << QStringList{"{}:1: STRR=5: no key that the rules read: did you mean \"STR=\"?\n"};
             QTest::addRow("explain, %s", qPrintable(mark))
                 << name << contents << explain + QStringList{"--line", "1"}
                 << QStringList{u"{}:1: "_s + record + u'\n', u"Effect  Haste "_s + mark + u" of "_s + other
-                                                                 + u", rating 2: formula 225 "_s};
+                                                                 + u", rating 2: formula 225, +50"_s};
             QTest::addRow("explain, no such line, %s", qPrintable(mark))
                 << name << contents << explain + QStringList{"--line", "2"} << QStringList{"{} has no line 2 (it has 1)"};
             QTest::addRow("formula file, %s", qPrintable(mark))
@@ -455,7 +488,7 @@ private slots:
                                    << "20 --- " + ring + "\n";
         QTest::newRow("Latin-1") << latin1Ring + "\n" << "20 --- " + latin1Ring + "\n";
         QTest::newRow("UTF-8 mark, then Latin-1") << "\xEF\xBB\xBF" + latin1Ring + "\n"
-                                                  << "20 --- \xEF\xBB\xBF" + latin1Ring + "\n";
+                                                  << "20 --- " + latin1Ring + "\n";
     }
     void linesKeepTheirFileEncoding()
     {

@@ -234,7 +234,7 @@ void RefusedSaveTest::printoutOnFullDisk()
     Tmpfs disk(calculator.path(QString()), u"1m"_s);
     if (!disk.isMounted())
         QSKIP("no tmpfs can be mounted here");
-    const QString printout = calculator.path(u"printout.pdf"_s);
+    const QString printout = mv::printoutPath(calculator.path(QString()));
     calculator.click(u"Command10"_s);
     const QByteArray earlier = readBytes(printout);
     QVERIFY2(earlier.endsWith("%%EOF\n"), "the earlier printout is not a whole PDF");
