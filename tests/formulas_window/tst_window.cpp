@@ -7,6 +7,7 @@
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/test_data.h"
 #include "tests/support/test_files.h"
+#include "widgets/shown_line.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,6 +82,8 @@ private slots:
     void enterAndEscape();
     void textsThatAreNoNumberAreAmber_data();
     void textsThatAreNoNumberAreAmber();
+    void longEntryShowsItsStart_data();
+    void longEntryShowsItsStart();
 
 private:
     void startProgram();
@@ -664,6 +667,47 @@ void FormulasWindowTest::textsThatAreNoNumberAreAmber()
 
     m_set->setEntry(formula::MagicAmount, u"+5"_s);
     QVERIFY(!isAmber(field(formula::MagicAmount)));
+}
+
+// An entry longer than the lists show is shown by its start, read-only, so the window stays quick; the
+// set, the amber mark and a save take the whole entry.
+void FormulasWindowTest::longEntryShowsItsStart_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("amber");
+    const qsizetype limit = shown_line::Limit;
+    QTest::newRow("a number of many digits") << u"0.5"_s + QString(limit * 2, u'0') << false;
+    QTest::newRow("digits, then a letter past the start") << QString(limit + 10, u'1') + u'x' << true;
+    QTest::newRow("letters") << QString(limit * 2, u'a') << true;
+    QTest::newRow("a number as long as the limit") << u"0."_s + QString(limit - 2, u'0') << false;
+}
+
+void FormulasWindowTest::longEntryShowsItsStart()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, amber);
+    const bool cut = entry.size() > shown_line::Limit;
+    m_window->showWindow();
+    m_set->setEntry(formula::MagicAmount, entry);
+    QLineEdit* shown = field(formula::MagicAmount);
+    QCOMPARE(shown->text(), cut ? entry.first(shown_line::Limit) + u'…' : entry);
+    QCOMPARE(shown->isReadOnly(), cut);
+    QCOMPARE(isAmber(shown), amber);
+    QCOMPARE(m_set->entry(formula::MagicAmount), entry);
+
+    QTest::mouseClick(button(m_window, "Command2"), Qt::LeftButton);
+    QWidget* save = openFormulaDialog();
+    QTest::keyClicks(save->findChild<QLineEdit*>(u"Text1"_s), u"long"_s);
+    QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
+    QVERIFY(m_boxes.shown.isEmpty());
+    const QList<QByteArray> lines = readBytes(formulaFolderPath() + u"/long.for"_s).split('\n');
+    QCOMPARE(lines.value(formula::MagicAmount), "230===" + entry.toLatin1() + "\r");
+
+    // A short entry from a load is shown whole and can be edited again.
+    m_set->setEntry(formula::MagicAmount, u"+5"_s);
+    QCOMPARE(shown->text(), u"+5"_s);
+    QVERIFY(!shown->isReadOnly());
+    QVERIFY(!isAmber(shown));
 }
 
 QTEST_MAIN(FormulasWindowTest)
