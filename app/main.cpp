@@ -1,5 +1,6 @@
 #include "app/start_up.h"
 #include "core/app_folder_location.h"
+#include "core/native_files.h"
 #include "widgets/qt_message_boxes.h"
 
 #include <QApplication>
@@ -24,12 +25,16 @@ int main(int argc, char* argv[])
         u"data"_s, u"Use DIR as the data folder, instead of the program's folder or the user's data folder."_s,
         u"DIR"_s);
     options.addOption(dataOption);
-    options.process(app);
+    // By their bytes, not app.arguments(): a folder name that is not UTF-8 must still be found.
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(mv::nameFromNative(argv[index]));
+    options.process(arguments);
 
     mv::QtMessageBoxes boxes;
     try {
         const mv::AppFolderLocation location =
-            mv::locateAppFolder(options.value(dataOption), QCoreApplication::applicationDirPath());
+            mv::locateAppFolder(options.value(dataOption), mv::runningProgramFolder());
         const std::unique_ptr<mv::Program> program = mv::startUp(location.folder, boxes, location.problems);
         return app.exec();
     } catch (const std::bad_alloc&) {

@@ -4,7 +4,6 @@
 #include "core/saved_file.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -390,17 +389,11 @@ Result<TextLines> readTextFile(const QString& path, qsizetype lineLimit)
     }
 }
 
-bool fileIsMissing(const QString& path)
-{
-    const QFileInfo info(path);
-    return !info.exists() && !info.isSymLink();
-}
+bool fileIsMissing(const QString& path) { return !nameExists(path); }
 
 Status writeTextFile(const QString& path, const QStringList& lines, Encoding encoding)
 {
-    // The permission bits themselves: access() would call any file writable for root.
-    const QFileInfo info(path);
-    if (info.exists() && !info.permissions().testFlag(QFileDevice::WriteOwner))
+    if (markedReadOnly(path))
         return FileError::of(path, u"the file is read-only"_s);
 
     // A line break inside a line (an edit box holds one after a paste) would split it in two on disk.
