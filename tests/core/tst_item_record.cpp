@@ -159,7 +159,7 @@ void ItemRecordTest::effectLookup()
     QCOMPARE(effect.has_value(), present);
     if (present) {
         QCOMPARE(effect->name.toString(), name);
-        QCOMPARE(effect->rating, rating);
+        QCOMPARE(effect->rating.read, rating);
         QCOMPARE(effect->option(), option);
     }
 }

@@ -98,7 +98,7 @@ private slots:
                         seen.insert(flag.caption);
                 }
                 if (const std::optional<Effect> effect = record.effect())
-                    seen.insert("effect " + QString::number(effect->rating));
+                    seen.insert("effect " + QString::number(effect->rating.read));
                 if (record.forAllClasses())
                     seen.insert("Classes=All");
                 if (record.forAllRaces())

@@ -134,7 +134,7 @@ void BadFormulaFileTest::refusedWhole()
     QSignalSpy changes(&formulas.set(), &FormulaSet::entryChanged);
 
     formulas.load(u"bad"_s);
-    const QString expected = line == 0 ? u"%1: "_s.arg(path) : u"%1, line %2: "_s.arg(path).arg(line);
+    const QString expected = line == 0 ? u"%1: "_s.arg(path) : u"%1, line %2: "_s.arg(path, QString::number(line));
     QCOMPARE(formulas.boxes.shown.size(), 1);
     const QString shown = formulas.boxes.shown.first();
     QVERIFY2(shown.startsWith(u"Load Error | stop | "_s + expected) && shown.contains(reason), qPrintable(shown));

@@ -143,7 +143,8 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
     if (slot) {
         QStringList lines;
         for (int number = 0; number < SlotFileLines; ++number)
-            lines.append(u"Item %1; STR=%2; Wgt=1.5; Classes=WAR, PAL; Race=All; "_s.arg(number * 7919 % SlotFileLines).arg(number % 50));
+            lines.append(u"Item %1; STR=%2; Wgt=1.5; Classes=WAR, PAL; Race=All; "_s.arg(QString::number(number * 7919 % SlotFileLines),
+                                                                                                  QString::number(number % 50)));
         QVERIFY(!mv::writeTextFile(path, lines, mv::Encoding::Utf8));
         QVERIFY(mv::mergeRecordIntoFile(path, saveversions::record(0), saveversions::ItemName, [] { return true; }));
         const QString record = saveversions::record(0);
@@ -180,7 +181,7 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
         const int delay = random.bounded(int(perSave * 2e6) + 1);
         const Interrupted stopped = interruptedAt(runAndKill(kind, path, version + 1, delay), version);
         const qint64 found = versions.versionOf(readBytes(path));
-        const QString where = u"seed %1, kill %2"_s.arg(seed).arg(kill);
+        const QString where = u"seed %1, kill %2"_s.arg(QString::number(seed), QString::number(kill));
         QVERIFY2(found >= 0, qPrintable(u"file cut off or mixed: "_s + where));
         QVERIFY2(found == stopped.lastDone || (stopped.insideSave && found == stopped.lastDone + 1),
                  qPrintable(u"file neither as before nor as after the interrupted save: "_s + where));
