@@ -406,11 +406,11 @@ private slots:
             const QStringList explain{"explain", "--class", "Warrior", "--data", MVCALC_SHIPPED_DATA, "--file", "{}"};
             QTest::addRow("check, %s", qPrintable(mark))
                 << name << contents << QStringList{"check", "--file", "{}"}
-                << QStringList{"{}:1: STRR=5: no key that the rules read\n"};
+                << QStringList{"{}:1: STRR=5: no key that the rules read: did you mean \"STR=\"?\n"};
             QTest::addRow("explain, %s", qPrintable(mark))
                 << name << contents << explain + QStringList{"--line", "1"}
                 << QStringList{u"{}:1: "_s + record + u'\n', u"Effect  Haste "_s + mark + u" of "_s + other
-                                                                 + u", rating 2: formula 225 "_s};
+                                                                 + u", rating 2: formula 225, +50"_s};
             QTest::addRow("explain, no such line, %s", qPrintable(mark))
                 << name << contents << explain + QStringList{"--line", "2"} << QStringList{"{} has no line 2 (it has 1)"};
             QTest::addRow("formula file, %s", qPrintable(mark))
