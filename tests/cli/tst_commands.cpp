@@ -514,6 +514,28 @@ private slots:
         std::filesystem::remove_all(data);
     }
 
+    void explainKeepsTheFileEncoding_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("record");   // as it stands in the output
+        QTest::newRow("text: the file's bytes") << "--line" << anneau;
+        QTest::newRow("JSON: UTF-8") << "--json" << QString::fromLatin1(anneau).toUtf8();
+    }
+    void explainKeepsTheFileEncoding()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, record);
+        QTemporaryDir folder;
+        QVERIFY(testsupport::writeBytes(folder.filePath("ring.txt"), anneau + "\r\n"));
+        QStringList arguments{"explain", "--class", "Warrior", "--data", "@/app", "--file", folder.filePath("ring.txt")};
+        arguments << "--line" << "1";
+        if (format == "--json")
+            arguments << "--json";
+        const CliRun run = runOnFixtures(arguments);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(record), run.out.constData());
+    }
+
     void linesKeepTheirFileEncoding_data()
     {
         QTest::addColumn<QByteArray>("bytes");
