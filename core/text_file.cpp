@@ -304,6 +304,19 @@ QString firstNonLatin1(QStringView text)
     return text.sliced(at, pair ? 2 : 1).toString();
 }
 
+// Where the text holds a surrogate without its other half, which no UTF-16 or UTF-32 file can hold
+// and still decode.
+std::optional<qsizetype> loneSurrogateAt(QStringView text)
+{
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+            ++at;
+        else if (text[at].isSurrogate())
+            return at;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Result<TextLines> TextLines::fromBytes(const QByteArray& bytes, const QString& path)
@@ -356,6 +369,8 @@ std::optional<QByteArray> encode(QStringView text, Encoding encoding)
             return std::nullopt;
         return text.toLatin1();
     }
+    if (isWide(encoding) && loneSurrogateAt(text))
+        return std::nullopt;
     QStringEncoder encoder(converterEncoding(encoding), QStringEncoder::Flag::Stateless);
     return QByteArray(encoder.encode(text));
 }
@@ -411,9 +426,13 @@ Status writeTextFile(const QString& path, const QStringList& lines, Encoding enc
         text += u"\r\n";
     }
     std::optional<QByteArray> bytes = encode(text, encoding);
-    if (!bytes) {
+    if (!bytes && isLatin1(encoding)) {
         return FileError::of(path, u"the file is kept in Latin-1, which cannot hold the character \"%1\""_s.arg(
                                        firstNonLatin1(text)));
+    }
+    if (!bytes) {
+        return FileError::of(path, u"the file is kept in %1, which cannot hold the lone surrogate U+%2"_s.arg(
+                                       encodingName(encoding), QString::number(text[*loneSurrogateAt(text)].unicode(), 16).toUpper()));
     }
     bytes->prepend(byteOrderMark(encoding));
     return saveFileAtomically(path, *bytes);
