@@ -8,7 +8,6 @@
 #include "rating/slot_list.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -36,12 +35,12 @@ FileError itemFolderError(const QString& itemFolder)
 
 Result<QStringList> reportFiles(const QString& itemFolder)
 {
-    const QFileInfo folder(itemFolder);
-    if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable())
+    if (!isFolder(itemFolder))
         return itemFolderError(itemFolder);
 
-    // Listed by the names' own bytes: a name that is not UTF-8 is walked too.
-    std::optional<QStringList> listed = regularFileNames(itemFolder);
+    // Listed by the names' own bytes: a name that is not UTF-8 is walked too. A pipe, a device or a
+    // dangling link is walked as well, so that it is named as unreadable, never opened so that it blocks.
+    std::optional<QStringList> listed = namesOtherThanFolders(itemFolder);
     if (!listed)
         return itemFolderError(itemFolder);
     QStringList names = std::move(*listed);

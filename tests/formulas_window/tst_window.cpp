@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +29,18 @@ using namespace testsupport;
 using Icon = MessageBoxes::Icon;
 
 namespace {
+
+QByteArray readNative(const QByteArray& path)
+{
+    QByteArray bytes;
+    if (FILE* file = std::fopen(path.constData(), "rb")) {
+        char block[4096];
+        for (size_t read; (read = std::fread(block, 1, sizeof block, file)) > 0;)
+            bytes.append(block, qsizetype(read));
+        std::fclose(file);
+    }
+    return bytes;
+}
 
 bool isAmber(const QLineEdit* field)
 {
@@ -70,6 +83,7 @@ private slots:
     void arrowKeysTakeTheName();
     void tabbingIntoTheListKeepsTheTypedName();
     void saveAndLoadRoundTrip();
+    void nameThatIsNotUtf8IsListedAndLoaded();
     void listedNameInCapitalsIsThatFile();
     void refusedNames_data();
     void refusedNames();
@@ -447,6 +461,40 @@ void FormulasWindowTest::saveAndLoadRoundTrip()
 }
 
 // "UPPER.FOR" is listed: loading it, or saving under "upper", means that file and no other.
+// A name that is not UTF-8 is listed, loaded and saved into by its own bytes.
+void FormulasWindowTest::nameThatIsNotUtf8IsListedAndLoaded()
+{
+    const QByteArray cafe = QFile::encodeName(formulaFolderPath()) + "/caf\xE9.for";
+    QFile standard(formulaFolderPath() + u"/standard.for"_s);
+    QVERIFY(standard.open(QIODevice::ReadOnly));
+    QByteArray changed = standard.readAll();
+    changed = "0===+31" + changed.sliced(changed.indexOf('\r'));
+    FILE* file = std::fopen(cafe.constData(), "wb");
+    QVERIFY(file);
+    QCOMPARE(std::fwrite(changed.constData(), 1, size_t(changed.size()), file), size_t(changed.size()));
+    std::fclose(file);
+
+    const QString listedName = u"caf"_s + QChar(char16_t(0xDCE9)) + u".for"_s;
+    QTest::mouseClick(button(m_window, "Command1"), Qt::LeftButton);
+    QWidget* load = openFormulaDialog();
+    auto* files = load->findChild<QListWidget*>(u"File1"_s);
+    files->setCurrentItem(files->findItems(listedName, Qt::MatchExactly).value(0));
+    QTest::mouseClick(button(load, "Command1"), Qt::LeftButton);
+    QCOMPARE(m_boxes.shown, QStringList());
+    QCOMPARE(field(0)->text(), u"+31");
+
+    type(field(0), u"+77"_s);
+    QTest::mouseClick(button(m_window, "Command2"), Qt::LeftButton);
+    QWidget* save = openFormulaDialog();
+    files = save->findChild<QListWidget*>(u"File1"_s);
+    files->setCurrentItem(files->findItems(listedName, Qt::MatchExactly).value(0));
+    QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
+    QCOMPARE(m_boxes.shown.size(), 0);
+    QVERIFY(readNative(cafe).startsWith("0===+77\r\n"));
+    // QTemporaryDir cannot see the name to remove it.
+    QCOMPARE(std::remove(cafe.constData()), 0);
+}
+
 void FormulasWindowTest::listedNameInCapitalsIsThatFile()
 {
     const QString upper = formulaFolderPath() + u"/UPPER.FOR"_s;
