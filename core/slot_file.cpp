@@ -44,26 +44,25 @@ enum class LockedMerge { Written, NewItem };
 // is new and addIfNew is not set.
 Result<LockedMerge> mergeLocked(const QString& path, const QString& record, const QString& itemName, bool addIfNew)
 {
-    QLockFile lock(slotLockPath(path));
-    if (!takeLock(lock) && lock.error() == QLockFile::LockFailedError) {
-        return FileError::of(path, u"another program is saving into the file (its lock file %1 is held)"_s.arg(
-                                       slotLockPath(path)));
-    }
-    // Where no lock file can be made, the save's own temporary file cannot be either: the write
-    // below then fails with the system's reason.
-    TextLines file;
-    if (!fileIsMissing(path)) {
-        Result<TextLines> read = readTextFile(path);
-        if (!read)
-            return read.error();
-        file = std::move(read).value();
-    }
-    const MergedLines merged = mergeRecord(file, record, itemName, addIfNew);
-    if (!merged.matched && !addIfNew)
-        return LockedMerge::NewItem;
-    if (Status written = writeTextFile(path, merged.lines, file.encoding()))
-        return *written;
-    return LockedMerge::Written;
+    LockedMerge outcome = LockedMerge::Written;
+    const Status status = underFileLock(path, [&]() -> Status {
+        TextLines file;
+        if (!fileIsMissing(path)) {
+            Result<TextLines> read = readTextFile(path);
+            if (!read)
+                return read.error();
+            file = std::move(read).value();
+        }
+        const MergedLines merged = mergeRecord(file, record, itemName, addIfNew);
+        if (!merged.matched && !addIfNew) {
+            outcome = LockedMerge::NewItem;
+            return std::nullopt;
+        }
+        return writeTextFile(path, merged.lines, file.encoding());
+    });
+    if (status)
+        return *status;
+    return outcome;
 }
 
 } // namespace
@@ -97,6 +96,18 @@ MergedLines mergeRecord(const TextLines& file, const QString& record, const QStr
 }
 
 QString slotLockPath(const QString& slotPath) { return slotPath + u".lock"_s; }
+
+Status underFileLock(const QString& path, const std::function<Status()>& update)
+{
+    QLockFile lock(slotLockPath(path));
+    if (!takeLock(lock) && lock.error() == QLockFile::LockFailedError) {
+        return FileError::of(path, u"another program is saving into the file (its lock file %1 is held)"_s.arg(
+                                       slotLockPath(path)));
+    }
+    // Where no lock file can be made, the save's own temporary file cannot be either: the write
+    // then fails with the system's reason.
+    return update();
+}
 
 Result<MergeOutcome> mergeRecordIntoFile(const QString& path, const QString& record, const QString& itemName,
                                          const std::function<bool()>& confirmNewItem)

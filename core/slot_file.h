@@ -29,6 +29,11 @@ enum class MergeOutcome { Written, Declined };
 // "*.txt" files walks. One left by a program that ended without removing it is taken over.
 QString slotLockPath(const QString& slotPath);
 
+// Runs the update while holding the lock beside the file that saves into it hold, from the update's
+// read to its rename; a lock that another save holds for more than a few seconds is an error, and
+// then the update does not run. The update reads the file afresh itself.
+Status underFileLock(const QString& path, const std::function<Status()>& update);
+
 // Reads the slot file (a missing one counts as empty), merges the record in, asks confirmNewItem
 // when no stored record has the item name, and rewrites the file atomically in its own encoding unless
 // the caller declines. Each read and rewrite holds the slot file's lock; after the question the file
