@@ -185,17 +185,24 @@ std::optional<UsageError> checkExplain(const OptionValues& values, Arguments& re
     return std::nullopt;
 }
 
+std::optional<UsageError> checkRace(const OptionValues& values, Arguments& result)
+{
+    const QString raceName = values.value(Option::Race);
+    result.race = vocabulary::raceByName(raceName);
+    if (!result.race)
+        return UsageError{u"unknown race \"%1\" (a race name as in the race table, such as \"Dark Elf\")"_s
+                              .arg(raceName)};
+    return std::nullopt;
+}
+
 std::optional<UsageError> checkReport(const OptionValues& values, Arguments& result)
 {
     if (!values.contains(Option::Race))
         return UsageError{u"report needs --race"_s};
     if (!values.contains(Option::Count))
         return UsageError{u"report needs --count"_s};
-    const QString raceName = values.value(Option::Race);
-    result.race = vocabulary::raceByName(raceName);
-    if (!result.race)
-        return UsageError{u"unknown race \"%1\" (a race name as in the race table, such as \"Dark Elf\")"_s
-                              .arg(raceName)};
+    if (std::optional<UsageError> error = checkRace(values, result))
+        return error;
     result.count = values.value(Option::Count);
     if (!vocabulary::countChoices().contains(result.count))
         return UsageError{u"--count must be 1 to 10 or All, not \"%1\""_s.arg(result.count)};
@@ -228,11 +235,8 @@ std::optional<UsageError> checkUpgrades(const OptionValues& values, Arguments& r
     if (std::optional<UsageError> error = checkSlot(values, result, false))
         return error;
     if (values.contains(Option::Race)) {
-        const QString raceName = values.value(Option::Race);
-        result.race = vocabulary::raceByName(raceName);
-        if (!result.race)
-            return UsageError{u"unknown race \"%1\" (a race name as in the race table, such as \"Dark Elf\")"_s
-                                  .arg(raceName)};
+        if (std::optional<UsageError> error = checkRace(values, result))
+            return error;
     }
     if (values.contains(Option::Count)) {
         const QString text = values.value(Option::Count);
