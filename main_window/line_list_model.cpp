@@ -1,5 +1,7 @@
 #include "main_window/line_list_model.h"
 
+#include "widgets/plain_text.h"
+
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -58,12 +60,23 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const
         const QString tip = toolTip(index.row());
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
+    case Qt::AccessibleDescriptionRole: {
+        // What the eye takes from the marks and the tooltip, a screen reader reads here.
+        const QStringList names = markNames(index.row());
+        const QString tip = toolTip(index.row());
+        return names.isEmpty() ? tip : names.join(u", "_s) + u'\n' + tip;
+    }
     default:
         return mark(index.row(), role);
     }
 }
 
 QVariant LineListModel::mark(int, int) const
+{
+    return {};
+}
+
+QStringList LineListModel::markNames(int) const
 {
     return {};
 }
@@ -104,9 +117,7 @@ bool WholeLineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, co
     if (event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const QString tip = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
-    // Qt would take a tip that starts like "<b>" for rich text and swallow the tags and the line breaks.
-    const QString shown = tip.isEmpty() ? QString() : u"<p style='white-space:pre'>%1</p>"_s.arg(tip.toHtmlEscaped());
-    QToolTip::showText(event->globalPos(), shown, view->viewport(), option.rect);
+    QToolTip::showText(event->globalPos(), plainToolTip(tip), view->viewport(), option.rect);
     event->setAccepted(!tip.isEmpty());
     return true;
 }
