@@ -339,11 +339,16 @@ void ListArea::addWornActions(const WornSlot& worn, const CharacterClass& charac
     addWornAction(u"Wear this item"_s, wear, !isWorn);
     if (isWorn)
         addWornAction(u"Take this item off"_s, {WornRequest::Kind::TakeOff, characterClass, worn.slotNumber, item});
+    // A worn item that no line of the list shows can still be taken off: one missing from the file,
+    // and one the class may not use.
     for (const WornPlace& place : worn.places) {
+        const WornRequest takeOff{WornRequest::Kind::TakeOff, characterClass, worn.slotNumber, place.item};
         if (place.isMissing()) {
             addWornAction(u"Take %1 off (missing from %2)"_s.arg(menuText(place.item),
                                                                  slotNumbered(worn.slotNumber).fileName),
-                          {WornRequest::Kind::TakeOff, characterClass, worn.slotNumber, place.item});
+                          takeOff);
+        } else if (!place.isEmpty() && !place.usable) {
+            addWornAction(u"Take %1 off (not usable by %2)"_s.arg(menuText(place.item), characterClass.name), takeOff);
         }
     }
 }

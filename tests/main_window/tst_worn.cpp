@@ -156,6 +156,12 @@ void WornTest::slotListMenu_data()
                        u"Why this rating?"_s, u"Why is the caption marked?"_s}
         << u"Take Gone && Lost off (missing from ear.txt)"_s << QList<int>() << QByteArray("Ear=Heavy Hoop\r\n")
         << QStringList{u"upgrade"_s, u"upgrade"_s, u"worn"_s} << QStringList();
+    QTest::newRow("an item the class may not use is offered to take off")
+        << QByteArray("Ear=Sage's Stud\r\n") << 0
+        << QStringList{u"Wear this item"_s, u"Take Sage's Stud off (not usable by Warrior)"_s, u"-"_s,
+                       u"Why this rating?"_s}
+        << u"Take Sage's Stud off (not usable by Warrior)"_s << QList<int>() << QByteArray()
+        << QStringList{QString(), QString(), QString()} << QStringList();
 }
 
 void WornTest::slotListMenu()
