@@ -5,7 +5,9 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -35,6 +37,8 @@ private slots:
 
     void slotListMenu_data();
     void slotListMenu();
+    void menuOpens_data();
+    void menuOpens();
     void reportMenu();
     void upgradeToolTip();
     void marksKeepOneLeftEdge();
@@ -187,6 +191,38 @@ void WornTest::slotListMenu()
     QCOMPARE(m_calculator->boxes.shown, boxes);
     // The list is not built again: the editor keeps the line that the menu's line loaded.
     QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text(), WarriorEarNames[row]);
+}
+
+// The menu opens on the line the mouse points at, or on the selected line from the keyboard.
+void WornTest::menuOpens_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("right click") << u"mouse"_s;
+    QTest::newRow("menu key") << u"menu"_s;
+    QTest::newRow("Shift+F10") << u"shift-f10"_s;
+}
+
+void WornTest::menuOpens()
+{
+    QFETCH(QString, way);
+    writeWorn("Ear=Amber Earring\r\n");
+    m_calculator->click(u"Command1"_s);
+    QAbstractItemView* view = list(u"List2"_s);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(2, 0));
+    if (way == u"mouse"_s) {
+        const QPoint at = view->visualRect(view->model()->index(1, 0)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &click);
+    } else if (way == u"menu"_s) {
+        QTest::keyClick(view, Qt::Key_Menu);
+    } else {
+        QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+    }
+    auto* menu = m_calculator->window().findChild<QMenu*>(u"LineMenu"_s);
+    QVERIFY(menu && menu->isVisible());
+    // The mouse's line is the worn one; the keyboard's the selected Heavy Hoop.
+    QCOMPARE(menu->actions().first()->isEnabled(), way != u"mouse"_s);
 }
 
 // The report marks and offers only ranked lines of a slot's own file, rated without effect bonus.
