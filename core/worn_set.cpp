@@ -1,6 +1,6 @@
 #include "core/worn_set.h"
 
-#include "core/slot_file.h"
+#include "core/file_lock.h"
 #include "core/text_rules.h"
 
 #include <QDir>
@@ -12,6 +12,8 @@ namespace mv {
 namespace {
 
 constexpr QChar EntrySeparator = u'=';
+// How long a change waits for another one to finish with the file, as a save into a slot file does.
+constexpr int LockWaitMs = 5000;
 
 // Reads one line into the set, or says why it names no place.
 std::optional<QString> readEntry(WornSet& worn, QStringView line)
@@ -121,19 +123,20 @@ Result<WornChangeOutcome> changeWornSet(const QString& path, const WornChange& c
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return FileError::of(folder, u"the folder cannot be made"_s);
-    WornChangeOutcome outcome;
-    const Status status = underFileLock(path, [&]() -> Status {
-        Result<WornSet> read = readWornSet(path);
-        if (!read)
-            return read.error();
-        outcome.worn = std::move(read).value();
-        outcome.refusal = change(outcome.worn);
-        if (outcome.refusal)
-            return std::nullopt;
-        return writeTextFile(path, wornSetLines(outcome.worn), Encoding::Utf8);
-    });
-    if (status)
-        return *status;
+    const Result<FileLock> lock = FileLock::take(path, LockWaitMs);
+    if (!lock)
+        return lock.error();
+    // Read and written by the name the links lead to; told by the name the user gave.
+    const QString& file = lock.value().file();
+    Result<WornSet> read = readWornSet(file);
+    if (!read)
+        return read.error().forPath(path);
+    WornChangeOutcome outcome{std::move(read).value(), std::nullopt};
+    outcome.refusal = change(outcome.worn);
+    if (outcome.refusal)
+        return outcome;
+    if (Status written = writeTextFile(file, wornSetLines(outcome.worn), Encoding::Utf8))
+        return written->forPath(path);
     return outcome;
 }
 

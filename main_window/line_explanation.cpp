@@ -1,6 +1,8 @@
 #include "main_window/line_explanation.h"
 
 #include "core/record_check.h"
+#include "core/record_view.h"
+#include "core/text_rules.h"
 #include "main_window/line_list_model.h"
 #include "rating/comparison.h"
 
@@ -49,6 +51,18 @@ QIcon marksIcon(bool warning, bool worn, bool upgrade)
     return made[size_t(key)];
 }
 
+// A record of many thousand characters would give a tooltip too large to lay out at once: each of
+// its lines is cut as the lists cut theirs, and only the first findings are named.
+constexpr qsizetype ShownFindings = 20;
+
+void appendFindings(QStringList& lines, const QList<RecordFinding>& findings, const QString& indent)
+{
+    for (qsizetype finding = 0; finding < std::min(findings.size(), ShownFindings); ++finding)
+        lines << indent + shown_line::listText(findingText(findings[finding]));
+    if (findings.size() > ShownFindings)
+        lines << indent + u"and %1 more"_s.arg(findings.size() - ShownFindings);
+}
+
 } // namespace
 
 WornStanding standingOf(const WornSlot* worn, qsizetype line, int rating)
@@ -60,9 +74,6 @@ WornStanding standingOf(const WornSlot* worn, qsizetype line, int rating)
 
 QString toolTip(const QString& line, QStringView record, const RatingContext& context, const WornSlot* upgradeOver)
 {
-    // A record of many thousand characters would give a tooltip too large to lay out at once: each
-    // of its lines is cut as the lists cut theirs, and only the first findings are named.
-    constexpr qsizetype ShownFindings = 20;
     QStringList lines{line, QString()};
     const RatingBreakdown breakdown = explainRecord(record, context);
     for (const QString& step : breakdownLines(breakdown))
@@ -75,10 +86,7 @@ QString toolTip(const QString& line, QStringView record, const RatingContext& co
     const QList<RecordFinding> findings = checkRecord(record);
     if (!findings.isEmpty()) {
         lines << QString() << u"Not read as written:"_s;
-        for (qsizetype finding = 0; finding < std::min(findings.size(), ShownFindings); ++finding)
-            lines << shown_line::listText(findingText(findings[finding]));
-        if (findings.size() > ShownFindings)
-            lines << u"and %1 more"_s.arg(findings.size() - ShownFindings);
+        appendFindings(lines, findings, QString());
     }
     return lines.join(u'\n');
 }
@@ -93,6 +101,24 @@ QStringList markNames(bool warning, const WornStanding& standing)
     if (standing.gain)
         names << u"upgrade"_s;
     return names;
+}
+
+QStringList unlistedLineNotes(const RankedSlot& slot)
+{
+    constexpr qsizetype ShownLines = 20;
+    const QList<qsizetype> unlisted = slot.linesNoClassMayUse();
+    if (unlisted.isEmpty())
+        return {};
+    QStringList notes{u"Not listed, as no class may use them:"_s};
+    for (qsizetype at = 0; at < std::min(unlisted.size(), ShownLines); ++at) {
+        const QStringView record = slot.fileLine(unlisted[at]);
+        notes << shown_line::listText(u"Line %1: %2"_s.arg(QString::number(unlisted[at] + 1),
+                                                           text::trimBlanks(recordName(record)).toString()));
+        appendFindings(notes, checkRecord(record), u"  "_s);
+    }
+    if (unlisted.size() > ShownLines)
+        notes << u"and %1 more lines"_s.arg(unlisted.size() - ShownLines);
+    return notes;
 }
 
 void Marks::reset(qsizetype rows)

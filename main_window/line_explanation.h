@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rating/rating_breakdown.h"
+#include "rating/slot_list.h"
 #include "rating/upgrades.h"
 
 #include <QList>
@@ -31,6 +32,10 @@ WornStanding standingOf(const WornSlot* worn, qsizetype line, int rating);
 // The tooltip; the worn slot, when given for an upgrade, adds the comparison with its weakest place.
 QString toolTip(const QString& line, QStringView record, const RatingContext& context,
                 const WornSlot* upgradeOver = nullptr);
+
+// The caption's notes on the lines of a slot file that no class may use, which the slot list leaves
+// out: each line's number, item name and findings. None when every line has a class.
+QStringList unlistedLineNotes(const RankedSlot& slot);
 
 // The marks a line carries, named in their fixed order: "warning", "worn", "upgrade".
 QStringList markNames(bool warning, const WornStanding& standing);

@@ -1,7 +1,5 @@
 #include "main_window/line_list_model.h"
 
-#include "widgets/plain_text.h"
-
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -38,6 +36,12 @@ QString toolTip(QStringView line)
     }
     rows += QStringView(text).sliced(rowStart);
     return rows;
+}
+
+QString asPlainToolTip(const QString& text)
+{
+    // Qt would take a tip that starts like "<b>" for rich text and swallow the tags and the line breaks.
+    return text.isEmpty() ? QString() : u"<p style='white-space:pre'>%1</p>"_s.arg(text.toHtmlEscaped());
 }
 
 } // namespace shown_line
@@ -117,7 +121,7 @@ bool WholeLineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, co
     if (event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const QString tip = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
-    QToolTip::showText(event->globalPos(), plainToolTip(tip), view->viewport(), option.rect);
+    QToolTip::showText(event->globalPos(), shown_line::asPlainToolTip(tip), view->viewport(), option.rect);
     event->setAccepted(!tip.isEmpty());
     return true;
 }

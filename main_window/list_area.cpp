@@ -3,9 +3,9 @@
 #include "core/record_view.h"
 #include "core/text_file.h"
 #include "main_window/explanation_box.h"
+#include "main_window/line_explanation.h"
 #include "main_window/report_list_model.h"
 #include "widgets/controls.h"
-#include "widgets/plain_text.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -29,11 +29,9 @@ namespace {
 constexpr int ListTop = 3660;
 constexpr int ListLeft = 1740;
 constexpr int ListHeight = 2205;
-const TwipsRect CaptionPlace{1770, 3420, 6555, 225};
 
 const QString ExplainTitle = u"Why this rating?"_s;
 const QString CaptionTitle = u"Why is the caption marked?"_s;
-const QString WornSource = u"worn"_s;
 
 // Lines are shown whole: the list scrolls sideways as far as its longest line reaches.
 QListView* makeList(QWidget* window, const char* name, int width, LineListModel* model, const QString& accessibleName)
@@ -89,16 +87,8 @@ ListArea::ListArea(QWidget* window)
       m_lineMenu(new QMenu(window)),
       m_explanation(new ExplanationBox(window))
 {
-    Slot = makeControl<QLabel>(window, u"Slot"_s, CaptionPlace);
-    // The caption's warning mark, at the right end of its place, where no caption reaches.
-    m_captionMark = makeControl<QLabel>(
-        window, u"SlotWarning"_s,
-        {CaptionPlace.left + CaptionPlace.width - CaptionPlace.height, CaptionPlace.top, CaptionPlace.height,
-         CaptionPlace.height});
-    m_captionMark->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)
-                                 .pixmap(m_captionMark->height()));
-    m_captionMark->setAccessibleName(u"Caption warning"_s);
-    m_captionMark->hide();
+    Slot = makeControl<QLabel>(window, u"Slot"_s, {1770, 3420, 6555, 225});
+    m_captionNotes = new CaptionNotes(Slot);
     m_lineMenu->setObjectName(u"LineMenu"_s);
     // Created bottom to top: a later sibling lies over an earlier one. Each list is named by the
     // caption it is shown under.
@@ -158,34 +148,7 @@ void ListArea::setCaption(QListView* list, const QString& caption)
 {
     Slot->setText(caption);
     list->setAccessibleName(caption);
-    m_captionWarnings.clear();
-    showCaptionWarnings();
-}
-
-void ListArea::setCaptionWarnings(const QString& source, const QStringList& warnings)
-{
-    if (warnings.isEmpty())
-        m_captionWarnings.remove(source);
-    else
-        m_captionWarnings.insert(source, warnings);
-    showCaptionWarnings();
-}
-
-QStringList ListArea::captionWarnings() const
-{
-    QStringList all;
-    for (const QStringList& warnings : m_captionWarnings)
-        all << warnings;
-    return all;
-}
-
-void ListArea::showCaptionWarnings()
-{
-    const QString warnings = captionWarnings().join(u'\n');
-    Slot->setToolTip(plainToolTip(warnings));
-    m_captionMark->setToolTip(plainToolTip(warnings));
-    m_captionMark->setAccessibleDescription(warnings);
-    m_captionMark->setVisible(!warnings.isEmpty());
+    m_captionNotes->clear();
 }
 
 void ListArea::showInformation(const QString& caption, const QStringList& lines)
@@ -212,7 +175,8 @@ void ListArea::setInformationLines(const QStringList& lines)
 void ListArea::showSlot(const QString& caption, RankedSlot slot, RatingContext context, WornSlot worn)
 {
     setCaption(List2, caption);
-    setCaptionWarnings(WornSource, missingWarnings(worn));
+    m_captionNotes->setNotes(CaptionNotes::Topic::UnlistedLines, line_explanation::unlistedLineNotes(slot));
+    m_captionNotes->setNotes(CaptionNotes::Topic::MissingWornItems, missingWarnings(worn));
     m_slotList->setRankedSlot(std::move(slot), std::move(context), std::move(worn));
     List2->show();
     List4->hide();
@@ -239,7 +203,7 @@ void ListArea::showWorn(const CharacterClass& characterClass, int slotNumber, co
         WornSlot worn = rateWornSlot(slotNumber, items, m_slotList->file(), characterClass, slotContext.formulas,
                                      slotContext.withEffectBonus);
         if (!List2->isHidden())
-            setCaptionWarnings(WornSource, missingWarnings(worn));
+            m_captionNotes->setNotes(CaptionNotes::Topic::MissingWornItems, missingWarnings(worn));
         m_slotList->setWorn(std::move(worn));
     }
     const RatingContext& reportContext = m_report->context();
@@ -323,8 +287,7 @@ void ListArea::openLineMenu(QListView* list, const QModelIndex& index, const QPo
         QAction* explain = m_lineMenu->addAction(ExplainTitle, this, [this, tip] { showExplanation(ExplainTitle, tip); });
         explain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     }
-    if (list == List2 && !m_captionWarnings.isEmpty()) {
-        const QString warnings = captionWarnings().join(u'\n');
+    if (const QString warnings = m_captionNotes->text(); list == List2 && !warnings.isEmpty()) {
         m_lineMenu->addAction(CaptionTitle, this, [this, warnings] { showExplanation(CaptionTitle, warnings); });
     }
     if (!m_lineMenu->isEmpty())

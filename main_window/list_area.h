@@ -1,10 +1,10 @@
 #pragma once
 
+#include "main_window/caption_notes.h"
 #include "main_window/slot_list_model.h"
 #include "rating/rating_breakdown.h"
 #include "rating/report.h"
 
-#include <QMap>
 #include <QObject>
 #include <QStringList>
 
@@ -54,10 +54,8 @@ public:
     // What the class now wears in the slot: the lists built for that class show it.
     void showWorn(const CharacterClass& characterClass, int slotNumber, const QStringList& items);
 
-    // The warnings of the caption label under one source ("worn", "record check"), beside those of the
-    // others; the label shows its warning mark while any source has one, and a new caption clears them.
-    void setCaptionWarnings(const QString& source, const QStringList& warnings);
-    QStringList captionWarnings() const;
+    // The notes of the caption label on the list shown under it; a new caption clears them.
+    CaptionNotes& captionNotes() { return *m_captionNotes; }
 
     // The report list's lines while it is shown, else the slot list's.
     QStringList printableLines() const;
@@ -81,7 +79,6 @@ private:
     void showSelectedLine();
     // The caption label's text, which also names the list shown under it.
     void setCaption(QListView* list, const QString& caption);
-    void showCaptionWarnings();
 
     // The row the keyboard works on: the selected line, else the current one.
     QModelIndex keyboardLine(QListView* list) const;
@@ -91,7 +88,7 @@ private:
     void addWornAction(const QString& text, WornRequest request, bool enabled = true);
 
     QLabel* Slot;
-    QLabel* m_captionMark;
+    CaptionNotes* m_captionNotes;
     QListView* List1;
     QListView* List2;
     QListView* List4;
@@ -101,7 +98,6 @@ private:
     QString m_reportFolder;
     QMenu* m_lineMenu;
     ExplanationBox* m_explanation;
-    QMap<QString, QStringList> m_captionWarnings;
     // The row of the slot list a mouse press found already selected, else -1.
     int m_pressedSelectedRow = -1;
 };

@@ -40,12 +40,11 @@ const QString Credit = u"by the Morvandel Calculator developers"_s;
 const QString LoadErrorTitle = u"Load Error"_s;
 const QString SaveTitle = u"Save Message"_s;
 const QString SaveErrorTitle = u"Save Error"_s;
-const QString WornFileSource = u"worn file"_s;
 
 QStringList programInformation()
 {
     return {QString(),
-            u"Morvandel Item Calculator Version 1.0"_s,
+            u"Morvandel Item Calculator Version "_s + QStringLiteral(MVCALC_VERSION),
             QString(),
             Credit,
             QString(),
@@ -285,7 +284,7 @@ void MVCalculator::loadSlotItems()
     WornSlot wornSlot = rateWornSlot(slot, worn.worn.inSlot(slot), shown.file(), characterClass, context.formulas,
                                      context.withEffectBonus);
     m_listArea->showSlot(caption, std::move(shown), context, std::move(wornSlot));
-    m_listArea->setCaptionWarnings(WornFileSource, worn.problems);
+    m_listArea->captionNotes().setNotes(CaptionNotes::Topic::WornFile, worn.problems);
     Command10->setEnabled(true);
     if (!ranked)
         m_boxes.notify(ranked.error().message(), LoadErrorTitle, MessageBoxes::Icon::Stop);

@@ -1,7 +1,6 @@
 #include "widgets/qt_message_boxes.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace mv {
@@ -18,39 +17,39 @@ QMessageBox::Icon qtIcon(MessageBoxes::Icon icon)
     return QMessageBox::NoIcon;
 }
 
-int run(QMessageBox::Icon icon, const QString& text, const QString& title, QMessageBox::StandardButtons buttons)
-{
-    QMessageBox box(icon, title, text, buttons, QApplication::activeWindow());
-    // Texts name files and items: whatever tags they hold, they are shown as they are.
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Ok);
-    return box.exec();
-}
-
 } // namespace
+
+std::unique_ptr<QMessageBox> makeMessageBox(MessageBoxes::Icon icon, const QString& text, const QString& title,
+                                            QMessageBox::StandardButtons buttons)
+{
+    auto box = std::make_unique<QMessageBox>(qtIcon(icon), title, text, buttons, QApplication::activeWindow());
+    // Messages quote files, file names and what was typed: whatever looks like markup there is shown as it is.
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Ok);
+    return box;
+}
 
 bool QtMessageBoxes::askOkCancel(const QString& text, const QString& title)
 {
-    return run(QMessageBox::Question, text, title, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    return makeMessageBox(Icon::Question, text, title, QMessageBox::Ok | QMessageBox::Cancel)->exec() == QMessageBox::Ok;
 }
 
 void QtMessageBoxes::notify(const QString& text, const QString& title, Icon icon)
 {
-    run(qtIcon(icon), text, title, QMessageBox::Ok);
+    makeMessageBox(icon, text, title, QMessageBox::Ok)->exec();
 }
 
 int QtMessageBoxes::choose(const QString& text, const QString& title, const QStringList& choices)
 {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Cancel, QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(Icon::Question, text, title, QMessageBox::Cancel);
     QList<QAbstractButton*> buttons;
     for (const QString& choice : choices) {
         // A choice is a name from a file: an "&" in it is a character, not a shortcut.
-        buttons << box.addButton(QString(choice).replace(u'&', QLatin1String("&&")), QMessageBox::AcceptRole);
+        buttons << box->addButton(QString(choice).replace(u'&', QLatin1String("&&")), QMessageBox::AcceptRole);
     }
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.exec();
-    return int(buttons.indexOf(box.clickedButton()));
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->exec();
+    return int(buttons.indexOf(box->clickedButton()));
 }
 
 } // namespace mv

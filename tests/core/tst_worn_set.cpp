@@ -1,8 +1,7 @@
 #include "core/worn_set.h"
-#include "core/slot_file.h"
+#include "core/file_lock.h"
 #include "tests/support/test_files.h"
 
-#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -203,9 +202,10 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(u"warrior.txt"_s);
         QVERIFY(testsupport::writeBytes(path, "Neck=Torc\n"));
-        QLockFile lock(slotLockPath(path));
+        std::optional<Result<FileLock>> lock;
         if (setUp == u"lock"_s) {
-            QVERIFY(lock.tryLock(0));
+            lock.emplace(FileLock::take(path, 0));
+            QVERIFY(lock->ok());
         } else if (setUp == u"read-only"_s) {
             if (geteuid() == 0)
                 QSKIP("root writes into a read-only folder");

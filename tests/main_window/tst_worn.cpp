@@ -315,7 +315,7 @@ void WornTest::whyThisRating()
     box->hide();
 
     // The caption's warning, through the slot list's menu, its text as it stands.
-    QVERIFY(m_calculator->control<QLabel>(u"SlotWarning"_s)->isVisible());
+    QVERIFY(m_calculator->control<QLabel>(u"Slot"_s)->findChild<QLabel*>()->isVisible());
     QCOMPARE(m_calculator->caption(), u"Ear Slot for Warrior Class"_s);
     menuOn(u"List2"_s, 0);
     pick(u"Why is the caption marked?"_s);

@@ -37,7 +37,7 @@ FormulaTexts formulas()
 
 TextLines fileOf(const QStringList& lines)
 {
-    return TextLines::fromBytes(lines.join(u"\r\n"_s).toUtf8());
+    return TextLines::fromBytes(lines.join(u"\r\n"_s).toUtf8()).value();
 }
 
 } // namespace
