@@ -171,7 +171,7 @@ private slots:
         m_calculator->click(u"Command1"_s);
         const QStringList tip = toolTip(model(u"List2"_s), 0);
         QVERIFY2(tip.first().endsWith(u" --- "_s + record), qPrintable(tip.first()));
-        const QString effectLine = u"Effect: "_s + effect + u", rating 2: formula 225 "_s;
+        const QString effectLine = u"Effect: "_s + effect + u", rating 2: formula 225, +50"_s;
         QVERIFY2(tip.join(u'\n').contains(effectLine), qPrintable(tip.join(u'\n')));
 
         m_calculator->clickLine(0);
