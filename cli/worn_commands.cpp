@@ -16,6 +16,7 @@
 #include <QJsonValue>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -205,6 +206,26 @@ QStringList comparisonText(const Arguments& arguments, const RatingComparison& c
     return lines;
 }
 
+// Each slot a command walks with its worn places, in table order; a slot file that cannot be read is
+// named and passed over, and makes the status 1.
+int forEachSlot(const Arguments& arguments, const QString& appFolder, const FormulaTexts& formulas, QIODevice& err,
+                const std::function<void(const SlotStanding&)>& write)
+{
+    const std::optional<WornSet> worn = readWorn(wornSetPath(appFolder, *arguments.characterClass), err);
+    if (!worn)
+        return ExitFileError;
+    int status = ExitOk;
+    for (const int slot : chosenSlots(arguments)) {
+        const std::optional<SlotStanding> standing =
+            standingOf(arguments, appFolder, slot, worn->inSlot(slot), formulas, err);
+        if (standing)
+            write(*standing);
+        else
+            status = ExitFileError;
+    }
+    return status;
+}
+
 } // namespace
 
 int changeWorn(const Arguments& arguments, const QString& appFolder, QIODevice& out, QIODevice& err)
@@ -247,44 +268,22 @@ int changeWorn(const Arguments& arguments, const QString& appFolder, QIODevice& 
 int listWorn(const Arguments& arguments, const QString& appFolder, const FormulaTexts& formulas, QIODevice& out,
              QIODevice& err)
 {
-    const std::optional<WornSet> worn = readWorn(wornSetPath(appFolder, *arguments.characterClass), err);
-    if (!worn)
-        return ExitFileError;
-    int status = ExitOk;
-    for (int slot = 0; slot < FileSlotCount; ++slot) {
-        const std::optional<SlotStanding> standing =
-            standingOf(arguments, appFolder, slot, worn->inSlot(slot), formulas, err);
-        if (!standing) {
-            status = ExitFileError;
-            continue;
-        }
+    return forEachSlot(arguments, appFolder, formulas, err, [&](const SlotStanding& standing) {
         if (arguments.json) {
-            writeJson(out, wornJson(arguments, standing->worn));
-            continue;
+            writeJson(out, wornJson(arguments, standing.worn));
+            return;
         }
-        for (const QString& line : wornText(arguments, standing->worn))
+        for (const QString& line : wornText(arguments, standing.worn))
             writeLine(out, line, Encoding::Utf8);
-    }
-    return status;
+    });
 }
 
 int listUpgrades(const Arguments& arguments, const QString& appFolder, const FormulaTexts& formulas, QIODevice& out,
                  QIODevice& err)
 {
-    const std::optional<WornSet> worn = readWorn(wornSetPath(appFolder, *arguments.characterClass), err);
-    if (!worn)
-        return ExitFileError;
-    int status = ExitOk;
-    for (const int slot : chosenSlots(arguments)) {
-        const std::optional<SlotStanding> standing =
-            standingOf(arguments, appFolder, slot, worn->inSlot(slot), formulas, err);
-        if (!standing) {
-            status = ExitFileError;
-            continue;
-        }
-        writeUpgrades(out, arguments, *standing, upgradesOf(arguments, *standing));
-    }
-    return status;
+    return forEachSlot(arguments, appFolder, formulas, err, [&](const SlotStanding& standing) {
+        writeUpgrades(out, arguments, standing, upgradesOf(arguments, standing));
+    });
 }
 
 int compareItems(const Arguments& arguments, const QString& appFolder, const FormulaTexts& formulas, QIODevice& out,
