@@ -465,7 +465,7 @@ void FormulasWindowTest::nameThatIsNotUtf8IsListedAndLoaded()
     auto* files = load->findChild<QListWidget*>(u"File1"_s);
     files->setCurrentItem(files->findItems(listedName, Qt::MatchExactly).value(0));
     QTest::mouseClick(button(load, "Command1"), Qt::LeftButton);
-    QCOMPARE(m_boxes.shown, QStringList());
+    QCOMPARE(m_fixture->boxes.shown, QStringList());
     QCOMPARE(field(0)->text(), u"+31");
 
     type(field(0), u"+77"_s);
@@ -474,7 +474,7 @@ void FormulasWindowTest::nameThatIsNotUtf8IsListedAndLoaded()
     files = save->findChild<QListWidget*>(u"File1"_s);
     files->setCurrentItem(files->findItems(listedName, Qt::MatchExactly).value(0));
     QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
-    QCOMPARE(m_boxes.shown.size(), 0);
+    QCOMPARE(m_fixture->boxes.shown.size(), 0);
     QVERIFY(readNative(cafe).startsWith("0===+77\r\n"));
     // QTemporaryDir cannot see the name to remove it.
     QCOMPARE(std::remove(cafe.constData()), 0);
@@ -732,7 +732,7 @@ void FormulasWindowTest::longEntryShowsItsStart()
     QWidget* save = openFormulaDialog();
     QTest::keyClicks(save->findChild<QLineEdit*>(u"Text1"_s), u"long"_s);
     QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
-    QVERIFY(m_boxes.shown.isEmpty());
+    QVERIFY(m_fixture->boxes.shown.isEmpty());
     const QList<QByteArray> lines = readBytes(formulaFolderPath() + u"/long.for"_s).split('\n');
     QCOMPARE(lines.value(formula::MagicAmount), "230===" + entry.toLatin1() + "\r");
 
