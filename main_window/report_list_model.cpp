@@ -1,40 +1,63 @@
 #include "main_window/report_list_model.h"
 
+#include "rating/slot_list.h"
+
 namespace mv {
 
-void ReportListModel::setReport(const QList<ReportLine>& lines, RatingContext context)
+void ReportListModel::setReport(Report report, RatingContext context)
 {
+    m_report = std::move(report);
     m_context = std::move(context);
-    QStringList texts;
-    texts.reserve(lines.size());
-    m_recordStarts.clear();
-    m_recordStarts.reserve(lines.size());
-    for (const ReportLine& line : lines) {
-        texts << line.text;
-        m_recordStarts << line.recordStart;
-    }
+    QStringList lines;
+    lines.reserve(m_report.lines.size());
+    for (const ReportLine& line : m_report.lines)
+        lines << line.text;
     m_marks.reset(lines.size());
-    setLines(texts);
+    setLines(lines);
 }
 
-std::optional<QStringView> ReportListModel::record(int row) const
+void ReportListModel::setWorn(qsizetype fileIndex, WornSlot worn)
 {
-    if (row >= m_recordStarts.size() || m_recordStarts[row] < 0)
-        return std::nullopt;
-    return QStringView(lines()[row]).sliced(m_recordStarts[row]);
+    m_report.worn[fileIndex] = std::move(worn);
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole, Qt::ToolTipRole});
+}
+
+const WornSlot* ReportListModel::wornBeside(int row) const
+{
+    if (!ranked(row))
+        return nullptr;
+    const std::optional<WornSlot>& worn = m_report.worn[m_report.lines[row].fileIndex];
+    return worn ? &*worn : nullptr;
+}
+
+line_explanation::WornStanding ReportListModel::standing(int row) const
+{
+    const RankedEntry& entry = *m_report.lines[row].ranked;
+    return line_explanation::standingOf(wornBeside(row), entry.line, entry.rating);
 }
 
 QString ReportListModel::toolTip(int row) const
 {
     const QString line = TextLineModel::toolTip(row);
-    const std::optional<QStringView> shown = record(row);
-    return shown ? line_explanation::toolTip(line, *shown, m_context) : line;
+    if (!ranked(row))
+        return line;
+    return line_explanation::toolTip(line, recordOfRankedLine(lines()[row]), m_context,
+                                     standing(row).gain ? wornBeside(row) : nullptr);
 }
 
 QVariant ReportListModel::mark(int row, int role) const
 {
-    const std::optional<QStringView> shown = record(row);
-    return shown ? m_marks.mark(role, row, *shown) : QVariant();
+    if (!ranked(row))
+        return line_explanation::Marks::unmarked(role);
+    return m_marks.mark(role, row, recordOfRankedLine(lines()[row]), standing(row));
+}
+
+QStringList ReportListModel::markNames(int row) const
+{
+    if (!ranked(row))
+        return {};
+    return line_explanation::markNames(m_marks.hasFindings(row, recordOfRankedLine(lines()[row])), standing(row));
 }
 
 } // namespace mv

@@ -7,8 +7,6 @@
 
 #include <QList>
 
-#include <optional>
-
 namespace mv {
 
 // The report list's lines: per file a header, ranked lines and an empty line. A ranked line has the
@@ -18,17 +16,26 @@ class ReportListModel : public TextLineModel {
 public:
     using TextLineModel::TextLineModel;
 
-    void setReport(const QList<ReportLine>& lines, RatingContext context);
+    void setReport(Report report, RatingContext context);
+    // What is worn now in the slot whose own file a section is.
+    void setWorn(qsizetype fileIndex, WornSlot worn);
+
+    const Report& report() const { return m_report; }
+    const RatingContext& context() const { return m_context; }
+    // A ranked line, not a header or an empty line.
+    bool ranked(int row) const { return row < m_report.lines.size() && m_report.lines[row].ranked.has_value(); }
+    // The worn places beside a ranked line's section: only a slot's own file has them.
+    const WornSlot* wornBeside(int row) const;
 
 protected:
     QString toolTip(int row) const override;
     QVariant mark(int row, int role) const override;
+    QStringList markNames(int row) const override;
 
 private:
-    // The record of a ranked line; nothing for a header or an empty line.
-    std::optional<QStringView> record(int row) const;
+    line_explanation::WornStanding standing(int row) const;
 
-    QList<qsizetype> m_recordStarts;   // by row, as the report gave them
+    Report m_report;
     RatingContext m_context;
     line_explanation::Marks m_marks;
 };

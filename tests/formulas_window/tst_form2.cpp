@@ -8,6 +8,7 @@
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/test_data.h"
 #include "tests/support/test_files.h"
+#include "widgets/shown_line.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +30,18 @@ using namespace testsupport;
 using Icon = MessageBoxes::Icon;
 
 namespace {
+
+QByteArray readNative(const QByteArray& path)
+{
+    QByteArray bytes;
+    if (FILE* file = std::fopen(path.constData(), "rb")) {
+        char block[4096];
+        for (size_t read; (read = std::fread(block, 1, sizeof block, file)) > 0;)
+            bytes.append(block, qsizetype(read));
+        std::fclose(file);
+    }
+    return bytes;
+}
 
 bool isAmber(const QLineEdit* field)
 {
@@ -70,6 +84,7 @@ private slots:
     void arrowKeysTakeTheName();
     void tabbingIntoTheListKeepsTheTypedName();
     void saveAndLoadRoundTrip();
+    void nameThatIsNotUtf8IsListedAndLoaded();
     void listedNameInCapitalsIsThatFile();
     void refusedNames_data();
     void refusedNames();
@@ -82,6 +97,8 @@ private slots:
     void enterAndEscape();
     void textsThatAreNoNumberAreAmber_data();
     void textsThatAreNoNumberAreAmber();
+    void longEntryShowsItsStart_data();
+    void longEntryShowsItsStart();
 
 private:
     void startProgram();
@@ -429,6 +446,40 @@ void FormulasWindowTest::saveAndLoadRoundTrip()
 }
 
 // "UPPER.FOR" is listed: loading it, or saving under "upper", means that file and no other.
+// A name that is not UTF-8 is listed, loaded and saved into by its own bytes.
+void FormulasWindowTest::nameThatIsNotUtf8IsListedAndLoaded()
+{
+    const QByteArray cafe = QFile::encodeName(formulaFolderPath()) + "/caf\xE9.for";
+    QFile standard(formulaFolderPath() + u"/standard.for"_s);
+    QVERIFY(standard.open(QIODevice::ReadOnly));
+    QByteArray changed = standard.readAll();
+    changed = "0===+31" + changed.sliced(changed.indexOf('\r'));
+    FILE* file = std::fopen(cafe.constData(), "wb");
+    QVERIFY(file);
+    QCOMPARE(std::fwrite(changed.constData(), 1, size_t(changed.size()), file), size_t(changed.size()));
+    std::fclose(file);
+
+    const QString listedName = u"caf"_s + QChar(char16_t(0xDCE9)) + u".for"_s;
+    QTest::mouseClick(button(m_window, "Command1"), Qt::LeftButton);
+    QWidget* load = openFormulaDialog();
+    auto* files = load->findChild<QListWidget*>(u"File1"_s);
+    files->setCurrentItem(files->findItems(listedName, Qt::MatchExactly).value(0));
+    QTest::mouseClick(button(load, "Command1"), Qt::LeftButton);
+    QCOMPARE(m_fixture->boxes.shown, QStringList());
+    QCOMPARE(field(0)->text(), u"+31");
+
+    type(field(0), u"+77"_s);
+    QTest::mouseClick(button(m_window, "Command2"), Qt::LeftButton);
+    QWidget* save = openFormulaDialog();
+    files = save->findChild<QListWidget*>(u"File1"_s);
+    files->setCurrentItem(files->findItems(listedName, Qt::MatchExactly).value(0));
+    QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
+    QCOMPARE(m_fixture->boxes.shown.size(), 0);
+    QVERIFY(readNative(cafe).startsWith("0===+77\r\n"));
+    // QTemporaryDir cannot see the name to remove it.
+    QCOMPARE(std::remove(cafe.constData()), 0);
+}
+
 void FormulasWindowTest::listedNameInCapitalsIsThatFile()
 {
     const QString upper = formulaFolderPath() + u"/UPPER.FOR"_s;
@@ -649,6 +700,47 @@ void FormulasWindowTest::textsThatAreNoNumberAreAmber()
 
     m_set->setEntry(formula::MagicAmount, u"+5"_s);
     QVERIFY(!isAmber(field(formula::MagicAmount)));
+}
+
+// An entry longer than the lists show is shown by its start, read-only, so the window stays quick; the
+// set, the amber mark and a save take the whole entry.
+void FormulasWindowTest::longEntryShowsItsStart_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("amber");
+    const qsizetype limit = shown_line::Limit;
+    QTest::newRow("a number of many digits") << u"0.5"_s + QString(limit * 2, u'0') << false;
+    QTest::newRow("digits, then a letter past the start") << QString(limit + 10, u'1') + u'x' << true;
+    QTest::newRow("letters") << QString(limit * 2, u'a') << true;
+    QTest::newRow("a number as long as the limit") << u"0."_s + QString(limit - 2, u'0') << false;
+}
+
+void FormulasWindowTest::longEntryShowsItsStart()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, amber);
+    const bool cut = entry.size() > shown_line::Limit;
+    m_window->showWindow();
+    m_set->setEntry(formula::MagicAmount, entry);
+    QLineEdit* shown = field(formula::MagicAmount);
+    QCOMPARE(shown->text(), cut ? entry.first(shown_line::Limit) + u'…' : entry);
+    QCOMPARE(shown->isReadOnly(), cut);
+    QCOMPARE(isAmber(shown), amber);
+    QCOMPARE(m_set->entry(formula::MagicAmount), entry);
+
+    QTest::mouseClick(button(m_window, "Command2"), Qt::LeftButton);
+    QWidget* save = openFormulaDialog();
+    QTest::keyClicks(save->findChild<QLineEdit*>(u"Text1"_s), u"long"_s);
+    QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
+    QVERIFY(m_fixture->boxes.shown.isEmpty());
+    const QList<QByteArray> lines = readBytes(formulaFolderPath() + u"/long.for"_s).split('\n');
+    QCOMPARE(lines.value(formula::MagicAmount), "230===" + entry.toLatin1() + "\r");
+
+    // A short entry from a load is shown whole and can be edited again.
+    m_set->setEntry(formula::MagicAmount, u"+5"_s);
+    QCOMPARE(shown->text(), u"+5"_s);
+    QVERIFY(!shown->isReadOnly());
+    QVERIFY(!isAmber(shown));
 }
 
 QTEST_MAIN(FormulasWindowTest)

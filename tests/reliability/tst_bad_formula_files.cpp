@@ -4,6 +4,7 @@
 #include "tests/support/cli_run.h"
 #include "tests/support/formula_dialogs.h"
 #include "tests/support/formulas_window_fixture.h"
+#include "widgets/shown_line.h"
 
 #include <QtTest>
 
@@ -200,7 +201,7 @@ void BadFormulaFileTest::oddButWholeLoads()
     formulas.load(u"odd"_s);
     QCOMPARE(formulas.boxes.shown, QStringList());
     QCOMPARE(formulas.set().entry(index), entry);
-    QCOMPARE(formulas.field(index)->text(), entry);
+    QCOMPARE(formulas.field(index)->text(), mv::shown_line::listText(entry));
 
     // Saved under another name and loaded again over other values: the same entries.
     const FormulaTexts loaded = formulas.set().entries();
@@ -215,7 +216,7 @@ void BadFormulaFileTest::oddButWholeLoads()
     QVERIFY(!cli.out.isEmpty());
 }
 
-// A pasted entry of 10,000 characters is held, saved and loaded whole.
+// A pasted entry of 10,000 characters is held, saved and loaded whole; its field shows its start.
 void BadFormulaFileTest::longEntryPastedSavesAndLoads()
 {
     FormulasWindowFixture formulas;
@@ -231,7 +232,7 @@ void BadFormulaFileTest::longEntryPastedSavesAndLoads()
     QCOMPARE(formulas.set().entry(17), u"+10"_s);
     formulas.load(u"long"_s);
     QCOMPARE(formulas.boxes.shown, QStringList());
-    QCOMPARE(formulas.field(17)->text(), longEntry);
+    QCOMPARE(formulas.field(17)->text(), mv::shown_line::listText(longEntry));
     QCOMPARE(formulas.set().entry(17), longEntry);
 }
 

@@ -348,8 +348,8 @@ void BadSlotFileTest::devicesInPlaceOfSlotFiles_data()
     QTest::newRow("pipe") << QString();
 }
 
-// Listed as no slot file at all, without waiting on a pipe or reading without end; the report passes
-// them over and shows the slot files there are.
+// Listed as no slot file at all, without waiting on a pipe or reading without end; the report keeps their
+// slot header, names them as unreadable and shows the slot files there are.
 void BadSlotFileTest::devicesInPlaceOfSlotFiles()
 {
     QFETCH(QString, device);
@@ -371,9 +371,10 @@ void BadSlotFileTest::devicesInPlaceOfSlotFiles()
     m_calculator->choose(u"Combo2"_s, u"Human"_s);
     m_calculator->choose(u"Combo3"_s, u"All"_s);
     m_calculator->click(u"Command33"_s);
-    QVERIFY(!m_calculator->lines(u"List4"_s).contains(u"EAR SLOT"_s));
+    QVERIFY(m_calculator->lines(u"List4"_s).contains(u"EAR SLOT"_s));
     QVERIFY(m_calculator->lines(u"List4"_s).contains(u"RING SLOT"_s));
-    QCOMPARE(m_calculator->boxes.shown.size(), 1);
+    QCOMPARE(m_calculator->boxes.shown.size(), 2);
+    QCOMPARE(m_calculator->boxes.shown.last(), m_calculator->boxes.shown.first());
 
     const CliRun rank = runCli(rankArguments(*m_calculator));
     QCOMPARE(rank.exitCode, 1);
