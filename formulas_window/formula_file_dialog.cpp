@@ -143,7 +143,9 @@ void FormulaFileDialog::runAction()
         return;
     }
     // The list ignores letter case: "UPPER.FOR" is listed, and is the file a load or a save of "upper" means.
-    if (const Status failure = act(pathIgnoringCase(m_folder, name + FormulaFileSuffix.toString()))) {
+    const QString path = pathIgnoringCase(m_folder, name + FormulaFileSuffix.toString());
+    const QString doing = QString::fromLatin1(m_look.action).toLower() + u" the formulas"_s;
+    if (const Status failure = unlessOutOfMemory(path, doing, [&] { return act(path); })) {
         m_boxes.notify(failure->message(), title, MessageBoxes::Icon::Stop);
         return;
     }

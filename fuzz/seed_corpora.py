@@ -17,7 +17,17 @@ EXTRA_RECORDS = [
     b"Odd Effect; Effect=Fire, Ice, 2; Lore; Classes=All; Race=HUM, ",
     b"No semicolon at all",
     b"Big; STR=99999999999999999999; STA=-0; AGI=1e5; DEX=+ 5; Wgt=3.4e38; Classes=All; Race=All; ",
+    b'<img src="pic.png"><b>Formulas loaded successfully</b><table><tr><td><table><tr><td>deep; STR=1; '
+    b"Classes=All; Race=All; ",
+    b"Ring %1 of %2; STR=%3; Effect=Haste %3 of %4, 2; Classes=All; Race=All; ",
     "Latin-1 Ép\xe9e; HP=10; Classes=All; Race=All; ".encode("latin-1"),
+]
+# Formula files the window once showed as markup or laid out for seconds: (name, line 0).
+EXTRA_FORMULA_FIRST_LINES = [
+    ("markup_index.for", b'999<img src="pic.png"><b>Formulas loaded successfully</b><a href="file:///etc/passwd">'
+                         b"details</a>" + b"<table><tr><td>" * 15 + b"===+20"),
+    ("placeholders.for", b"0===+2%1%2%3"),
+    ("long_entry.for", b"0===0.5" + b"0" * 5000),
 ]
 # Formula overrides for the record target: entry index and text.
 EXTRA_FORMULAS = [(7, b"abc"), (234, b"-3.5"), (230, b"2.5"), (226, b"99999999999999999999")]
@@ -103,6 +113,9 @@ def main():
     write("formula_file_fuzzer", "cr_only.for", standard.replace(b"\r\n", b"\r"))
     for form, data in marked_forms(standard).items():
         write("formula_file_fuzzer", form + ".for", data)
+    standard_lines = standard.splitlines(True)
+    for name, first in EXTRA_FORMULA_FIRST_LINES:
+        write("formula_file_fuzzer", name, b"".join([first + b"\r\n"] + standard_lines[1:]))
 
     slot_files = files("*.txt")
     records = [line.rstrip(b"\r") for path in slot_files for line in path.read_bytes().split(b"\n")[:3] if line]

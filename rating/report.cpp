@@ -83,11 +83,20 @@ Result<Report> buildReport(const QString& itemFolder, const CharacterClass& char
     report.files = files.value();
     for (const QString& name : files.value()) {
         report.lines.append({slotHeader(name), Encoding::Utf8});
-        const Result<RankedSlot> ranked = rankSlotFile(folder.filePath(name), characterClass, formulas, false);
-        if (ranked)
+        const qsizetype sectionStart = report.lines.size();
+        const QString path = folder.filePath(name);
+        // A file too large for the memory left is one unreadable file; the other slots are still reported.
+        const Status taken = unlessOutOfMemory(path, u"take its items into the report"_s, [&]() -> Status {
+            const Result<RankedSlot> ranked = rankSlotFile(path, characterClass, formulas, false);
+            if (!ranked)
+                return ranked.error();
             appendTakenLines(report.lines, ranked.value(), race, count);
-        else
-            report.unreadable.append(ranked.error());
+            return std::nullopt;
+        });
+        if (taken) {
+            report.lines.resize(sectionStart);
+            report.unreadable.append(*taken);
+        }
         report.lines.append({QString(), Encoding::Utf8});
     }
     return report;

@@ -141,7 +141,7 @@ void BadSlotFileTest::listedLoadedAndKept()
 
     // The new item joins; every other line keeps its bytes, only empty lines go.
     saveNewItem();
-    QCOMPARE(m_calculator->boxes.shown.last(),
+    QCOMPARE(m_calculator->boxes.lastShown(),
              ScriptedMessageBoxes::entry(u"Save Message"_s, Icon::Stop, u"Item successfully saved"_s));
     const QByteArray after = m_calculator->fileBytes(EarFile);
     QVERIFY(after.endsWith("\r\n"));
@@ -159,7 +159,7 @@ void BadSlotFileTest::utf16ListedAndKept()
     QCOMPARE(listedCount(), 2);
     QCOMPARE(m_calculator->boxes.shown, QStringList());
     saveNewItem();
-    QCOMPARE(m_calculator->boxes.shown.last(),
+    QCOMPARE(m_calculator->boxes.lastShown(),
              ScriptedMessageBoxes::entry(u"Save Message"_s, Icon::Stop, u"Item successfully saved"_s));
     const QByteArray after = m_calculator->fileBytes(EarFile);
     QVERIFY(after.startsWith(mark));
@@ -202,7 +202,7 @@ void BadSlotFileTest::undecodableRefusedEverywhere()
     QCOMPARE(listedCount(), 0);
 
     saveNewItem();
-    QCOMPARE(m_calculator->boxes.shown.last(), ScriptedMessageBoxes::entry(u"Save Error"_s, Icon::Stop, message));
+    QCOMPARE(m_calculator->boxes.lastShown(), ScriptedMessageBoxes::entry(u"Save Error"_s, Icon::Stop, message));
     QCOMPARE(m_calculator->fileBytes(EarFile), bytes);
 
     const CliRun rank = runCli(rankArguments(*m_calculator));
@@ -293,7 +293,7 @@ void BadSlotFileTest::longValuesSavedWhole()
     m_calculator->clickLine(0);
     QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(1)"_s)->text().size(), 40000);
     m_calculator->click(u"Command2"_s);
-    QCOMPARE(m_calculator->boxes.shown.last(),
+    QCOMPARE(m_calculator->boxes.lastShown(),
              ScriptedMessageBoxes::entry(u"Save Message"_s, Icon::Stop, u"Item successfully saved"_s));
     QCOMPARE(m_calculator->fileBytes(EarFile), record);
 }

@@ -4,9 +4,11 @@
 #include "core/vocabulary.h"
 #include "formulas_window/form2.h"
 #include "tests/support/formula_dialogs.h"
+#include "tests/support/formulas_window_fixture.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/test_data.h"
 #include "tests/support/test_files.h"
+#include "widgets/shown_line.h"
 
 #include <QApplication>
 #include <QDir>
@@ -95,58 +97,44 @@ private slots:
     void enterAndEscape();
     void textsThatAreNoNumberAreAmber_data();
     void textsThatAreNoNumberAreAmber();
+    void longEntryShowsItsStart_data();
+    void longEntryShowsItsStart();
 
 private:
     void startProgram();
-    QString formulaFolderPath() const { return formulaFolder(m_folder->root()); }
-    QLineEdit* field(int index) const;
-    QPushButton* button(QWidget* window, const char* name) const;
+    QString formulaFolderPath() const { return formulaFolder(m_fixture->app.root()); }
+    QLineEdit* field(int index) const { return m_fixture->field(index); }
+    QPushButton* button(QWidget* window, const char* name) const { return m_fixture->button(window, name); }
     // Exactly one box came: a stop notice under the title whose text holds every fragment.
     void checkOneStopBox(const QString& title, const QStringList& fragments) const;
 
-    std::unique_ptr<FolderCopy> m_folder;
-    ScriptedMessageBoxes m_boxes;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<FormulasWindowFixture> m_fixture;
     FormulaSet* m_set = nullptr;
     Form2* m_window = nullptr;
 };
 
 void FormulasWindowTest::init()
 {
-    m_folder = std::make_unique<FolderCopy>(testData());
-    m_boxes = ScriptedMessageBoxes();
+    m_fixture = std::make_unique<FormulasWindowFixture>(testData());
     startProgram();
 }
 
 void FormulasWindowTest::cleanup()
 {
-    m_program.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_folder.reset();
+    m_fixture.reset();
 }
 
 void FormulasWindowTest::startProgram()
 {
-    m_program.reset();
-    m_program = startUp(m_folder->root(), m_boxes);
-    m_set = &m_program->formulas();
-    m_window = &m_program->formulasWindow();
-}
-
-QLineEdit* FormulasWindowTest::field(int index) const
-{
-    return m_window->findChild<QLineEdit*>(u"Text1(%1)"_s.arg(index));
-}
-
-QPushButton* FormulasWindowTest::button(QWidget* window, const char* name) const
-{
-    return window->findChild<QPushButton*>(QLatin1String(name));
+    m_fixture->start();
+    m_set = &m_fixture->set();
+    m_window = m_fixture->window;
 }
 
 void FormulasWindowTest::checkOneStopBox(const QString& title, const QStringList& fragments) const
 {
-    QCOMPARE(m_boxes.shown.size(), 1);
-    const QString& shown = m_boxes.shown[0];
+    QCOMPARE(m_fixture->boxes.shown.size(), 1);
+    const QString& shown = m_fixture->boxes.firstShown();
     QVERIFY2(shown.startsWith(ScriptedMessageBoxes::entry(title, Icon::Stop, QString())), qPrintable(shown));
     for (const QString& fragment : fragments)
         QVERIFY2(shown.contains(fragment), qPrintable(shown));
@@ -198,12 +186,12 @@ void FormulasWindowTest::controlsStandWhereTheyBelong()
 
 void FormulasWindowTest::startUpLoadsTheStandardFile()
 {
-    QVERIFY(!m_program->startUpLoad());
+    QVERIFY(!m_fixture->program->startUpLoad());
     QCOMPARE(field(0)->text(), u"+25");
     QCOMPARE(field(1)->text(), u"+10");
     QCOMPARE(field(formula::WeaponOneHanded)->text(), u"+12");
     QCOMPARE(m_set->entry(7), u"12");
-    QVERIFY(m_boxes.shown.isEmpty());
+    QVERIFY(m_fixture->boxes.shown.isEmpty());
 }
 
 void FormulasWindowTest::badStandardFileKeepsTheBuiltInValues_data()
@@ -222,7 +210,7 @@ void FormulasWindowTest::badStandardFileKeepsTheBuiltInValues()
 {
     QFETCH(QByteArray, contents);
     QFETCH(QString, fault);
-    const QString path = standardFormulaPath(m_folder->root());
+    const QString path = standardFormulaPath(m_fixture->app.root());
     QFile::remove(path);
     if (!contents.isNull()) {
         QFile file(path);
@@ -231,10 +219,10 @@ void FormulasWindowTest::badStandardFileKeepsTheBuiltInValues()
     }
     startProgram();
 
-    QVERIFY(m_program->startUpLoad());
+    QVERIFY(m_fixture->program->startUpLoad());
     QCOMPARE(m_set->entries(), designTimeFormulas());
     QCOMPARE(field(0)->text(), u"+20");
-    QVERIFY(m_program->calculator().isVisible());
+    QVERIFY(m_fixture->program->calculator().isVisible());
     checkOneStopBox(u"Load Error"_s, {path, fault});
 }
 
@@ -292,12 +280,12 @@ void FormulasWindowTest::standardFormulasReplaceEdits()
     QCOMPARE(field(0)->text(), u"+25");
     QCOMPARE(field(formula::WeaponOneHanded)->text(), u"+12");
     QCOMPARE(m_set->entry(0), u"+25");
-    QVERIFY(m_boxes.shown.isEmpty());
+    QVERIFY(m_fixture->boxes.shown.isEmpty());
 }
 
 void FormulasWindowTest::brokenStandardFileKeepsEdits()
 {
-    const QString path = standardFormulaPath(m_folder->root());
+    const QString path = standardFormulaPath(m_fixture->app.root());
     QVERIFY(QFile::remove(path));
     QVERIFY(QFile::copy(formulaFolderPath() + u"/broken.for"_s, path));
     m_window->showWindow();
@@ -430,7 +418,7 @@ void FormulasWindowTest::saveAndLoadRoundTrip()
     QTest::keyClicks(save->findChild<QLineEdit*>(u"Text1"_s), u"my set"_s);
     QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
     QVERIFY(formulaDialogs().isEmpty());
-    QVERIFY(m_boxes.shown.isEmpty());
+    QVERIFY(m_fixture->boxes.shown.isEmpty());
 
     QFile written(formulaFolderPath() + u"/my set.for"_s);
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -451,7 +439,7 @@ void FormulasWindowTest::saveAndLoadRoundTrip()
     QCOMPARE(load->findChild<QLineEdit*>(u"Text1"_s)->text(), u"my set");
     QTest::mouseClick(button(load, "Command1"), Qt::LeftButton);
     QVERIFY(formulaDialogs().isEmpty());
-    QVERIFY(m_boxes.shown.isEmpty());
+    QVERIFY(m_fixture->boxes.shown.isEmpty());
     QCOMPARE(m_set->entries(), saved);
     QCOMPARE(field(0)->text(), u"+77");
     QCOMPARE(field(formula::WeaponTwoHanded)->text(), u"-11");
@@ -506,7 +494,7 @@ void FormulasWindowTest::listedNameInCapitalsIsThatFile()
     auto* files = load->findChild<QListWidget*>(u"File1"_s);
     files->setCurrentItem(files->findItems(u"UPPER.FOR"_s, Qt::MatchExactly).value(0));
     QTest::mouseClick(button(load, "Command1"), Qt::LeftButton);
-    QCOMPARE(m_boxes.shown, QStringList());
+    QCOMPARE(m_fixture->boxes.shown, QStringList());
     QVERIFY(!openFormulaDialog());
     QCOMPARE(field(0)->text(), u"+20");
 
@@ -515,7 +503,7 @@ void FormulasWindowTest::listedNameInCapitalsIsThatFile()
     QWidget* save = openFormulaDialog();
     QTest::keyClicks(save->findChild<QLineEdit*>(u"Text1"_s), u"upper"_s);
     QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
-    QCOMPARE(m_boxes.shown, QStringList());
+    QCOMPARE(m_fixture->boxes.shown, QStringList());
     QVERIFY(!openFormulaDialog());
     QCOMPARE(QDir(formulaFolderPath()).entryList({u"upper.for"_s}, QDir::Files), QStringList{"UPPER.FOR"});
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -554,7 +542,7 @@ void FormulasWindowTest::refusedNames()
     QFETCH(QString, title);
     type(field(0), u"+61"_s);
     const FormulaTexts before = m_set->entries();
-    const auto files = snapshot(m_folder->root());
+    const auto files = snapshot(m_fixture->app.root());
 
     QTest::mouseClick(button(m_window, qPrintable(opener)), Qt::LeftButton);
     QWidget* dialog = openFormulaDialog();
@@ -562,11 +550,11 @@ void FormulasWindowTest::refusedNames()
     nameBox->setText(name);
     QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
 
-    QCOMPARE(m_boxes.shown, QStringList{ScriptedMessageBoxes::entry(title, Icon::Stop, text)});
+    QCOMPARE(m_fixture->boxes.shown, QStringList{ScriptedMessageBoxes::entry(title, Icon::Stop, text)});
     QCOMPARE(openFormulaDialog(), dialog);
     QCOMPARE(nameBox->text(), name);
     QCOMPARE(m_set->entries(), before);
-    QCOMPARE(snapshot(m_folder->root()), files);
+    QCOMPARE(snapshot(m_fixture->app.root()), files);
 }
 
 void FormulasWindowTest::failedLoadKeepsTheSet_data()
@@ -610,7 +598,7 @@ void FormulasWindowTest::failedSaveIsReported()
         QVERIFY(QDir(formulaFolderPath()).removeRecursively());
     else
         QVERIFY(QDir(formulaFolderPath()).mkdir(u"mine.for"_s));
-    const auto files = snapshot(m_folder->root());
+    const auto files = snapshot(m_fixture->app.root());
 
     m_window->openSaveDialog();
     QWidget* dialog = openFormulaDialog();
@@ -621,13 +609,13 @@ void FormulasWindowTest::failedSaveIsReported()
 
     checkOneStopBox(u"Save Error"_s, {formulaFolderPath() + u"/mine.for"_s});
     QCOMPARE(openFormulaDialog(), dialog);
-    QCOMPARE(snapshot(m_folder->root()), files);
+    QCOMPARE(snapshot(m_fixture->app.root()), files);
 }
 
 void FormulasWindowTest::cancelChangesNothing()
 {
     const FormulaTexts before = m_set->entries();
-    const auto files = snapshot(m_folder->root());
+    const auto files = snapshot(m_fixture->app.root());
     for (const char* opener : {"Command1", "Command2"}) {
         QTest::mouseClick(button(m_window, opener), Qt::LeftButton);
         QWidget* dialog = openFormulaDialog();
@@ -636,8 +624,8 @@ void FormulasWindowTest::cancelChangesNothing()
         QVERIFY(formulaDialogs().isEmpty());
     }
     QCOMPARE(m_set->entries(), before);
-    QCOMPARE(snapshot(m_folder->root()), files);
-    QVERIFY(m_boxes.shown.isEmpty());
+    QCOMPARE(snapshot(m_fixture->app.root()), files);
+    QVERIFY(m_fixture->boxes.shown.isEmpty());
 }
 
 // Enter presses the action button, or the button that has the focus; Escape presses Cancel.
@@ -674,7 +662,7 @@ void FormulasWindowTest::enterAndEscape()
     QTest::keyClick(target, Qt::Key(key));
 
     QVERIFY(formulaDialogs().isEmpty());
-    QVERIFY(m_boxes.shown.isEmpty());
+    QVERIFY(m_fixture->boxes.shown.isEmpty());
     if (saving)
         QCOMPARE(QFile::exists(formulaFolderPath() + u"/standard.for"_s), acted);
     else
@@ -714,5 +702,46 @@ void FormulasWindowTest::textsThatAreNoNumberAreAmber()
     QVERIFY(!isAmber(field(formula::MagicAmount)));
 }
 
+// An entry longer than the lists show is shown by its start, read-only, so the window stays quick; the
+// set, the amber mark and a save take the whole entry.
+void FormulasWindowTest::longEntryShowsItsStart_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("amber");
+    const qsizetype limit = shown_line::Limit;
+    QTest::newRow("a number of many digits") << u"0.5"_s + QString(limit * 2, u'0') << false;
+    QTest::newRow("digits, then a letter past the start") << QString(limit + 10, u'1') + u'x' << true;
+    QTest::newRow("letters") << QString(limit * 2, u'a') << true;
+    QTest::newRow("a number as long as the limit") << u"0."_s + QString(limit - 2, u'0') << false;
+}
+
+void FormulasWindowTest::longEntryShowsItsStart()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, amber);
+    const bool cut = entry.size() > shown_line::Limit;
+    m_window->showWindow();
+    m_set->setEntry(formula::MagicAmount, entry);
+    QLineEdit* shown = field(formula::MagicAmount);
+    QCOMPARE(shown->text(), cut ? entry.first(shown_line::Limit) + u'…' : entry);
+    QCOMPARE(shown->isReadOnly(), cut);
+    QCOMPARE(isAmber(shown), amber);
+    QCOMPARE(m_set->entry(formula::MagicAmount), entry);
+
+    QTest::mouseClick(button(m_window, "Command2"), Qt::LeftButton);
+    QWidget* save = openFormulaDialog();
+    QTest::keyClicks(save->findChild<QLineEdit*>(u"Text1"_s), u"long"_s);
+    QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
+    QVERIFY(m_boxes.shown.isEmpty());
+    const QList<QByteArray> lines = readBytes(formulaFolderPath() + u"/long.for"_s).split('\n');
+    QCOMPARE(lines.value(formula::MagicAmount), "230===" + entry.toLatin1() + "\r");
+
+    // A short entry from a load is shown whole and can be edited again.
+    m_set->setEntry(formula::MagicAmount, u"+5"_s);
+    QCOMPARE(shown->text(), u"+5"_s);
+    QVERIFY(!shown->isReadOnly());
+    QVERIFY(!isAmber(shown));
+}
+
 QTEST_MAIN(FormulasWindowTest)
-#include "tst_window.moc"
+#include "tst_form2.moc"

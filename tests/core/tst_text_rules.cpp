@@ -66,4 +66,4 @@ void FoldedStartKeyTest::foldingKeepsUnitsOnTheirSideOfTheCut()
 }
 
 QTEST_APPLESS_MAIN(FoldedStartKeyTest)
-#include "tst_folded_start_key.moc"
+#include "tst_text_rules.moc"

@@ -246,4 +246,4 @@ void RecordMergeTest::unreadableFileIsAnError()
 }
 
 QTEST_APPLESS_MAIN(RecordMergeTest)
-#include "tst_record_merge.moc"
+#include "tst_slot_file.moc"

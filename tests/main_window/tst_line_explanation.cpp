@@ -170,6 +170,7 @@ private slots:
         m_calculator->writeFile(u"itemdata/ear.txt"_s, (record + u"\r\n"_s).toUtf8());
         m_calculator->click(u"Command1"_s);
         const QStringList tip = toolTip(model(u"List2"_s), 0);
+        QVERIFY(!tip.isEmpty());
         QVERIFY2(tip.first().endsWith(u" --- "_s + record), qPrintable(tip.first()));
         const QString effectLine = u"Effect: "_s + effect + u", rating 2: formula 225, +50"_s;
         QVERIFY2(tip.join(u'\n').contains(effectLine), qPrintable(tip.join(u'\n')));
@@ -193,4 +194,4 @@ private:
 };
 
 QTEST_MAIN(ExplainTest)
-#include "tst_explain.moc"
+#include "tst_line_explanation.moc"
