@@ -732,7 +732,7 @@ void FormulasWindowTest::longEntryShowsItsStart()
     QWidget* save = openFormulaDialog();
     QTest::keyClicks(save->findChild<QLineEdit*>(u"Text1"_s), u"long"_s);
     QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
-    QVERIFY(m_boxes.shown.isEmpty());
+    QVERIFY(m_fixture->boxes.shown.isEmpty());
     const QList<QByteArray> lines = readBytes(formulaFolderPath() + u"/long.for"_s).split('\n');
     QCOMPARE(lines.value(formula::MagicAmount), "230===" + entry.toLatin1() + "\r");
 
