@@ -6,6 +6,7 @@
 #include "core/vocabulary.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -214,6 +215,10 @@ QString likelyMeant(QStringView name)
     qsizetype bestEdits = MostEdits + 1;
     qsizetype bestStart = -1;
     const auto consider = [&](QStringView candidate, const QString& shown) {
+        // Names that differ in length by more edits than allowed are never near: a piece of
+        // megabytes is not measured against every key.
+        if (std::abs(name.size() - candidate.size()) > MostEdits)
+            return;
         const qsizetype edits = editDistance(name, candidate);
         const qsizetype start = commonStart(name, candidate);
         if (edits <= MostEdits && (edits < bestEdits || (edits == bestEdits && start > bestStart))) {
