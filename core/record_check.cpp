@@ -6,7 +6,6 @@
 #include "core/vocabulary.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -215,8 +214,8 @@ QString likelyMeant(QStringView name)
     qsizetype bestEdits = MostEdits + 1;
     qsizetype bestStart = -1;
     const auto consider = [&](QStringView candidate, const QString& shown) {
-        // Names that differ in length by more edits than allowed are never near: a piece of
-        // megabytes is not measured against every key.
+        // Lengths further apart than the edits allowed cannot be within them; a piece of megabytes
+        // is never measured against the short names.
         if (std::abs(name.size() - candidate.size()) > MostEdits)
             return;
         const qsizetype edits = editDistance(name, candidate);

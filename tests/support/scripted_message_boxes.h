@@ -22,6 +22,11 @@ public:
 
     void notify(const QString& text, const QString& title, Icon icon) override { note(text, title, icon); }
 
+    // The first and the last box shown, empty when none was: a fault that shows none fails the
+    // comparison instead of the whole test program.
+    QString firstShown() const { return shown.value(0); }
+    QString lastShown() const { return shown.value(shown.size() - 1); }
+
     // Answers for the choices in turn, as indexes; a choice beyond them is answered with Cancel (-1).
     QList<int> choices;
 
