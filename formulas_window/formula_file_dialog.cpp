@@ -7,7 +7,6 @@
 #include "widgets/message_boxes.h"
 #include "widgets/window_look.h"
 
-#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,7 +88,8 @@ FormulaFileDialog::FormulaFileDialog(const Look& look, const QString& folder, Fo
 void FormulaFileDialog::fillFileList()
 {
     // A missing folder lists nothing; a save into it then reports why it cannot be written.
-    File1->addItems(QDir(m_folder).entryList({u'*' + FormulaFileSuffix.toString()}, QDir::Files, QDir::Name | QDir::IgnoreCase));
+    // By the names' own bytes, so that a name that is not UTF-8 is listed and opens again.
+    File1->addItems(visibleFileNamesEndingIn(m_folder, FormulaFileSuffix));
 }
 
 void FormulaFileDialog::setFocusOrder()

@@ -67,8 +67,13 @@ UTF8_MARK = b"\xef\xbb\xbf"
 
 
 def utf16(data, mark, codec):
-    """The bytes (ASCII or UTF-8) as UTF-16 after the mark."""
+    """The bytes (ASCII or UTF-8) as UTF-16 (or UTF-32) after the mark."""
     return mark + data.decode("utf-8").encode(codec)
+
+
+def halfway(data, unit):
+    """Where a whole code unit starts near the middle of the text after a mark of `unit` bytes."""
+    return unit + (len(data) - unit) // 2 // unit * unit
 
 
 def marked_forms(data):
@@ -81,8 +86,21 @@ def marked_forms(data):
         "utf16le_cr_only": utf16(cr_only, b"\xff\xfe", "utf-16-le"),
         "utf16be": utf16(data, b"\xfe\xff", "utf-16-be"),
         "utf8_mark_then_latin1": UTF8_MARK + data + "\r\nLatin-1 \xc9p\xe9e; ".encode("latin-1"),
+        "utf8_mark_then_bad_byte": UTF8_MARK + b"\xff" + data,
         "utf16le_odd_length": utf16(data, b"\xff\xfe", "utf-16-le") + b"x",
+        "utf16le_lone_surrogate": splice(utf16(data, b"\xff\xfe", "utf-16-le"), 2, b"\x00\xdc"),
+        "utf16be_cut_pair": utf16(data, b"\xfe\xff", "utf-16-be") + b"\xd8\x35",
+        "utf32le": utf16(data, b"\xff\xfe\0\0", "utf-32-le"),
+        "utf32be_cr_only": utf16(cr_only, b"\0\0\xfe\xff", "utf-32-be"),
+        "utf32le_beyond_unicode": splice(utf16(data, b"\xff\xfe\0\0", "utf-32-le"), 4, b"\0\0\x11\0"),
+        "utf32be_cut_last": utf16(data, b"\0\0\xfe\xff", "utf-32-be")[:-1],
     }
+
+
+def splice(data, unit, inserted):
+    """The bytes with `inserted` put in near the middle, on a code unit's start."""
+    at = halfway(data, unit)
+    return data[:at] + inserted + data[at:]
 
 
 def main():

@@ -1,14 +1,17 @@
 // Formula files cut off, mangled or replaced by other things, loaded through the formulas window's load
 // dialog and by the command-line tool: loading is all or nothing, with a message that names the file
 // and the line; odd but whole files load, and save back unchanged.
-#include "formulas_window_fixture.h"
 #include "tests/support/cli_run.h"
+#include "tests/support/formula_dialogs.h"
+#include "tests/support/formulas_window_fixture.h"
 #include "widgets/shown_line.h"
 
 #include <QtTest>
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
@@ -137,7 +140,7 @@ void BadFormulaFileTest::refusedWhole()
     formulas.load(u"bad"_s);
     const QString expected = line == 0 ? u"%1: "_s.arg(path) : u"%1, line %2: "_s.arg(path, QString::number(line));
     QCOMPARE(formulas.boxes.shown.size(), 1);
-    const QString shown = formulas.boxes.shown.first();
+    const QString shown = formulas.boxes.firstShown();
     QVERIFY2(shown.startsWith(u"Load Error | stop | "_s + expected) && shown.contains(reason), qPrintable(shown));
     QVERIFY(openFormulaDialog());
     QCOMPARE(changes.count(), 0);
