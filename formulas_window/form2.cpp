@@ -5,6 +5,7 @@
 #include "formulas_window/formula_file_dialog.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
+#include "widgets/shown_line.h"
 #include "widgets/window_look.h"
 
 #include <QLabel>
@@ -26,12 +27,6 @@ constexpr int ColumnStep = 390;
 constexpr int RowStep = 360;
 constexpr int FieldWidth = 375;
 constexpr int FieldHeight = 285;
-
-// The weapon entries are kept and saved, but their fields and labels stay hidden.
-bool isWeaponEntry(int index)
-{
-    return index >= 227 && index <= 229;
-}
 
 // Left edge and width of the caption above each stat column.
 struct ColumnLabel {
@@ -60,17 +55,17 @@ struct SharedField {
     const char* name;
 };
 constexpr SharedField SharedFields[] = {
-    {224, 300, 6030, "Effect 1"},
-    {225, 690, 6030, "Effect 2"},
-    {226, 1080, 6030, "Effect 3"},
-    {230, 1710, 6030, "Magic"},
-    {231, 2340, 6030, "Lore"},
-    {232, 3060, 6030, "No Drop"},
-    {233, 3780, 6030, "No Rent"},
-    {234, 5010, 6030, "Penalty for each pound over limit"},
-    {227, 6510, 6000, "Weapons Dam/Dly Ratio"},
-    {228, 7320, 6000, "Weapons 1h"},
-    {229, 7740, 6000, "Weapons 2h"},
+    {formula::effectEntry(1), 300, 6030, "Effect 1"},
+    {formula::effectEntry(2), 690, 6030, "Effect 2"},
+    {formula::effectEntry(3), 1080, 6030, "Effect 3"},
+    {formula::MagicAmount, 1710, 6030, "Magic"},
+    {formula::LoreAmount, 2340, 6030, "Lore"},
+    {formula::NoDropAmount, 3060, 6030, "No Drop"},
+    {formula::NoRentAmount, 3780, 6030, "No Rent"},
+    {formula::PenaltyPerPound, 5010, 6030, "Penalty for each pound over limit"},
+    {formula::WeaponRatio, 6510, 6000, "Weapons Dam/Dly Ratio"},
+    {formula::WeaponOneHanded, 7320, 6000, "Weapons 1h"},
+    {formula::WeaponTwoHanded, 7740, 6000, "Weapons 2h"},
 };
 
 struct SharedLabel {
@@ -136,7 +131,7 @@ void Form2::addField(int index, const TwipsRect& place, const QString& accessibl
     Text1[index]->setAccessibleName(accessibleName);
     look::fitNarrowBox(Text1[index]);
     allowAnyLength(Text1[index]);
-    Text1[index]->setVisible(!isWeaponEntry(index));
+    Text1[index]->setVisible(!formula::isWeaponEntry(index));
 }
 
 QLabel* Form2::addLabel(const QString& name, const char* text, const TwipsRect& place, Qt::Alignment alignment)
@@ -214,7 +209,6 @@ void Form2::connectFields()
     for (int index = 0; index < FormulaCount; ++index) {
         connect(Text1[index], &QLineEdit::textEdited, this,
                 [this, index](const QString& text) { m_formulas.setEntry(index, text); });
-        connect(Text1[index], &QLineEdit::textChanged, this, [this, index] { markField(index); });
     }
     connect(&m_formulas, &FormulaSet::entryChanged, this, &Form2::showEntry);
 }
@@ -223,7 +217,7 @@ void Form2::setFocusOrder()
 {
     QList<QWidget*> order{Command4};
     for (int index = 0; index < FormulaCount; ++index) {
-        if (!isWeaponEntry(index))
+        if (!formula::isWeaponEntry(index))
             order << Text1[index];
     }
     order << Command1 << Command2 << Command3;
@@ -234,12 +228,18 @@ void Form2::setFocusOrder()
 
 void Form2::showEntry(int index, const QString& text)
 {
+    QLineEdit* field = Text1[index];
+    // An entry longer than the lists show is shown by its start, as they show a line: laying out
+    // megabytes freezes the window. It cannot be typed into, which would cut it to that start.
+    const bool cut = text.size() > shown_line::Limit;
+    const QString shown = cut ? shown_line::listText(text) : text;
     // Typing has already set the field; only a change from elsewhere (a load) is shown.
-    if (Text1[index]->text() != text) {
-        Text1[index]->setText(text);
+    if (field->text() != shown) {
+        field->setText(shown);
         // Narrow fields show a text's start, where its sign stands.
-        Text1[index]->setCursorPosition(0);
+        field->setCursorPosition(0);
     }
+    field->setReadOnly(cut);
     markField(index);
 }
 
@@ -247,7 +247,8 @@ void Form2::markField(int index)
 {
     QLineEdit* field = Text1[index];
     QPalette palette;
-    if (!numbers::readStrict(field->text()))
+    // The entry, not the field: a long one shows only its start.
+    if (!numbers::readStrict(m_formulas.entry(index)))
         palette.setColor(QPalette::Base, NotANumber);
     field->setPalette(palette);
 }
@@ -261,7 +262,8 @@ void Form2::showWindow()
 
 void Form2::loadStandardFormulas()
 {
-    if (const Status failure = loadFormulaFile(m_formulas, standardFormulaPath(m_appFolder)))
+    const QString path = standardFormulaPath(m_appFolder);
+    if (const Status failure = unlessOutOfMemory(path, u"load the formulas"_s, [&] { return loadFormulaFile(m_formulas, path); }))
         reportLoadError(*failure);
 }
 

@@ -172,7 +172,7 @@ void ItemSaveTest::writeFailureKeepsEditor()
 
     m_calculator->click(u"Command2"_s);
     QCOMPARE(m_calculator->boxes.shown.size(), 1);
-    const QString box = m_calculator->boxes.shown.first();
+    const QString box = m_calculator->boxes.firstShown();
     QVERIFY2(box.startsWith(u"Save Error | stop | "_s) && box.contains(earPath), qPrintable(box));
     QCOMPARE(m_calculator->fileBytes(EarFile), m_earBytes);
     QCOMPARE(m_calculator->editorState(), editor);
@@ -195,6 +195,9 @@ void ItemSaveTest::loadedItemSavedBackWhole_data()
     QTest::newRow("an effect rating that is no number")
         << u"Battle Ring; Effect=Growl, loud; Classes=All; Race=All; "_s
         << u"Battle Ring; Effect=Growl, loud; Classes=All; Race=All; "_s;
+    QTest::newRow("an effect rating without an effect name")
+        << u"Battle Ring; CHA=1; Effect=, 2; Classes=All; Race=All; "_s
+        << u"Battle Ring; CHA=1; Effect=, 2; Classes=All; Race=All; "_s;
 }
 
 // A loaded item saved without a change loses nothing that the editor does not show.

@@ -1,3 +1,4 @@
+#include "core/app_folder.h"
 #include "main_window/print_job.h"
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/test_data.h"
@@ -92,7 +93,7 @@ void CupsPrintTest::slotListArrivesFromTheDefaultPrinter()
     QCOMPARE(lines.size(), 122);
     calculator.click(u"Command10"_s);
     QVERIFY(calculator.boxes.shown.isEmpty());
-    QVERIFY(!QFile::exists(calculator.path(u"printout.pdf"_s)));
+    QVERIFY(!QFile::exists(mv::printoutPath(calculator.path(QString()))));
 
     QDeadlineTimer deadline(60000);
     while (!(queueIsEmpty() && !arrivedPdfs().isEmpty()) && !deadline.hasExpired())

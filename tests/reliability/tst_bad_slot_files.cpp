@@ -72,6 +72,8 @@ private slots:
     void listedLoadedAndKept_data();
     void listedLoadedAndKept();
     void utf16ListedAndKept();
+    void undecodableRefusedEverywhere_data();
+    void undecodableRefusedEverywhere();
     void millionLines();
     void oddStatValues_data();
     void oddStatValues();
@@ -139,7 +141,7 @@ void BadSlotFileTest::listedLoadedAndKept()
 
     // The new item joins; every other line keeps its bytes, only empty lines go.
     saveNewItem();
-    QCOMPARE(m_calculator->boxes.shown.last(),
+    QCOMPARE(m_calculator->boxes.lastShown(),
              ScriptedMessageBoxes::entry(u"Save Message"_s, Icon::Stop, u"Item successfully saved"_s));
     const QByteArray after = m_calculator->fileBytes(EarFile);
     QVERIFY(after.endsWith("\r\n"));
@@ -157,13 +159,65 @@ void BadSlotFileTest::utf16ListedAndKept()
     QCOMPARE(listedCount(), 2);
     QCOMPARE(m_calculator->boxes.shown, QStringList());
     saveNewItem();
-    QCOMPARE(m_calculator->boxes.shown.last(),
+    QCOMPARE(m_calculator->boxes.lastShown(),
              ScriptedMessageBoxes::entry(u"Save Message"_s, Icon::Stop, u"Item successfully saved"_s));
     const QByteArray after = m_calculator->fileBytes(EarFile);
     QVERIFY(after.startsWith(mark));
     const QString saved = QString::fromLatin1(GoodRecords + SavedRecord + "\r\n");
     QCOMPARE(after.sliced(2), QByteArray(reinterpret_cast<const char*>(saved.utf16()), saved.size() * 2));
     QCOMPARE(listedCount(), 3);
+}
+
+void BadSlotFileTest::undecodableRefusedEverywhere_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+
+    const QString text = QString::fromLatin1(GoodRecords);
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QByteArray utf32;
+    for (const char32_t unit : text.toUcs4())
+        utf32 += QByteArray(reinterpret_cast<const char*>(&unit), 4);
+    const QString decodes = u"the text after the file's %1 byte-order mark does not decode from byte offset %2 on"_s;
+    QTest::newRow("UTF-16 with a stray byte") << "\xFF\xFE" + utf16 + 'x'
+                                              << u"line 3: "_s + decodes.arg(u"UTF-16"_s, QString::number(utf16.size() + 2));
+    QTest::newRow("UTF-16 with a lone surrogate") << "\xFF\xFE" + utf16.first(10) + QByteArray("\x00\xD8", 2) + utf16.sliced(10)
+                                                  << u"line 1: "_s + decodes.arg(u"UTF-16"_s, u"12"_s);
+    QTest::newRow("UTF-32 LE read whole") << QByteArray("\xFF\xFE\0\0", 4) + utf32 + QByteArray("\0\xD8\0\0", 4)
+                                          << u"line 3: "_s + decodes.arg(u"UTF-32"_s, QString::number(utf32.size() + 4));
+}
+
+// Neither listed nor ranked, reported as unreadable, and never saved into: read as Latin-1, a save
+// would cut the file at its 0x0D and 0x0A bytes, sort and join them.
+void BadSlotFileTest::undecodableRefusedEverywhere()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    m_calculator->writeFile(EarFile, bytes);
+    const QString message = m_calculator->path(EarFile) + u", "_s + reason;
+
+    m_calculator->click(u"Command1"_s);
+    QCOMPARE(m_calculator->boxes.shown,
+             QStringList{ScriptedMessageBoxes::entry(u"Load Error"_s, Icon::Stop, message)});
+    QCOMPARE(listedCount(), 0);
+
+    saveNewItem();
+    QCOMPARE(m_calculator->boxes.lastShown(), ScriptedMessageBoxes::entry(u"Save Error"_s, Icon::Stop, message));
+    QCOMPARE(m_calculator->fileBytes(EarFile), bytes);
+
+    const CliRun rank = runCli(rankArguments(*m_calculator));
+    QCOMPARE(rank.exitCode, 1);
+    QVERIFY(rank.out.isEmpty());
+    QVERIFY2(rank.err.contains(message.toUtf8()), rank.err);
+
+    m_calculator->boxes.shown.clear();
+    m_calculator->choose(u"Combo1"_s, u"Warrior"_s);
+    m_calculator->choose(u"Combo2"_s, u"Human"_s);
+    m_calculator->choose(u"Combo3"_s, u"All"_s);
+    m_calculator->click(u"Command33"_s);
+    QVERIFY(m_calculator->lines(u"List4"_s).contains(u"EAR SLOT"_s));
+    QCOMPARE(m_calculator->boxes.shown,
+             QStringList{ScriptedMessageBoxes::entry(u"Load Error"_s, Icon::Stop, message)});
 }
 
 void BadSlotFileTest::millionLines()
@@ -239,7 +293,7 @@ void BadSlotFileTest::longValuesSavedWhole()
     m_calculator->clickLine(0);
     QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(1)"_s)->text().size(), 40000);
     m_calculator->click(u"Command2"_s);
-    QCOMPARE(m_calculator->boxes.shown.last(),
+    QCOMPARE(m_calculator->boxes.lastShown(),
              ScriptedMessageBoxes::entry(u"Save Message"_s, Icon::Stop, u"Item successfully saved"_s));
     QCOMPARE(m_calculator->fileBytes(EarFile), record);
 }
@@ -294,8 +348,8 @@ void BadSlotFileTest::devicesInPlaceOfSlotFiles_data()
     QTest::newRow("pipe") << QString();
 }
 
-// Listed as no slot file at all, without waiting on a pipe or reading without end; the report passes
-// them over and shows the slot files there are.
+// Listed as no slot file at all, without waiting on a pipe or reading without end; the report keeps their
+// slot header, names them as unreadable and shows the slot files there are.
 void BadSlotFileTest::devicesInPlaceOfSlotFiles()
 {
     QFETCH(QString, device);
@@ -317,9 +371,10 @@ void BadSlotFileTest::devicesInPlaceOfSlotFiles()
     m_calculator->choose(u"Combo2"_s, u"Human"_s);
     m_calculator->choose(u"Combo3"_s, u"All"_s);
     m_calculator->click(u"Command33"_s);
-    QVERIFY(!m_calculator->lines(u"List4"_s).contains(u"EAR SLOT"_s));
+    QVERIFY(m_calculator->lines(u"List4"_s).contains(u"EAR SLOT"_s));
     QVERIFY(m_calculator->lines(u"List4"_s).contains(u"RING SLOT"_s));
-    QCOMPARE(m_calculator->boxes.shown.size(), 1);
+    QCOMPARE(m_calculator->boxes.shown.size(), 2);
+    QCOMPARE(m_calculator->boxes.shown.last(), m_calculator->boxes.shown.first());
 
     const CliRun rank = runCli(rankArguments(*m_calculator));
     QCOMPARE(rank.exitCode, 1);

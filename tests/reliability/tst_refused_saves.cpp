@@ -5,8 +5,8 @@
 #include "tests/support/calculator_fixture.h"
 #include "core/app_folder.h"
 #include "core/slot_file.h"
-#include "formulas_window_fixture.h"
 #include "tests/support/formula_dialogs.h"
+#include "tests/support/formulas_window_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/test_files.h"
 #include "tmpfs.h"
@@ -122,7 +122,7 @@ void RefusedSaveTest::itemSaveRefused()
     calculator.click(u"Command2"_s);
 
     QVERIFY(!calculator.boxes.shown.isEmpty());
-    QCOMPARE(calculator.boxes.shown.last(), SaveError + u"%1: %2"_s.arg(ear, reason));
+    QCOMPARE(calculator.boxes.lastShown(), SaveError + u"%1: %2"_s.arg(ear, reason));
     QCOMPARE(calculator.editorState(), editor);
     QCOMPARE(snapshot(calculator.path(QString())), before);
 }
@@ -168,7 +168,7 @@ void RefusedSaveTest::formulaSaveRefused()
 
     formulas.save(u"mine"_s);
     QCOMPARE(formulas.boxes.shown.size(), 1);
-    QCOMPARE(formulas.boxes.shown.first(), SaveError + u"%1: %2"_s.arg(mine, reason));
+    QCOMPARE(formulas.boxes.firstShown(), SaveError + u"%1: %2"_s.arg(mine, reason));
     QVERIFY(openFormulaDialog());
     QCOMPARE(formulas.fieldTexts(), fields);
     QCOMPARE(snapshot(formulas.app.root()), before);
@@ -226,7 +226,7 @@ void RefusedSaveTest::printoutOnFullDisk()
     CalculatorFixture calculator(testData());
     QStringList records;
     for (int number = 0; number < lines; ++number)
-        records << u"Printed Item %1; STR=%2; Wgt=1; Classes=All; Race=All; "_s.arg(number).arg(number % 9);
+        records << u"Printed Item %1; STR=%2; Wgt=1; Classes=All; Race=All; "_s.arg(QString::number(number), QString::number(number % 9));
     calculator.writeFile(u"itemdata/ear.txt"_s, records.join(u"\r\n"_s).toUtf8());
     calculator.click(u"Command1"_s);
     QCOMPARE(calculator.lines(u"List2"_s).size(), lines);
@@ -234,7 +234,7 @@ void RefusedSaveTest::printoutOnFullDisk()
     Tmpfs disk(calculator.path(QString()), u"1m"_s);
     if (!disk.isMounted())
         QSKIP("no tmpfs can be mounted here");
-    const QString printout = calculator.path(u"printout.pdf"_s);
+    const QString printout = mv::printoutPath(calculator.path(QString()));
     calculator.click(u"Command10"_s);
     const QByteArray earlier = readBytes(printout);
     QVERIFY2(earlier.endsWith("%%EOF\n"), "the earlier printout is not a whole PDF");
