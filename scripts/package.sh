@@ -54,11 +54,16 @@ checker_help=$(hardening-check --help 2>&1 || true)
 hardening-check --quiet "${unchecked[@]}" "$contents"/usr/games/mvcalc "$contents"/usr/games/mvcalc-cli
 desktop-file-validate "$contents"/usr/share/applications/*.desktop
 # The project has no web site to name; AppStream 1 warns of the missing address, and is told not to.
+# lintian's own run of it then fails for that alone, so lintian leaves the metadata to the lines here.
 validate=(appstreamcli validate)
-[[ $(appstreamcli --version) == *"version: 0."* ]] || validate+=(--override=url-homepage-missing=info)
+lint=(lintian --fail-on error,warning)
+if [[ $(appstreamcli --version) != *"version: 0."* ]]; then
+    validate+=(--override=url-homepage-missing=info)
+    lint+=(--suppress-tags appstream-metadata-validation-failed)
+fi
 "${validate[@]}" --no-net "$contents"/usr/share/metainfo/*.metainfo.xml
 "${validate[@]}" "$contents"/usr/share/metainfo/*.metainfo.xml
-lintian --fail-on error,warning "$package"
+"${lint[@]}" "$package"
 
 echo "Building the package again from a copy of the sources in another folder"
 mkdir "$work/source"
