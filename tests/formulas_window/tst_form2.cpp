@@ -445,7 +445,6 @@ void FormulasWindowTest::saveAndLoadRoundTrip()
     QCOMPARE(field(formula::WeaponTwoHanded)->text(), u"-11");
 }
 
-// "UPPER.FOR" is listed: loading it, or saving under "upper", means that file and no other.
 // A name that is not UTF-8 is listed, loaded and saved into by its own bytes.
 void FormulasWindowTest::nameThatIsNotUtf8IsListedAndLoaded()
 {
@@ -465,7 +464,7 @@ void FormulasWindowTest::nameThatIsNotUtf8IsListedAndLoaded()
     auto* files = load->findChild<QListWidget*>(u"File1"_s);
     files->setCurrentItem(files->findItems(listedName, Qt::MatchExactly).value(0));
     QTest::mouseClick(button(load, "Command1"), Qt::LeftButton);
-    QCOMPARE(m_boxes.shown, QStringList());
+    QCOMPARE(m_fixture->boxes.shown, QStringList());
     QCOMPARE(field(0)->text(), u"+31");
 
     type(field(0), u"+77"_s);
@@ -474,12 +473,13 @@ void FormulasWindowTest::nameThatIsNotUtf8IsListedAndLoaded()
     files = save->findChild<QListWidget*>(u"File1"_s);
     files->setCurrentItem(files->findItems(listedName, Qt::MatchExactly).value(0));
     QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
-    QCOMPARE(m_boxes.shown.size(), 0);
+    QCOMPARE(m_fixture->boxes.shown.size(), 0);
     QVERIFY(readNative(cafe).startsWith("0===+77\r\n"));
     // QTemporaryDir cannot see the name to remove it.
     QCOMPARE(std::remove(cafe.constData()), 0);
 }
 
+// "UPPER.FOR" is listed: loading it, or saving under "upper", means that file and no other.
 void FormulasWindowTest::listedNameInCapitalsIsThatFile()
 {
     const QString upper = formulaFolderPath() + u"/UPPER.FOR"_s;
@@ -732,7 +732,7 @@ void FormulasWindowTest::longEntryShowsItsStart()
     QWidget* save = openFormulaDialog();
     QTest::keyClicks(save->findChild<QLineEdit*>(u"Text1"_s), u"long"_s);
     QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
-    QVERIFY(m_boxes.shown.isEmpty());
+    QVERIFY(m_fixture->boxes.shown.isEmpty());
     const QList<QByteArray> lines = readBytes(formulaFolderPath() + u"/long.for"_s).split('\n');
     QCOMPARE(lines.value(formula::MagicAmount), "230===" + entry.toLatin1() + "\r");
 
