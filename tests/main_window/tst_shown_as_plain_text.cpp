@@ -274,7 +274,7 @@ const QList<Place>& places()
              return program.lineAndToolTip(u"List4"_s, u"pic.png"_s);
          }},
         {"question of a full pair, the item to wear", Markup,
-         [](Program& program) {
+         [](HostileData& program) {
              program.write(u"itemdata/ear.txt"_s, MarkupRecord + PlainRecords);
              program.write(u"worn/warrior.txt"_s, u"Ear=Strong Ring\r\nEar=Middle Ring\r\n"_s);
              program.start();
@@ -283,7 +283,7 @@ const QList<Place>& places()
              return program.boxes.seen;
          }},
         {"upgrade tooltip, the worn item's name", Markup,
-         [](Program& program) {
+         [](HostileData& program) {
              program.write(u"itemdata/ear.txt"_s, MarkupRecord + PlainRecords);
              program.write(u"worn/warrior.txt"_s, u"Ear="_s + Markup + u"\r\nEar=Strong Ring\r\n"_s);
              program.start();
@@ -291,12 +291,12 @@ const QList<Place>& places()
              return program.lineAndToolTip(u"List2"_s, u"Middle Ring"_s);
          }},
         {"caption warning, a missing worn item", Markup,
-         [](Program& program) {
+         [](HostileData& program) {
              program.write(u"worn/warrior.txt"_s, u"Ear="_s + Markup + u"\r\n"_s);
              program.start();
              program.click(u"Command1"_s);
              auto* caption = program.control<QLabel>(u"Slot"_s);
-             return QStringList{Program::toolTipAt(caption, caption->rect().center())};
+             return QStringList{HostileData::toolTipAt(caption, caption->rect().center())};
          }},
         {"rating tooltip, typed effect name", Markup,
          [](HostileData& program) {
