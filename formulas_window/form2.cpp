@@ -17,8 +17,6 @@ namespace mv {
 
 namespace {
 
-// A field whose text is no number is shown in amber, so a typing slip is seen before it is rated.
-const QColor NotANumber{255, 191, 0};
 
 constexpr int GridLeft = 1890;
 constexpr int GridTop = 360;
@@ -206,7 +204,7 @@ void Form2::buildRightColumn()
 
     Label4 = addLabel(u"Label4"_s, Explanation, {8430, 1980, 1845, 2775}, Qt::AlignLeft);
     Label4->setWordWrap(true);
-    paintBackground(Label4, look::White);
+    look::paintBackground(Label4, look::White);
 }
 
 void Form2::connectFields()
@@ -245,11 +243,12 @@ void Form2::showEntry(int index, const QString& text)
 
 void Form2::markField(int index)
 {
+    // A field whose text is no number is shown in amber, so a typing slip is seen before it is rated.
     QLineEdit* field = Text1[index];
-    QPalette palette;
-    if (!numbers::readStrict(field->text()))
-        palette.setColor(QPalette::Base, NotANumber);
-    field->setPalette(palette);
+    if (numbers::readStrict(field->text()))
+        field->setPalette(QPalette());
+    else
+        look::fixColours(field, QPalette::Base, look::Amber);
 }
 
 void Form2::showWindow()

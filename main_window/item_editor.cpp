@@ -131,7 +131,7 @@ void ItemEditor::buildRatingDisplay(QWidget* window)
     Label6->setAlignment(Qt::AlignCenter);
     Label5 = makeControl<QLabel>(window, u"Label5"_s, {3210, 2190, 945, 255});
     Label5->setAlignment(Qt::AlignCenter);
-    paintBackground(Label5, Qt::white);
+    look::paintBackground(Label5, look::White);
     QFont bold = Label5->font();
     bold.setPointSizeF(9.75);
     bold.setBold(true);

@@ -45,9 +45,9 @@ ReportRow::ReportRow(QWidget* window) : QObject(window)
 
     // Named by the labels above them; "#" is read out as what it counts.
     Combo1 = makeBox(window, "Combo1", {3780, 6120, 1395, 315}, classNames, captions[0]);
-    QPalette white = Combo1->palette();
-    white.setColor(QPalette::Button, Qt::white);
-    Combo1->setPalette(white);
+    // White, its entries too, with black text whatever the desktop's colours.
+    look::fixColours(Combo1, QPalette::Button, look::White);
+    look::fixColours(Combo1, QPalette::Base, look::White);
     Combo2 = makeBox(window, "Combo2", {5250, 6120, 1395, 315}, raceNames, captions[1]);
     Combo2->setEnabled(false);
     Combo3 = makeBox(window, "Combo3", {6720, 6120, 765, 315}, vocabulary::countChoices(),

@@ -30,12 +30,4 @@ void allowAnyLength(QLineEdit* box)
     box->setMaxLength(std::numeric_limits<int>::max());
 }
 
-void paintBackground(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 } // namespace mv

@@ -31,7 +31,4 @@ void chooseInGroup(QButtonGroup& group, int id);
 // An edit box that holds a text of any length: a value read from a file is never cut short.
 void allowAnyLength(QLineEdit* box);
 
-// The widget's background filled in a colour of its own.
-void paintBackground(QWidget* widget, const QColor& colour);
-
 } // namespace mv
