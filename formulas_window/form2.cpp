@@ -3,6 +3,7 @@
 #include "core/app_folder.h"
 #include "core/numbers.h"
 #include "formulas_window/formula_file_dialog.h"
+#include "widgets/accessibility.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
 #include "widgets/window_look.h"
@@ -134,7 +135,8 @@ void Form2::addField(int index, const TwipsRect& place, const QString& accessibl
     Text1[index]->setAccessibleName(accessibleName);
     look::fitNarrowBox(Text1[index]);
     allowAnyLength(Text1[index]);
-    Text1[index]->setVisible(!isWeaponEntry(index));
+    if (isWeaponEntry(index))
+        access::hideForGood(Text1[index]);
 }
 
 QLabel* Form2::addLabel(const QString& name, const char* text, const TwipsRect& place, Qt::Alignment alignment)
@@ -177,7 +179,8 @@ void Form2::buildSharedRow()
         QLabel* label = addLabel(indexedName("Label3", number++), shared.text, shared.place,
                                  shared.centred ? Qt::AlignHCenter : Qt::AlignLeft);
         label->setWordWrap(shared.wraps);
-        label->setVisible(!shared.weapons);
+        if (shared.weapons)
+            access::hideForGood(label);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "rating/rating_breakdown.h"
 #include "rating/report.h"
 #include "rating/slot_list.h"
+#include "widgets/accessibility.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
 #include "widgets/window_look.h"
@@ -147,9 +148,11 @@ void MVCalculator::buildButtons()
             connect(button, &QPushButton::clicked, this, row.command);
         this->*row.control = button;
     }
-    Command9->hide();
-    // Out of sight, so Tab passes it by: the focus never goes where nobody can see it.
+    access::hideForGood(Command9);
+    // Out of sight, so Tab passes it by and a screen reader neither shows nor presses it: the focus
+    // never goes where nobody can see it.
     Command8->setFocusPolicy(Qt::NoFocus);
+    access::keepOutOfSight(Command8);
     Command10->setEnabled(false);
 }
 
@@ -173,7 +176,7 @@ void MVCalculator::buildHiddenControls()
     File1->setAccessibleName(u"Slot files"_s);
     hidden << Label8 << Label9 << Label10 << File1;
     for (QWidget* control : hidden)
-        control->hide();
+        access::hideForGood(control);
 }
 
 void MVCalculator::setFocusOrder()
