@@ -74,16 +74,21 @@ public:
         return child && child->object() == box()->view() ? 0 : -1;
     }
 
+    // Opening the list, and taking the focus as every other control can.
     QStringList actionNames() const override
     {
         if (!box()->isEnabled())
             return {};
-        return {showMenuAction(), pressAction()};
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
     }
     void doAction(const QString& action) override
     {
-        if (box()->isEnabled() && (action == showMenuAction() || action == pressAction()))
+        if (!box()->isEnabled())
+            return;
+        if (action == showMenuAction() || action == pressAction())
             box()->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
     }
 
 private:
