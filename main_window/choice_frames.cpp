@@ -48,6 +48,7 @@ void ChoiceFrames::buildClassFrame(QWidget* window)
     for (QRadioButton* option : Option1)
         connect(option, &QRadioButton::clicked, this, &ChoiceFrames::classClicked);
     Option1[1]->setChecked(true);
+    tabToChosenOption(*m_classes);
 }
 
 void ChoiceFrames::buildSlotFrame(QWidget* window)
@@ -64,6 +65,7 @@ void ChoiceFrames::buildSlotFrame(QWidget* window)
         Option3[size_t(slot.number)] = option;
     }
     Option3[0]->setChecked(true);
+    tabToChosenOption(*m_slots);
 }
 
 const CharacterClass& ChoiceFrames::selectedClass() const

@@ -4,6 +4,7 @@
 #include "widgets/controls.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
@@ -59,6 +60,8 @@ ListArea::ListArea(QWidget* window)
     connect(List2->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListArea::showSelectedLine);
     // A click on the line that is already selected selects nothing new, yet loads the line again.
     List2->viewport()->installEventFilter(this);
+    // Space or Enter on a line loads it, as a click does.
+    List2->installEventFilter(this);
     connect(List2, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.row() == m_pressedSelectedRow)
             emit rankedLineSelected(index.row());
@@ -70,6 +73,13 @@ bool ListArea::eventFilter(QObject* watched, QEvent* event)
     if (watched == List2->viewport() && event->type() == QEvent::MouseButtonPress) {
         const QModelIndex pressed = List2->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         m_pressedSelectedRow = List2->selectionModel()->isSelected(pressed) ? pressed.row() : -1;
+    }
+    if (watched == List2 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            loadCurrentLine();
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -105,6 +115,8 @@ void ListArea::showSlot(const QString& caption, RankedSlot slot, RatingContext c
 {
     setCaption(List2, caption);
     m_slotList->setRankedSlot(std::move(slot), std::move(context));
+    // The best lines stand at the top, whatever part of the last slot was in view.
+    List2->scrollToTop();
     List2->show();
     List4->hide();
 }
@@ -130,6 +142,18 @@ QStringList ListArea::printableLines() const
 QString ListArea::slotRecord(int row) const
 {
     return m_slotList->record(row);
+}
+
+void ListArea::loadCurrentLine()
+{
+    const QModelIndex current = List2->currentIndex();
+    if (!current.isValid())
+        return;
+    // A line not yet selected is loaded by its selection.
+    if (List2->selectionModel()->isSelected(current))
+        emit rankedLineSelected(current.row());
+    else
+        List2->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
 }
 
 void ListArea::showSelectedLine()

@@ -25,6 +25,16 @@ void chooseInGroup(QButtonGroup& group, int id)
     group.setExclusive(true);
 }
 
+void tabToChosenOption(QButtonGroup& group)
+{
+    const auto follow = [&group] {
+        for (QAbstractButton* option : group.buttons())
+            option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    follow();
+    QObject::connect(&group, &QButtonGroup::buttonToggled, &group, follow);
+}
+
 void allowAnyLength(QLineEdit* box)
 {
     box->setMaxLength(std::numeric_limits<int>::max());

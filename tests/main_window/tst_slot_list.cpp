@@ -34,6 +34,9 @@ private slots:
     void lineFillsEditor_data();
     void lineFillsEditor();
     void keyboardSelectionFillsEditor();
+    void keyLoadsLine_data();
+    void keyLoadsLine();
+    void listingShowsTop();
     void longLinesShownWhole_data();
     void longLinesShownWhole();
     void tabbingIntoListKeepsEditor();
@@ -173,6 +176,61 @@ void SlotListTest::keyboardSelectionFillsEditor()
     QTest::keyClick(m_calculator->control(u"List2"_s), Qt::Key_Down);
     QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text(), u"Amber Earring"_s);
     QCOMPARE(m_calculator->control<QLabel>(u"Label5"_s)->text(), u"43"_s);
+}
+
+void SlotListTest::keyLoadsLine_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("selectedBefore");
+    for (const auto& [name, key] : {std::pair{"Space", Qt::Key_Space}, std::pair{"Return", Qt::Key_Return},
+                                    std::pair{"Enter", Qt::Key_Enter}}) {
+        QTest::addRow("%s on the selected line", name) << int(key) << true;
+        QTest::addRow("%s on the line Tab made current", name) << int(key) << false;
+    }
+}
+
+// Space or Enter on a line loads it as a click does: the selected line once more, after edits, or the
+// line the focus stands on.
+void SlotListTest::keyLoadsLine()
+{
+    QFETCH(int, key);
+    QFETCH(bool, selectedBefore);
+    m_calculator->click(u"Command1"_s);
+    auto* list = m_calculator->control<QAbstractItemView>(u"List2"_s);
+    if (selectedBefore)
+        m_calculator->clickLine(1);
+    fillEditorByHand();
+    if (selectedBefore) {
+        list->setFocus();
+    } else {
+        m_calculator->control(u"Option3(14)"_s)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text(), u"Typed by hand"_s);
+    }
+    QTest::keyClick(list, Qt::Key(key));
+    const int row = selectedBefore ? 1 : 0;
+    QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text(), row ? u"Amber Earring"_s : u"Ear of the Bear"_s);
+    QCOMPARE(m_calculator->control<QLabel>(u"Label5"_s)->text(), row ? u"43"_s : u"139"_s);
+    QCOMPARE(list->currentIndex().row(), row);
+}
+
+// Load Slot items shows the top of the list, where the best lines stand, wherever the list was scrolled.
+void SlotListTest::listingShowsTop()
+{
+    QByteArray many;
+    for (int line = 0; line < 60; ++line)
+        many += u"Band %1; STR=%1; Classes=All; Race=All; \r\n"_s.arg(line, 2, 10, QLatin1Char('0')).toUtf8();
+    m_calculator->writeFile(u"itemdata/ear.txt"_s, many);
+    m_calculator->click(u"Command1"_s);
+    auto* list = m_calculator->control<QAbstractItemView>(u"List2"_s);
+    QApplication::processEvents();
+    QVERIFY(list->verticalScrollBar()->maximum() > 0);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    m_calculator->click(u"Command1"_s);
+    QApplication::processEvents();
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
+    QCOMPARE(list->indexAt(QPoint(1, 1)).row(), 0);
 }
 
 // Every line is listed whole with the list scrolling sideways to its end, up to a length that would
