@@ -2,6 +2,7 @@
 
 #include "widgets/accessibility.h"
 #include "widgets/controls.h"
+#include "widgets/tool_tip.h"
 #include "widgets/window_look.h"
 
 #include <QButtonGroup>
@@ -155,6 +156,7 @@ void ItemEditor::buildRatingDisplay(QWidget* window)
     bold.setPointSizeF(9.75);
     bold.setBold(true);
     Label5->setFont(bold);
+    fitToolTip(Label5);
 }
 
 // The weapon values are not rated yet, so their switch and boxes stay out of sight.

@@ -1,5 +1,7 @@
 #include "main_window/line_list_model.h"
 
+#include "widgets/tool_tip.h"
+
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -105,8 +107,7 @@ bool WholeLineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, co
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const QString tip = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
     // Qt would take a tip that starts like "<b>" for rich text and swallow the tags and the line breaks.
-    const QString shown = tip.isEmpty() ? QString() : u"<p style='white-space:pre'>%1</p>"_s.arg(tip.toHtmlEscaped());
-    QToolTip::showText(event->globalPos(), shown, view->viewport(), option.rect);
+    QToolTip::showText(event->globalPos(), fittedToolTip(tip, view), view->viewport(), option.rect);
     event->setAccepted(!tip.isEmpty());
     return true;
 }

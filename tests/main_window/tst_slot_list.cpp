@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
@@ -41,6 +42,8 @@ private slots:
     void longLinesShownWhole();
     void tabbingIntoListKeepsEditor();
     void toolTipShowsMarkupAsItStands();
+    void toolTipStaysOnScreen_data();
+    void toolTipStaysOnScreen();
 
 private:
     void fillEditorByHand();
@@ -308,6 +311,52 @@ void SlotListTest::toolTipShowsMarkupAsItStands()
     shown.setHtml(QToolTip::text());
     QCOMPARE(shown.toPlainText(), line.data(Qt::ToolTipRole).toString());
     QVERIFY(shown.toPlainText().contains(u"<b>Bold</b> Band"_s));
+}
+
+void SlotListTest::toolTipStaysOnScreen_data()
+{
+    QTest::addColumn<QString>("piece");
+    QString words;
+    while (words.size() < 1500)
+        words += u"glows <i>softly</i> & hums "_s;
+    QTest::newRow("a long piece of words") << words;
+    QTest::newRow("a long piece without a blank") << QString(3000, u'x');
+}
+
+// However long a line's findings, its tooltip wraps them within the screen; what does not fit the
+// screen's height gives way to "…", and all that is shown stands as in the line's text.
+void SlotListTest::toolTipStaysOnScreen()
+{
+    QFETCH(QString, piece);
+    m_calculator->writeFile(u"itemdata/ear.txt"_s, (u"Odd Band; STR=1; "_s + piece + u"; Classes=All; Race=All; "_s).toUtf8());
+    m_calculator->click(u"Command1"_s);
+    auto* list = m_calculator->control<QAbstractItemView>(u"List2"_s);
+    const QModelIndex line = list->model()->index(0, 0);
+    const QString tip = line.data(Qt::ToolTipRole).toString();
+    QVERIFY(tip.contains(piece.first(200)));
+    const QPoint at = list->visualRect(line).center();
+    QHelpEvent hover(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &hover);
+
+    QVERIFY(QToolTip::isVisible());
+    QWidget* shown = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == u"qtooltip_label" && window->isVisible())
+            shown = window;
+    }
+    QVERIFY(shown);
+    const QRect screen = shown->screen()->availableGeometry();
+    // Qt keeps a tooltip that fits the screen inside it; where exactly depends on the platform's frames.
+    const QSize size = shown->size();
+    QVERIFY2(size.width() <= screen.width() && size.height() <= screen.height(),
+             qPrintable(u"%1x%2 on %3x%4"_s.arg(size.width()).arg(size.height()).arg(screen.width()).arg(screen.height())));
+    QTextDocument text;
+    text.setHtml(QToolTip::text());
+    QString shownText = text.toPlainText();
+    if (shownText.endsWith(u"\n…"_s))
+        shownText.chop(2);
+    QVERIFY(shownText.size() > 500);
+    QVERIFY(tip.startsWith(QString(shownText).remove(u'\n')) || QString(tip).remove(u'\n').startsWith(QString(shownText).remove(u'\n')));
 }
 
 QTEST_MAIN(SlotListTest)
