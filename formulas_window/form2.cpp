@@ -276,7 +276,7 @@ template <typename Dialog>
 void Form2::openDialog()
 {
     closeDialog();
-    m_dialog = new Dialog(formulaFolder(m_appFolder), m_formulas, m_boxes);
+    m_dialog = new Dialog(formulaFolder(m_appFolder), m_formulas, m_boxes, this);
     m_dialog->show();
     m_dialog->raise();
     m_dialog->activateWindow();
