@@ -14,7 +14,7 @@ namespace {
 
 QString counted(qsizetype count, const QString& one, const QString& many)
 {
-    return u"%1 %2"_s.arg(count).arg(count == 1 ? one : many);
+    return u"%1 %2"_s.arg(QString::number(count), count == 1 ? one : many);
 }
 
 } // namespace
@@ -53,7 +53,7 @@ int checkSlotFiles(const Arguments& arguments, const QString& appFolder, QIODevi
                 continue;
             ++records;
             for (const RecordFinding& finding : checkRecord(line)) {
-                writeLine(out, u"%1:%2: %3: %4"_s.arg(path).arg(index + 1).arg(finding.piece, finding.reason),
+                writeLine(out, u"%1:%2: %3: %4"_s.arg(path, QString::number(index + 1), finding.piece, finding.reason),
                           Encoding::Utf8);
                 ++findings;
             }

@@ -6,7 +6,7 @@ namespace mv::cli {
 
 void writeLine(QIODevice& out, QStringView text, Encoding encoding)
 {
-    const std::optional<QByteArray> bytes = encoding == Encoding::Latin1 ? encode(text, encoding) : std::nullopt;
+    const std::optional<QByteArray> bytes = isLatin1(encoding) ? encode(text, encoding) : std::nullopt;
     out.write(bytes ? *bytes : text.toUtf8());
     out.write("\n", 1);
 }

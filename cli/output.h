@@ -8,7 +8,7 @@
 
 namespace mv::cli {
 
-// Writes one output line: a Latin-1 file's text as its own bytes, any other in UTF-8.
+// Writes one output line: a Latin-1 file's text as its own bytes (after a UTF-8 mark too), any other in UTF-8.
 void writeLine(QIODevice& out, QStringView text, Encoding encoding);
 
 // "mvcalc-cli: <message>" on the error stream.

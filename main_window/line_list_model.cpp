@@ -40,6 +40,7 @@ QString toolTip(QStringView line)
     return rows;
 }
 
+
 } // namespace shown_line
 
 int LineListModel::rowCount(const QModelIndex& parent) const
