@@ -19,7 +19,7 @@ case "${1:-build}" in
                         clang libclang-rt-dev xvfb xauth openbox x11-utils xdotool
                         at-spi2-core python3-pyatspi dbus) ;;
     bench)      wanted=("${build_packages[@]}" libbenchmark-dev hyperfine time jq xvfb xauth) ;;
-    screenshot) wanted=("${build_packages[@]}" xvfb xauth imagemagick xdotool) ;;
+    screenshot) wanted=("${build_packages[@]}" xvfb xauth imagemagick xdotool qt6ct) ;;
     package)    wanted=("${build_packages[@]}" dpkg-dev fakeroot lintian desktop-file-utils appstream debootstrap
                 devscripts) ;;
     *) echo "usage: $0 build|test|bench|screenshot|package" >&2; exit 2 ;;
