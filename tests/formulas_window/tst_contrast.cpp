@@ -160,26 +160,17 @@ QWidget* ContrastTest::showMainWindow()
 
 QWidget* ContrastTest::show(const QString& name)
 {
-    QWidget* window = nullptr;
-    Form2& formulasWindow = m_program->formulasWindow();
-    if (name == u"MVCalculator") {
-        window = showMainWindow();
-    } else if (name == u"Form2") {
-        formulasWindow.showWindow();
-        // One field in the amber of a text that is no number.
-        formulasWindow.findChild<QLineEdit*>(u"Text1(1)"_s)->setText(u"abc"_s);
-        window = &formulasWindow;
-    } else {
-        if (name == u"Form3")
-            formulasWindow.openSaveDialog();
-        else
-            formulasWindow.openLoadDialog();
-        window = openFormulaDialog();
-        if (window)
-            window->findChild<QLineEdit*>(u"Text1"_s)->setText(u"standard"_s);
-    }
-    if (!window || window->objectName() != name || !QTest::qWaitForWindowExposed(window))
+    QWidget* window = showWindow(*m_program, name);
+    if (!window)
         return nullptr;
+    if (name == u"MVCalculator")
+        return showMainWindow();
+    if (name == u"Form2") {
+        // One field in the amber of a text that is no number.
+        window->findChild<QLineEdit*>(u"Text1(1)"_s)->setText(u"abc"_s);
+    } else {
+        window->findChild<QLineEdit*>(u"Text1"_s)->setText(u"standard"_s);
+    }
     return window;
 }
 

@@ -84,8 +84,6 @@ private slots:
     void messageBoxes();
 
 private:
-    QWidget* show(const QString& name);
-
     std::unique_ptr<FolderCopy> m_folder;
     ScriptedMessageBoxes m_boxes;
     std::unique_ptr<Program> m_program;
@@ -99,23 +97,6 @@ void WindowManagerTest::initTestCase()
         QSKIP("no window manager runs on this X screen");
     m_folder = std::make_unique<FolderCopy>(testData());
     m_program = startUp(m_folder->root(), m_boxes);
-}
-
-QWidget* WindowManagerTest::show(const QString& name)
-{
-    if (name == u"MVCalculator")
-        return &m_program->calculator();
-    Form2& formulasWindow = m_program->formulasWindow();
-    if (name == u"Form2") {
-        formulasWindow.showWindow();
-        return &formulasWindow;
-    }
-    if (name == u"Form3")
-        formulasWindow.openSaveDialog();
-    else
-        formulasWindow.openLoadDialog();
-    QWidget* dialog = openFormulaDialog();
-    return dialog && dialog->objectName() == name ? dialog : nullptr;
 }
 
 void WindowManagerTest::frames_data()
@@ -136,7 +117,7 @@ void WindowManagerTest::frames()
 {
     QFETCH(QString, window);
     QFETCH(bool, minimizes);
-    QWidget* shown = show(window);
+    QWidget* shown = showWindow(*m_program, window);
     QVERIFY(shown);
     QVERIFY(QTest::qWaitForWindowExposed(shown));
     const QSize design = shown->size();
@@ -182,7 +163,7 @@ void WindowManagerTest::dialogsBelongToTheirWindow_data()
 void WindowManagerTest::dialogsBelongToTheirWindow()
 {
     QFETCH(QString, window);
-    QWidget* dialog = show(window);
+    QWidget* dialog = showWindow(*m_program, window);
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QVERIFY(!allowedActions(dialog).isEmpty());
@@ -203,7 +184,7 @@ void WindowManagerTest::messageBoxes_data()
 void WindowManagerTest::messageBoxes()
 {
     QFETCH(QString, over);
-    QWidget* owner = show(over);
+    QWidget* owner = showWindow(*m_program, over);
     QVERIFY(owner);
     owner->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(owner));
