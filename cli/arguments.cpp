@@ -129,8 +129,7 @@ std::optional<UsageError> checkSlotOrFile(const OptionValues& values, Arguments&
         const QString caption = values.value(Option::Slot);
         result.slot = vocabulary::fileSlotByCaption(caption);
         if (!result.slot)
-            return UsageError{u"unknown slot \"%1\" (Ear, Neck, Face, Head, Ring, Wrist, Arms, Hand, "
-                                             "Back, Chest, Legs, Feet, Shoulder, Waist or Shield)"_s.arg(caption)};
+            return UsageError{u"unknown slot \"%1\" (%2)"_s.arg(caption, vocabulary::fileSlotCaptions())};
     } else {
         result.slotFile = values.value(Option::File);
     }
@@ -191,6 +190,7 @@ QString usageText()
         "       mvcalc-cli explain --class CLASS (--slot SLOT | --file PATH) (--item NAME | --line N) [--no-effect]\n"
         "                          [--json] [--data DIR] [--formulas FILE]\n"
         "       mvcalc-cli check [--data DIR] [--slot SLOT | --file PATH]\n"
+        "SLOT is one of "_s + vocabulary::fileSlotCaptions() + u" (in any case)\n"
         "\n"
         "rank      the usable items of a slot file, best first (with effect bonus unless --no-effect)\n"
         "report    the best items of every slot file for a class and race\n"

@@ -12,13 +12,6 @@ namespace mv {
 
 namespace shown_line {
 
-QString listText(QStringView line)
-{
-    if (line.size() <= Limit)
-        return line.toString();
-    return line.first(Limit).toString() + u'…';
-}
-
 QString toolTip(QStringView line)
 {
     // A tooltip does not wrap plain text, so a long line is broken into rows, after a "; " where it

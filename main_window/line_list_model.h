@@ -1,16 +1,14 @@
 #pragma once
 
+#include "widgets/shown_line.h"
+
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
 
 namespace mv {
 
-// The start of a line that a list shows, and the tooltip over it: a line of many thousand characters
-// is shown by its start only, so painting and measuring it stays fast; every shorter line whole.
+// The tooltip over a line that a list shows, of the line's start as shown_line::listText gives it.
 namespace shown_line {
-inline constexpr qsizetype Limit = 4000;
-// The line as a list shows it: whole up to the limit, else its start and "…".
-QString listText(QStringView line);
 // The line as its tooltip shows it: like listText, broken into rows after its "; " separators.
 QString toolTip(QStringView line);
 } // namespace shown_line

@@ -253,8 +253,10 @@ void MVCalculator::loadSlotItems()
     const QString caption = u"%1 Slot for %2 Class"_s.arg(vocabulary::itemSlots()[size_t(slot)].caption,
                                                           characterClass.name);
     const RatingContext context{m_formulas.entries(), characterClass, true};
-    Result<RankedSlot> ranked = rankSlotFile(slotFilePath(m_appFolder, slot), characterClass, context.formulas,
-                                             context.withEffectBonus);
+    const QString path = slotFilePath(m_appFolder, slot);
+    Result<RankedSlot> ranked = unlessOutOfMemory(path, u"list its items"_s, [&] {
+        return rankSlotFile(path, characterClass, context.formulas, context.withEffectBonus);
+    });
     m_listArea->showSlot(caption, ranked ? std::move(ranked).value() : RankedSlot(), context);
     Command10->setEnabled(true);
     if (!ranked)
@@ -285,7 +287,9 @@ void MVCalculator::saveItem()
     const auto confirmNewItem = [this] {
         return m_boxes.askOkCancel(u"You are about to safe a new item! Are you sure?"_s, SaveTitle);
     };
-    const Result<MergeOutcome> saved = mergeRecordIntoFile(path, composeRecord(draft), draft.boxes[0], confirmNewItem);
+    const Result<MergeOutcome> saved = unlessOutOfMemory(path, u"save the item into it"_s, [&] {
+        return mergeRecordIntoFile(path, composeRecord(draft), draft.boxes[0], confirmNewItem);
+    });
     if (!saved) {
         // The editor keeps what the user typed, so nothing is lost.
         m_boxes.notify(saved.error().message(), u"Save Error"_s, MessageBoxes::Icon::Stop);
@@ -308,8 +312,10 @@ void MVCalculator::buildReport()
         return;
     }
     const RatingContext context{m_formulas.entries(), choice->characterClass, false};
-    const Result<Report> report = mv::buildReport(itemDataFolder(m_appFolder), choice->characterClass, choice->race,
-                                                  choice->count, context.formulas);
+    const QString itemFolder = itemDataFolder(m_appFolder);
+    const Result<Report> report = unlessOutOfMemory(itemFolder, u"build the report"_s, [&] {
+        return mv::buildReport(itemFolder, choice->characterClass, choice->race, choice->count, context.formulas);
+    });
     if (!report) {
         failReport(report.error().message());
         return;

@@ -8,7 +8,6 @@
 #include "rating/slot_list.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -36,12 +35,12 @@ FileError itemFolderError(const QString& itemFolder)
 
 Result<QStringList> reportFiles(const QString& itemFolder)
 {
-    const QFileInfo folder(itemFolder);
-    if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable())
+    if (!isFolder(itemFolder))
         return itemFolderError(itemFolder);
 
-    // Listed by the names' own bytes: a name that is not UTF-8 is walked too.
-    std::optional<QStringList> listed = regularFileNames(itemFolder);
+    // Listed by the names' own bytes: a name that is not UTF-8 is walked too. A pipe, a device or a
+    // dangling link is walked as well, so that it is named as unreadable, never opened so that it blocks.
+    std::optional<QStringList> listed = namesOtherThanFolders(itemFolder);
     if (!listed)
         return itemFolderError(itemFolder);
     QStringList names = std::move(*listed);
@@ -84,11 +83,20 @@ Result<Report> buildReport(const QString& itemFolder, const CharacterClass& char
     report.files = files.value();
     for (const QString& name : files.value()) {
         report.lines.append({slotHeader(name), Encoding::Utf8});
-        const Result<RankedSlot> ranked = rankSlotFile(folder.filePath(name), characterClass, formulas, false);
-        if (ranked)
+        const qsizetype sectionStart = report.lines.size();
+        const QString path = folder.filePath(name);
+        // A file too large for the memory left is one unreadable file; the other slots are still reported.
+        const Status taken = unlessOutOfMemory(path, u"take its items into the report"_s, [&]() -> Status {
+            const Result<RankedSlot> ranked = rankSlotFile(path, characterClass, formulas, false);
+            if (!ranked)
+                return ranked.error();
             appendTakenLines(report.lines, ranked.value(), race, count);
-        else
-            report.unreadable.append(ranked.error());
+            return std::nullopt;
+        });
+        if (taken) {
+            report.lines.resize(sectionStart);
+            report.unreadable.append(*taken);
+        }
         report.lines.append({QString(), Encoding::Utf8});
     }
     return report;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -68,15 +70,34 @@ std::vector<SortEntry> rateUsableLines(const TextLines& file, const CharacterCla
         std::clamp<qsizetype>(file.count() / LinesPerThread, 1, std::max(1U, std::thread::hardware_concurrency()));
     const qsizetype chunk = (file.count() + threads - 1) / threads;
     std::vector<std::vector<SortEntry>> parts(static_cast<size_t>(threads));
+    // A chunk that fails (out of memory) fails the whole ranking in the calling thread, where the command
+    // that asked for it says so; a failure must not end the program from a worker.
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
     const auto rateChunk = [&](qsizetype part) {
-        rateLines(file, part * chunk, std::min(file.count(), (part + 1) * chunk), characterClass, formulas,
-                  withEffectBonus, parts[size_t(part)]);
+        try {
+            rateLines(file, part * chunk, std::min(file.count(), (part + 1) * chunk), characterClass, formulas,
+                      withEffectBonus, parts[size_t(part)]);
+        } catch (...) {
+            failures[size_t(part)] = std::current_exception();
+        }
     };
     {
         std::vector<std::jthread> workers;
-        for (qsizetype part = 1; part < threads; ++part)
-            workers.emplace_back(rateChunk, part);
+        workers.reserve(size_t(threads));
+        qsizetype started = 1;
+        try {
+            for (; started < threads; ++started)
+                workers.emplace_back(rateChunk, started);
+        } catch (const std::system_error&) {
+            // No thread can be started (no memory left for its stack): the chunks left are rated here.
+        }
+        for (qsizetype part = started; part < threads; ++part)
+            rateChunk(part);
         rateChunk(0);
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
     }
 
     std::vector<SortEntry> rated = std::move(parts[0]);

@@ -411,6 +411,8 @@ void TextFileTest::refusesWithoutWriting_data()
         << u"the file is kept in Latin-1, which cannot hold the character \"\u0100\""_s;
     QTest::newRow("a line holding LF") << writable << Encoding::Utf8 << u"Ring\n; "_s << lineBreak;
     QTest::newRow("a line holding CR") << writable << Encoding::Utf16LE << u"Ring\r; "_s << lineBreak;
+    QTest::newRow("UTF-16 file, a lone surrogate") << writable << Encoding::Utf16BE << u"Ring "_s + QChar(char16_t(0xD800)) + u"; "_s
+                                                   << u"the file is kept in UTF-16, which cannot hold the lone surrogate U+D800"_s;
 }
 
 void TextFileTest::refusesWithoutWriting()

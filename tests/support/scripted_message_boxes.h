@@ -22,6 +22,11 @@ public:
 
     void notify(const QString& text, const QString& title, Icon icon) override { note(text, title, icon); }
 
+    // The first and the last box shown, empty when none was: a fault that shows none fails the
+    // comparison instead of the whole test program.
+    QString firstShown() const { return shown.value(0); }
+    QString lastShown() const { return shown.value(shown.size() - 1); }
+
     static QString entry(const QString& title, Icon icon, const QString& text)
     {
         static const char* const IconNames[] = {"stop", "question", "information"};
