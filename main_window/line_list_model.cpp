@@ -54,12 +54,23 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const
         const QString tip = toolTip(index.row());
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
+    case Qt::AccessibleDescriptionRole: {
+        // What the eye takes from the marks and the tooltip, a screen reader reads here.
+        const QStringList names = markNames(index.row());
+        const QString tip = toolTip(index.row());
+        return names.isEmpty() ? tip : names.join(u", "_s) + u'\n' + tip;
+    }
     default:
         return mark(index.row(), role);
     }
 }
 
 QVariant LineListModel::mark(int, int) const
+{
+    return {};
+}
+
+QStringList LineListModel::markNames(int) const
 {
     return {};
 }

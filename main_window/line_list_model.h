@@ -48,6 +48,8 @@ protected:
     virtual QString toolTip(int row) const;
     // What a list shows beside a line's text in the other roles (an icon, a colour); nothing here.
     virtual QVariant mark(int row, int role) const;
+    // The names of the marks a line carries, for its accessible description; none here.
+    virtual QStringList markNames(int row) const;
 
 private:
     int m_longestRow = -1;

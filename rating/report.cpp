@@ -53,7 +53,8 @@ Result<QStringList> reportFiles(const QString& itemFolder)
 namespace {
 
 // The best lines of one ranked file that the race may use; a line passed over does not count.
-void appendTakenLines(QList<ReportLine>& lines, const RankedSlot& ranked, const Race& race, int count)
+void appendTakenLines(QList<ReportLine>& lines, const RankedSlot& ranked, const Race& race, int count,
+                      qsizetype fileIndex)
 {
     // Best first, the records lie all over a large file's text: ask for the next ones before they are
     // needed, so that reading them does not wait on memory one record at a time.
@@ -64,15 +65,25 @@ void appendTakenLines(QList<ReportLine>& lines, const RankedSlot& ranked, const 
             __builtin_prefetch(ranked.record(index + Ahead).utf16());
         if (!RecordView(ranked.record(index)).takenForRace(race))
             continue;
-        lines.append({ranked.rankedLine(index), ranked.encoding()});
+        lines.append({ranked.rankedLine(index), ranked.encoding(), ranked.entry(index), fileIndex});
         --remaining;
     }
+}
+
+// The slot whose own file the report file is, as the slot list reads it; nullptr for any other file.
+const Slot* slotOfFile(const QString& fileName)
+{
+    for (const Slot& slot : vocabulary::itemSlots()) {
+        if (!slot.fileName.isEmpty() && slot.fileName == fileName)
+            return &slot;
+    }
+    return nullptr;
 }
 
 } // namespace
 
 Result<Report> buildReport(const QString& itemFolder, const CharacterClass& characterClass, const Race& race,
-                           int count, const FormulaTexts& formulas)
+                           int count, const FormulaTexts& formulas, const WornSet* worn)
 {
     const Result<QStringList> files = reportFiles(itemFolder);
     if (!files)
@@ -82,7 +93,9 @@ Result<Report> buildReport(const QString& itemFolder, const CharacterClass& char
     Report report;
     report.files = files.value();
     for (const QString& name : files.value()) {
-        report.lines.append({slotHeader(name), Encoding::Utf8});
+        const qsizetype fileIndex = report.worn.size();
+        report.worn.append(std::nullopt);
+        report.lines.append({slotHeader(name), Encoding::Utf8, std::nullopt, -1});
         const qsizetype sectionStart = report.lines.size();
         const QString path = folder.filePath(name);
         // A file too large for the memory left is one unreadable file; the other slots are still reported.
@@ -90,14 +103,19 @@ Result<Report> buildReport(const QString& itemFolder, const CharacterClass& char
             const Result<RankedSlot> ranked = rankSlotFile(path, characterClass, formulas, false);
             if (!ranked)
                 return ranked.error();
-            appendTakenLines(report.lines, ranked.value(), race, count);
+            appendTakenLines(report.lines, ranked.value(), race, count, fileIndex);
+            if (const Slot* slot = slotOfFile(name); slot && worn) {
+                report.worn.last() = rateWornSlot(slot->number, worn->inSlot(slot->number), ranked.value().file(),
+                                                  characterClass, formulas, false);
+            }
             return std::nullopt;
         });
         if (taken) {
             report.lines.resize(sectionStart);
+            report.worn.last() = std::nullopt;
             report.unreadable.append(*taken);
         }
-        report.lines.append({QString(), Encoding::Utf8});
+        report.lines.append({QString(), Encoding::Utf8, std::nullopt, -1});
     }
     return report;
 }

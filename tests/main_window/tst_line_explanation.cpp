@@ -55,7 +55,7 @@ private slots:
                                                 u"Effect: Growl, rating 3: formula 226, +99: +99"_s, u"Total 139"_s}));
         QCOMPARE(toolTip(list, 2).last(), u"Total 14, overweight"_s);
         for (int row = 0; row < list.rowCount(); ++row) {
-            QVERIFY(!list.index(row, 0).data(Qt::DecorationRole).isValid());
+            QVERIFY(!list.index(row, 0).data(Qt::AccessibleDescriptionRole).toString().startsWith(u"warning"_s));
             QVERIFY(!list.index(row, 0).data(Qt::ForegroundRole).isValid());
         }
     }
@@ -69,14 +69,14 @@ private slots:
         QCOMPARE(m_calculator->lines(u"List2"_s), (QStringList{u"43 --- "_s + AmberEarring, u"3 --- "_s + Typo}));
 
         const QModelIndex marked = list.index(1, 0);
-        QVERIFY(!marked.data(Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(marked.data(Qt::AccessibleDescriptionRole).toString().startsWith(u"warning\n"_s));
         const QColor colour = marked.data(Qt::ForegroundRole).value<QColor>();
         const QColor background = m_calculator->control<QAbstractItemView>(u"List2"_s)->palette().color(QPalette::Base);
         QVERIFY2(contrast(colour, background) >= 4.5, qPrintable(colour.name() + u" on "_s + background.name()));
         QCOMPARE(toolTip(list, 1).mid(toolTip(list, 1).indexOf(u"Total 3"_s)),
                  (QStringList{u"Total 3"_s, QString(), u"Not read as written:"_s,
                               u"column 16: STRR=5: no key that the rules read: did you mean \"STR=\"?"_s}));
-        QVERIFY(!list.index(0, 0).data(Qt::DecorationRole).isValid());
+        QVERIFY(!list.index(0, 0).data(Qt::AccessibleDescriptionRole).toString().startsWith(u"warning"_s));
     }
 
     // A line that no class may use because of a typo is not listed: the caption label names it, with

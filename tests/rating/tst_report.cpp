@@ -220,6 +220,34 @@ private slots:
         QCOMPARE(lines[1].encoding, Encoding::Latin1);
         QCOMPARE(lines[0].encoding, Encoding::Utf8);
     }
+
+    // Beside a slot's own file the report rates the worn places without effect bonus, as it ranks;
+    // a file that is no slot's own ("Neck.TXT" here) has none.
+    void wornPlacesBesideSlotFiles()
+    {
+        WornSet worn;
+        worn.items[0] = QStringList{u"Hasted Ring"_s, u"Gone"_s};
+        worn.items[1] = QStringList{u"Elf Amulet"_s};
+        const Result<Report> report = buildReport(m_items.path(), *vocabulary::classByName(u"Warrior"),
+                                                  *vocabulary::raceByName(u"Human"), 0, designTimeFormulas(), &worn);
+        QVERIFY(report);
+        const qsizetype ear = report.value().files.indexOf(u"ear.txt"_s);
+        const qsizetype neck = report.value().files.indexOf(u"Neck.TXT"_s);
+        QVERIFY(ear >= 0 && neck >= 0);
+        QVERIFY(!report.value().worn[neck]);
+        const WornSlot& places = *report.value().worn[ear];
+        QCOMPARE(places.places.size(), 2);
+        QCOMPARE(places.places[0].line, std::optional<qsizetype>(4));
+        QCOMPARE(places.places[0].rating, 20);
+        QVERIFY(places.places[1].isMissing());
+        QCOMPARE(places.lowest(), 0);
+        for (const ReportLine& line : report.value().lines) {
+            if (line.ranked)
+                QVERIFY(line.fileIndex == ear || line.fileIndex == neck);
+            else
+                QCOMPARE(line.fileIndex, qsizetype(-1));
+        }
+    }
 };
 
 QTEST_APPLESS_MAIN(ReportTest)
