@@ -30,9 +30,17 @@ constexpr Mark Marks[] = {
 };
 constexpr qsizetype LongestMark = 4;
 
+// The encoding whose mark a file in this encoding starts with: UTF-8 for one without a mark.
+Encoding byteOrderMarkEncoding(Encoding encoding)
+{
+    if (encoding == Encoding::Latin1)
+        return Encoding::Utf8;
+    return encoding == Encoding::Latin1WithMark ? Encoding::Utf8WithMark : encoding;
+}
+
 QByteArrayView byteOrderMark(Encoding encoding)
 {
-    const Encoding marked = encoding == Encoding::Latin1WithMark ? Encoding::Utf8WithMark : encoding;
+    const Encoding marked = byteOrderMarkEncoding(encoding);
     for (const Mark& mark : Marks) {
         if (mark.encoding == marked)
             return mark.bytes;
@@ -435,6 +443,11 @@ Status writeTextFile(const QString& path, const QStringList& lines, Encoding enc
                                        encodingName(encoding), QString::number(text[*loneSurrogateAt(text)].unicode(), 16).toUpper()));
     }
     bytes->prepend(byteOrderMark(encoding));
+    // A UTF-16 LE text that begins with U+0000 would read as UTF-32, one without a mark that begins with
+    // a mark's bytes as that mark's encoding.
+    const Encoding readAs = markedEncoding(*bytes);
+    if (readAs != byteOrderMarkEncoding(encoding))
+        return FileError::of(path, u"the text to be saved begins with characters that would read as a byte-order mark"_s);
     return saveFileAtomically(path, *bytes);
 }
 

@@ -445,7 +445,6 @@ void FormulasWindowTest::saveAndLoadRoundTrip()
     QCOMPARE(field(formula::WeaponTwoHanded)->text(), u"-11");
 }
 
-// "UPPER.FOR" is listed: loading it, or saving under "upper", means that file and no other.
 // A name that is not UTF-8 is listed, loaded and saved into by its own bytes.
 void FormulasWindowTest::nameThatIsNotUtf8IsListedAndLoaded()
 {
@@ -480,6 +479,7 @@ void FormulasWindowTest::nameThatIsNotUtf8IsListedAndLoaded()
     QCOMPARE(std::remove(cafe.constData()), 0);
 }
 
+// "UPPER.FOR" is listed: loading it, or saving under "upper", means that file and no other.
 void FormulasWindowTest::listedNameInCapitalsIsThatFile()
 {
     const QString upper = formulaFolderPath() + u"/UPPER.FOR"_s;
