@@ -124,14 +124,15 @@ public:
         box->setCurrentIndex(box->findText(entry));
     }
 
-    // The tooltip over a widget's point, as the user reads it.
+    // The tooltip over a widget's point, as the user reads it: the rows a long line wraps into read
+    // as one run of text.
     static QString toolTipAt(QWidget* widget, QPoint at)
     {
         QHelpEvent hover(QEvent::ToolTip, at, widget->mapToGlobal(at));
         QApplication::sendEvent(widget, &hover);
         const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
         QToolTip::hideText();
-        return seenText(tip, Qt::AutoText);
+        return seenText(tip, Qt::AutoText).remove(u'\n');
     }
     // A list's first line that holds the text, and its tooltip.
     QStringList lineAndToolTip(const QString& listName, const QString& holding) const
