@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that two builds of mvcalc-cli print the same bytes: every class ranked with and without the
-# effect bonus, and reports, on generated files (UTF-8 and Latin-1) and on the shipped and test files.
+# effect bonus, the check, explanations (text and JSON) and reports, on generated files (UTF-8, Latin-1,
+# UTF-16, UTF-32, damaged, mixed line ends, some of 60 MB) and on the shipped and test files.
 # Usage: bench/same_output.sh OLD_MVCALC_CLI NEW_MVCALC_CLI [MVCALC_GEN]
 set -euo pipefail
 old=$1 new=$2
@@ -18,9 +19,28 @@ trap 'rm -rf "$work"' EXIT
 { head -c 1500000 /dev/zero | tr '\0' 'x'; printf '; STR=3; Classes=All; Race=All; \r\n'; cat "$work/big.txt"; } >"$work/long.txt"
 { cat "$work/big.txt"; printf 'Bad \xff; STR=1; Classes=All; Race=All; \r\n'; cat "$work/big.txt"; } >"$work/late.txt"
 { cat "$work/big.txt"; printf 'Cut \xc3'; } >"$work/cut.txt"
+# The other encodings, with their marks, and files that their marks promise more of than they hold.
+ear=$work/utf8/itemdata/ear.txt
+{ printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$ear"; } >"$work/utf16le.txt"
+{ printf '\xfe\xff'; iconv -f UTF-8 -t UTF-16BE "$ear"; } >"$work/utf16be.txt"
+{ printf '\xff\xfe\0\0'; iconv -f UTF-8 -t UTF-32LE "$ear"; } >"$work/utf32le.txt"
+{ printf '\0\0\xfe\xff'; iconv -f UTF-8 -t UTF-32BE "$ear"; } >"$work/utf32be.txt"
+{ cat "$work/utf16le.txt"; printf 'x'; } >"$work/utf16-odd.txt"
+{ cat "$work/utf16le.txt"; printf '\x00\xd8;\0\r\0\n\0'; cat "$work/utf16le.txt"; } >"$work/utf16-lone.txt"
+{ cat "$work/utf32le.txt"; printf '\0\0\x11\0'; } >"$work/utf32-beyond.txt"
+# Every kind of line end, also a CR LF cut between two blocks of the reader.
+awk 'BEGIN { ORS = "" } { sub(/\r$/, ""); print $0 (NR % 3 == 0 ? "\n" : NR % 3 == 1 ? "\r" : "\r\n") }' \
+    "$work/big.txt" >"$work/mixed.txt"
+{ head -c $(((1 << 20) - 1)) /dev/zero | tr '\0' 'x'; printf '; STR=3; Classes=All; Race=All; \r\n'; cat "$ear"; } \
+    >"$work/crlf-cut.txt"
+# Files of some 60 MB: many records, and one line.
+"$gen" slot 520000 "$work/large.txt" --seed 13
+{ head -c 60000000 /dev/zero | tr '\0' 'y'; printf '; STR=2; Classes=All; Race=All; \r\n'; } >"$work/one-line.txt"
 
 files=("$work"/utf8/itemdata/*.txt "$work"/latin1/itemdata/*.txt "$work"/{big,bom,long,late,cut}.txt
+       "$work"/{utf16le,utf16be,utf32le,utf32be,utf16-odd,utf16-lone,utf32-beyond,mixed,crlf-cut}.txt
        "$source_dir"/data/itemdata/*.txt)
+large=("$work"/{large,one-line}.txt)
 while IFS= read -r -d '' file; do files+=("$file"); done \
     < <(find "$source_dir/tests" -path '*/data/*' -name '*.txt' -type f -print0)
 
@@ -44,8 +64,28 @@ for file in "${files[@]}"; do
         compare rank --class "$class" --file "$file" --formulas "$formulas"
         compare rank --class "$class" --file "$file" --no-effect --formulas "$formulas"
     done
+    compare check --file "$file"
+    for line in 1 2 7 500; do
+        compare explain --class Mage --file "$file" --line "$line" --formulas "$formulas"
+        compare explain --class Warrior --file "$file" --line "$line" --no-effect --json --formulas "$formulas"
+    done
+done
+for file in "${large[@]}"; do
+    for class in Warrior Mage; do
+        compare rank --class "$class" --file "$file" --formulas "$formulas"
+        compare rank --class "$class" --file "$file" --no-effect --formulas "$formulas"
+    done
+    compare check --file "$file"
+    compare explain --class Warrior --file "$file" --line 1 --json --formulas "$formulas"
+done
+# By item name: every line of that name, in the file's order.
+item=$(head -1 "$ear" | cut -d';' -f1)
+for file in "$ear" "$work/utf16le.txt" "$work/mixed.txt"; do
+    compare explain --class Cleric --file "$file" --item "$item" --formulas "$formulas"
+    compare explain --class Cleric --file "$file" --item "$item" --json --formulas "$formulas"
 done
 for data in "$work/utf8" "$work/latin1"; do
+    compare check --data "$data"
     for args in "Warrior Human All" "Mage Gnome 3" "Necromancer Erudite 10" "Monk Human 1"; do
         read -r class race count <<<"$args"
         compare report --class "$class" --race "$race" --count "$count" --data "$data"

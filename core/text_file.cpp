@@ -170,6 +170,11 @@ qsizetype findLineEnd(QStringView text, qsizetype from)
 // CR, and a CR LF cut between two blocks ends one line.
 class LineSplitter {
 public:
+    LineSplitter() = default;
+    // Room for the lines of so many bytes of records of a usual length: memory that is reserved but
+    // never filled costs nothing, and a vector that grows is held twice while it moves.
+    explicit LineSplitter(qint64 bytes) { m_spans.reserve(size_t(bytes / UsualRecordBytes) + 1); }
+
     // Finds the line ends in what the text gained since the last call.
     void scan(QStringView text)
     {
@@ -197,6 +202,7 @@ public:
     }
 
 private:
+    static constexpr qint64 UsualRecordBytes = 32;
     std::vector<TextLines::Span> m_spans;
     qsizetype m_lineStart = 0;
     qsizetype m_scanned = 0;
@@ -218,7 +224,7 @@ std::optional<TextLines> readDecoded(QFile& file, Encoding encoding, qsizetype l
     const qint64 left = lineLimit > 0 ? std::min(file.size() - file.pos(), blockSize) : file.size() - file.pos();
     QString text;
     text.reserve(qsizetype(isUtf16(encoding) ? left / 2 : left) + 1);
-    LineSplitter lines;
+    LineSplitter lines(left);
     // A block ends on a whole character; the bytes of one cut at its end move to the buffer's start.
     constexpr qsizetype LongestCut = 4;
     QByteArray block(blockSize + LongestCut, Qt::Uninitialized);

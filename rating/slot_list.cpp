@@ -56,6 +56,8 @@ constexpr qsizetype LinesPerPart = 1000;
 void rateLines(const TextLines& file, qsizetype begin, qsizetype end, const CharacterClass& characterClass,
                const ClassFormulas& formulas, bool withEffectBonus, std::vector<SortEntry>& rated)
 {
+    // Room for every line: what no entry fills is never touched, and costs no memory.
+    rated.reserve(size_t(end - begin));
     for (qsizetype index = begin; index < end; ++index) {
         const RecordView record(file.line(index));
         if (!record.usableBy(characterClass))
