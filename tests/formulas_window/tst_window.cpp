@@ -119,13 +119,18 @@ void FormulasWindowTest::startProgram()
     m_window = &m_program->formulasWindow();
 }
 
+// The controls are made when the window is first shown, as the user first sees them.
 QLineEdit* FormulasWindowTest::field(int index) const
 {
+    if (!m_window->isVisible())
+        m_window->showWindow();
     return m_window->findChild<QLineEdit*>(u"Text1(%1)"_s.arg(index));
 }
 
 QPushButton* FormulasWindowTest::button(QWidget* window, const char* name) const
 {
+    if (window == m_window && !m_window->isVisible())
+        m_window->showWindow();
     return window->findChild<QPushButton*>(QLatin1String(name));
 }
 
