@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
 # Builds and runs every test. With --sanitize: the same under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Usage: ./test.sh [--sanitize] [-j N]   (-j: parallel build jobs and tests, default all cores)
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh test
 
 build=build
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-if [ "${1:-}" = "--sanitize" ]; then
-    build=build-sanitize
-    options=(-DCMAKE_BUILD_TYPE=Debug -DMVCALC_SANITIZE=ON)
-    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-fi
+jobs=$(nproc)
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --sanitize)
+            build=build-sanitize
+            options=(-DCMAKE_BUILD_TYPE=Debug -DMVCALC_SANITIZE=ON)
+            export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+            export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ;;
+        -j) jobs=$2; shift ;;
+        *) echo "usage: $0 [--sanitize] [-j N]" >&2; exit 2 ;;
+    esac
+    shift
+done
 [ -n "${MVCALC_WERROR:-}" ] && options+=(-DMVCALC_WERROR=ON)
 
+scripts/setup.sh test
 cmake -S . -B "$build" "${options[@]}" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+cmake --build "$build" --parallel "$jobs"
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs"

@@ -1,5 +1,7 @@
 #include "app/start_up.h"
 #include "core/app_folder_location.h"
+#include "core/native_files.h"
+#include "core/utf8_locale.h"
 #include "widgets/qt_message_boxes.h"
 
 #include <QApplication>
@@ -11,19 +13,41 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// --help and --version are answered before the window's application is made, so they need no display.
+void answerInformationOptions(int argc, char* argv[], QCommandLineParser& options)
+{
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(mv::nameFromNative(argv[index]));
+    // A Qt option such as -platform fails this parse; the window's application takes it out and parses again.
+    if (!options.parse(arguments) || !(options.isSet(u"help"_s) || options.isSet(u"version"_s)))
+        return;
+    const QCoreApplication information(argc, argv);
+    options.process(information);
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(u"mvcalc"_s);
-    QApplication::setDesktopFileName(QStringLiteral(MVCALC_APP_ID));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/" MVCALC_APP_ID ".svg")));
+    mv::preferUtf8Locale();
+    QCoreApplication::setApplicationName(u"mvcalc"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(MVCALC_VERSION));
 
     QCommandLineParser options;
     options.addHelpOption();
+    options.addVersionOption();
     const QCommandLineOption dataOption(
         u"data"_s, u"Use DIR as the data folder, instead of the program's folder or the user's data folder."_s,
         u"DIR"_s);
     options.addOption(dataOption);
+    answerInformationOptions(argc, argv, options);
+
+    QApplication app(argc, argv);
+    QApplication::setDesktopFileName(QStringLiteral(MVCALC_APP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/" MVCALC_APP_ID ".svg")));
     options.process(app);
 
     mv::QtMessageBoxes boxes;

@@ -210,7 +210,9 @@ QString helpText()
         "folder is the one the window uses: the program's own folder when it holds an itemdata folder (a build\n"
         "or a portable copy), otherwise the user's data folder ($XDG_DATA_HOME/mvcalc, by default\n"
         "~/.local/share/mvcalc), which the first start creates and fills with the installed share/mvcalc files\n"
-        "it lacks, never over a file that is there.\n"_s;
+        "it lacks, never over a file that is there.\n"
+        "\n"
+        "mvcalc-cli --version writes the program's version.\n"_s;
 }
 
 ParsedArguments parseArguments(const QStringList& arguments)

@@ -19,7 +19,7 @@ namespace {
 
 QString counted(qsizetype count, const QString& one, const QString& many)
 {
-    return u"%1 %2"_s.arg(count).arg(count == 1 ? one : many);
+    return u"%1 %2"_s.arg(QString::number(count), count == 1 ? one : many);
 }
 
 // The findings of a file's lines from begin to end, and how many of them are records.

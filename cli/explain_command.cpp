@@ -18,25 +18,6 @@ using namespace Qt::StringLiterals;
 namespace mv::cli {
 namespace {
 
-QString kindName(RatingTerm::Kind kind)
-{
-    switch (kind) {
-    case RatingTerm::Kind::Stat:
-        return u"stat"_s;
-    case RatingTerm::Kind::Overweight:
-        return u"overweight"_s;
-    case RatingTerm::Kind::Flag:
-        return u"flag"_s;
-    case RatingTerm::Kind::Effect:
-        return u"effect"_s;
-    case RatingTerm::Kind::LowerBound:
-        return u"lowerBound"_s;
-    case RatingTerm::Kind::Clamp:
-        break;
-    }
-    return u"clamp"_s;
-}
-
 // One explained line of a file.
 struct Explained {
     int lineNumber;
@@ -49,18 +30,11 @@ struct Explained {
 QByteArray asJson(const QString& path, const Explained& line)
 {
     QJsonArray terms;
-    for (const RatingTerm& term : line.breakdown.terms) {
-        QJsonObject object = term.facts;
-        object.insert(u"kind"_s, kindName(term.kind));
-        object.insert(u"subject"_s, term.subject);
-        object.insert(u"text"_s, term.arithmetic);
-        object.insert(u"amount"_s, double(term.amount));
-        terms.append(object);
-    }
+    for (const RatingTerm& term : line.breakdown.terms)
+        terms.append(termJson(term));
     QJsonArray findings;
     for (const RecordFinding& finding : line.findings)
-        findings.append(QJsonObject{{u"column"_s, double(finding.column)}, {u"piece"_s, finding.piece},
-                                    {u"reason"_s, finding.reason}});
+        findings.append(findingJson(finding));
     const QJsonObject object{
         {u"file"_s, path},
         {u"line"_s, line.lineNumber},
@@ -94,7 +68,7 @@ QStringList asText(const QString& path, const Explained& line)
                                      amount.rightJustified(amountWidth));
     };
 
-    QStringList lines{u"%1:%2: %3"_s.arg(path).arg(line.lineNumber).arg(line.record), breakdownHeading(breakdown)};
+    QStringList lines{u"%1:%2: %3"_s.arg(path, QString::number(line.lineNumber), line.record), breakdownHeading(breakdown)};
     if (!line.usable)
         lines << u"  (%1 may not use it: the ranking leaves it out)"_s.arg(breakdown.className);
     for (const RatingTerm& term : breakdown.terms)
@@ -121,7 +95,8 @@ int explainRecords(const Arguments& arguments, const QString& appFolder, const F
     QList<qsizetype> chosen;
     if (arguments.lineNumber > 0) {
         if (arguments.lineNumber > lines.count()) {
-            writeError(err, u"%1 has no line %2 (it has %3)"_s.arg(path).arg(arguments.lineNumber).arg(lines.count()));
+            writeError(err, u"%1 has no line %2 (it has %3)"_s.arg(path, QString::number(arguments.lineNumber),
+                                                                  QString::number(lines.count())));
             return ExitFileError;
         }
         chosen << arguments.lineNumber - 1;

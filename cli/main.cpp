@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "core/native_files.h"
+#include "core/utf8_locale.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,6 +16,7 @@ using namespace Qt::StringLiterals;
 // mvcalc-cli: ranks a slot file or builds the best-items report from the command line.
 int main(int argc, char* argv[])
 {
+    mv::preferUtf8Locale();
     QCoreApplication application(argc, argv);
     QFile out;
     QFile err;
@@ -25,6 +27,10 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int index = 1; index < argc; ++index)
         arguments.append(mv::nameFromNative(argv[index]));
+    if (arguments == QStringList{u"--version"_s}) {
+        out.write("mvcalc-cli " MVCALC_VERSION "\n");
+        return out.flush() ? mv::cli::ExitOk : mv::cli::ExitFileError;
+    }
     const mv::cli::ParsedArguments parsed = mv::cli::parseArguments(arguments);
     if (std::holds_alternative<mv::cli::HelpRequest>(parsed)) {
         out.write(mv::cli::helpText().toUtf8());

@@ -43,7 +43,7 @@ void LineWriter::line(std::initializer_list<QStringView> pieces, Encoding encodi
         return std::all_of(piece.begin(), piece.end(), [](QChar c) { return c.unicode() <= 0xff; });
     };
     // A character that Latin-1 cannot hold sends the whole line in UTF-8.
-    const bool asLatin1 = encoding == Encoding::Latin1 && std::all_of(pieces.begin(), pieces.end(), latin1);
+    const bool asLatin1 = isLatin1(encoding) && std::all_of(pieces.begin(), pieces.end(), latin1);
     for (const QStringView piece : pieces) {
         if (asLatin1)
             appendLatin1(piece);

@@ -14,7 +14,7 @@ namespace mv::cli {
 
 // Output lines gathered in one byte buffer and written to the device a megabyte at a time, so that a
 // long listing makes neither a text nor a write per line. A line of a Latin-1 file goes out as its own
-// bytes, any other line (and one that Latin-1 cannot hold) in UTF-8. What is left is written when the
+// bytes (after a UTF-8 mark too), any other line (and one that Latin-1 cannot hold) in UTF-8. What is left is written when the
 // writer goes.
 class LineWriter {
 public:

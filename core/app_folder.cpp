@@ -12,7 +12,7 @@ QString formulaFolder(const QString& appFolder) { return QDir(appFolder).filePat
 
 QString standardFormulaPath(const QString& appFolder)
 {
-    return QDir(formulaFolder(appFolder)).filePath(u"standard.for"_s);
+    return QDir(formulaFolder(appFolder)).filePath(u"standard"_s + FormulaFileSuffix.toString());
 }
 
 QString itemDataFolder(const QString& appFolder) { return QDir(appFolder).filePath(u"itemdata"_s); }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace mv {
 
 // The layout of the application folder: every file the calculator reads or writes lies below it.
+inline constexpr QStringView FormulaFileSuffix = u".for";   // formula/<name>.for
+inline constexpr QStringView SlotFileSuffix = u".txt";      // itemdata/<slot>.txt, and every file the report walks
 QString formulaFolder(const QString& appFolder);        // <app>/formula
 QString standardFormulaPath(const QString& appFolder);  // <app>/formula/standard.for
 QString itemDataFolder(const QString& appFolder);       // <app>/itemdata

@@ -21,6 +21,8 @@ struct FileError {
     static FileError atLine(const QString& path, int line, const QString& reason);
 
     const QString& message() const { return text; }
+    // The same fault told for another name of the file (the one the user gave, not the one links lead to).
+    FileError forPath(const QString& otherPath) const;
 };
 
 // Success, or the file error that prevented it.

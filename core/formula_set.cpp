@@ -93,7 +93,7 @@ Result<FormulaTexts> readFormulaFile(const QString& path, const FormulaTexts& ba
         const QStringView indexText = line.first(separator);
         const int index = numbers::toInt16(numbers::readLenient(indexText));
         if (index < 0 || index >= FormulaCount) {
-            const QString reason = u"the index \"%1\" is not between 0 and %2"_s.arg(indexText).arg(FormulaCount - 1);
+            const QString reason = u"the index \"%1\" is not between 0 and %2"_s.arg(indexText, QString::number(FormulaCount - 1));
             return FileError::atLine(path, number, reason);
         }
         texts[size_t(index)] = text::trimBlanks(line.sliced(separator + Separator.size())).toString();

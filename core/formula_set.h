@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/file_error.h"
+#include "core/vocabulary.h"
 
 #include <QObject>
 #include <QString>
@@ -11,11 +12,23 @@ namespace mv {
 
 inline constexpr int FormulaCount = 235;
 
-// Shared entries of the formula set, the same for every class.
+// Shared entries of the formula set, the same for every class, after the class rows.
 namespace formula {
 inline constexpr int EffectBase = 223;       // effect rating e uses entry 223 + e
+inline constexpr int effectEntry(int effectRating) { return EffectBase + effectRating; }
+// The weapon values: kept and saved, read by no rating.
+inline constexpr int WeaponRatio = 227;
+inline constexpr int WeaponOneHanded = 228;
+inline constexpr int WeaponTwoHanded = 229;
+inline constexpr bool isWeaponEntry(int index) { return index >= WeaponRatio && index <= WeaponTwoHanded; }
+// The flags' amounts, by the flag table.
+inline constexpr int MagicAmount = 230;
+inline constexpr int LoreAmount = 231;
+inline constexpr int NoDropAmount = 232;
+inline constexpr int NoRentAmount = 233;
 inline constexpr int PenaltyPerPound = 234;
-inline constexpr int classEntry(int classNumber, int statColumn) { return 16 * (classNumber - 1) + statColumn; }
+// A class row holds one entry per stat column.
+inline constexpr int classEntry(int classNumber, int statColumn) { return StatColumnCount * (classNumber - 1) + statColumn; }
 } // namespace formula
 
 using FormulaTexts = std::array<QString, FormulaCount>;

@@ -11,8 +11,6 @@ using namespace Qt::StringLiterals;
 namespace mv {
 namespace {
 
-constexpr qsizetype EffectBox = 19;
-
 // "Classes=All" or "Classes=WAR, MAG,, WIZ" from the ticks (tick 0 is "All").
 template <typename Table, size_t TickCount>
 QString listPart(QStringView key, const std::array<bool, TickCount>& ticks, const Table& table)
@@ -68,15 +66,15 @@ QString composeRecord(const ItemDraft& draft)
 {
     const auto& fields = vocabulary::fields();
     QString record = draft.boxes[0] + u"; "_s;
-    for (size_t box = 1; box < EffectBox; ++box) {
+    for (size_t box = 1; box < EffectNameBox; ++box) {
         if (!draft.boxes[box].isEmpty())
             record += fields[box].caption + u'=' + draft.boxes[box] + u"; "_s;
     }
-    if (const QString& effectName = draft.boxes[EffectBox]; !effectName.isEmpty()) {
-        const bool chosen = draft.effectOption >= 0 && draft.effectOption <= 2;
+    if (const QString& effectName = draft.boxes[EffectNameBox]; !effectName.isEmpty() || draft.kept.namelessEffect) {
+        const bool chosen = draft.effectOption >= 0 && draft.effectOption < EffectRatingCount;
         const QString rating = chosen ? QString::number(draft.effectOption + 1)
                                       : draft.kept.effectRating.value_or(u"1"_s);
-        record += fields[EffectBox].caption + u'=' + effectName + u", "_s + rating + u"; "_s;
+        record += fields[EffectNameBox].caption + u'=' + effectName + u", "_s + rating + u"; "_s;
     }
     for (const Flag& flag : vocabulary::flags()) {
         if (draft.flags[size_t(flag.index)])
@@ -96,7 +94,7 @@ ItemDraft draftFromRecord(QStringView record)
 
     const RecordView view(record);
     for (const Field& field : vocabulary::fields()) {
-        if (field.box == 0 || field.box == EffectBox)
+        if (field.box == 0 || field.box == EffectNameBox)
             continue;
         if (const std::optional<QStringView> found = view.value(field.caption))
             draft.boxes[size_t(field.box)] = found->toString();
@@ -108,7 +106,8 @@ ItemDraft draftFromRecord(QStringView record)
     tickList(draft.raceTicks, vocabulary::races(), [&] { return view.forAllRaces(); },
              [&](const Race& r) { return view.namesRace(r); });
     if (const std::optional<Effect> effect = view.effect()) {
-        draft.boxes[EffectBox] = effect->name.toString();
+        draft.boxes[EffectNameBox] = effect->name.toString();
+        draft.kept.namelessEffect = effect->name.isEmpty();
         draft.effectOption = effect->option();
         if (draft.effectOption < 0)
             draft.kept.effectRating = effectRatingText(*view.value(recordkeys::Effect));
@@ -124,7 +123,7 @@ QStringList saveCheckMessages(const ItemDraft& draft)
 {
     const auto anyTicked = [](const auto& ticks) { return std::find(ticks.begin(), ticks.end(), true) != ticks.end(); };
     const QString& name = draft.boxes[0];
-    const QString& effectName = draft.boxes[EffectBox];
+    const QString& effectName = draft.boxes[EffectNameBox];
     const std::pair<bool, QString> checks[] = {
         {characterCount(name) < 7, u"Item must have a name that has at least 7 letters"_s},
         {!anyTicked(draft.classTicks), u"Item must have Class requirements setting"_s},
@@ -138,7 +137,7 @@ QStringList saveCheckMessages(const ItemDraft& draft)
             messages.append(message);
     }
     // A ";" in a box would add pieces of its own to the record, a class list for one.
-    for (size_t box = 1; box < EffectBox; ++box) {
+    for (size_t box = 1; box < EffectNameBox; ++box) {
         if (draft.boxes[box].contains(u';'))
             messages.append(vocabulary::fields()[box].caption + u" must not contain ;"_s);
     }

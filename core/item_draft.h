@@ -15,6 +15,7 @@ namespace mv {
 struct KeptParts {
     QStringList pieces;                    // pieces that are no key or flag ("Lvl=40"), in their order
     std::optional<QString> effectRating;   // the text after the effect's "," when no option shows it
+    bool namelessEffect = false;           // an effect piece without a name ("Effect=, 2"), which no box shows
 };
 
 // The item editor's contents as plain data.
@@ -28,7 +29,8 @@ struct ItemDraft {
 };
 
 // The record line the save command writes for a draft: the kept pieces go right before "Classes=",
-// the kept effect rating stands in while no option is chosen.
+// the kept effect rating stands in while no option is chosen, and a kept nameless effect is written
+// where the effect goes while the effect name box is empty.
 QString composeRecord(const ItemDraft& draft);
 
 // The editor's contents for a record: the item name, boxes 1..18 from the key look-ups, flags, class

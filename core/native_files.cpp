@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -115,6 +116,40 @@ std::optional<QStringList> regularFileNames(const QString& folder)
             names.append(nameFromNative(entry->d_name));
     }
     return names;
+}
+
+std::optional<QString> resolvedFilePath(const QString& path, QString& reason)
+{
+    // The kernel's own limit on links followed in one name.
+    constexpr int MaxLinks = 40;
+    QByteArray current = nameToNative(path);
+    for (int links = 0; links <= MaxLinks; ++links) {
+        struct stat status {};
+        const qsizetype slash = current.lastIndexOf('/');
+        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : current.first(slash);
+        if (::lstat(current.constData(), &status) == 0 && S_ISLNK(status.st_mode)) {
+            QByteArray target(qsizetype(status.st_size) + 1, Qt::Uninitialized);
+            const ssize_t length = ::readlink(current.constData(), target.data(), size_t(target.size()));
+            if (length < 0 || length >= target.size()) {
+                reason = qt_error_string(length < 0 ? errno : EOVERFLOW);
+                return std::nullopt;
+            }
+            target.truncate(qsizetype(length));
+            current = target.startsWith('/') ? target : folder + '/' + target;
+            continue;
+        }
+        const std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.constData(), nullptr), &std::free);
+        if (!real) {
+            reason = qt_error_string(errno);
+            return std::nullopt;
+        }
+        QByteArray resolved(real.get());
+        if (!resolved.endsWith('/'))
+            resolved += '/';
+        return nameFromNative(resolved + current.sliced(slash + 1));
+    }
+    reason = qt_error_string(ELOOP);
+    return std::nullopt;
 }
 
 QString pathIgnoringCase(const QString& folder, const QString& fileName)

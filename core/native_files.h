@@ -29,4 +29,8 @@ std::optional<QStringList> regularFileNames(const QString& folder);
 // the name exactly; folder/fileName when none holds it at all.
 QString pathIgnoringCase(const QString& folder, const QString& fileName);
 
+// The path of the file a name leads to: every link followed, the folder made canonical; for a missing
+// file, the canonical folder with the name. The system's reason when a link loops or a folder is missing.
+std::optional<QString> resolvedFilePath(const QString& path, QString& reason);
+
 } // namespace mv

@@ -61,42 +61,43 @@ private:
 
 } // namespace
 
-double readLenient(QStringView text)
+Reading read(QStringView text)
 {
     Digits digits;
     bool negative = false;
     bool signAllowed = true;
+    bool started = false;       // a character other than a blank was seen
+    bool blankAfter = false;    // a blank followed it
+    bool strict = true;
     for (const QChar c : text) {
-        if (c == u' ')
+        if (c == u' ') {
+            blankAfter = started;
             continue;
+        }
+        // The lenient reading skips a blank inside the number, the strict one refuses it.
+        if (blankAfter)
+            strict = false;
+        started = true;
         if (signAllowed && (c == u'+' || c == u'-')) {
             negative = c == u'-';
             signAllowed = false;
             continue;
         }
         signAllowed = false;
-        if (!digits.take(c))
+        if (!digits.take(c)) {
+            strict = false;
             break;
+        }
     }
-    return digits.value(negative);
+    return {digits.value(negative), strict && !digits.empty()};
 }
+
+double readLenient(QStringView text) { return read(text).lenient; }
 
 std::optional<double> readStrict(QStringView text)
 {
-    text = text::trimBlanks(text);
-    bool negative = false;
-    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
-        negative = text.front() == u'-';
-        text = text.sliced(1);
-    }
-    Digits digits;
-    for (const QChar c : text) {
-        if (!digits.take(c))
-            return std::nullopt;
-    }
-    if (digits.empty())
-        return std::nullopt;
-    return digits.value(negative);
+    const Reading reading = read(text);
+    return reading.strict ? std::optional<double>(reading.lenient) : std::nullopt;
 }
 
 int toInt16(double value)

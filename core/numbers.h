@@ -20,6 +20,14 @@ double readLenient(QStringView text);
 // Strict reading: the whole text apart from surrounding blanks is a sign-optional decimal number.
 std::optional<double> readStrict(QStringView text);
 
+// Both readings in one walk over the text: the lenient number, and whether the strict reading is the
+// same number (it is whenever it is a number at all).
+struct Reading {
+    double lenient = 0;
+    bool strict = false;
+};
+Reading read(QStringView text);
+
 // Nearest integer, exact halves to the even neighbour, clamped to -32768..32767; NaN gives 0.
 int toInt16(double value);
 

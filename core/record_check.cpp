@@ -6,7 +6,7 @@
 #include "core/vocabulary.h"
 
 #include <algorithm>
-#include <cmath>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -49,30 +49,63 @@ const KnownKey* knownKey(QStringView key)
     return found == knownKeys().end() ? nullptr : &*found;
 }
 
-// Why a stat or weight value is not what it looks, or nothing. A value of blanks shows nothing and
-// reads 0, as the save command writes a weight box of one blank.
-QString numberFault(QStringView value, bool isStat)
+// What a piece gives the rating, when the check has something to say about it.
+struct Fault {
+    QString reason;
+    std::optional<double> readAs;
+    std::optional<bool> effectBonus;
+};
+
+// A stat value as the rating reads it: rounded and held to 16 bits. A value of blanks shows nothing
+// and reads 0, as the save command writes a weight box of one blank.
+std::optional<Fault> statFault(QStringView value)
 {
-    if (text::trimBlanks(value).isEmpty())
-        return {};
-    const std::optional<double> strict = numbers::readStrict(value);
-    if (!strict)
-        return u"not a number: reads as %1"_s.arg(numbers::shortest(numbers::readLenient(value)));
-    if (isStat && std::abs(std::nearbyint(*strict)) > numbers::Int16Max)
-        return u"out of range: counts as %1"_s.arg(numbers::toInt16(*strict));
-    return {};
+    const ValueReading reading = readValue(value);
+    if (text::trimBlanks(value).isEmpty() || (reading.written && !reading.held))
+        return std::nullopt;
+    const QString whole = QString::number(reading.whole);
+    if (reading.written)
+        return Fault{u"out of range: held at %1"_s.arg(whole), reading.whole, {}};
+    if (reading.held)
+        return Fault{u"not a number: read as %1, held at %2"_s.arg(numbers::shortest(reading.read), whole),
+                     reading.whole, {}};
+    return Fault{u"not a number: read as %1"_s.arg(whole), reading.whole, {}};
 }
 
-QString effectFault(QStringView value)
+// The weight is compared unrounded.
+std::optional<Fault> weightFault(QStringView value)
 {
-    const qsizetype comma = value.indexOf(u',');
-    if (comma < 0)
-        return u"no effect rating after a comma: no effect bonus"_s;
-    const QStringView rating = value.sliced(comma + 1);
-    const std::optional<double> strict = numbers::readStrict(rating);
-    if (!strict || (*strict != 1 && *strict != 2 && *strict != 3))
-        return u"effect rating \"%1\" is not 1, 2 or 3: no effect bonus"_s.arg(text::trimBlanks(rating));
-    return {};
+    const ValueReading reading = readValue(value);
+    if (text::trimBlanks(value).isEmpty() || reading.written)
+        return std::nullopt;
+    return Fault{u"not a number: read as %1"_s.arg(numbers::shortest(reading.read)), reading.read, {}};
+}
+
+// The effect rating as the rating reads it: rounded; only 1, 2 and 3 have a bonus.
+std::optional<Fault> effectFault(const Effect& effect)
+{
+    const int rating = effect.rating.whole;
+    const bool bonus = effect.addsBonus();
+    QString reason;
+    if (!effect.hasComma) {
+        reason = u"no effect rating after a comma: no effect bonus"_s;
+    } else {
+        const QString shown = text::trimBlanks(effect.ratingText).toString();
+        const bool plain = effect.rating.written && effect.rating.read == rating;
+        if (bonus && !plain)
+            reason = u"effect rating \"%1\" read as %2"_s.arg(shown, QString::number(rating));
+        else if (!bonus && plain)
+            reason = u"effect rating \"%1\" is not 1, 2 or 3: no effect bonus"_s.arg(shown);
+        else if (!bonus)
+            reason = u"effect rating \"%1\" read as %2, not 1, 2 or 3: no effect bonus"_s.arg(shown, QString::number(rating));
+        if (text::trimBlanks(effect.name).isEmpty()) {
+            const QString noName = u"an effect rating without an effect name"_s;
+            reason = reason.isEmpty() ? noName : noName + u"; "_s + reason;
+        }
+    }
+    if (reason.isEmpty())
+        return std::nullopt;
+    return Fault{reason, rating, bonus};
 }
 
 // Why a class or race list is not read as it looks: no element at all, or elements that are no token
@@ -121,45 +154,108 @@ const QStringList& raceElements()
     return elements;
 }
 
-QString valueFault(const KnownKey& known, QStringView value)
+std::optional<Fault> valueFault(const KnownKey& known, const RecordView& record, QStringView value)
 {
+    const auto listFinding = [](const QString& reason) {
+        return reason.isEmpty() ? std::nullopt : std::optional<Fault>(Fault{reason, {}, {}});
+    };
     switch (known.use) {
     case KeyUse::Stat:
-        return numberFault(value, true);
+        return statFault(value);
     case KeyUse::Weight:
-        return numberFault(value, false);
+        return weightFault(value);
     case KeyUse::Effect:
-        return effectFault(value);
+        // The first effect piece is the one the rating reads.
+        return effectFault(*record.effect());
     case KeyUse::Classes:
-        return listFault(value, classElements(), u"class"_s);
+        return listFinding(listFault(value, classElements(), u"class"_s));
     case KeyUse::Race:
-        return listFault(value, raceElements(), u"race"_s);
+        return listFinding(listFault(value, raceElements(), u"race"_s));
     case KeyUse::Unread:
         break;
     }
-    return {};
+    return std::nullopt;
+}
+
+// Case-insensitive edit distance (insertions, deletions, substitutions), for the few pieces that no
+// rule reads.
+qsizetype editDistance(QStringView left, QStringView right)
+{
+    const QString a = left.toString().toCaseFolded();
+    const QString b = right.toString().toCaseFolded();
+    QList<qsizetype> row(b.size() + 1);
+    std::iota(row.begin(), row.end(), qsizetype(0));
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        qsizetype diagonal = row[0];
+        row[0] = i;
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const qsizetype above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+qsizetype commonStart(QStringView left, QStringView right)
+{
+    qsizetype at = 0;
+    while (at < left.size() && at < right.size() && text::equalIgnoringCase(left.sliced(at, 1), right.sliced(at, 1)))
+        ++at;
+    return at;
+}
+
+// The key ("Classes=") or flag ("Magic") a misspelt name most likely means: within two edits, the
+// nearest, then the one that begins most alike, then the first in the tables.
+QString likelyMeant(QStringView name)
+{
+    constexpr qsizetype MostEdits = 2;
+    QString best;
+    qsizetype bestEdits = MostEdits + 1;
+    qsizetype bestStart = -1;
+    const auto consider = [&](QStringView candidate, const QString& shown) {
+        const qsizetype edits = editDistance(name, candidate);
+        const qsizetype start = commonStart(name, candidate);
+        if (edits <= MostEdits && (edits < bestEdits || (edits == bestEdits && start > bestStart))) {
+            best = shown;
+            bestEdits = edits;
+            bestStart = start;
+        }
+    };
+    for (const KnownKey& known : knownKeys())
+        consider(known.key, known.key + u'=');
+    for (const Flag& flag : vocabulary::flags())
+        consider(flag.token, flag.token);
+    return best;
+}
+
+QString withSuggestion(const QString& reason, QStringView name)
+{
+    const QString meant = likelyMeant(name);
+    return meant.isEmpty() ? reason : u"%1: did you mean \"%2\"?"_s.arg(reason, meant);
 }
 
 // Why a piece is not read as it looks, or nothing.
-QString pieceFault(const RecordView& record, qsizetype index, QList<const KnownKey*>& seen)
+std::optional<Fault> pieceFault(const RecordView& record, qsizetype index, QList<const KnownKey*>& seen)
 {
     const QStringView piece = record.piece(index);
     const std::optional<QStringView> key = record.pieceKey(index);
     if (!key) {
-        if (isFlagToken(text::trimBlanks(piece)))
-            return {};
-        return u"no key or flag that the rules read"_s;
+        const QStringView trimmed = text::trimBlanks(piece);
+        if (isFlagToken(trimmed))
+            return std::nullopt;
+        return Fault{withSuggestion(u"no key or flag that the rules read"_s, trimmed), {}, {}};
     }
     const KnownKey* known = knownKey(*key);
     if (!known) {
         if (knownKey(text::trimBlanks(*key)))
-            return u"a blank before \"=\": no rule reads the key \"%1\""_s.arg(*key);
-        return u"no key that the rules read"_s;
+            return Fault{u"a blank before \"=\": no rule reads the key \"%1\""_s.arg(*key), {}, {}};
+        return Fault{withSuggestion(u"no key that the rules read"_s, text::trimBlanks(*key)), {}, {}};
     }
     if (seen.contains(known))
-        return u"%1 is given before: only the first counts"_s.arg(known->key);
+        return Fault{u"%1 is given before: only the first counts"_s.arg(known->key), {}, {}};
     seen.append(known);
-    return valueFault(*known, piece.sliced(key->size() + 1));
+    return valueFault(*known, record, piece.sliced(key->size() + 1));
 }
 
 } // namespace
@@ -177,29 +273,38 @@ QList<RecordFinding> checkRecord(QStringView line)
     QList<RecordFinding> findings;
     const RecordView record(line);
     if (text::trimBlanks(record.namePart()).isEmpty())
-        findings.append({1, u"Item Name"_s, u"the line holds no item name"_s});
+        findings.append({1, u"Item Name"_s, u"the line holds no item name"_s, {}, {}});
 
     QList<const KnownKey*> seen;
     for (qsizetype index = 0; index < record.pieceCount(); ++index) {
         const QStringView piece = record.piece(index);
         if (text::trimBlanks(piece).isEmpty())
             continue;
-        const QString reason = pieceFault(record, index, seen);
-        if (!reason.isEmpty())
-            findings.append({piece.data() - line.data() + 1, text::trimBlanks(piece).toString(), reason});
+        if (std::optional<Fault> fault = pieceFault(record, index, seen))
+            findings.append({piece.data() - line.data() + 1, text::trimBlanks(piece).toString(),
+                             std::move(fault->reason), fault->readAs, fault->effectBonus});
     }
 
     const qsizetype end = line.size() + 1;
     if (!seen.contains(knownKey(recordkeys::Classes)))
-        findings.append({end, u"Classes="_s, u"missing: no class can use the item"_s});
+        findings.append({end, u"Classes="_s, u"missing: no class can use the item"_s, {}, {}});
     if (!seen.contains(knownKey(recordkeys::Race)))
-        findings.append({end, u"Race="_s, u"missing: no race takes the item"_s});
+        findings.append({end, u"Race="_s, u"missing: no race takes the item"_s, {}, {}});
     return findings;
 }
 
 QString findingText(const RecordFinding& finding)
 {
-    return u"column %1: %2: %3"_s.arg(finding.column).arg(finding.piece, finding.reason);
+    return u"column %1: %2: %3"_s.arg(QString::number(finding.column), finding.piece, finding.reason);
+}
+
+QJsonObject findingJson(const RecordFinding& finding)
+{
+    QJsonObject object{{u"column"_s, double(finding.column)}, {u"piece"_s, finding.piece}, {u"reason"_s, finding.reason},
+                       {u"readAs"_s, finding.readAs ? QJsonValue(*finding.readAs) : QJsonValue()}};
+    if (finding.effectBonus)
+        object.insert(u"effectBonus"_s, *finding.effectBonus);
+    return object;
 }
 
 } // namespace mv

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringView>
+
+#include <optional>
 
 namespace mv {
 
@@ -11,6 +14,10 @@ struct RecordFinding {
     qsizetype column;   // where the piece starts in the line, counted from 1; past the end for a missing one
     QString piece;      // the piece without the blanks around it, or what is missing ("Classes=")
     QString reason;
+    // The number the rating takes from the piece (an effect piece's rating rounded), none where no
+    // rule reads it; for an effect piece, whether the rating adds its bonus.
+    std::optional<double> readAs;
+    std::optional<bool> effectBonus;
 };
 
 // Checks one record line as the look-ups read it: every piece by its own, letter case and blanks
@@ -25,5 +32,9 @@ bool isFlagToken(QStringView piece);
 
 // "column 12: STRR=5: no key or flag that the rules read"
 QString findingText(const RecordFinding& finding);
+
+// A finding for tools: "column", "piece", "reason", "readAs" (a number or null) and, for an effect
+// piece, "effectBonus".
+QJsonObject findingJson(const RecordFinding& finding);
 
 } // namespace mv

@@ -4,6 +4,7 @@
 #include "core/text_rules.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mv {
 
@@ -15,10 +16,12 @@ QStringView recordName(QStringView line)
     return semicolon < 0 ? line : line.first(semicolon);
 }
 
-int Effect::option() const
+ValueReading readValue(QStringView text)
 {
-    const int chosen = numbers::toInt16(rating) - 1;
-    return chosen >= 0 && chosen <= 2 ? chosen : -1;
+    const numbers::Reading reading = numbers::read(text);
+    const double rounded = std::nearbyint(reading.lenient);
+    const int whole = numbers::toInt16(reading.lenient);
+    return {reading.lenient, reading.strict, whole, !std::isnan(rounded) && rounded != whole};
 }
 
 RecordView::RecordView(QStringView line) : m_line(line), m_name(recordName(line))
@@ -67,8 +70,9 @@ std::optional<Effect> RecordView::effect() const
         return std::nullopt;
     const qsizetype comma = found->indexOf(u',');
     if (comma < 0)
-        return Effect{*found, 0};
-    return Effect{found->first(comma), numbers::readLenient(found->sliced(comma + 1))};
+        return Effect{*found, {}, false, {}};
+    const QStringView rating = found->sliced(comma + 1);
+    return Effect{found->first(comma), rating, true, readValue(rating)};
 }
 
 bool RecordView::hasFlag(QStringView token) const

@@ -18,12 +18,27 @@ inline constexpr QStringView Race = u"Race";
 inline constexpr QStringView All = u"All";
 } // namespace recordkeys
 
+// A number of a record (a stat value, a weight, an effect rating) as the rating reads it.
+struct ValueReading {
+    double read = 0;        // the lenient reading
+    bool written = false;   // the strict reading gives the same: the text is the number it reads
+    int whole = 0;          // read rounded half to even and held to -32768..32767
+    bool held = false;      // the rounded number lay outside 16 bits and was held at the bound
+};
+ValueReading readValue(QStringView text);
+
+// Whether an effect rating, rounded, has a bonus formula.
+inline bool hasEffectBonus(int effectRating) { return effectRating >= 1 && effectRating <= EffectRatingCount; }
+
 // The effect piece of a record: "Effect=<name>, <rating>".
 struct Effect {
-    QStringView name;   // up to the first "," of the piece (the whole value when there is none)
-    double rating;      // the rest after that "," read leniently; 0 when there is no ","
+    QStringView name;         // up to the first "," of the piece (the whole value when there is none)
+    QStringView ratingText;   // the rest after that ","; empty when there is none
+    bool hasComma = false;
+    ValueReading rating;      // ratingText as read; 0 when there is no ","
+    bool addsBonus() const { return hasEffectBonus(rating.whole); }
     // The editor option for the rating (0..2), or -1 when the rating rounds to no 1, 2 or 3.
-    int option() const;
+    int option() const { return addsBonus() ? rating.whole - 1 : -1; }
 };
 
 // A parsed view of one record line, a bare record or a ranked line: its name part (the text before the

@@ -1,11 +1,8 @@
 #include "core/slot_file.h"
 
+#include "core/file_lock.h"
 #include "core/record_view.h"
 #include "core/text_rules.h"
-
-#include <QDeadlineTimer>
-#include <QLockFile>
-#include <QThread>
 
 #include <algorithm>
 
@@ -14,21 +11,8 @@ using namespace Qt::StringLiterals;
 namespace mv {
 namespace {
 
-// How long a save waits for another one to finish with the file, looking again every few milliseconds
-// (the toolkit's own wait looks ever more rarely, and would miss the gap between two saves).
+// How long a save waits for another one to finish with the file.
 constexpr int LockWaitMs = 5000;
-constexpr int LockRetryMs = 5;
-
-bool takeLock(QLockFile& lock)
-{
-    const QDeadlineTimer deadline(LockWaitMs);
-    while (!lock.tryLock(0)) {
-        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
-            return false;
-        QThread::msleep(LockRetryMs);
-    }
-    return true;
-}
 
 void insertInOrder(QStringList& lines, const QString& line)
 {
@@ -44,25 +28,23 @@ enum class LockedMerge { Written, NewItem };
 // is new and addIfNew is not set.
 Result<LockedMerge> mergeLocked(const QString& path, const QString& record, const QString& itemName, bool addIfNew)
 {
-    QLockFile lock(slotLockPath(path));
-    if (!takeLock(lock) && lock.error() == QLockFile::LockFailedError) {
-        return FileError::of(path, u"another program is saving into the file (its lock file %1 is held)"_s.arg(
-                                       slotLockPath(path)));
-    }
-    // Where no lock file can be made, the save's own temporary file cannot be either: the write
-    // below then fails with the system's reason.
-    TextLines file;
-    if (!fileIsMissing(path)) {
-        Result<TextLines> read = readTextFile(path);
+    const Result<FileLock> lock = FileLock::take(path, LockWaitMs);
+    if (!lock)
+        return lock.error();
+    // Read and written by the name the links lead to; told by the name the user gave.
+    const QString& file = lock.value().file();
+    TextLines lines;
+    if (!fileIsMissing(file)) {
+        Result<TextLines> read = readTextFile(file);
         if (!read)
-            return read.error();
-        file = std::move(read).value();
+            return read.error().forPath(path);
+        lines = std::move(read).value();
     }
-    const MergedLines merged = mergeRecord(file, record, itemName, addIfNew);
+    const MergedLines merged = mergeRecord(lines, record, itemName, addIfNew);
     if (!merged.matched && !addIfNew)
         return LockedMerge::NewItem;
-    if (Status written = writeTextFile(path, merged.lines, file.encoding()))
-        return *written;
+    if (Status written = writeTextFile(file, merged.lines, lines.encoding()))
+        return written->forPath(path);
     return LockedMerge::Written;
 }
 
@@ -95,8 +77,6 @@ MergedLines mergeRecord(const TextLines& file, const QString& record, const QStr
         insertInOrder(merged.lines, record);
     return merged;
 }
-
-QString slotLockPath(const QString& slotPath) { return slotPath + u".lock"_s; }
 
 Result<MergeOutcome> mergeRecordIntoFile(const QString& path, const QString& record, const QString& itemName,
                                          const std::function<bool()>& confirmNewItem)

@@ -25,15 +25,12 @@ MergedLines mergeRecord(const TextLines& file, const QString& record, const QStr
 
 enum class MergeOutcome { Written, Declined };
 
-// The lock file that saves into a slot file hold, beside it: "<file>.lock", which no listing of
-// "*.txt" files walks. One left by a program that ended without removing it is taken over.
-QString slotLockPath(const QString& slotPath);
-
 // Reads the slot file (a missing one counts as empty), merges the record in, asks confirmNewItem
 // when no stored record has the item name, and rewrites the file atomically in its own encoding unless
-// the caller declines. Each read and rewrite holds the slot file's lock; after the question the file
-// is read again and the record merged into what it holds then. A file that cannot be read or written,
-// and a lock that another save holds for more than a few seconds, are errors; then nothing is changed.
+// the caller declines. Each read and rewrite holds the file's lock (FileLock: the file that links lead
+// to is the one read and replaced); after the question the file is read again and the record merged
+// into what it holds then. A file that cannot be read or written, a lock that another save holds for
+// more than a few seconds, and every fault FileLock names are errors; then nothing is changed.
 Result<MergeOutcome> mergeRecordIntoFile(const QString& path, const QString& record, const QString& itemName,
                                          const std::function<bool()>& confirmNewItem);
 

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <variant>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -25,16 +27,21 @@ struct Mark {
     Encoding encoding;
     QByteArrayView bytes;
 };
+// A UTF-32 LE mark begins as a UTF-16 LE one does, so it is looked for first.
 constexpr Mark Marks[] = {
-    {Encoding::Utf8WithMark, "\xEF\xBB\xBF"},
-    {Encoding::Utf16LE, "\xFF\xFE"},
-    {Encoding::Utf16BE, "\xFE\xFF"},
+    {Encoding::Utf8WithMark, QByteArrayView("\xEF\xBB\xBF", 3)},
+    {Encoding::Utf32LE, QByteArrayView("\xFF\xFE\0\0", 4)},
+    {Encoding::Utf32BE, QByteArrayView("\0\0\xFE\xFF", 4)},
+    {Encoding::Utf16LE, QByteArrayView("\xFF\xFE", 2)},
+    {Encoding::Utf16BE, QByteArrayView("\xFE\xFF", 2)},
 };
+constexpr qsizetype LongestMark = 4;
 
 QByteArrayView byteOrderMark(Encoding encoding)
 {
+    const Encoding marked = encoding == Encoding::Latin1WithMark ? Encoding::Utf8WithMark : encoding;
     for (const Mark& mark : Marks) {
-        if (mark.encoding == encoding)
+        if (mark.encoding == marked)
             return mark.bytes;
     }
     return {};
@@ -57,11 +64,16 @@ QStringDecoder::Encoding converterEncoding(Encoding encoding)
     case Encoding::Utf8WithMark:
         return QStringDecoder::Utf8;
     case Encoding::Latin1:
+    case Encoding::Latin1WithMark:
         return QStringDecoder::Latin1;
     case Encoding::Utf16LE:
         return QStringDecoder::Utf16LE;
     case Encoding::Utf16BE:
         return QStringDecoder::Utf16BE;
+    case Encoding::Utf32LE:
+        return QStringDecoder::Utf32LE;
+    case Encoding::Utf32BE:
+        return QStringDecoder::Utf32BE;
     }
     return QStringDecoder::Utf8;
 }
@@ -74,62 +86,140 @@ QStringDecoder decoderFor(Encoding encoding)
                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
 }
 
-bool isUtf16(Encoding encoding) { return encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE; }
-
-bool surrogatesPaired(QStringView text)
+// Bytes per code unit: 2 for UTF-16, 4 for UTF-32, 1 for the byte encodings.
+qsizetype unitSize(Encoding encoding)
 {
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
-            ++at;
-        else if (text[at].isSurrogate())
-            return false;
+    switch (encoding) {
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+        return 2;
+    case Encoding::Utf32LE:
+    case Encoding::Utf32BE:
+        return 4;
+    default:
+        return 1;
     }
-    return true;
 }
 
-// Appends the bytes, decoded, to the text; false when they do not decode. Qt's UTF-16 decoder lets a
-// lone surrogate and an odd last byte pass, so those are looked for here.
-bool appendDecoded(QString& text, QStringDecoder& decoder, QByteArrayView bytes, Encoding encoding)
+bool isWide(Encoding encoding) { return unitSize(encoding) > 1; }
+
+QString encodingName(Encoding encoding) { return unitSize(encoding) == 4 ? u"UTF-32"_s : u"UTF-16"_s; }
+
+char32_t unitAt(QByteArrayView bytes, qsizetype at, Encoding encoding)
 {
+    const qsizetype size = unitSize(encoding);
+    const bool bigEndian = encoding == Encoding::Utf16BE || encoding == Encoding::Utf32BE;
+    char32_t unit = 0;
+    for (qsizetype byte = 0; byte < size; ++byte)
+        unit |= char32_t(uchar(bytes[at + byte])) << (8 * (bigEndian ? size - 1 - byte : byte));
+    return unit;
+}
+
+// Where UTF-16 or UTF-32 bytes stop decoding: at a lone surrogate, a pair cut by the end, a value
+// beyond Unicode, or bytes left over at the end that make no whole unit; nullopt when they decode
+// whole. Qt's decoders let all of these pass.
+std::optional<qsizetype> wideDecodingStop(QByteArrayView bytes, Encoding encoding)
+{
+    const qsizetype size = unitSize(encoding);
+    qsizetype at = 0;
+    for (; at + size <= bytes.size(); at += size) {
+        const char32_t unit = unitAt(bytes, at, encoding);
+        if (size == 4) {
+            if (unit > 0x10FFFF || QChar::isSurrogate(unit))
+                return at;
+        } else if (QChar::isLowSurrogate(unit)) {
+            return at;
+        } else if (QChar::isHighSurrogate(unit)) {
+            if (at + 2 * size > bytes.size() || !QChar::isLowSurrogate(unitAt(bytes, at + size, encoding)))
+                return at;
+            at += size;
+        }
+    }
+    return at < bytes.size() ? std::optional<qsizetype>(at) : std::nullopt;
+}
+
+// Appends the bytes, decoded, to the text; where they stop decoding, nullopt when they decode whole.
+// After a stop in UTF-16 or UTF-32 the text holds what came before it, so that its line can be told;
+// where UTF-8 stops does not matter, as the file is then read again as Latin-1.
+std::optional<qsizetype> appendDecoded(QString& text, QStringDecoder& decoder, QByteArrayView bytes,
+                                       Encoding encoding)
+{
+    const std::optional<qsizetype> wideStop = isWide(encoding) ? wideDecodingStop(bytes, encoding) : std::nullopt;
+    const QByteArrayView decodable = wideStop ? bytes.first(*wideStop) : bytes;
     const qsizetype used = text.size();
-    text.resize(used + decoder.requiredSpace(bytes.size()));
-    text.resize(decoder.appendToBuffer(text.data() + used, bytes) - text.constData());
+    text.resize(used + decoder.requiredSpace(decodable.size()));
+    text.resize(decoder.appendToBuffer(text.data() + used, decodable) - text.constData());
     if (decoder.hasError())
-        return false;
-    return !isUtf16(encoding) || (bytes.size() % 2 == 0 && surrogatesPaired(QStringView(text).sliced(used)));
+        return 0;
+    return wideStop;
 }
 
-// The bytes after their mark in the encoding it names, or as UTF-8 when valid; else all of them as Latin-1.
-std::pair<QString, Encoding> decode(const QByteArray& bytes)
+// What a file is read as when the bytes after its mark do not decode: UTF-8 as Latin-1, keeping a
+// UTF-8 mark apart from the text; UTF-16 and UTF-32 as nothing (the file cannot be read).
+std::optional<Encoding> fallbackEncoding(Encoding encoding)
 {
-    const Encoding marked = markedEncoding(bytes);
-    QStringDecoder decoder = decoderFor(marked);
+    if (encoding == Encoding::Utf8)
+        return Encoding::Latin1;
+    if (encoding == Encoding::Utf8WithMark)
+        return Encoding::Latin1WithMark;
+    return std::nullopt;
+}
+
+// Where a file's bytes stop decoding: the offset from the file's start and the line (from 1) it is on.
+struct DecodingStop {
+    qint64 offset;
+    qsizetype line;
+};
+using Decoded = std::variant<QString, DecodingStop>;
+
+qsizetype lineEndCount(QStringView text);
+
+DecodingStop stopAt(qint64 offset, QStringView textBefore) { return {offset, lineEndCount(textBefore) + 1}; }
+
+// A stop on line 0 is one whose line is not known.
+FileError undecodable(const QString& path, Encoding encoding, const DecodingStop& stop)
+{
+    const QString reason = u"the text after the file's %1 byte-order mark does not decode from byte offset %2 on"_s.arg(
+        encodingName(encoding), QString::number(stop.offset));
+    if (stop.line == 0)
+        return FileError::of(path, reason);
+    return FileError::atLine(path, int(std::min<qsizetype>(stop.line, std::numeric_limits<int>::max())), reason);
+}
+
+// A file of UTF-16 or UTF-32 that ends in a cut unit stops decoding there, whatever comes before; told
+// from its size alone, for a read that stops after some lines.
+std::optional<DecodingStop> cutLastUnit(qint64 fileSize, Encoding encoding)
+{
+    const qint64 size = unitSize(encoding);
+    const qint64 markSize = byteOrderMark(encoding).size();
+    if (!isWide(encoding) || (fileSize - markSize) % size == 0)
+        return std::nullopt;
+    return DecodingStop{fileSize - (fileSize - markSize) % size, 0};
+}
+
+// The bytes after their mark, decoded whole in the encoding, or where they stop decoding.
+Decoded decodeAfterMark(QByteArrayView bytes, Encoding encoding)
+{
+    const qsizetype markSize = byteOrderMark(encoding).size();
+    QStringDecoder decoder = decoderFor(encoding);
     QString text;
-    if (appendDecoded(text, decoder, QByteArrayView(bytes).sliced(byteOrderMark(marked).size()), marked))
-        return {std::move(text), marked};
-    // Let the failed attempt go first, or a large file would be held three times over.
-    text = QString();
-    return {QString::fromLatin1(bytes), Encoding::Latin1};
+    if (const std::optional<qsizetype> stop = appendDecoded(text, decoder, bytes.sliced(markSize), encoding))
+        return stopAt(markSize + *stop, text);
+    return text;
 }
 
 // How much of a block ends on a whole character, so that the rest waits for the next block; a byte
 // that cannot be part of a whole character is left for the decoder to refuse.
 qsizetype wholeCharacters(QByteArrayView block, Encoding encoding)
 {
-    switch (encoding) {
-    case Encoding::Latin1:
+    if (converterEncoding(encoding) == QStringDecoder::Latin1)
         return block.size();
-    case Encoding::Utf16LE:
-    case Encoding::Utf16BE: {
-        const qsizetype whole = block.size() & ~qsizetype(1);
-        if (whole < 2)
-            return whole;
-        const qsizetype high = encoding == Encoding::Utf16LE ? whole - 1 : whole - 2;
-        return (uchar(block[high]) & 0xFC) == 0xD8 ? whole - 2 : whole;   // a pair's first half
-    }
-    case Encoding::Utf8:
-    case Encoding::Utf8WithMark:
-        break;
+    if (isWide(encoding)) {
+        const qsizetype size = unitSize(encoding);
+        const qsizetype whole = block.size() - block.size() % size;
+        if (size == 2 && whole >= 2 && QChar::isHighSurrogate(unitAt(block, whole - 2, encoding)))
+            return whole - 2;   // a pair's first half
+        return whole;
     }
     // Back over the continuation bytes to the byte that starts the last sequence.
     for (qsizetype start = block.size() - 1; start >= 0 && start >= block.size() - 4; --start) {
@@ -211,11 +301,21 @@ private:
 
 namespace {
 
+qsizetype lineEndCount(QStringView text)
+{
+    LineSplitter lines;
+    lines.scan(text);
+    return lines.count();
+}
+
+// What a read gives: the lines, or where the bytes stop decoding.
+using ReadLines = std::variant<TextLines, DecodingStop>;
+
 // A file from where it stands to its end (or past lineLimit line ends) in one encoding, a block at a
 // time into one buffer, so that a large file is never held as bytes and as text at once; the same
-// text as decode() gives, split into lines while each block is fresh in the cache. Nullopt when the
-// bytes do not decode, or when reading fails.
-std::optional<TextLines> readDecoded(QFile& file, Encoding encoding, qsizetype lineLimit)
+// text, or the same stop, as decodeAfterMark() gives, split into lines while each block is fresh in
+// the cache. Nullopt when reading fails.
+std::optional<ReadLines> readDecoded(QFile& file, Encoding encoding, qsizetype lineLimit)
 {
     // Smaller blocks when the read stops after some lines, so that little is read past them.
     const qint64 blockSize = lineLimit > 0 ? 1 << 16 : 1 << 20;
@@ -223,12 +323,13 @@ std::optional<TextLines> readDecoded(QFile& file, Encoding encoding, qsizetype l
     // No unit comes from fewer bytes; a read that stops after some lines reserves as it goes.
     const qint64 left = lineLimit > 0 ? std::min(file.size() - file.pos(), blockSize) : file.size() - file.pos();
     QString text;
-    text.reserve(qsizetype(isUtf16(encoding) ? left / 2 : left) + 1);
+    text.reserve(qsizetype(left / unitSize(encoding)) + 1);
     LineSplitter lines(left);
     // A block ends on a whole character; the bytes of one cut at its end move to the buffer's start.
     constexpr qsizetype LongestCut = 4;
     QByteArray block(blockSize + LongestCut, Qt::Uninitialized);
     qsizetype cut = 0;
+    qint64 decodedUpTo = file.pos();
     for (;;) {
         const qint64 read = file.read(block.data() + cut, blockSize);
         if (read < 0 || file.error() != QFileDevice::NoError)
@@ -236,11 +337,17 @@ std::optional<TextLines> readDecoded(QFile& file, Encoding encoding, qsizetype l
         const bool atEnd = read == 0;
         const QByteArrayView filled(block.constData(), cut + qsizetype(read));
         const qsizetype whole = atEnd ? filled.size() : wholeCharacters(filled, encoding);
-        if (!appendDecoded(text, decoder, filled.first(whole), encoding))
-            return std::nullopt;
+        const std::optional<qsizetype> stop = appendDecoded(text, decoder, filled.first(whole), encoding);
+        lines.scan(text);
+        if (stop) {
+            // Bytes after the lines asked for are no part of the read, in UTF-16 and UTF-32 alike.
+            if (isWide(encoding) && lineLimit > 0 && lines.count() >= lineLimit)
+                return lines.finish(std::move(text), encoding);
+            return DecodingStop{decodedUpTo + *stop, lines.count() + 1};
+        }
+        decodedUpTo += whole;
         cut = filled.size() - whole;
         std::memmove(block.data(), block.constData() + whole, size_t(cut));
-        lines.scan(text);
         if (atEnd || (lineLimit > 0 && lines.count() >= lineLimit))
             return lines.finish(std::move(text), encoding);
     }
@@ -259,10 +366,20 @@ QString firstNonLatin1(QStringView text)
 
 } // namespace
 
-TextLines TextLines::fromBytes(const QByteArray& bytes)
+Result<TextLines> TextLines::fromBytes(const QByteArray& bytes, const QString& path)
 {
-    auto [text, encoding] = decode(bytes);
-    return fromText(std::move(text), encoding);
+    Encoding encoding = markedEncoding(bytes);
+    Decoded decoded = decodeAfterMark(bytes, encoding);
+    if (std::holds_alternative<DecodingStop>(decoded)) {
+        const std::optional<Encoding> fallback = fallbackEncoding(encoding);
+        if (!fallback)
+            return undecodable(path, encoding, std::get<DecodingStop>(decoded));
+        // Let the failed attempt go first, or a large file would be held three times over.
+        decoded = QString();
+        encoding = *fallback;
+        decoded = decodeAfterMark(bytes, encoding);
+    }
+    return fromText(std::get<QString>(std::move(decoded)), encoding);
 }
 
 TextLines TextLines::fromText(QString decoded, Encoding encoding)
@@ -282,9 +399,11 @@ void TextLines::prefetchLine(qsizetype index) const
         __builtin_prefetch(bytes + at);
 }
 
+bool isLatin1(Encoding encoding) { return converterEncoding(encoding) == QStringDecoder::Latin1; }
+
 std::optional<QByteArray> encode(QStringView text, Encoding encoding)
 {
-    if (encoding == Encoding::Latin1) {
+    if (isLatin1(encoding)) {
         if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xff; }))
             return std::nullopt;
         return text.toLatin1();
@@ -299,15 +418,25 @@ Result<TextLines> readTextFile(const QString& path, qsizetype lineLimit)
         QFile file;
         if (const std::optional<QString> refused = openRegularFile(file, path))
             return FileError::of(path, cannotRead(*refused));
-        const Encoding encoding = markedEncoding(file.peek(3));
-        std::optional<TextLines> lines;
+        Encoding encoding = markedEncoding(file.peek(LongestMark));
+        if (const std::optional<DecodingStop> cut = lineLimit > 0 ? cutLastUnit(file.size(), encoding) : std::nullopt)
+            return undecodable(path, encoding, *cut);
+        std::optional<ReadLines> read;
         if (file.seek(byteOrderMark(encoding).size()))
-            lines = readDecoded(file, encoding, lineLimit);
-        if (!lines && file.error() == QFileDevice::NoError && file.seek(0))
-            lines = readDecoded(file, Encoding::Latin1, lineLimit);
-        if (!lines || file.error() != QFileDevice::NoError)
+            read = readDecoded(file, encoding, lineLimit);
+        if (read && std::holds_alternative<DecodingStop>(*read)) {
+            const std::optional<Encoding> fallback = fallbackEncoding(encoding);
+            if (!fallback)
+                return undecodable(path, encoding, std::get<DecodingStop>(*read));
+            // Let the failed attempt go first, or a large file would be held twice over.
+            read.reset();
+            encoding = *fallback;
+            if (file.seek(byteOrderMark(encoding).size()))
+                read = readDecoded(file, encoding, lineLimit);
+        }
+        if (!read || file.error() != QFileDevice::NoError)
             return FileError::of(path, cannotRead(file.errorString()));
-        return std::move(*lines);
+        return std::get<TextLines>(std::move(*read));
     } catch (const std::bad_alloc&) {
         return FileError::of(path, cannotRead(u"not enough memory to hold it"_s));
     }

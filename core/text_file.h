@@ -14,9 +14,13 @@ namespace mv {
 
 // How a file's bytes are read and written back. A file that starts with a byte-order mark is in the
 // encoding the mark names, and is written back with the mark; one without a mark is UTF-8 when its
-// bytes are valid UTF-8. Any other file, and one whose bytes after the mark do not decode, is Latin-1
-// whole (its mark, if any, is then text of the first line).
-enum class Encoding { Utf8, Latin1, Utf8WithMark, Utf16LE, Utf16BE };
+// bytes are valid UTF-8, else Latin-1. A UTF-8 mark followed by bytes that do not decode leaves the
+// rest Latin-1 behind the mark (Latin1WithMark). A UTF-16 or UTF-32 mark followed by bytes that do not
+// decode makes the file unreadable: read as Latin-1, a save would cut its records apart.
+enum class Encoding { Utf8, Latin1, Utf8WithMark, Latin1WithMark, Utf16LE, Utf16BE, Utf32LE, Utf32BE };
+
+// True for the encodings whose text mvcalc-cli prints as the file's own bytes.
+bool isLatin1(Encoding encoding);
 
 // The lines of a text file, decoded once and held as spans of one text.
 // A line ends at LF, at CR LF or at a lone CR; a last line without a line end counts. A byte-order
@@ -24,7 +28,9 @@ enum class Encoding { Utf8, Latin1, Utf8WithMark, Utf16LE, Utf16BE };
 class TextLines {
 public:
     TextLines() = default;   // no lines, UTF-8
-    static TextLines fromBytes(const QByteArray& bytes);
+    // The lines of a file's bytes; an error naming path, the line and the byte offset where bytes after
+    // a UTF-16 or UTF-32 mark stop decoding.
+    static Result<TextLines> fromBytes(const QByteArray& bytes, const QString& path = QString());
     // Lines of a text already decoded from bytes in that encoding.
     static TextLines fromText(QString text, Encoding encoding);
 

@@ -1,5 +1,6 @@
 #include "core/vocabulary.h"
 
+#include "core/formula_set.h"
 #include "core/text_rules.h"
 
 #include <algorithm>
@@ -179,10 +180,10 @@ const std::array<Field, FieldCount>& fields()
 const std::array<Flag, FlagCount>& flags()
 {
     static const std::array<Flag, FlagCount> table{{
-        {0, u"Magic"_s, u"Magic"_s, 230},
-        {1, u"Lore"_s, u"Lore"_s, 231},
-        {2, u"No Drop"_s, u"No Drop"_s, 232},
-        {3, u"No Rent"_s, u"No Rent"_s, 233},
+        {0, u"Magic"_s, u"Magic"_s, formula::MagicAmount},
+        {1, u"Lore"_s, u"Lore"_s, formula::LoreAmount},
+        {2, u"No Drop"_s, u"No Drop"_s, formula::NoDropAmount},
+        {3, u"No Rent"_s, u"No Rent"_s, formula::NoRentAmount},
     }};
     return table;
 }

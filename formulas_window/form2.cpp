@@ -27,12 +27,6 @@ constexpr int RowStep = 360;
 constexpr int FieldWidth = 375;
 constexpr int FieldHeight = 285;
 
-// The weapon entries are kept and saved, but their fields and labels stay hidden.
-bool isWeaponEntry(int index)
-{
-    return index >= 227 && index <= 229;
-}
-
 // Left edge and width of the caption above each stat column.
 struct ColumnLabel {
     int x;
@@ -60,17 +54,17 @@ struct SharedField {
     const char* name;
 };
 constexpr SharedField SharedFields[] = {
-    {224, 300, 6030, "Effect 1"},
-    {225, 690, 6030, "Effect 2"},
-    {226, 1080, 6030, "Effect 3"},
-    {230, 1710, 6030, "Magic"},
-    {231, 2340, 6030, "Lore"},
-    {232, 3060, 6030, "No Drop"},
-    {233, 3780, 6030, "No Rent"},
-    {234, 5010, 6030, "Penalty for each pound over limit"},
-    {227, 6510, 6000, "Weapons Dam/Dly Ratio"},
-    {228, 7320, 6000, "Weapons 1h"},
-    {229, 7740, 6000, "Weapons 2h"},
+    {formula::effectEntry(1), 300, 6030, "Effect 1"},
+    {formula::effectEntry(2), 690, 6030, "Effect 2"},
+    {formula::effectEntry(3), 1080, 6030, "Effect 3"},
+    {formula::MagicAmount, 1710, 6030, "Magic"},
+    {formula::LoreAmount, 2340, 6030, "Lore"},
+    {formula::NoDropAmount, 3060, 6030, "No Drop"},
+    {formula::NoRentAmount, 3780, 6030, "No Rent"},
+    {formula::PenaltyPerPound, 5010, 6030, "Penalty for each pound over limit"},
+    {formula::WeaponRatio, 6510, 6000, "Weapons Dam/Dly Ratio"},
+    {formula::WeaponOneHanded, 7320, 6000, "Weapons 1h"},
+    {formula::WeaponTwoHanded, 7740, 6000, "Weapons 2h"},
 };
 
 struct SharedLabel {
@@ -146,7 +140,7 @@ void Form2::addField(int index, const TwipsRect& place, const QString& accessibl
     Text1[index]->setAccessibleName(accessibleName);
     look::fitNarrowBox(Text1[index]);
     allowAnyLength(Text1[index]);
-    Text1[index]->setVisible(!isWeaponEntry(index));
+    Text1[index]->setVisible(!formula::isWeaponEntry(index));
 }
 
 QLabel* Form2::addLabel(const QString& name, const char* text, const TwipsRect& place, Qt::Alignment alignment)
@@ -233,7 +227,7 @@ void Form2::setFocusOrder()
 {
     QList<QWidget*> order{Command4};
     for (int index = 0; index < FormulaCount; ++index) {
-        if (!isWeaponEntry(index))
+        if (!formula::isWeaponEntry(index))
             order << Text1[index];
     }
     order << Command1 << Command2 << Command3;

@@ -1,5 +1,6 @@
 #include "formulas_window/formula_file_dialog.h"
 
+#include "core/app_folder.h"
 #include "core/formula_set.h"
 #include "core/native_files.h"
 #include "widgets/controls.h"
@@ -65,7 +66,7 @@ FormulaFileDialog::FormulaFileDialog(const Look& look, const QString& folder, Fo
     const int top = look.top;
     Text1 = makeControl<QLineEdit>(this, u"Text1"_s, {90, 90 + top, 2055, 315});
     Text1->setAccessibleName(u"Formula file name"_s);
-    Label1 = makeControl<QLabel>(this, u"Label1"_s, {2160, 120 + top, 495, 285}, u".for"_s);
+    Label1 = makeControl<QLabel>(this, u"Label1"_s, {2160, 120 + top, 495, 285}, FormulaFileSuffix.toString());
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont labelFont = font();
     labelFont.setPointSize(12);
@@ -88,7 +89,7 @@ FormulaFileDialog::FormulaFileDialog(const Look& look, const QString& folder, Fo
 void FormulaFileDialog::fillFileList()
 {
     // A missing folder lists nothing; a save into it then reports why it cannot be written.
-    File1->addItems(QDir(m_folder).entryList({u"*.for"_s}, QDir::Files, QDir::Name | QDir::IgnoreCase));
+    File1->addItems(QDir(m_folder).entryList({u'*' + FormulaFileSuffix.toString()}, QDir::Files, QDir::Name | QDir::IgnoreCase));
 }
 
 void FormulaFileDialog::setFocusOrder()
@@ -126,7 +127,7 @@ void FormulaFileDialog::takeChosenName()
     if (chosen.isEmpty())
         return;
     const QString entry = chosen.front()->text();
-    Text1->setText(entry.left(entry.indexOf(u".for"_s, 0, Qt::CaseInsensitive)));
+    Text1->setText(entry.left(entry.indexOf(FormulaFileSuffix, 0, Qt::CaseInsensitive)));
 }
 
 void FormulaFileDialog::runAction()
@@ -142,7 +143,7 @@ void FormulaFileDialog::runAction()
         return;
     }
     // The list ignores letter case: "UPPER.FOR" is listed, and is the file a load or a save of "upper" means.
-    if (const Status failure = act(pathIgnoringCase(m_folder, name + u".for"_s))) {
+    if (const Status failure = act(pathIgnoringCase(m_folder, name + FormulaFileSuffix.toString()))) {
         m_boxes.notify(failure->message(), title, MessageBoxes::Icon::Stop);
         return;
     }

@@ -59,11 +59,16 @@ QByteArray markOf(mv::Encoding encoding)
 {
     switch (encoding) {
     case mv::Encoding::Utf8WithMark:
+    case mv::Encoding::Latin1WithMark:
         return "\xEF\xBB\xBF";
     case mv::Encoding::Utf16LE:
         return "\xFF\xFE";
     case mv::Encoding::Utf16BE:
         return "\xFE\xFF";
+    case mv::Encoding::Utf32LE:
+        return QByteArray("\xFF\xFE\0\0", 4);
+    case mv::Encoding::Utf32BE:
+        return QByteArray("\0\0\xFE\xFF", 4);
     case mv::Encoding::Utf8:
     case mv::Encoding::Latin1:
         break;
@@ -106,7 +111,18 @@ void checkSave(const QByteArray& original, const mv::TextLines& file, const QStr
     }
     const QStringList lines = expectedLines(file, record, itemName, true);
     require(after == bytesOf(lines, file.encoding()), "the saved file holds the merged lines in its encoding");
-    require(mv::TextLines::fromBytes(after).count() == lines.size(), "the saved file reads back as many lines");
+    require(mv::TextLines::fromBytes(after).value().count() == lines.size(), "the saved file reads back as many lines");
+}
+
+// A file that cannot be read is never saved into.
+void checkRefusedSave(const QByteArray& original, const QString& record, const QString& itemName, bool addIfNew)
+{
+    static const QString path = mv::fuzz::scratchPath("unreadable.txt");
+    writeBytes(path, original);
+    const mv::Result<mv::MergeOutcome> saved =
+        mv::mergeRecordIntoFile(path, record, itemName, [addIfNew] { return addIfNew; });
+    require(!saved && saved.error().message().startsWith(path), "a save into an unreadable file is refused");
+    require(fileBytes(path) == original, "a refused save keeps the file");
 }
 
 } // namespace
@@ -122,8 +138,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray original(rest.data(), qsizetype(rest.size()));
 
     const QString itemName = nameFromRecord ? mv::recordName(record).toString() : record;
-    const mv::TextLines file = mv::TextLines::fromBytes(original);
-    checkMerge(file, record, itemName, addIfNew);
-    checkSave(original, file, record, itemName, addIfNew);
+    const mv::Result<mv::TextLines> file = mv::TextLines::fromBytes(original);
+    if (!file) {
+        checkRefusedSave(original, record, itemName, addIfNew);
+        return 0;
+    }
+    checkMerge(file.value(), record, itemName, addIfNew);
+    checkSave(original, file.value(), record, itemName, addIfNew);
     return 0;
 }

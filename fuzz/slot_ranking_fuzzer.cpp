@@ -55,27 +55,62 @@ std::optional<QString> utf16Text(QByteArrayView bytes, bool bigEndian)
     return text;
 }
 
-// The text and encoding the bytes allow: after a mark, its encoding when the rest decodes; without
-// one, UTF-8 when valid; anything else Latin-1 whole.
-std::pair<QString, mv::Encoding> referenceText(const QByteArray& bytes)
+// Code points as they stand; nullopt for bytes left over or a value that is no scalar value.
+std::optional<QString> utf32Text(QByteArrayView bytes, bool bigEndian)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF") && validUtf8(QByteArrayView(bytes).sliced(3)))
-        return {QString::fromUtf8(QByteArrayView(bytes).sliced(3)), mv::Encoding::Utf8WithMark};
-    for (const bool bigEndian : {false, true}) {
-        if (bytes.startsWith(bigEndian ? "\xFE\xFF" : "\xFF\xFE")) {
-            if (std::optional<QString> text = utf16Text(QByteArrayView(bytes).sliced(2), bigEndian))
-                return {*text, bigEndian ? mv::Encoding::Utf16BE : mv::Encoding::Utf16LE};
-            return {QString::fromLatin1(bytes), mv::Encoding::Latin1};
-        }
+    if (bytes.size() % 4 != 0)
+        return std::nullopt;
+    QString text;
+    for (qsizetype at = 0; at < bytes.size(); at += 4) {
+        char32_t value = 0;
+        for (int byte = 0; byte < 4; ++byte)
+            value |= char32_t(uchar(bytes[at + byte])) << (8 * (bigEndian ? 3 - byte : byte));
+        if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return std::nullopt;
+        text += QString::fromUcs4(&value, 1);
     }
-    if (!bytes.startsWith("\xEF\xBB\xBF") && validUtf8(bytes))
-        return {QString::fromUtf8(bytes), mv::Encoding::Utf8};
-    return {QString::fromLatin1(bytes), mv::Encoding::Latin1};
+    return text;
 }
 
-void checkSplitting(const QByteArray& bytes, const mv::TextLines& file)
+struct WideMark {
+    QByteArrayView bytes;
+    mv::Encoding encoding;
+    std::optional<QString> (*decode)(QByteArrayView, bool);
+    bool bigEndian;
+};
+// UTF-32 LE first: its mark begins with the UTF-16 LE one.
+const WideMark WideMarks[] = {
+    {QByteArrayView("\xFF\xFE\0\0", 4), mv::Encoding::Utf32LE, utf32Text, false},
+    {QByteArrayView("\0\0\xFE\xFF", 4), mv::Encoding::Utf32BE, utf32Text, true},
+    {QByteArrayView("\xFF\xFE", 2), mv::Encoding::Utf16LE, utf16Text, false},
+    {QByteArrayView("\xFE\xFF", 2), mv::Encoding::Utf16BE, utf16Text, true},
+};
+
+// The text and encoding the bytes allow: after a mark, its encoding when the rest decodes; a UTF-8
+// mark before bytes that do not decode leaves the rest Latin-1; UTF-16 or UTF-32 that does not decode
+// is unreadable (nullopt); without a mark, UTF-8 when valid; anything else Latin-1 whole.
+std::optional<std::pair<QString, mv::Encoding>> referenceText(const QByteArray& bytes)
 {
-    const auto [text, encoding] = referenceText(bytes);
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        const QByteArrayView rest = QByteArrayView(bytes).sliced(3);
+        if (validUtf8(rest))
+            return std::pair{QString::fromUtf8(rest), mv::Encoding::Utf8WithMark};
+        return std::pair{QString::fromLatin1(rest), mv::Encoding::Latin1WithMark};
+    }
+    for (const WideMark& mark : WideMarks) {
+        if (QByteArrayView(bytes).startsWith(mark.bytes)) {
+            if (std::optional<QString> text = mark.decode(QByteArrayView(bytes).sliced(mark.bytes.size()), mark.bigEndian))
+                return std::pair{*text, mark.encoding};
+            return std::nullopt;
+        }
+    }
+    if (validUtf8(bytes))
+        return std::pair{QString::fromUtf8(bytes), mv::Encoding::Utf8};
+    return std::pair{QString::fromLatin1(bytes), mv::Encoding::Latin1};
+}
+
+void checkSplitting(const QString& text, mv::Encoding encoding, const mv::TextLines& file)
+{
     require(file.encoding() == encoding, "the encoding the bytes and their mark allow");
     const QStringList expected = referenceLines(text);
     require(file.count() == expected.size(), "as many lines as the reference splitter finds");
@@ -129,8 +164,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool withEffectBonus = input.ConsumeBool();
     const std::string rest = input.ConsumeRemainingBytesAsString();
     const QByteArray bytes(rest.data(), qsizetype(rest.size()));
-    const mv::TextLines file = mv::TextLines::fromBytes(bytes);
-    checkSplitting(bytes, file);
-    checkRanking(file, *mv::vocabulary::classByNumber(classNumber), withEffectBonus);
+    const mv::Result<mv::TextLines> file = mv::TextLines::fromBytes(bytes);
+    const auto reference = referenceText(bytes);
+    require(file.ok() == reference.has_value(), "unreadable exactly when UTF-16 or UTF-32 does not decode");
+    if (!file)
+        return 0;
+    checkSplitting(reference->first, reference->second, file.value());
+    checkRanking(file.value(), *mv::vocabulary::classByNumber(classNumber), withEffectBonus);
     return 0;
 }

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int LabelHeight = 255;
 constexpr int BoxHeight = 315;
-constexpr int EffectBox = 19;
 constexpr std::array WeaponBoxes{17, 18};
 
 // Where each box and its caption label stand. The Mana box (16) sits between HP and SvM on screen.
@@ -80,7 +79,7 @@ void ItemEditor::buildFields(QWidget* window)
                                            {place.boxLeft, place.boxTop, place.boxWidth, BoxHeight});
         allowAnyLength(box);
         box->setAccessibleName(caption);
-        const bool nameOrEffect = place.box == 0 || place.box == EffectBox;
+        const bool nameOrEffect = place.box == 0 || place.box == EffectNameBox;
         label->setAlignment(nameOrEffect ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         box->setAlignment(nameOrEffect ? Qt::AlignLeft : Qt::AlignHCenter);
         if (!nameOrEffect)
@@ -95,7 +94,7 @@ void ItemEditor::buildEffectRating(QWidget* window)
     Frame3 = makeControl<QGroupBox>(window, u"Frame3"_s, {8970, 120, 1425, 525}, u"Effect Rating"_s);
     m_effectRating = new QButtonGroup(this);
     constexpr int OptionLefts[] = {60, 480, 930};
-    for (int option = 0; option < 3; ++option) {
+    for (int option = 0; option < EffectRatingCount; ++option) {
         Option2[size_t(option)] = makeControl<QRadioButton>(Frame3, indexedName("Option2", option),
                                                             {OptionLefts[option], 210, 435, 255},
                                                             QString::number(option + 1));

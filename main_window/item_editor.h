@@ -45,7 +45,7 @@ private:
     std::array<QLabel*, FieldCount> Label1{};
     std::array<QLineEdit*, FieldCount> Text1{};
     QGroupBox* Frame3 = nullptr;
-    std::array<QRadioButton*, 3> Option2{};
+    std::array<QRadioButton*, EffectRatingCount> Option2{};
     QButtonGroup* m_effectRating = nullptr;
     std::array<QCheckBox*, FlagCount> Check1{};
     std::array<QCheckBox*, ClassCount + 1> check2{};

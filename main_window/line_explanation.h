@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rating/rating_breakdown.h"
+#include "rating/slot_list.h"
 
 #include <QList>
 #include <QString>
@@ -15,6 +16,10 @@ namespace mv {
 namespace line_explanation {
 
 QString toolTip(const QString& line, QStringView record, const RatingContext& context);
+
+// The caption's notes on the lines of a slot file that no class may use, which the slot list leaves
+// out: each line's number, item name and findings. None when every line has a class.
+QStringList unlistedLineNotes(const RankedSlot& slot);
 
 // The warning icon (DecorationRole) or text colour (ForegroundRole) of a list's lines whose records have
 // findings; nothing for other roles or a record without findings. A view asks for both at every paint,

@@ -38,6 +38,12 @@ QString toolTip(QStringView line)
     return rows;
 }
 
+QString asPlainToolTip(const QString& text)
+{
+    // Qt would take a tip that starts like "<b>" for rich text and swallow the tags and the line breaks.
+    return text.isEmpty() ? QString() : u"<p style='white-space:pre'>%1</p>"_s.arg(text.toHtmlEscaped());
+}
+
 } // namespace shown_line
 
 int LineListModel::rowCount(const QModelIndex& parent) const
@@ -104,9 +110,7 @@ bool WholeLineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, co
     if (event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const QString tip = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
-    // Qt would take a tip that starts like "<b>" for rich text and swallow the tags and the line breaks.
-    const QString shown = tip.isEmpty() ? QString() : u"<p style='white-space:pre'>%1</p>"_s.arg(tip.toHtmlEscaped());
-    QToolTip::showText(event->globalPos(), shown, view->viewport(), option.rect);
+    QToolTip::showText(event->globalPos(), shown_line::asPlainToolTip(tip), view->viewport(), option.rect);
     event->setAccepted(!tip.isEmpty());
     return true;
 }

@@ -1,5 +1,6 @@
 #include "main_window/list_area.h"
 
+#include "main_window/line_explanation.h"
 #include "main_window/report_list_model.h"
 #include "widgets/controls.h"
 
@@ -45,6 +46,7 @@ ListArea::ListArea(QWidget* window)
       m_report(new ReportListModel(this))
 {
     Slot = makeControl<QLabel>(window, u"Slot"_s, {1770, 3420, 6555, 225});
+    m_captionNotes = new CaptionNotes(Slot);
     // Created bottom to top: a later sibling lies over an earlier one. Each list is named by the
     // caption it is shown under.
     List1 = makeList(window, "List1", 8655, m_information, u"Information"_s);
@@ -78,6 +80,7 @@ void ListArea::setCaption(QListView* list, const QString& caption)
 {
     Slot->setText(caption);
     list->setAccessibleName(caption);
+    m_captionNotes->clear();
 }
 
 void ListArea::showInformation(const QString& caption, const QStringList& lines)
@@ -104,6 +107,7 @@ void ListArea::setInformationLines(const QStringList& lines)
 void ListArea::showSlot(const QString& caption, RankedSlot slot, RatingContext context)
 {
     setCaption(List2, caption);
+    m_captionNotes->setNotes(CaptionNotes::Topic::UnlistedLines, line_explanation::unlistedLineNotes(slot));
     m_slotList->setRankedSlot(std::move(slot), std::move(context));
     List2->show();
     List4->hide();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main_window/caption_notes.h"
 #include "main_window/slot_list_model.h"
 #include "rating/rating_breakdown.h"
 
@@ -35,6 +36,9 @@ public:
     void clearReport();
     void showReport(const QString& caption, const QStringList& lines, RatingContext context);
 
+    // The notes of the caption label on the list shown under it; a new caption clears them.
+    CaptionNotes& captionNotes() { return *m_captionNotes; }
+
     // The report list's lines while it is shown, else the slot list's.
     QStringList printableLines() const;
     // The record of a row of the slot list.
@@ -53,6 +57,7 @@ private:
     void setCaption(QListView* list, const QString& caption);
 
     QLabel* Slot;
+    CaptionNotes* m_captionNotes;
     QListView* List1;
     QListView* List2;
     QListView* List4;

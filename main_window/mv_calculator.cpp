@@ -40,7 +40,7 @@ const QString SaveTitle = u"Save Message"_s;
 QStringList programInformation()
 {
     return {QString(),
-            u"Morvandel Item Calculator Version 1.0"_s,
+            u"Morvandel Item Calculator Version "_s + QStringLiteral(MVCALC_VERSION),
             QString(),
             Credit,
             QString(),

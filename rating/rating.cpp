@@ -23,7 +23,7 @@ ClassFormulas ClassFormulas::read(const FormulaTexts& formulas, int classNumber)
     for (const Flag& flag : vocabulary::flags())
         result.flagAmounts[size_t(flag.index)] = readLenient(formulas[flag.formulaIndex]);
     for (size_t k = 0; k < result.effectAmounts.size(); ++k)
-        result.effectAmounts[k] = readLenient(formulas[formula::EffectBase + 1 + int(k)]);
+        result.effectAmounts[k] = readLenient(formulas[formula::effectEntry(1 + int(k))]);
     return result;
 }
 

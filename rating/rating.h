@@ -19,7 +19,7 @@ struct ClassFormulas {
     double weightLimitLenient = 0;                   // the same text read leniently
     double penaltyPerPound = 0;                      // entry 234, leniently
     std::array<double, FlagCount> flagAmounts{};     // entries 230..233 by flag index, leniently
-    std::array<double, 3> effectAmounts{};           // entries 224..226, leniently
+    std::array<double, EffectRatingCount> effectAmounts{};   // effect ratings' bonus entries, leniently
 
     static ClassFormulas read(const FormulaTexts& formulas, int classNumber);
 };

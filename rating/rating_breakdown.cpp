@@ -25,6 +25,16 @@ QString asRead(QStringView text, const QString& number)
     return u"\"%1\" reads %2"_s.arg(text, number);
 }
 
+// A formula's amount with its sign, as the formula gives it: "formula 230, +5"; the text and what it
+// reads as where it does not show its number plainly.
+QString formulaAmount(int index, QStringView text, double amount)
+{
+    const QString number = amount > 0 ? u'+' + shortest(amount) : shortest(amount);
+    const QStringView plain = text::trimBlanks(text);
+    const bool shown = plain == number || (amount > 0 && u'+' + plain.toString() == number);
+    return u"formula %1, %2"_s.arg(QString::number(index), shown ? number : u"\"%1\" reads %2"_s.arg(text, number));
+}
+
 bool isWhole(double value) { return std::isfinite(value) && value == std::nearbyint(value); }
 
 // Hears each step of one rating and writes it down as a term.
@@ -72,7 +82,7 @@ public:
         }
         m_breakdown.overweight = test.overweight;
         add(RatingTerm::Kind::Overweight, rules::weightField().caption, arithmetic, test.penalty,
-            {{u"weight"_s, value ? value->toString() : QString()}, {u"limit"_s, limitText},
+            {{u"weight"_s, value ? value->toString() : QString()}, {u"weightRead"_s, test.read}, {u"limit"_s, limitText},
              {u"tested"_s, test.made}, {u"overweight"_s, test.overweight}, {u"over"_s, test.overShown},
              {u"pounds"_s, test.pounds}, {u"perPound"_s, perPound}, {u"penalty"_s, test.penalty}});
     }
@@ -81,42 +91,42 @@ public:
     {
         const QString& text = m_formulas[size_t(flag.formulaIndex)];
         const double amount = numbers::readLenient(text);
-        const QString arithmetic =
-            u"formula %1 %2"_s.arg(flag.formulaIndex).arg(asRead(text, shortest(amount))) + roundingNote(before, after, amount);
+        const QString arithmetic = formulaAmount(flag.formulaIndex, text, amount) + roundingNote(before, after, amount);
         add(RatingTerm::Kind::Flag, flag.token, arithmetic, after - before,
             {{u"formula"_s, flag.formulaIndex}, {u"formulaText"_s, text}});
     }
 
     void effect(const rules::EffectStep& step, std::int64_t before, std::int64_t after)
     {
-        const int effectRating = numbers::toInt16(step.rating);
-        const int index = formula::EffectBase + effectRating;
+        const int index = formula::effectEntry(step.rating);
         const QString name = step.name.toString();
+        // The record's text of the rating where it shows no plain number: "Haste, rating "2.4" reads 2".
+        const QString rating = u"%1, rating %2"_s.arg(
+            name, step.ratingText.isNull() ? QString::number(step.rating)
+                                           : asRead(text::trimBlanks(step.ratingText), QString::number(step.rating)));
         QString arithmetic;
         switch (step.outcome) {
         case rules::EffectOutcome::Added: {
             const QString& text = m_formulas[size_t(index)];
             const double amount = numbers::readLenient(text);
-            arithmetic = u"%1, rating %2: formula %3 %4"_s.arg(name, QString::number(effectRating)).arg(index)
-                             .arg(asRead(text, shortest(amount)))
-                         + roundingNote(before, after, amount);
+            arithmetic = u"%1: %2"_s.arg(rating, formulaAmount(index, text, amount)) + roundingNote(before, after, amount);
             break;
         }
         case rules::EffectOutcome::NotCounted:
-            arithmetic = u"%1, rating %2: no effect bonus in this ranking"_s.arg(name, shortest(step.rating));
+            arithmetic = u"%1: no effect bonus in this ranking"_s.arg(rating);
             break;
         case rules::EffectOutcome::NoSuchRating:
-            arithmetic = u"%1, rating %2: no bonus, the rating is not 1, 2 or 3"_s.arg(name, shortest(step.rating));
+            arithmetic = u"%1: no bonus, the rating is not 1, 2 or 3"_s.arg(rating);
             break;
         case rules::EffectOutcome::NoOption:
             arithmetic = u"%1: no bonus, no effect rating is chosen"_s.arg(name);
             break;
         case rules::EffectOutcome::NoName:
-            arithmetic = u"rating %1: no bonus, there is no effect name"_s.arg(effectRating);
+            arithmetic = u"rating %1: no bonus, there is no effect name"_s.arg(step.rating);
             break;
         }
         add(RatingTerm::Kind::Effect, recordkeys::Effect.toString(), arithmetic, after - before,
-            {{u"name"_s, name}, {u"rating"_s, step.rating},
+            {{u"name"_s, name}, {u"ratingText"_s, step.ratingText.toString()}, {u"rating"_s, step.rating},
              {u"counted"_s, step.outcome == rules::EffectOutcome::Added},
              {u"formula"_s, step.outcome == rules::EffectOutcome::Added ? index : -1}});
     }
@@ -227,6 +237,39 @@ QStringList breakdownLines(const RatingBreakdown& breakdown)
         lines << termLine(term);
     lines << totalLine(breakdown);
     return lines;
+}
+
+namespace {
+
+QString kindName(RatingTerm::Kind kind)
+{
+    switch (kind) {
+    case RatingTerm::Kind::Stat:
+        return u"stat"_s;
+    case RatingTerm::Kind::Overweight:
+        return u"overweight"_s;
+    case RatingTerm::Kind::Flag:
+        return u"flag"_s;
+    case RatingTerm::Kind::Effect:
+        return u"effect"_s;
+    case RatingTerm::Kind::LowerBound:
+        return u"lowerBound"_s;
+    case RatingTerm::Kind::Clamp:
+        break;
+    }
+    return u"clamp"_s;
+}
+
+} // namespace
+
+QJsonObject termJson(const RatingTerm& term)
+{
+    QJsonObject object = term.facts;
+    object.insert(u"kind"_s, kindName(term.kind));
+    object.insert(u"subject"_s, term.subject);
+    object.insert(u"text"_s, term.arithmetic);
+    object.insert(u"amount"_s, double(term.amount));
+    return object;
 }
 
 QString signedAmount(std::int64_t amount)

@@ -57,12 +57,15 @@ RatingBreakdown explainDraft(const ItemDraft& draft, const FormulaTexts& formula
 
 // "Rated for Warrior with effect bonus:", or the editor's heading, or why the editor shows "N/P".
 QString breakdownHeading(const RatingBreakdown& breakdown);
-// "Magic: formula 230 "2.5" rounds to 2: +2"
+// "Magic: formula 230, +2.5 rounds to 2: +2"
 QString termLine(const RatingTerm& term);
 // "Total 245, overweight"
 QString totalLine(const RatingBreakdown& breakdown);
 // The heading, one term a line and the total: what a tooltip shows.
 QStringList breakdownLines(const RatingBreakdown& breakdown);
+
+// A term for tools: its facts with "kind", "subject", "text" (the arithmetic) and "amount".
+QJsonObject termJson(const RatingTerm& term);
 
 // An amount with its sign: "+100", "-6", "0".
 QString signedAmount(std::int64_t amount);

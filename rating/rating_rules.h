@@ -16,8 +16,6 @@
 
 namespace mv::rules {
 
-inline constexpr int EffectNameBox = FieldCount - 1;   // Text1(19)
-
 // The editor box and record key of the item's weight: the field of the weight-limit column.
 inline const Field& weightField()
 {
@@ -29,6 +27,7 @@ inline const Field& weightField()
 // What the overweight test found.
 struct WeightTest {
     bool made = false;        // the class's limit is a number
+    double read = 0;          // the weight as read
     float weight = 0;
     float limit = 0;
     bool overweight = false;
@@ -43,6 +42,7 @@ struct WeightTest {
 inline WeightTest weightTest(double weight, const ClassFormulas& formulas)
 {
     WeightTest test;
+    test.read = weight;
     test.weight = numbers::toSingle(weight);
     if (!formulas.weightLimit)
         return test;
@@ -69,7 +69,8 @@ enum class EffectOutcome {
 
 struct EffectStep {
     QStringView name;
-    double rating = 0;        // e as read (the option's caption in the editor)
+    QStringView ratingText;   // the record's text of e; empty in the editor
+    int rating = 0;           // e rounded (the option's number in the editor)
     EffectOutcome outcome = EffectOutcome::Added;
 };
 
@@ -87,7 +88,6 @@ struct NoBreakdown {
 template <typename Sink>
 RecordRating rateRecordWith(const RecordView& record, const ClassFormulas& formulas, bool withEffectBonus, Sink& sink)
 {
-    using numbers::readLenient;
     using numbers::toInt16;
 
     // Summed wide, so that no 16-bit product or sum can wrap.
@@ -96,7 +96,7 @@ RecordRating rateRecordWith(const RecordView& record, const ClassFormulas& formu
         const std::optional<QStringView> value = record.value(stat.key);
         if (!value)
             continue;
-        const int number = toInt16(readLenient(*value));
+        const int number = readValue(*value).whole;
         const int weight = formulas.weights[size_t(stat.column)];
         const std::int64_t product = std::int64_t(number) * weight;
         rating += product;
@@ -104,7 +104,7 @@ RecordRating rateRecordWith(const RecordView& record, const ClassFormulas& formu
     }
 
     const std::optional<QStringView> weight = record.value(weightField().caption);
-    const WeightTest test = weightTest(weight ? readLenient(*weight) : 0.0, formulas);
+    const WeightTest test = weightTest(weight ? readValue(*weight).read : 0.0, formulas);
     rating += test.penalty;
     sink.weight(weight, test);
 
@@ -118,15 +118,14 @@ RecordRating rateRecordWith(const RecordView& record, const ClassFormulas& formu
 
     if (withEffectBonus || Sink::Records) {
         if (const std::optional<Effect> effect = record.effect()) {
-            const int effectRating = toInt16(effect->rating);
-            const bool known = effectRating >= 1 && effectRating <= int(formulas.effectAmounts.size());
+            const int effectRating = effect->rating.whole;
             const std::int64_t before = rating;
-            if (withEffectBonus && known)
+            if (withEffectBonus && effect->addsBonus())
                 rating += toInt16(formulas.effectAmounts[size_t(effectRating - 1)]);
-            const EffectOutcome outcome = !withEffectBonus ? EffectOutcome::NotCounted
-                                          : known          ? EffectOutcome::Added
-                                                           : EffectOutcome::NoSuchRating;
-            sink.effect({effect->name, effect->rating, outcome}, before, rating);
+            const EffectOutcome outcome = !withEffectBonus    ? EffectOutcome::NotCounted
+                                          : effect->addsBonus() ? EffectOutcome::Added
+                                                                : EffectOutcome::NoSuchRating;
+            sink.effect({effect->name, effect->ratingText, effectRating, outcome}, before, rating);
         }
     }
 
@@ -140,7 +139,6 @@ RecordRating rateRecordWith(const RecordView& record, const ClassFormulas& formu
 template <typename Sink>
 std::optional<int> rateDraftWith(const ItemDraft& draft, const ClassFormulas& formulas, Sink& sink)
 {
-    using numbers::readLenient;
     using numbers::toInt16;
 
     if (!draft.classTicks[0] && !draft.classTicks[size_t(formulas.classNumber)])
@@ -149,7 +147,7 @@ std::optional<int> rateDraftWith(const ItemDraft& draft, const ClassFormulas& fo
     std::int64_t rating = 0;
     for (const RatedStat& stat : vocabulary::ratedStats()) {
         const QString& value = draft.boxes[size_t(stat.box)];
-        const int number = toInt16(readLenient(value));
+        const int number = readValue(value).whole;
         const int weight = formulas.weights[size_t(stat.column)];
         const std::int64_t product = std::int64_t(number) * weight;
         rating += product;
@@ -158,7 +156,7 @@ std::optional<int> rateDraftWith(const ItemDraft& draft, const ClassFormulas& fo
     }
 
     const QString& weight = draft.boxes[size_t(weightField().box)];
-    const WeightTest test = weightTest(readLenient(weight), formulas);
+    const WeightTest test = weightTest(readValue(weight).read, formulas);
     rating += test.penalty;
     sink.weight(weight.isEmpty() ? std::nullopt : std::optional<QStringView>(weight), test);
 
@@ -172,14 +170,14 @@ std::optional<int> rateDraftWith(const ItemDraft& draft, const ClassFormulas& fo
     }
 
     const int option = draft.effectOption;
-    const bool chosen = option >= 0 && option < int(formulas.effectAmounts.size());
+    const bool chosen = option >= 0 && option < EffectRatingCount;
     const QString& effectName = draft.boxes[EffectNameBox];
     if (chosen && !effectName.isEmpty()) {
         const std::int64_t before = rating;
         rating = toInt16(double(rating) + formulas.effectAmounts[size_t(option)]);
-        sink.effect({effectName, double(option + 1), EffectOutcome::Added}, before, rating);
+        sink.effect({effectName, {}, option + 1, EffectOutcome::Added}, before, rating);
     } else if (chosen || !effectName.isEmpty()) {
-        sink.effect({effectName, double(option + 1), chosen ? EffectOutcome::NoName : EffectOutcome::NoOption},
+        sink.effect({effectName, {}, option + 1, chosen ? EffectOutcome::NoName : EffectOutcome::NoOption},
                     rating, rating);
     }
 

@@ -1,5 +1,6 @@
 #include "rating/report.h"
 
+#include "core/app_folder.h"
 #include "core/native_files.h"
 #include "core/numbers.h"
 #include "core/record_view.h"
@@ -44,7 +45,7 @@ Result<QStringList> reportFiles(const QString& itemFolder)
     if (!listed)
         return itemFolderError(itemFolder);
     QStringList names = std::move(*listed);
-    names.removeIf([](const QString& name) { return !name.endsWith(u".txt"_s, Qt::CaseInsensitive); });
+    names.removeIf([](const QString& name) { return !name.endsWith(SlotFileSuffix, Qt::CaseInsensitive); });
     std::sort(names.begin(), names.end(),
               [](const QString& left, const QString& right) { return recordLineLess(left, right); });
     return names;

@@ -188,6 +188,24 @@ void RankedSlot::prefetchAhead(qsizetype index) const
         m_file.prefetchLine(entry(index + Ahead).line);
 }
 
+QList<qsizetype> RankedSlot::linesNoClassMayUse() const
+{
+    // A ranked line has a class that may use it; only the others need asking.
+    std::vector<bool> ranked(size_t(m_file.count()));
+    for (const RankedEntry& each : m_entries)
+        ranked[size_t(each.line)] = true;
+    QList<qsizetype> lines;
+    for (qsizetype index = 0; index < m_file.count(); ++index) {
+        if (ranked[size_t(index)] || m_file.line(index).isEmpty())
+            continue;
+        const RecordView record(m_file.line(index));
+        if (std::none_of(vocabulary::classes().begin(), vocabulary::classes().end(),
+                         [&record](const CharacterClass& each) { return record.usableBy(each); }))
+            lines << index;
+    }
+    return lines;
+}
+
 RankedSlot rankSlot(TextLines file, const CharacterClass& characterClass, const FormulaTexts& formulas,
                     bool withEffectBonus)
 {

@@ -35,6 +35,10 @@ public:
     void prefetchAhead(qsizetype index) const;
     const RankedEntry& entry(qsizetype index) const { return m_entries[size_t(index)]; }
     Encoding encoding() const { return m_file.encoding(); }
+    // The file's lines that no class may use, and so no ranking lists, in file order; empty lines,
+    // which a rewrite drops, aside.
+    QList<qsizetype> linesNoClassMayUse() const;
+    QStringView fileLine(qsizetype line) const { return m_file.line(line); }
 
 private:
     TextLines m_file;

@@ -1,24 +1,19 @@
 #!/usr/bin/env bash
-# Installs the package with apt-get on a fresh, throwaway Debian 12 root (debootstrap) and checks it as a
+# Installs the package with apt-get on a fresh, throwaway Debian root (debootstrap) and checks it as a
 # player would meet it: the menu entry's command starts the calculator, which fills the player's own data
-# folder; mvcalc-cli ranks from that folder; removing the package leaves the folder as it is.
-# Usage: scripts/debian_install_check.sh PACKAGE.deb   (as root; needs the network for the Debian mirror)
+# folder and shows the window's icon; mvcalc-cli ranks from that folder; removing the package leaves the
+# folder as it is.
+# Usage: scripts/debian_install_check.sh PACKAGE.deb [RELEASE]   (RELEASE: bookworm (default), trixie or
+#        sid, the one the package was built on; as root, else skipped; needs the network for the mirror)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 package=$(realpath "$1")
+release=${2:-bookworm}
+source scripts/debian_root.sh
 scripts/setup.sh package
 
-root=$(mktemp -d)
-chmod 755 "$root"   # the root folder of the new system: every user must pass it
-trap 'rm -rf "$root"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-inside() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"; }
-
-echo "Making a fresh Debian 12 root"
-debootstrap --variant=minbase bookworm "$root" >"$root.log" 2>&1 || { cat "$root.log"; fail "debootstrap failed"; }
-rm -f "$root.log"
+make_debian_root "$release"
 cp "$package" "$root/tmp/"
-inside apt-get update -qq 2>/dev/null
 inside apt-get install -y -qq --no-install-recommends "./tmp/$(basename "$package")" >/dev/null ||
     fail "apt-get install of the package failed"
 
@@ -30,9 +25,20 @@ menu_command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/net.morvandel.
 user=$root/home/player/.local/share/mvcalc
 
 echo "Starting the calculator by the menu entry's command: $menu_command"
-as_player "$menu_command & pid=\$!; sleep 3; kill -0 \$pid && kill \$pid" || fail "the calculator did not stay up"
+as_player "QT_DEBUG_PLUGINS=1 $menu_command 2>/tmp/start.log & pid=\$!; sleep 3; kill -0 \$pid && kill \$pid" ||
+    fail "the calculator did not stay up"
+# The window's icon is an SVG: it is drawn when Qt's SVG icon engine loads.
+grep -q 'iconengines/libqsvgicon.so" loaded library' "$root/tmp/start.log" ||
+    fail "the window's icon did not load (no SVG icon plugin): $(grep -i svg "$root/tmp/start.log")"
 diff -r "$root/usr/share/mvcalc" "$user" || fail "the first start did not fill $user"
 as_player "mvcalc-cli rank --class Warrior --slot Ear" | grep -q -- " --- " || fail "mvcalc-cli ranks nothing"
+# Without a locale (as here) neither program writes Qt's locale warning, and neither needs a display to
+# answer --help and --version.
+errors=$(as_player "mvcalc-cli rank --class Warrior --slot Ear 2>&1 >/dev/null")
+[ -z "$errors" ] || fail "mvcalc-cli wrote on stderr: $errors"
+errors=$(as_player "unset QT_QPA_PLATFORM; mvcalc --help >/dev/null && mvcalc --version 2>&1 >/dev/null") ||
+    fail "mvcalc --help or --version failed without a display: $errors"
+[ -z "$errors" ] || fail "mvcalc --version wrote on stderr: $errors"
 
 echo "Removing the package"
 sums() { (cd "$user" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
@@ -40,4 +46,4 @@ before=$(sums)
 inside apt-get remove -y -qq mvcalc >/dev/null
 [ ! -e "$root/usr/games/mvcalc" ] || fail "the package was not removed"
 [ "$(sums)" = "$before" ] || fail "removing the package changed the player's data folder"
-echo "Debian 12 install check passed"
+echo "Debian $release install check passed"

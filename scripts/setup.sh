@@ -3,15 +3,24 @@
 # Usage: scripts/setup.sh build|test|bench|screenshot|package
 set -euo pipefail
 
-build_packages=(build-essential cmake pkg-config qt6-base-dev libxkbcommon-dev libqt6svg6 fonts-dejavu-core
-                fonts-liberation2)
+# Debian 12 has Liberation 2 as fonts-liberation2 and Qt's SVG plugin (the window icon) in libqt6svg6;
+# later releases have them in fonts-liberation and qt6-svg-plugins.
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+if [ "$codename" = bookworm ]; then
+    release_packages=(fonts-liberation2 libqt6svg6)
+else
+    release_packages=(fonts-liberation qt6-svg-plugins)
+fi
+build_packages=(build-essential cmake pkg-config qt6-base-dev libxkbcommon-dev fonts-dejavu-core
+                "${release_packages[@]}")
 case "${1:-build}" in
     build)      wanted=("${build_packages[@]}") ;;
     test)       wanted=("${build_packages[@]}" poppler-utils cups cups-client printer-driver-cups-pdf
-                        clang libclang-rt-14-dev xvfb xauth openbox x11-utils xdotool) ;;
+                        clang libclang-rt-dev xvfb xauth openbox x11-utils xdotool) ;;
     bench)      wanted=("${build_packages[@]}" libbenchmark-dev hyperfine time jq xvfb xauth) ;;
     screenshot) wanted=("${build_packages[@]}" xvfb xauth imagemagick xdotool) ;;
-    package)    wanted=("${build_packages[@]}" dpkg-dev fakeroot lintian desktop-file-utils appstream debootstrap) ;;
+    package)    wanted=("${build_packages[@]}" dpkg-dev fakeroot lintian desktop-file-utils appstream debootstrap
+                devscripts) ;;
     *) echo "usage: $0 build|test|bench|screenshot|package" >&2; exit 2 ;;
 esac
 
@@ -23,8 +32,8 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-export DEBIAN_FRONTEND=noninteractive
+# sudo clears the environment, so apt-get is given its setting through env.
+as_root=(env DEBIAN_FRONTEND=noninteractive)
+[ "$(id -u)" -eq 0 ] || as_root=(sudo "${as_root[@]}")
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

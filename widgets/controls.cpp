@@ -10,7 +10,7 @@ namespace mv {
 
 QString indexedName(const char* array, int index)
 {
-    return u"%1(%2)"_s.arg(QLatin1String(array)).arg(index);
+    return u"%1(%2)"_s.arg(QLatin1String(array), QString::number(index));
 }
 
 void chooseInGroup(QButtonGroup& group, int id)

@@ -3,10 +3,12 @@
 #include "widgets/twips.h"
 
 #include <QButtonGroup>
+#include <QLabel>
 #include <QLineEdit>
 #include <QString>
 #include <QWidget>
 
+#include <type_traits>
 #include <utility>
 
 namespace mv {
@@ -21,6 +23,9 @@ Control* makeControl(QWidget* parent, const QString& name, const TwipsRect& plac
     auto* control = new Control(std::forward<Arguments>(arguments)..., parent);
     control->setObjectName(name);
     control->setGeometry(pixelRect(place));
+    // A label may come to show a file name or a line of a file, which is never markup.
+    if constexpr (std::is_base_of_v<QLabel, Control>)
+        control->setTextFormat(Qt::PlainText);
     return control;
 }
 

@@ -1,7 +1,6 @@
 #include "widgets/qt_message_boxes.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 namespace mv {
 
@@ -17,23 +16,26 @@ QMessageBox::Icon qtIcon(MessageBoxes::Icon icon)
     return QMessageBox::NoIcon;
 }
 
-int run(QMessageBox::Icon icon, const QString& text, const QString& title, QMessageBox::StandardButtons buttons)
-{
-    QMessageBox box(icon, title, text, buttons, QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::Ok);
-    return box.exec();
-}
-
 } // namespace
+
+std::unique_ptr<QMessageBox> makeMessageBox(MessageBoxes::Icon icon, const QString& text, const QString& title,
+                                            QMessageBox::StandardButtons buttons)
+{
+    auto box = std::make_unique<QMessageBox>(qtIcon(icon), title, text, buttons, QApplication::activeWindow());
+    // Messages quote files, file names and what was typed: whatever looks like markup there is shown as it is.
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Ok);
+    return box;
+}
 
 bool QtMessageBoxes::askOkCancel(const QString& text, const QString& title)
 {
-    return run(QMessageBox::Question, text, title, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    return makeMessageBox(Icon::Question, text, title, QMessageBox::Ok | QMessageBox::Cancel)->exec() == QMessageBox::Ok;
 }
 
 void QtMessageBoxes::notify(const QString& text, const QString& title, Icon icon)
 {
-    run(qtIcon(icon), text, title, QMessageBox::Ok);
+    makeMessageBox(icon, text, title, QMessageBox::Ok)->exec();
 }
 
 } // namespace mv

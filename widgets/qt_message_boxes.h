@@ -2,7 +2,15 @@
 
 #include "widgets/message_boxes.h"
 
+#include <QMessageBox>
+
+#include <memory>
+
 namespace mv {
+
+// A message box as the program shows it, over the active window; not shown yet.
+std::unique_ptr<QMessageBox> makeMessageBox(MessageBoxes::Icon icon, const QString& text, const QString& title,
+                                            QMessageBox::StandardButtons buttons);
 
 // The program's message boxes as modal QMessageBoxes over the active window.
 class QtMessageBoxes : public MessageBoxes {

@@ -1,4 +1,5 @@
 #include "tests/support/cli_run.h"
+#include "tests/support/reading_agreement.h"
 #include "tests/support/test_data.h"
 
 #include <QDir>
@@ -6,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +15,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -237,7 +241,7 @@ private slots:
                "Rated for Warrior with effect bonus:\n"
                "  STA     5 × 10                                    +50\n"
                "  Wgt     12 over the limit 10 by 2, 2 pounds × -3   -6\n"
-               "  Effect  Glow, rating 3: formula 226 99            +99\n"
+               "  Effect  Glow, rating 3: formula 226, +99          +99\n"
                "  Total                                             143  overweight\n"
             << QString();
         QTest::newRow("every line of an item name, without effect bonus")
@@ -246,8 +250,8 @@ private slots:
                           "Rated for Warrior without effect bonus:\n"
                           "  Wgt    \"1,5\" reads 1 within the limit 10  0\n"
                           "  Total                                     0\n"
-                          "  column 13: STRR=5: no key that the rules read\n"
-                          "  column 21: Wgt=1,5: not a number: reads as 1\n"
+                          "  column 13: STRR=5: no key that the rules read: did you mean \"STR=\"?\n"
+                          "  column 21: Wgt=1,5: not a number: read as 1\n"
                           "\n"
                           "@/typos.txt:2: Amber Stud; STR=2; Effect=Haste; Classes=WRR, PAL; Race=All; \n"
                           "Rated for Warrior without effect bonus:\n"
@@ -303,6 +307,37 @@ private slots:
         QCOMPARE(stat.value("product").toInt(), 50);
     }
 
+    // Seen from outside: for every line of the edge pieces, no finding of explain --json contradicts
+    // the terms of the same line, and findings name what the rating read.
+    void explainedFindingsAgreeWithTheirTerms()
+    {
+        const QString edges = testsupport::edgePiecesFile();
+        const int lineCount = int(testsupport::readBytes(edges).count('\n'));
+        QVERIFY(lineCount > 50);
+        QMap<QString, QJsonObject> firstFindings;
+        for (int line = 1; line <= lineCount; ++line) {
+            const CliRun run = testsupport::runCli(
+                {"explain", "--class", "Warrior", "--file", edges, "--line", QString::number(line), "--json"});
+            QCOMPARE(run.exitCode, 0);
+            const QJsonObject object = QJsonDocument::fromJson(run.out).object();
+            const QJsonArray findings = object.value("findings").toArray();
+            const QStringList contradictions =
+                testsupport::findingContradictions(findings, object.value("terms").toArray());
+            QVERIFY2(contradictions.isEmpty(),
+                     qPrintable(object.value("record").toString() + QLatin1Char('\n') + contradictions.join(u'\n')));
+            if (!findings.isEmpty())
+                firstFindings.insert(object.value("record").toString().section(u';', 0, 0), findings.first().toObject());
+        }
+        const QJsonObject effect = firstFindings.value("Effect '2.4'");
+        QCOMPARE(effect.value("readAs").toDouble(), 2.0);
+        QCOMPARE(effect.value("effectBonus").toBool(), true);
+        QCOMPARE(firstFindings.value("Effect '3.5'").value("effectBonus").toBool(), false);
+        const QJsonObject misspelt = firstFindings.value("Misspelt class key");
+        QVERIFY(misspelt.value("readAs").isNull());
+        QVERIFY(!misspelt.contains("effectBonus"));
+        QCOMPARE(firstFindings.value("Stat STR '-32769'").value("readAs").toDouble(), -32768.0);
+    }
+
     // check: one finding a line, then the summary; 1 when there are findings or a file cannot be read.
     void check_data()
     {
@@ -312,11 +347,11 @@ private slots:
 
         QTest::newRow("a file with typos")
             << QStringList{"check", "--file", "@/typos.txt"} << 1
-            << QByteArray("@/typos.txt:1: STRR=5: no key that the rules read\n"
-                          "@/typos.txt:1: Wgt=1,5: not a number: reads as 1\n"
+            << QByteArray("@/typos.txt:1: STRR=5: no key that the rules read: did you mean \"STR=\"?\n"
+                          "@/typos.txt:1: Wgt=1,5: not a number: read as 1\n"
                           "@/typos.txt:2: Effect=Haste: no effect rating after a comma: no effect bonus\n"
                           "@/typos.txt:2: Classes=WRR, PAL: no class token: WRR\n"
-                          "@/typos.txt:3: Magik: no key or flag that the rules read\n"
+                          "@/typos.txt:3: Magik: no key or flag that the rules read: did you mean \"Magic\"?\n"
                           "@/typos.txt:3: Classes=: missing: no class can use the item\n"
                           "6 findings in 3 records of 1 file\n");
         QTest::newRow("the item folder") << QStringList{"check", "--data", "@/app"} << 0
@@ -346,6 +381,56 @@ private slots:
         const CliRun noFolder = runOnFixtures({"check", "--data", "@/nowhere"});
         QCOMPARE(noFolder.exitCode, 1);
         QVERIFY2(noFolder.err.contains("The item folder"), noFolder.err.constData());
+    }
+
+    // "%1" to "%9" in a file name, an item name or an effect name are printed as they stand, never
+    // taken for the place of another text.
+    void placeholdersInNamesStayThemselves_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("printed");  // "{}" stands for the file's path
+
+        QList<QByteArray> formulaLines = testsupport::readBytes(MVCALC_SHIPPED_DATA "/formula/standard.for").split('\n');
+        formulaLines[0] = "999===+20\r";
+        const QByteArray badFormulas = formulaLines.join('\n');
+        for (int digit = 1; digit <= 9; ++digit) {
+            const QString mark = u'%' + QString::number(digit);
+            const QString other = u'%' + QString::number(digit % 9 + 1);
+            const QString name = u"x"_s + mark + u"y"_s + other + u".txt"_s;
+            const QString record = u"Ring "_s + mark + u" of "_s + other + u"; STRR=5; Effect=Haste "_s + mark
+                                   + u" of "_s + other + u", 2; Classes=All; Race=All; "_s;
+            const QByteArray contents = record.toUtf8() + "\r\n";
+            const QStringList explain{"explain", "--class", "Warrior", "--data", MVCALC_SHIPPED_DATA, "--file", "{}"};
+            QTest::addRow("check, %s", qPrintable(mark))
+                << name << contents << QStringList{"check", "--file", "{}"}
+                << QStringList{"{}:1: STRR=5: no key that the rules read: did you mean \"STR=\"?\n"};
+            QTest::addRow("explain, %s", qPrintable(mark))
+                << name << contents << explain + QStringList{"--line", "1"}
+                << QStringList{u"{}:1: "_s + record + u'\n', u"Effect  Haste "_s + mark + u" of "_s + other
+                                                                 + u", rating 2: formula 225, +50"_s};
+            QTest::addRow("explain, no such line, %s", qPrintable(mark))
+                << name << contents << explain + QStringList{"--line", "2"} << QStringList{"{} has no line 2 (it has 1)"};
+            QTest::addRow("formula file, %s", qPrintable(mark))
+                << name << badFormulas << QStringList{"rank", "--class", "Warrior", "--slot", "Ear", "--formulas", "{}"}
+                << QStringList{"{}, line 1: the index \"999\" is not between 0 and 234"};
+        }
+    }
+    void placeholdersInNamesStayThemselves()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, contents);
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, printed);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(name);
+        QVERIFY(testsupport::writeBytes(path, contents));
+        const CliRun run = testsupport::runCli(arguments.replaceInStrings(u"{}"_s, path));
+        for (QString text : printed) {
+            text.replace(u"{}"_s, path);
+            QVERIFY2((run.out + run.err).contains(text.toUtf8()), (run.out + run.err).constData());
+        }
     }
 
     void pipeIsRefusedWithoutWaiting()
@@ -403,7 +488,7 @@ private slots:
                                    << "20 --- " + ring + "\n";
         QTest::newRow("Latin-1") << latin1Ring + "\n" << "20 --- " + latin1Ring + "\n";
         QTest::newRow("UTF-8 mark, then Latin-1") << "\xEF\xBB\xBF" + latin1Ring + "\n"
-                                                  << "20 --- \xEF\xBB\xBF" + latin1Ring + "\n";
+                                                  << "20 --- " + latin1Ring + "\n";
         // Output is encoded a piece at a time, ASCII apart: letters far above Latin-1 after a long ASCII
         // start, and a pair where a piece of a very long line would end.
         const QByteArray dragon = "Ring of the Dragon \xE9\xBE\x8D \xF0\x9F\x90\x89; STR=1; Classes=All; Race=All; ";

@@ -61,7 +61,7 @@ void FoldedStartKeyTest::foldingKeepsUnitsOnTheirSideOfTheCut()
     for (char32_t c = 0; c <= 0x10ffff; ++c) {
         const char32_t folded = QChar::toCaseFolded(c);
         if ((c < 0xd800) != (folded < 0xd800) || (c < 0x10000) != (folded < 0x10000))
-            QFAIL(qPrintable(u"U+%1 folds to U+%2"_s.arg(uint(c), 4, 16).arg(uint(folded), 4, 16)));
+            QFAIL(qPrintable(u"U+%1 folds to U+%2"_s.arg(QString::number(uint(c), 16), QString::number(uint(folded), 16))));
     }
 }
 

@@ -108,10 +108,10 @@ void FormulaSetTest::designTimeContents_data()
     QTest::newRow("Mage HP") << formula::classEntry(11, 9) << "0";
     QTest::newRow("Enchanter CHA") << formula::classEntry(13, 6) << "+3";
     QTest::newRow("Necromancer Mana") << formula::classEntry(14, 15) << "+2";
-    QTest::newRow("effect 1") << formula::EffectBase + 1 << "+10";
-    QTest::newRow("effect 3") << formula::EffectBase + 3 << "+99";
-    QTest::newRow("two-handed") << 229 << "-10";
-    QTest::newRow("No Rent") << 233 << "-50";
+    QTest::newRow("effect 1") << formula::effectEntry(1) << "+10";
+    QTest::newRow("effect 3") << formula::effectEntry(3) << "+99";
+    QTest::newRow("two-handed") << formula::WeaponTwoHanded << "-10";
+    QTest::newRow("No Rent") << formula::NoRentAmount << "-50";
     QTest::newRow("per pound") << formula::PenaltyPerPound << "-3";
 }
 

@@ -81,6 +81,8 @@ private slots:
     void draftFromRecord();
     void loadedRecordSavesBackUnchanged_data();
     void loadedRecordSavesBackUnchanged();
+    void namelessEffectKept_data();
+    void namelessEffectKept();
     void saveChecks_data();
     void saveChecks();
     void slotFilePath_data();
@@ -157,7 +159,7 @@ void ItemRecordTest::effectLookup()
     QCOMPARE(effect.has_value(), present);
     if (present) {
         QCOMPARE(effect->name.toString(), name);
-        QCOMPARE(effect->rating, rating);
+        QCOMPARE(effect->rating.read, rating);
         QCOMPARE(effect->option(), option);
     }
 }
@@ -381,12 +383,43 @@ void ItemRecordTest::loadedRecordSavesBackUnchanged_data()
         << "Band; STR=1; Dam=10; Dly=30; Effect=Haste, 5; Magic; Lvl=40; Zone=Old Keep; Note; Classes=WAR; Race=All; ";
     QTest::newRow("effect rating that is no number") << "Band; Effect=Haste, fast; Classes=All; Race=All; ";
     QTest::newRow("a key's look-alike is a note") << "Band; STR =2; Classes =WAR; Classes=All; Race=All; ";
+    QTest::newRow("effect rating without a name") << "Band; Effect=, 2; Classes=All; Race=All; ";
+    QTest::newRow("effect rating 7 without a name") << "Band; Effect=, 7; Classes=All; Race=All; ";
 }
 
 void ItemRecordTest::loadedRecordSavesBackUnchanged()
 {
     QFETCH(QString, record);
     QCOMPARE(mv::composeRecord(mv::draftFromRecord(record)), record);
+}
+
+void ItemRecordTest::namelessEffectKept_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<int>("chosen");   // the effect option chosen before the save; -2 to leave it as loaded
+    QTest::addColumn<QString>("typedName");
+    QTest::addColumn<QString>("saved");   // the effect part of the saved record
+
+    QTest::newRow("unchanged") << "Band; Effect=, 2; Classes=All; " << -2 << "" << "Effect=, 2; ";
+    QTest::newRow("another option chosen") << "Band; Effect=, 2; Classes=All; " << 2 << "" << "Effect=, 3; ";
+    QTest::newRow("no option shows the rating") << "Band; Effect=, 7; Classes=All; " << -2 << "" << "Effect=, 7; ";
+    QTest::newRow("an option chosen for rating 7") << "Band; Effect=, 7; Classes=All; " << 0 << "" << "Effect=, 1; ";
+    QTest::newRow("a typed name replaces it") << "Band; Effect=, 2; Classes=All; " << -2 << "Glow" << "Effect=Glow, 2; ";
+}
+
+// The editor's effect name box shows such a piece empty; the save writes it back where the effect goes.
+void ItemRecordTest::namelessEffectKept()
+{
+    QFETCH(QString, record);
+    QFETCH(int, chosen);
+    QFETCH(QString, typedName);
+    QFETCH(QString, saved);
+    ItemDraft draft = mv::draftFromRecord(record);
+    QCOMPARE(draft.boxes[19], QString());
+    if (chosen != -2)
+        draft.effectOption = chosen;
+    draft.boxes[19] = typedName;
+    QCOMPARE(mv::composeRecord(draft), u"Band; "_s + saved + u"Classes=All; Race=; "_s);
 }
 
 void ItemRecordTest::saveChecks_data()

@@ -33,24 +33,24 @@ private slots:
 
         const QString tail = u"Classes=All; Race=All; "_s;
         QTest::newRow("key typo") << u"Ring; STRR=5; "_s + tail
-                                  << QStringList{u"column 7: STRR=5: no key that the rules read"_s};
+                                  << QStringList{u"column 7: STRR=5: no key that the rules read: did you mean \"STR=\"?"_s};
         QTest::newRow("no key and no flag") << u"Ring; Magik; "_s + tail
-                                            << QStringList{u"column 7: Magik: no key or flag that the rules read"_s};
+                                            << QStringList{u"column 7: Magik: no key or flag that the rules read: did you mean \"Magic\"?"_s};
         QTest::newRow("a key of no table") << u"Ring; Weight=3; "_s + tail
                                            << QStringList{u"column 7: Weight=3: no key that the rules read"_s};
         QTest::newRow("blank before =")
             << u"Ring;  STR =5; "_s + tail
             << QStringList{u"column 8: STR =5: a blank before \"=\": no rule reads the key \"STR \""_s};
         QTest::newRow("word") << u"Ring; STR=five; "_s + tail
-                              << QStringList{u"column 7: STR=five: not a number: reads as 0"_s};
+                              << QStringList{u"column 7: STR=five: not a number: read as 0"_s};
         QTest::newRow("trailing letter") << u"Ring; AC=5a; "_s + tail
-                                         << QStringList{u"column 7: AC=5a: not a number: reads as 5"_s};
+                                         << QStringList{u"column 7: AC=5a: not a number: read as 5"_s};
         QTest::newRow("decimal comma") << u"Ring; Wgt=1,5; "_s + tail
-                                       << QStringList{u"column 7: Wgt=1,5: not a number: reads as 1"_s};
+                                       << QStringList{u"column 7: Wgt=1,5: not a number: read as 1"_s};
         QTest::newRow("two points") << u"Ring; Wgt=1.2.3; "_s + tail
-                                    << QStringList{u"column 7: Wgt=1.2.3: not a number: reads as 1.2"_s};
+                                    << QStringList{u"column 7: Wgt=1.2.3: not a number: read as 1.2"_s};
         QTest::newRow("beyond 16 bits") << u"Ring; HP=40000; "_s + tail
-                                        << QStringList{u"column 7: HP=40000: out of range: counts as 32767"_s};
+                                        << QStringList{u"column 7: HP=40000: out of range: held at 32767"_s};
         QTest::newRow("effect without rating")
             << u"Ring; Effect=Haste; "_s + tail
             << QStringList{u"column 7: Effect=Haste: no effect rating after a comma: no effect bonus"_s};
@@ -59,7 +59,13 @@ private slots:
             << QStringList{u"column 7: Effect=Haste, 4: effect rating \"4\" is not 1, 2 or 3: no effect bonus"_s};
         QTest::newRow("comma in the effect name")
             << u"Ring; Effect=Fire, Ice, 2; "_s + tail
-            << QStringList{u"column 7: Effect=Fire, Ice, 2: effect rating \"Ice, 2\" is not 1, 2 or 3: no effect bonus"_s};
+            << QStringList{u"column 7: Effect=Fire, Ice, 2: effect rating \"Ice, 2\" read as 0, not 1, 2 or 3: no effect bonus"_s};
+        QTest::newRow("effect rating without a name")
+            << u"Ring; Effect=, 2; "_s + tail
+            << QStringList{u"column 7: Effect=, 2: an effect rating without an effect name"_s};
+        QTest::newRow("effect rating after a blank name")
+            << u"Ring; Effect= , 3; "_s + tail
+            << QStringList{u"column 7: Effect= , 3: an effect rating without an effect name"_s};
         QTest::newRow("class typo") << u"Ring; Classes=WRR, PAL; Race=All; "_s
                                     << QStringList{u"column 7: Classes=WRR, PAL: no class token: WRR"_s};
         QTest::newRow("race typo") << u"Ring; Classes=All; Race=HUM, ELVE; "_s
@@ -76,8 +82,68 @@ private slots:
                                    << QStringList{u"column 14: str=9: STR is given before: only the first counts"_s};
         QTest::newRow("two findings in order")
             << u"Ring; STRR=5; Classes=All; "_s
-            << QStringList{u"column 7: STRR=5: no key that the rules read"_s,
+            << QStringList{u"column 7: STRR=5: no key that the rules read: did you mean \"STR=\"?"_s,
                            u"column 28: Race=: missing: no race takes the item"_s};
+        QTest::newRow("misspelt class key")
+            << u"Ring; Clases=All; Race=All; "_s
+            << QStringList{u"column 7: Clases=All: no key that the rules read: did you mean \"Classes=\"?"_s,
+                           u"column 29: Classes=: missing: no class can use the item"_s};
+        QTest::newRow("misspelt key in small letters")
+            << u"Ring; rcae=All; Classes=All; "_s
+            << QStringList{u"column 7: rcae=All: no key that the rules read: did you mean \"Race=\"?"_s,
+                           u"column 30: Race=: missing: no race takes the item"_s};
+        QTest::newRow("a key that means nothing near")
+            << u"Ring; Colour=red; "_s + tail << QStringList{u"column 7: Colour=red: no key that the rules read"_s};
+        QTest::newRow("a flag written as a key")
+            << u"Ring; Magic=1; "_s + tail
+            << QStringList{u"column 7: Magic=1: no key that the rules read: did you mean \"Magic\"?"_s};
+
+        // Numbers as the rating reads them: rounded, held to 16 bits, and the effect bonus for 1..3.
+        QTest::newRow("effect rating 2.4 gets the bonus of 2")
+            << u"Ring; Effect=Haste, 2.4; "_s + tail
+            << QStringList{u"column 7: Effect=Haste, 2.4: effect rating \"2.4\" read as 2"_s};
+        QTest::newRow("effect rating 2.5 to the even 2")
+            << u"Ring; Effect=Haste, 2.5; "_s + tail
+            << QStringList{u"column 7: Effect=Haste, 2.5: effect rating \"2.5\" read as 2"_s};
+        QTest::newRow("effect rating 3.5 to 4")
+            << u"Ring; Effect=Haste, 3.5; "_s + tail
+            << QStringList{u"column 7: Effect=Haste, 3.5: effect rating \"3.5\" read as 4, not 1, 2 or 3: no effect bonus"_s};
+        QTest::newRow("effect rating with a letter after it")
+            << u"Ring; Effect=Haste, 2x; "_s + tail
+            << QStringList{u"column 7: Effect=Haste, 2x: effect rating \"2x\" read as 2"_s};
+        QTest::newRow("effect rating with an exponent")
+            << u"Ring; Effect=Haste, 1e0; "_s + tail
+            << QStringList{u"column 7: Effect=Haste, 1e0: effect rating \"1e0\" read as 1"_s};
+        QTest::newRow("effect rating with a blank after its sign")
+            << u"Ring; Effect=Haste, + 3; "_s + tail
+            << QStringList{u"column 7: Effect=Haste, + 3: effect rating \"+ 3\" read as 3"_s};
+        QTest::newRow("effect rating x")
+            << u"Ring; Effect=Haste, x; "_s + tail
+            << QStringList{u"column 7: Effect=Haste, x: effect rating \"x\" read as 0, not 1, 2 or 3: no effect bonus"_s};
+        QTest::newRow("effect rating -1")
+            << u"Ring; Effect=Haste, -1; "_s + tail
+            << QStringList{u"column 7: Effect=Haste, -1: effect rating \"-1\" is not 1, 2 or 3: no effect bonus"_s};
+        QTest::newRow("effect without a name")
+            << u"Ring; Effect=, 2; "_s + tail
+            << QStringList{u"column 7: Effect=, 2: an effect rating without an effect name"_s};
+        QTest::newRow("stat at the lower bound") << u"Ring; HP=-32768; "_s + tail << QStringList{};
+        QTest::newRow("stat at the upper bound") << u"Ring; HP=32767; "_s + tail << QStringList{};
+        QTest::newRow("stat that rounds to the lower bound") << u"Ring; HP=-32768.5; "_s + tail << QStringList{};
+        QTest::newRow("stat past the lower bound")
+            << u"Ring; HP=-32769; "_s + tail << QStringList{u"column 7: HP=-32769: out of range: held at -32768"_s};
+        QTest::newRow("stat that rounds past the upper bound")
+            << u"Ring; HP=32767.5; "_s + tail << QStringList{u"column 7: HP=32767.5: out of range: held at 32767"_s};
+        QTest::newRow("not a number and past the bound")
+            << u"Ring; HP=40000x; "_s + tail
+            << QStringList{u"column 7: HP=40000x: not a number: read as 40000, held at 32767"_s};
+        QTest::newRow("stat rounded as the rating rounds")
+            << u"Ring; STR=2.5x; "_s + tail << QStringList{u"column 7: STR=2.5x: not a number: read as 2"_s};
+        QTest::newRow("hex") << u"Ring; STR=0x10; "_s + tail
+                             << QStringList{u"column 7: STR=0x10: not a number: read as 0"_s};
+        QTest::newRow("exponent") << u"Ring; STR=1e3; "_s + tail
+                                  << QStringList{u"column 7: STR=1e3: not a number: read as 1"_s};
+        QTest::newRow("blank after the sign")
+            << u"Ring; STR=- 3; "_s + tail << QStringList{u"column 7: STR=- 3: not a number: read as -3"_s};
 
         QTest::newRow("tokens in any letter case")
             << u"Ring; str=5; wgt=0.1; effect=Haste,3; MAGIC; no drop; classes=war, Mag,, wiz; race=hum, elf; "_s
@@ -108,7 +174,7 @@ private slots:
             QVERIFY2(file, qPrintable(name));
             for (qsizetype index = 0; index < file.value().count(); ++index) {
                 const QString line = file.value().line(index).toString();
-                const QString where = u"%1:%2: "_s.arg(name).arg(index + 1);
+                const QString where = u"%1:%2: "_s.arg(name, QString::number(index + 1));
                 QCOMPARE(where + findingLines(line).join(u"; "_s), where);
                 const QString composed = composeRecord(draftFromRecord(line));
                 QCOMPARE(where + findingLines(composed).join(u"; "_s), where);

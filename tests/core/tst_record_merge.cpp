@@ -121,7 +121,7 @@ void RecordMergeTest::mergesLines()
     QFETCH(bool, addIfNew);
     QFETCH(QStringList, lines);
     QFETCH(bool, matched);
-    const MergedLines merged = mergeRecord(TextLines::fromBytes(file), record, itemName, addIfNew);
+    const MergedLines merged = mergeRecord(TextLines::fromBytes(file).value(), record, itemName, addIfNew);
     QCOMPARE(merged.lines, lines);
     QCOMPARE(merged.matched, matched);
 }

@@ -18,14 +18,17 @@ const QByteArray Band = "Band; STR=1; Classes=All; Race=All; ";
 const QByteArray Ring = "Ring; STR=2; Classes=All; Race=All; ";
 const QByteArray SavedRing = "Ring; STR=9; Classes=All; Race=All; ";
 
-// ASCII text as UTF-16 code units.
-QByteArray utf16(const QByteArray& ascii, bool bigEndian)
+// ASCII text as UTF-16 or UTF-32 code units.
+QByteArray wide(const QByteArray& ascii, bool bigEndian, qsizetype unitSize = 2)
 {
+    const QByteArray zeros(unitSize - 1, '\0');
     QByteArray bytes;
     for (const char c : ascii)
-        bytes += bigEndian ? QByteArray{"\0", 1} + c : c + QByteArray{"\0", 1};
+        bytes += bigEndian ? zeros + c : c + zeros;
     return bytes;
 }
+QByteArray utf16(const QByteArray& ascii, bool bigEndian) { return wide(ascii, bigEndian); }
+QByteArray utf32(const QByteArray& ascii, bool bigEndian) { return wide(ascii, bigEndian, 4); }
 
 } // namespace
 
@@ -35,6 +38,8 @@ class SlotFileFormsTest : public QObject {
 private slots:
     void readAndRewritten_data();
     void readAndRewritten();
+    void undecodableIsNeverRewritten_data();
+    void undecodableIsNeverRewritten();
 };
 
 void SlotFileFormsTest::readAndRewritten_data()
@@ -63,10 +68,16 @@ void SlotFileFormsTest::readAndRewritten_data()
                                         << leMark + utf16(savedText, false);
     QTest::newRow("UTF-16 BE, LF") << beMark + utf16(Band + "\n" + Ring, true) << Encoding::Utf16BE
                                    << beMark + utf16(savedText, true);
-    // Undecodable after the mark: Latin-1 whole, the mark's bytes kept as text of the first line.
+    const QByteArray le32Mark("\xFF\xFE\0\0", 4);
+    const QByteArray be32Mark("\0\0\xFE\xFF", 4);
+    QTest::newRow("UTF-32 LE") << le32Mark + utf32(Band + "\r\n" + Ring + "\r\n", false) << Encoding::Utf32LE
+                               << le32Mark + utf32(savedText, false);
+    QTest::newRow("UTF-32 BE, CR only") << be32Mark + utf32(Band + "\r" + Ring, true) << Encoding::Utf32BE
+                                        << be32Mark + utf32(savedText, true);
+    // Undecodable after a UTF-8 mark: the rest Latin-1, the mark kept apart at the start.
     const QByteArray epee = "\xC9p\xE9" "e; STR=1; Classes=All; Race=All; ";
-    QTest::newRow("UTF-8 mark, then Latin-1") << utf8Mark + epee + "\r" + Ring + "\r\n" << Encoding::Latin1
-                                              << SavedRing + "\r\n" + utf8Mark + epee + "\r\n";
+    QTest::newRow("UTF-8 mark, then Latin-1") << utf8Mark + epee + "\r" + Ring + "\r\n" << Encoding::Latin1WithMark
+                                              << utf8Mark + SavedRing + "\r\n" + epee + "\r\n";
 }
 
 void SlotFileFormsTest::readAndRewritten()
@@ -97,6 +108,36 @@ void SlotFileFormsTest::readAndRewritten()
     QVERIFY(outcome);
     QVERIFY(!asked);
     QCOMPARE(readBytes(path), saved);
+}
+
+void SlotFileFormsTest::undecodableIsNeverRewritten_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray le("\xFF\xFE");
+    const QByteArray be32("\0\0\xFE\xFF", 4);
+    QTest::newRow("UTF-16 with a stray byte") << le + utf16(Band + "\r\n" + Ring + "\r\n", false) + 'x';
+    QTest::newRow("UTF-16 with a lone surrogate") << le + utf16(Band + "\r\n", false) + QByteArray("\x00\xDC", 2)
+                                                       + utf16(Ring + "\r\n", false);
+    QTest::newRow("UTF-16 BE cut in a pair") << QByteArray("\xFE\xFF") + utf16(Band + "\r\n" + Ring, true)
+                                                 + QByteArray("\xD8\x35", 2);
+    QTest::newRow("UTF-32 cut in a character") << be32 + utf32(Band + "\r\n" + Ring + "\r\n", true).chopped(1);
+}
+
+// Read as Latin-1, such a file would be cut at its 0x0D and 0x0A bytes and sorted by a save.
+void SlotFileFormsTest::undecodableIsNeverRewritten()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ear.txt");
+    QVERIFY(writeBytes(path, bytes));
+
+    const Result<MergeOutcome> outcome =
+        mergeRecordIntoFile(path, QString::fromLatin1(SavedRing), u"Ring"_s, [] { return true; });
+    QVERIFY(!outcome);
+    QVERIFY2(outcome.error().message().startsWith(path + u", line "_s), qPrintable(outcome.error().message()));
+    QVERIFY(outcome.error().message().contains(u"does not decode from byte offset"_s));
+    QCOMPARE(readBytes(path), bytes);
 }
 
 QTEST_APPLESS_MAIN(SlotFileFormsTest)

@@ -49,6 +49,8 @@ class TextFileTest : public QObject {
 private slots:
     void splitsAndDecodes_data();
     void splitsAndDecodes();
+    void undecodableAfterWideMark_data();
+    void undecodableAfterWideMark();
     void untouchedLineKeepsItsBytes_data();
     void untouchedLineKeepsItsBytes();
     void latin1CannotHoldEverything();
@@ -101,13 +103,14 @@ void TextFileTest::splitsAndDecodes_data()
                                         << QStringList{u"K\u00F6"_s, u"\u20AC"_s} << Encoding::Utf16BE;
     QTest::newRow("UTF-16 pair") << QByteArray("\xFF\xFE\x35\xD8\x04\xDD", 6) << QStringList{u"\U0001D504"_s}
                                  << Encoding::Utf16LE;
-    QTest::newRow("UTF-8 mark, then a bad byte: Latin-1 whole")
-        << QByteArray("\xEF\xBB\xBFK\xF6nig\r\n") << QStringList{u"\u00EF\u00BB\u00BFK\u00F6nig"_s} << latin1;
-    QTest::newRow("UTF-16 mark, odd length: Latin-1 whole")
-        << QByteArray("\xFF\xFE" "a\0b", 5) << QStringList{QString::fromLatin1("\xFF\xFE" "a\0b", 5)} << latin1;
-    QTest::newRow("UTF-16 mark, lone surrogate: Latin-1 whole")
-        << QByteArray("\xFF\xFE\x00\xD8" "a\0", 6) << QStringList{QString::fromLatin1("\xFF\xFE\x00\xD8" "a\0", 6)}
-        << latin1;
+    QTest::newRow("UTF-32 LE") << QByteArray("\xFF\xFE\0\0K\0\0\0\r\0\0\0\x04\xD5\x01\0", 16)
+                               << QStringList{u"K"_s, u"\U0001D504"_s} << Encoding::Utf32LE;
+    QTest::newRow("UTF-32 BE") << QByteArray("\0\0\xFE\xFF\0\0\0K\0\0\0\n\0\0\x20\xAC", 16)
+                               << QStringList{u"K"_s, u"\u20AC"_s} << Encoding::Utf32BE;
+    QTest::newRow("UTF-32 LE mark alone") << QByteArray("\xFF\xFE\0\0", 4) << QStringList{} << Encoding::Utf32LE;
+    QTest::newRow("UTF-8 mark, then a bad byte: the rest Latin-1, the mark apart")
+        << QByteArray("\xEF\xBB\xBF" "1===K\xF6nig\r\n") << QStringList{u"1===K\u00F6nig"_s}
+        << Encoding::Latin1WithMark;
     QTest::newRow("UTF-8 letters") << QByteArray("K\xC3\xB6nig\r\n") << QStringList{u"K\u00F6nig"_s} << utf8;
     QTest::newRow("Latin-1 letters") << QByteArray("K\xF6nig\r\n") << QStringList{u"K\u00F6nig"_s} << latin1;
     QTest::newRow("one bad byte makes the whole file Latin-1")
@@ -155,7 +158,7 @@ void TextFileTest::splitsAndDecodes()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
     QFETCH(Encoding, encoding);
-    const TextLines file = TextLines::fromBytes(bytes);
+    const TextLines file = TextLines::fromBytes(bytes).value();
     QCOMPARE(linesOf(file), lines);
     QCOMPARE(file.encoding(), encoding);
 
@@ -166,6 +169,61 @@ void TextFileTest::splitsAndDecodes()
     QVERIFY(read);
     QCOMPARE(linesOf(read.value()), lines);
     QCOMPARE(read.value().encoding(), encoding);
+}
+
+void TextFileTest::undecodableAfterWideMark_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<qint64>("offset");   // of the first byte that does not decode
+    QTest::addColumn<QString>("encodingName");
+
+    const QByteArray le("\xFF\xFE");
+    const QByteArray be("\xFE\xFF");
+    const QByteArray le32("\xFF\xFE\0\0", 4);
+    const QByteArray be32("\0\0\xFE\xFF", 4);
+    const QByteArray twoLines("a\0\r\0\n\0b\0\n\0", 10);
+    QTest::newRow("UTF-16 odd length") << le + QByteArray("a\0b", 3) << 1 << qint64(4) << u"UTF-16"_s;
+    QTest::newRow("UTF-16 lone low surrogate on line 3") << le + twoLines + QByteArray("c\0\x00\xDC", 4) << 3
+                                                          << qint64(14) << u"UTF-16"_s;
+    QTest::newRow("UTF-16 high surrogate before a letter") << be + QByteArray("\xD8\x35\0a", 4) << 1 << qint64(2)
+                                                            << u"UTF-16"_s;
+    QTest::newRow("UTF-16 pair cut by the end") << le + QByteArray("a\0\x35\xD8", 4) << 1 << qint64(4)
+                                                << u"UTF-16"_s;
+    QTest::newRow("UTF-32 LE value beyond Unicode") << le32 + QByteArray("a\0\0\0\n\0\0\0\0\0\x11\0", 12) << 2
+                                                    << qint64(12) << u"UTF-32"_s;
+    QTest::newRow("UTF-32 BE surrogate value") << be32 + QByteArray("\0\0\xD8\0", 4) << 1 << qint64(4)
+                                               << u"UTF-32"_s;
+    QTest::newRow("UTF-32 BE cut last character") << be32 + QByteArray("\0\0\0a\0\0", 6) << 1 << qint64(8)
+                                                  << u"UTF-32"_s;
+    // The file reader decodes a block at a time: the offset and line count from the file's start.
+    QByteArray farOff = le;
+    for (int line = 0; line < 99; ++line)
+        farOff += QByteArray(10000, 'a').replace("a", QByteArray("a\0", 2)) + QByteArray("\r\0\n\0", 4);
+    const qint64 stop = farOff.size();
+    QTest::newRow("UTF-16 lone surrogate on line 100, after the first block")
+        << farOff + QByteArray("\x00\xD8\r\0\n\0", 6) << 100 << stop << u"UTF-16"_s;
+}
+
+void TextFileTest::undecodableAfterWideMark()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+    QFETCH(qint64, offset);
+    QFETCH(QString, encodingName);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ear.txt");
+    const QString message = u"%1, line %2: the text after the file's %3 byte-order mark does not decode from byte offset %4 on"_s
+                                .arg(path, QString::number(line), encodingName, QString::number(offset));
+    const Result<TextLines> decoded = TextLines::fromBytes(bytes, path);
+    QVERIFY(!decoded);
+    QCOMPARE(decoded.error().message(), message);
+    QCOMPARE(decoded.error().line, line);
+
+    QVERIFY(writeBytes(path, bytes));
+    const Result<TextLines> read = readTextFile(path);
+    QVERIFY(!read);
+    QCOMPARE(read.error().message(), message);
 }
 
 void TextFileTest::untouchedLineKeepsItsBytes_data()
@@ -182,7 +240,7 @@ void TextFileTest::untouchedLineKeepsItsBytes_data()
 void TextFileTest::untouchedLineKeepsItsBytes()
 {
     QFETCH(QByteArray, line);
-    const TextLines file = TextLines::fromBytes(line + "\r\n");
+    const TextLines file = TextLines::fromBytes(line + "\r\n").value();
     QCOMPARE(file.count(), 1);
     QCOMPARE(encode(file.line(0), file.encoding()), std::optional<QByteArray>(line));
 }
@@ -342,6 +400,12 @@ void TextFileTest::writesLinesWithCrLf_data()
     QTest::newRow("UTF-16 BE after its mark") << QStringList{u"K\u00F6"_s} << Encoding::Utf16BE
                                               << QByteArray("\xFE\xFF\0K\0\xF6\0\r\0\n", 10);
     QTest::newRow("no lines, the mark alone") << QStringList{} << Encoding::Utf16BE << QByteArray("\xFE\xFF");
+    QTest::newRow("Latin-1 after a UTF-8 mark") << QStringList{u"K\u00F6nig"_s} << Encoding::Latin1WithMark
+                                                << QByteArray("\xEF\xBB\xBFK\xF6nig\r\n");
+    QTest::newRow("UTF-32 LE after its mark") << QStringList{u"\U0001D504"_s} << Encoding::Utf32LE
+                                              << QByteArray("\xFF\xFE\0\0\x04\xD5\x01\0\r\0\0\0\n\0\0\0", 16);
+    QTest::newRow("UTF-32 BE after its mark") << QStringList{u"K"_s} << Encoding::Utf32BE
+                                              << QByteArray("\0\0\xFE\xFF\0\0\0K\0\0\0\r\0\0\0\n", 16);
 }
 
 void TextFileTest::writesLinesWithCrLf()

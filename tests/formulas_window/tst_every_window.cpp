@@ -127,8 +127,9 @@ QStringList touchingTicks(const QAbstractButton* tick)
         const QRect indicator = tickIndicator(next);
         const bool sameRow = next->y() < tick->y() + tick->height() && tick->y() < next->y() + next->height();
         if (next != tick && next->isVisible() && sameRow && next->x() > tick->x() && indicator.left() - captionEnd < MinimumGap)
-            faults << u"%1: \"%2\" ends at %3 px, the tick %4 starts at %5"_s.arg(tick->objectName(), tick->text())
-                          .arg(captionEnd).arg(next->objectName()).arg(indicator.left());
+            faults << u"%1: \"%2\" ends at %3 px, the tick %4 starts at %5"_s.arg(tick->objectName(), tick->text(),
+                                                                                QString::number(captionEnd), next->objectName(),
+                                                                                QString::number(indicator.left()));
     }
     return faults;
 }
@@ -143,8 +144,9 @@ QStringList cutTexts(const QWidget* control)
         const QRect space = label->contentsRect();
         const QRect needed = metrics.boundingRect(QRect(0, 0, space.width(), 10000), Qt::TextWordWrap, label->text());
         if (needed.height() > space.height())
-            faults << u"%1: \"%2\" needs %3 px of height, has %4"_s.arg(control->objectName(), label->text())
-                          .arg(needed.height()).arg(space.height());
+            faults << u"%1: \"%2\" needs %3 px of height, has %4"_s.arg(control->objectName(), label->text(),
+                                                                            QString::number(needed.height()),
+                                                                            QString::number(space.height()));
         return faults;
     }
     if (const auto* tick = qobject_cast<const QAbstractButton*>(control))
@@ -153,7 +155,7 @@ QStringList cutTexts(const QWidget* control)
     for (const QString& text : shownTexts(control)) {
         const int width = metrics.horizontalAdvance(text);
         if (!text.isEmpty() && width > space)
-            faults << u"%1: \"%2\" is %3 px wide, has %4"_s.arg(control->objectName(), text).arg(width).arg(space);
+            faults << u"%1: \"%2\" is %3 px wide, has %4"_s.arg(control->objectName(), text, QString::number(width), QString::number(space));
     }
     return faults;
 }

@@ -152,7 +152,7 @@ void FormulasWindowTest::controlsStandWhereTheyBelong()
 
     for (int index = 0; index < FormulaCount; ++index) {
         QVERIFY2(field(index), qPrintable(QString::number(index)));
-        QCOMPARE(field(index)->isVisibleTo(m_window), index < 227 || index > 229);
+        QCOMPARE(field(index)->isVisibleTo(m_window), !formula::isWeaponEntry(index));
     }
     for (const CharacterClass& characterClass : vocabulary::classes()) {
         const auto* label = m_window->findChild<QLabel*>(u"Label1(%1)"_s.arg(characterClass.row()));
@@ -175,7 +175,7 @@ void FormulasWindowTest::controlsStandWhereTheyBelong()
     QCOMPARE(first, button(m_window, "Command4"));
     QStringList expected;
     for (int index = 0; index < FormulaCount; ++index) {
-        if (index < 227 || index > 229)
+        if (!formula::isWeaponEntry(index))
             expected << u"Text1(%1)"_s.arg(index);
     }
     expected << u"Command1"_s << u"Command2"_s << u"Command3"_s;
@@ -192,7 +192,7 @@ void FormulasWindowTest::startUpLoadsTheStandardFile()
     QVERIFY(!m_program->startUpLoad());
     QCOMPARE(field(0)->text(), u"+25");
     QCOMPARE(field(1)->text(), u"+10");
-    QCOMPARE(field(228)->text(), u"+12");
+    QCOMPARE(field(formula::WeaponOneHanded)->text(), u"+12");
     QCOMPARE(m_set->entry(7), u"12");
     QVERIFY(m_boxes.shown.isEmpty());
 }
@@ -239,8 +239,8 @@ void FormulasWindowTest::editsGoIntoTheSetAtOnce()
 
     m_set->setEntry(5, u"+7"_s);
     QCOMPARE(field(5)->text(), u"+7");
-    m_set->setEntry(229, u"-12"_s);
-    QCOMPARE(field(229)->text(), u"-12");
+    m_set->setEntry(formula::WeaponTwoHanded, u"-12"_s);
+    QCOMPARE(field(formula::WeaponTwoHanded)->text(), u"-12");
 }
 
 void FormulasWindowTest::hidingKeepsUnsavedEdits_data()
@@ -256,7 +256,7 @@ void FormulasWindowTest::hidingKeepsUnsavedEdits()
     QPointer<Form2> window = m_window;
     window->showWindow();
     type(field(3), u"+41"_s);
-    m_set->setEntry(227, u"+3"_s);
+    m_set->setEntry(formula::WeaponRatio, u"+3"_s);
     window->openSaveDialog();
 
     if (throughFrame)
@@ -270,7 +270,7 @@ void FormulasWindowTest::hidingKeepsUnsavedEdits()
     window->showWindow();
     QVERIFY(window->isVisible());
     QCOMPARE(field(3)->text(), u"+41");
-    QCOMPARE(field(227)->text(), u"+3");
+    QCOMPARE(field(formula::WeaponRatio)->text(), u"+3");
     QCOMPARE(m_set->entry(3), u"+41");
 }
 
@@ -278,10 +278,10 @@ void FormulasWindowTest::standardFormulasReplaceEdits()
 {
     m_window->showWindow();
     type(field(0), u"+99"_s);
-    m_set->setEntry(228, u"x"_s);
+    m_set->setEntry(formula::WeaponOneHanded, u"x"_s);
     QTest::mouseClick(button(m_window, "Command3"), Qt::LeftButton);
     QCOMPARE(field(0)->text(), u"+25");
-    QCOMPARE(field(228)->text(), u"+12");
+    QCOMPARE(field(formula::WeaponOneHanded)->text(), u"+12");
     QCOMPARE(m_set->entry(0), u"+25");
     QVERIFY(m_boxes.shown.isEmpty());
 }
@@ -395,7 +395,8 @@ void FormulasWindowTest::tabbingIntoTheListKeepsTheTypedName()
     for (const char* opener : {"Command1", "Command2"}) {
         QTest::mouseClick(button(m_window, opener), Qt::LeftButton);
         QWidget* dialog = openFormulaDialog();
-        QApplication::setActiveWindow(dialog);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
         auto* nameBox = dialog->findChild<QLineEdit*>(u"Text1"_s);
         auto* files = dialog->findChild<QListWidget*>(u"File1"_s);
         nameBox->setFocus();
@@ -415,7 +416,7 @@ void FormulasWindowTest::saveAndLoadRoundTrip()
     QWidget* save = openFormulaDialog();
     // Edits made while the dialog is open are saved too.
     type(field(0), u"+77"_s);
-    m_set->setEntry(229, u"-11"_s);
+    m_set->setEntry(formula::WeaponTwoHanded, u"-11"_s);
     type(field(12), QString());
     QTest::keyClicks(save->findChild<QLineEdit*>(u"Text1"_s), u"my set"_s);
     QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
@@ -444,7 +445,7 @@ void FormulasWindowTest::saveAndLoadRoundTrip()
     QVERIFY(m_boxes.shown.isEmpty());
     QCOMPARE(m_set->entries(), saved);
     QCOMPARE(field(0)->text(), u"+77");
-    QCOMPARE(field(229)->text(), u"-11");
+    QCOMPARE(field(formula::WeaponTwoHanded)->text(), u"-11");
 }
 
 // "UPPER.FOR" is listed: loading it, or saving under "upper", means that file and no other.
@@ -662,12 +663,12 @@ void FormulasWindowTest::textsThatAreNoNumberAreAmber()
     QCOMPARE(m_set->entry(10), text);
     QCOMPARE(isAmber(field(10)), amber);
 
-    m_set->setEntry(230, text);
-    QCOMPARE(field(230)->text(), text);
-    QCOMPARE(isAmber(field(230)), amber);
+    m_set->setEntry(formula::MagicAmount, text);
+    QCOMPARE(field(formula::MagicAmount)->text(), text);
+    QCOMPARE(isAmber(field(formula::MagicAmount)), amber);
 
-    m_set->setEntry(230, u"+5"_s);
-    QVERIFY(!isAmber(field(230)));
+    m_set->setEntry(formula::MagicAmount, u"+5"_s);
+    QVERIFY(!isAmber(field(formula::MagicAmount)));
 }
 
 QTEST_MAIN(FormulasWindowTest)

@@ -3,9 +3,9 @@
 # first start fills the user's data folder from the installed data, the installed mvcalc-cli ranks from
 # it, an item is saved and printed into it, a second start copies nothing over that item, and nothing
 # under the prefix changes.
-# Usage: install_test.sh BUILD_DIR SOURCE_DIR SAVE_DRIVER
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR SAVE_DRIVER VERSION
 set -euo pipefail
-build=$1 source=$2 save_driver=$3
+build=$1 source=$2 save_driver=$3 version=$4
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -52,6 +52,17 @@ use_home player
 diff -r "$root/usr/share/mvcalc" "$user" || fail "mvcalc-cli's first start did not fill $user"
 "$build/bin/mvcalc-cli" rank --class Warrior --slot Ear --data "$source/data" >"$work/expected"
 cmp "$work/ranked" "$work/expected" || fail "the installed mvcalc-cli ranks differently from the build"
+
+echo "both programs tell their version, and mvcalc its options, with no display and in the C locale"
+for program in mvcalc mvcalc-cli; do
+    answer=$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C "$programs/$program" --version 2>"$work/errors") ||
+        fail "$program --version failed: $(cat "$work/errors")"
+    [ "$answer" = "$program $version" ] || fail "$program --version says \"$answer\", not \"$program $version\""
+    [ -s "$work/errors" ] && fail "$program --version wrote on stderr: $(cat "$work/errors")"
+done
+env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$programs/mvcalc" --help >"$work/help" ||
+    fail "mvcalc --help failed without a display"
+grep -q -- "--data <DIR>" "$work/help" || fail "mvcalc --help does not name --data"
 
 echo "an item saved and printed through the window lands in the user folder"
 MVCALC_INSTALLED_PROGRAMS=$programs "$save_driver" -silent || fail "the save through the window failed"

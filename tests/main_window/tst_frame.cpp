@@ -26,7 +26,7 @@ QStringList names(const char* array, int first, int last)
 {
     QStringList result;
     for (int index = first; index <= last; ++index)
-        result << u"%1(%2)"_s.arg(QLatin1String(array)).arg(index);
+        result << u"%1(%2)"_s.arg(QLatin1String(array), QString::number(index));
     return result;
 }
 

@@ -195,6 +195,9 @@ void ItemSaveTest::loadedItemSavedBackWhole_data()
     QTest::newRow("an effect rating that is no number")
         << u"Battle Ring; Effect=Growl, loud; Classes=All; Race=All; "_s
         << u"Battle Ring; Effect=Growl, loud; Classes=All; Race=All; "_s;
+    QTest::newRow("an effect rating without an effect name")
+        << u"Battle Ring; CHA=1; Effect=, 2; Classes=All; Race=All; "_s
+        << u"Battle Ring; CHA=1; Effect=, 2; Classes=All; Race=All; "_s;
 }
 
 // A loaded item saved without a change loses nothing that the editor does not show.

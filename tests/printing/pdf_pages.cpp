@@ -69,7 +69,7 @@ QString faultOfPrintedList(const QList<PdfPage>& pages, const QStringList& lines
     for (qsizetype left = lines.size() - linesOnPage(0); left > 0; left -= linesOnPage(1))
         ++expectedPages;
     if (pages.size() != expectedPages)
-        return u"%1 pages instead of %2"_s.arg(pages.size()).arg(expectedPages);
+        return u"%1 pages instead of %2"_s.arg(QString::number(pages.size()), QString::number(expectedPages));
 
     qsizetype next = 0;
     for (int number = 0; number < pages.size(); ++number) {
@@ -87,18 +87,17 @@ QString faultOfPrintedList(const QList<PdfPage>& pages, const QStringList& lines
             found << line.text;
         if (found != wanted) {
             return u"page %1 holds\n%2\ninstead of\n%3"_s
-                .arg(number + 1)
-                .arg(found.join(u'\n'), wanted.join(u'\n'));
+                .arg(QString::number(number + 1), found.join(u'\n'), wanted.join(u'\n'));
         }
         const QRectF printable = QRectF(QPointF(0, 0), page.size).marginsRemoved(margins).adjusted(-1, -1, 1, 1);
         const bool landscapePaper = page.size.width() > page.size.height();
         for (const PdfLine& line : page.lines) {
             if (!printable.contains(line.box))
-                return u"page %1: the line \"%2\" leaves the printable area"_s.arg(number + 1).arg(line.text);
+                return u"page %1: the line \"%2\" leaves the printable area"_s.arg(QString::number(number + 1), line.text);
             // A line of many words is far longer than high when it runs across the page.
             const bool across = line.box.width() > line.box.height();
             if (line.text.size() > 10 && across != landscapePaper)
-                return u"page %1: the line \"%2\" does not run along the long edge"_s.arg(number + 1).arg(line.text);
+                return u"page %1: the line \"%2\" does not run along the long edge"_s.arg(QString::number(number + 1), line.text);
         }
     }
     return {};

@@ -1,3 +1,4 @@
+#include "core/app_folder.h"
 #include "main_window/print_job.h"
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/test_data.h"
@@ -19,6 +20,9 @@ using namespace mv;
 class CupsPrintTest : public QObject {
     Q_OBJECT
 
+public:
+    bool skipped() const { return m_skipped; }
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -31,10 +35,12 @@ private:
     QTemporaryDir m_folder;
     QString m_out;
     bool m_started = false;
+    bool m_skipped = false;
 };
 
 void CupsPrintTest::initTestCase()
 {
+    m_skipped = true;
     if (!popplerInstalled())
         QSKIP("pdftotext is not installed (package poppler-utils)");
     QVERIFY(m_folder.isValid());
@@ -45,6 +51,7 @@ void CupsPrintTest::initTestCase()
     const QString errors = QString::fromLocal8Bit(script.readAllStandardError()).trimmed();
     if (script.exitCode() == 77)
         QSKIP(qPrintable(errors));
+    m_skipped = false;
     QVERIFY2(script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0, qPrintable(errors));
     m_started = true;
 
@@ -86,7 +93,7 @@ void CupsPrintTest::slotListArrivesFromTheDefaultPrinter()
     QCOMPARE(lines.size(), 122);
     calculator.click(u"Command10"_s);
     QVERIFY(calculator.boxes.shown.isEmpty());
-    QVERIFY(!QFile::exists(calculator.path(u"printout.pdf"_s)));
+    QVERIFY(!QFile::exists(mv::printoutPath(calculator.path(QString()))));
 
     QDeadlineTimer deadline(60000);
     while (!(queueIsEmpty() && !arrivedPdfs().isEmpty()) && !deadline.hasExpired())
@@ -102,5 +109,13 @@ void CupsPrintTest::slotListArrivesFromTheDefaultPrinter()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
-QTEST_MAIN(CupsPrintTest)
+// Where CUPS cannot run, the exit status tells ctest the test was skipped.
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setAttribute(Qt::AA_Use96Dpi);
+    CupsPrintTest test;
+    const int failures = QTest::qExec(&test, argc, argv);
+    return failures == 0 && test.skipped() ? 77 : failures;
+}
 #include "tst_cups.moc"

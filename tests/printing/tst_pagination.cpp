@@ -34,7 +34,7 @@ QStringList listOf(int count)
 {
     QStringList lines;
     for (int number = 1; number <= count; ++number)
-        lines << u"%1 --- item %2"_s.arg(1000 - number).arg(number);
+        lines << u"%1 --- item %2"_s.arg(QString::number(1000 - number), QString::number(number));
     return lines;
 }
 

@@ -1,5 +1,6 @@
 // The printed pages as PDF: their layout on landscape paper, and the printout.pdf that "Print Items"
 // writes where no printer is set up.
+#include "core/app_folder.h"
 #include "main_window/print_job.h"
 #include "main_window/qt_line_printer.h"
 #include "tests/support/calculator_fixture.h"
@@ -59,7 +60,7 @@ void PdfPrintTest::pagesFitOnLandscapePaper()
     const QString path = m_folder.filePath(paper.key() + u".pdf"_s);
     QStringList lines;
     for (int number = 1; number <= 122; ++number)
-        lines << u"%1 --- Item number %2; STR=5; Wgt=0.1; Classes=All; Race=All;"_s.arg(2000 - number).arg(number);
+        lines << u"%1 --- Item number %2; STR=5; Wgt=0.1; Classes=All; Race=All;"_s.arg(QString::number(2000 - number), QString::number(number));
     QMarginsF margins;
     {
         QPdfWriter writer(path);
@@ -99,7 +100,7 @@ void PdfPrintTest::shownListGoesToPrintoutPdf()
     QFETCH(QString, list);
     QVERIFY2(QPrinterInfo::defaultPrinter().isNull(), "a default printer was found although no print service runs");
     CalculatorFixture calculator(testsupport::testData());
-    calculator.writeFile(u"printout.pdf"_s, "an earlier printout");
+    QVERIFY(testsupport::writeBytes(mv::printoutPath(calculator.path(QString())), "an earlier printout"));
     calculator.click(u"Command1"_s);
     if (report) {
         calculator.choose(u"Combo1"_s, u"Warrior"_s);
@@ -112,7 +113,7 @@ void PdfPrintTest::shownListGoesToPrintoutPdf()
     QCOMPARE(lines.size(), report ? 4 : 122);
 
     calculator.click(u"Command10"_s);
-    const QString path = calculator.path(u"printout.pdf"_s);
+    const QString path = mv::printoutPath(calculator.path(QString()));
     QCOMPARE(calculator.boxes.shown,
              QStringList{ScriptedMessageBoxes::entry(u"Print Items"_s, MessageBoxes::Icon::Information,
                                                      u"No printer is set up, so the items were printed to\n%1"_s
@@ -128,15 +129,15 @@ void PdfPrintTest::shownListGoesToPrintoutPdf()
 void PdfPrintTest::printoutThatCannotBeWrittenIsReported()
 {
     CalculatorFixture calculator(testsupport::testData());
-    QVERIFY(QDir(calculator.path(QString())).mkdir(u"printout.pdf"_s));
+    QVERIFY(QDir().mkdir(mv::printoutPath(calculator.path(QString()))));
     calculator.click(u"Command1"_s);
     calculator.click(u"Command10"_s);
 
     QCOMPARE(calculator.boxes.shown.size(), 1);
     const QString shown = calculator.boxes.shown[0];
     QVERIFY2(shown.startsWith(u"Print Error | stop | The items could not be printed: "), qPrintable(shown));
-    QVERIFY2(shown.contains(QDir::toNativeSeparators(calculator.path(u"printout.pdf"_s))), qPrintable(shown));
-    QVERIFY(QFileInfo(calculator.path(u"printout.pdf"_s)).isDir());
+    QVERIFY2(shown.contains(QDir::toNativeSeparators(mv::printoutPath(calculator.path(QString())))), qPrintable(shown));
+    QVERIFY(QFileInfo(mv::printoutPath(calculator.path(QString()))).isDir());
 }
 
 QTEST_MAIN(PdfPrintTest)

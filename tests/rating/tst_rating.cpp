@@ -10,7 +10,7 @@ namespace {
 
 constexpr int Warrior = 1;
 constexpr int WarriorLimit = 7;   // formula entry of the Warrior's weight limit
-constexpr int MagicAmount = 230;
+constexpr int MagicAmount = formula::MagicAmount;
 
 RecordRating rate(const QString& record, const FormulaTexts& formulas, bool withEffect = true, int classNumber = Warrior)
 {
@@ -189,13 +189,13 @@ private slots:
         QTest::newRow("stats that overflow 16 bits together")
             << "STR=1000; STA=1000; AGI=-1000" << WarriorLimit << "10" << 17000 << "17000";
         QTest::newRow("huge weight") << "STR=1000; Wgt=" + huge << WarriorLimit << "10" << 0 << "-12768";
-        QTest::newRow("huge weight, penalty 0") << "STR=1; Wgt=" + huge << 234 << "0" << 20 << "20";
-        QTest::newRow("huge penalty") << "STR=1000; Wgt=11" << 234 << "-99999" << 0 << "-12768";
+        QTest::newRow("huge weight, penalty 0") << "STR=1; Wgt=" + huge << formula::PenaltyPerPound << "0" << 20 << "20";
+        QTest::newRow("huge penalty") << "STR=1000; Wgt=11" << formula::PenaltyPerPound << "-99999" << 0 << "-12768";
         QTest::newRow("huge flag amount") << "STR=1; Magic" << MagicAmount << "99999" << 32767 << "32767";
-        QTest::newRow("huge effect amount") << "STR=1; Effect=Haste, 3" << 226 << "-99999" << 0 << "-32768";
+        QTest::newRow("huge effect amount") << "STR=1; Effect=Haste, 3" << formula::effectEntry(3) << "-99999" << 0 << "-32768";
         QTest::newRow("huge weight formula") << "STR=1" << 0 << huge << 32767 << "32767";
         QTest::newRow("limit not a number") << "STR=1; Wgt=500" << WarriorLimit << "ten" << 20 << "20";
-        QTest::newRow("effect rating 4") << "STR=1; Effect=Haste, 4" << 227 << "+500" << 20 << "20";
+        QTest::newRow("effect rating 4") << "STR=1; Effect=Haste, 4" << formula::WeaponRatio << "+500" << 20 << "20";
     }
     void clamping()
     {

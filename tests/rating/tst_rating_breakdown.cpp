@@ -2,9 +2,14 @@
 #include "rating/rating_breakdown.h"
 #include "test_formulas.h"
 
+#include "core/record_check.h"
 #include "core/text_file.h"
+#include "tests/support/reading_agreement.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -17,7 +22,7 @@ using mv::test::formulasWith;
 namespace {
 
 constexpr int WarriorLimit = 7;   // formula entry of the Warrior's weight limit
-constexpr int MagicAmount = 230;
+constexpr int MagicAmount = formula::MagicAmount;
 
 const CharacterClass& warrior() { return *vocabulary::classByNumber(1); }
 
@@ -42,10 +47,14 @@ QString rating(const QString& record, const FormulaTexts& formulas, Variant vari
 // Records made of pieces that stress the arithmetic: halves, signs, blanks, texts, values beyond 16 bits.
 QStringList generatedRecords(int count)
 {
-    const QStringList values{u"5"_s, u"+5"_s, u"-3.5"_s, u"2.5"_s, u"99999"_s, u"-40000"_s, u"x"_s, u""_s, u" 1 2"_s,
-                             u".5"_s, u"1,5"_s};
-    const QStringList weights{u"12.5"_s, u"11.7"_s, u"10.4"_s, u"10.5"_s, u"0.1"_s, u" "_s, u"heavy"_s, u"3000"_s};
-    const QStringList effects{u"Haste, 1"_s, u"Haste, 3"_s, u"Haste, 2.5"_s, u"Haste, 0"_s, u"Haste"_s, u"A, B, 2"_s};
+    const QStringList values{u"5"_s,      u"+5"_s,     u"-3.5"_s,  u"2.5"_s,    u"99999"_s, u"-40000"_s, u"x"_s,
+                             u""_s,       u" 1 2"_s,   u".5"_s,    u"1,5"_s,    u"32767"_s, u"-32768"_s, u"-32769"_s,
+                             u"32767.5"_s, u"1e3"_s,   u"0x10"_s,  u"- 3"_s,    u"7 "_s};
+    const QStringList weights{u"12.5"_s, u"11.7"_s, u"10.4"_s, u"10.5"_s, u"0.1"_s, u" "_s, u"heavy"_s, u"3000"_s,
+                              u"1e1"_s,  u"- 1"_s};
+    const QStringList effects{u"Haste, 1"_s,   u"Haste, 3"_s,  u"Haste, 2.5"_s, u"Haste, 0"_s,  u"Haste"_s,
+                              u"A, B, 2"_s,    u"Haste, 2.4"_s, u"Haste, 3.5"_s, u"Haste,2 "_s, u"Haste, x"_s,
+                              u"Haste, -1"_s,  u"Haste, 1e0"_s, u"Haste, + 3"_s, u", 2"_s};
     const QStringList flags{u"Magic"_s, u"Lore"_s, u"No Drop"_s, u"No Rent"_s};
     QRandomGenerator random(20261220);
     const auto pick = [&random](const QStringList& from) { return from[random.bounded(int(from.size()))]; };
@@ -91,9 +100,9 @@ QStringList corpusLines()
             QFile file(folder.filePath(name));
             if (!file.open(QIODevice::ReadOnly))
                 continue;
-            const TextLines read = TextLines::fromBytes(file.readAll());
-            for (qsizetype index = 0; index < read.count(); ++index)
-                lines << read.line(index).toString();
+            const Result<TextLines> read = TextLines::fromBytes(file.readAll());
+            for (qsizetype index = 0; read && index < read.value().count(); ++index)
+                lines << read.value().line(index).toString();
         }
     }
     return lines;
@@ -103,6 +112,27 @@ std::int64_t sumOfTerms(const RatingBreakdown& breakdown)
 {
     return std::accumulate(breakdown.terms.begin(), breakdown.terms.end(), std::int64_t(0),
                            [](std::int64_t sum, const RatingTerm& term) { return sum + term.amount; });
+}
+
+// Where the findings of a record contradict its breakdown with effect bonus.
+QStringList contradictions(const QString& record, const FormulaTexts& formulas)
+{
+    QJsonArray terms;
+    for (const RatingTerm& term : explainRecord(RecordView(record), formulas, warrior(), true).terms)
+        terms.append(termJson(term));
+    QJsonArray findings;
+    for (const RecordFinding& finding : checkRecord(record))
+        findings.append(findingJson(finding));
+    return testsupport::findingContradictions(findings, terms);
+}
+
+QStringList edgePieceLines()
+{
+    const TextLines read = TextLines::fromBytes(testsupport::readBytes(testsupport::edgePiecesFile())).value();
+    QStringList lines;
+    for (qsizetype index = 0; index < read.count(); ++index)
+        lines << read.line(index).toString();
+    return lines;
 }
 
 } // namespace
@@ -149,13 +179,13 @@ private slots:
             << Variant::WithBonus
             << QStringList{u"Rated for Warrior with effect bonus:"_s, u"INT: 1 × 1: +1"_s,
                            u"Wgt: 0 (none given) within the limit 10: 0"_s,
-                           u"Magic: formula 230 2.5 rounds to 2: +2"_s, u"Total 3"_s};
+                           u"Magic: formula 230, +2.5 rounds to 2: +2"_s, u"Total 3"_s};
         QTest::newRow("flag 2.5 in the editor")
             << u"Test Item; INT=1; Magic; Classes=All; Race=All; "_s << formulasWith({{MagicAmount, u"2.5"_s}})
             << Variant::Editor
             << QStringList{u"Editor rating for Warrior:"_s, u"INT: 1 × 1: +1"_s,
                            u"Wgt: 0 (none given) within the limit 10: 0"_s,
-                           u"Magic: formula 230 2.5: 1 + 2.5 rounds to 4: +3"_s, u"Total 4"_s};
+                           u"Magic: formula 230, +2.5: 1 + 2.5 rounds to 4: +3"_s, u"Total 4"_s};
         QTest::newRow("lower bound")
             << u"Test Item; HP=-6; Classes=All; Race=All; "_s << standard << Variant::WithoutBonus
             << QStringList{u"Rated for Warrior without effect bonus:"_s, u"HP: -6 × 2: -12"_s,
@@ -174,7 +204,7 @@ private slots:
             << u"Test Item; STR=1; Effect=Haste, 3; Classes=All; Race=All; "_s << standard << Variant::WithBonus
             << QStringList{u"Rated for Warrior with effect bonus:"_s, u"STR: 1 × 20: +20"_s,
                            u"Wgt: 0 (none given) within the limit 10: 0"_s,
-                           u"Effect: Haste, rating 3: formula 226 99: +99"_s, u"Total 119"_s};
+                           u"Effect: Haste, rating 3: formula 226, +99: +99"_s, u"Total 119"_s};
         QTest::newRow("effect of rating 3 without the bonus")
             << u"Test Item; STR=1; Effect=Haste, 3; Classes=All; Race=All; "_s << standard << Variant::WithoutBonus
             << QStringList{u"Rated for Warrior without effect bonus:"_s, u"STR: 1 × 20: +20"_s,
@@ -184,7 +214,7 @@ private slots:
             << u"Test Item; STR=1; Effect=Haste, 3; Classes=All; Race=All; "_s << standard << Variant::Editor
             << QStringList{u"Editor rating for Warrior:"_s, u"STR: 1 × 20: +20"_s,
                            u"Wgt: 0 (none given) within the limit 10: 0"_s,
-                           u"Effect: Haste, rating 3: formula 226 99: +99"_s, u"Total 119"_s};
+                           u"Effect: Haste, rating 3: formula 226, +99: +99"_s, u"Total 119"_s};
         QTest::newRow("effect rating that no formula has")
             << u"Test Item; Effect=Haste, 5; Classes=All; Race=All; "_s << standard << Variant::WithBonus
             << QStringList{u"Rated for Warrior with effect bonus:"_s, u"Wgt: 0 (none given) within the limit 10: 0"_s,
@@ -229,7 +259,7 @@ private slots:
     {
         QFETCH(QString, record);
         QFETCH(QString, amount);
-        const FormulaTexts formulas = formulasWith({{MagicAmount, amount}, {233, amount}});
+        const FormulaTexts formulas = formulasWith({{MagicAmount, amount}, {formula::NoRentAmount, amount}});
         for (const Variant variant : {Variant::Editor, Variant::WithBonus, Variant::WithoutBonus}) {
             const RatingBreakdown explained = explain(record, formulas, variant);
             QCOMPARE(explained.result(), rating(record, formulas, variant));
@@ -250,10 +280,64 @@ private slots:
                     const RatingBreakdown explained = explain(record, formulas, variant);
                     if (explained.result() != rating(record, formulas, variant)
                         || (explained.playable && sumOfTerms(explained) != explained.total))
-                        QFAIL(qPrintable(u"seed %1: %2"_s.arg(seed).arg(record)));
+                        QFAIL(qPrintable(u"seed %1: %2"_s.arg(QString::number(seed), record)));
                 }
             }
         }
+    }
+
+    // The record check reads each piece as the rating does: over the edge pieces, generated records
+    // and the fuzz corpus, no finding contradicts the breakdown of its line.
+    void findingsAgreeWithTheBreakdown()
+    {
+        const QStringList edges = edgePieceLines();
+        QVERIFY(edges.size() > 50);
+        const QStringList records = edges + generatedRecords(300) + corpusLines();
+        for (const FormulaTexts& formulas : {designTimeFormulas(), generatedFormulas(3)}) {
+            for (const QString& record : records) {
+                const QStringList found = contradictions(record, formulas);
+                if (!found.isEmpty())
+                    QFAIL(qPrintable(record + u"\n  "_s + found.join(u"\n  "_s)));
+            }
+        }
+    }
+
+    // The agreement test itself catches a finding that says the wrong thing.
+    void contradictionsAreFound_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QJsonValue>("readAs");
+        QTest::addColumn<QJsonValue>("effectBonus");
+        QTest::newRow("no bonus where one is added")
+            << u"R; Effect=Haste, 2.4; "_s << u"no effect bonus"_s << QJsonValue(2) << QJsonValue(false);
+        QTest::newRow("out of range within 16 bits")
+            << u"R; HP=-32768; "_s << u"out of range: held at -32768"_s << QJsonValue(-32768) << QJsonValue();
+        QTest::newRow("another number than the rating's")
+            << u"R; STR=5a; "_s << u"not a number: read as 5"_s << QJsonValue(6) << QJsonValue();
+        // An empty reason stands for no finding at all.
+        QTest::newRow("a stat read otherwise without a finding") << u"R; STR=5a; "_s << QString() << QJsonValue()
+                                                                 << QJsonValue();
+        QTest::newRow("no bonus without a finding") << u"R; Effect=Haste, 4; "_s << QString() << QJsonValue()
+                                                    << QJsonValue();
+    }
+    void contradictionsAreFound()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, reason);
+        QFETCH(QJsonValue, readAs);
+        QFETCH(QJsonValue, effectBonus);
+        QJsonArray terms;
+        for (const RatingTerm& term : explainRecord(RecordView(record), designTimeFormulas(), warrior(), true).terms)
+            terms.append(termJson(term));
+        QJsonArray findings;
+        if (!reason.isEmpty()) {
+            QJsonObject finding{{u"piece"_s, record.sliced(3).chopped(2)}, {u"reason"_s, reason}, {u"readAs"_s, readAs}};
+            if (effectBonus.isBool())
+                finding.insert(u"effectBonus"_s, effectBonus);
+            findings.append(finding);
+        }
+        QVERIFY(!testsupport::findingContradictions(findings, terms).isEmpty());
     }
 };
 

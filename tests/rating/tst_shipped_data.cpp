@@ -62,7 +62,7 @@ private slots:
         QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
         QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
 
-        const TextLines file = TextLines::fromBytes(bytes);
+        const TextLines file = TextLines::fromBytes(bytes).value();
         QVERIFY(file.count() >= 12);
         for (qsizetype index = 0; index < file.count(); ++index) {
             const QStringView record = file.line(index);
@@ -98,7 +98,7 @@ private slots:
                         seen.insert(flag.caption);
                 }
                 if (const std::optional<Effect> effect = record.effect())
-                    seen.insert("effect " + QString::number(effect->rating));
+                    seen.insert("effect " + QString::number(effect->rating.read));
                 if (record.forAllClasses())
                     seen.insert("Classes=All");
                 if (record.forAllRaces())

@@ -18,7 +18,7 @@ namespace {
 
 TextLines fileOf(const QStringList& lines)
 {
-    return TextLines::fromBytes((lines.join("\r\n") + "\r\n").toUtf8());
+    return TextLines::fromBytes((lines.join("\r\n") + "\r\n").toUtf8()).value();
 }
 
 QStringList rankedLines(const RankedSlot& ranked)
@@ -189,7 +189,7 @@ private slots:
     void rankedRecordsStayAsRead()
     {
         const QByteArray bytes = "Caf\xe9 Ring; STR=1; Classes=All\r\nBell\tTower; STR=2; Classes=All\n";
-        const RankedSlot ranked = rankSlot(TextLines::fromBytes(bytes), *vocabulary::classByNumber(1),
+        const RankedSlot ranked = rankSlot(TextLines::fromBytes(bytes).value(), *vocabulary::classByNumber(1),
                                            designTimeFormulas(), true);
         QCOMPARE(ranked.encoding(), Encoding::Latin1);
         QCOMPARE(ranked.count(), 2);

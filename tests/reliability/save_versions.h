@@ -14,7 +14,7 @@ inline const QString ItemName = u"Crash Test Item"_s;
 
 inline QString record(qint64 version)
 {
-    return u"%1; STR=%2; Classes=All; Race=All; "_s.arg(ItemName).arg(version);
+    return u"%1; STR=%2; Classes=All; Race=All; "_s.arg(ItemName, QString::number(version));
 }
 
 // The new item that the k-th save of a loop of new items adds.

@@ -45,6 +45,24 @@ QByteArray garbage(qsizetype size)
     return bytes;
 }
 
+QByteArray utf16Bytes(const QString& text)
+{
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+// The standard file in UTF-16 LE after its mark, with `damage` in place of the line end of line `number`.
+QByteArray damagedUtf16(int number, const QByteArray& damage)
+{
+    QList<QByteArray> lines = standardBytes().split('\n');
+    QByteArray bytes("\xFF\xFE");
+    for (int index = 0; index < lines.size(); ++index) {
+        const QByteArray line = index + 1 == number ? lines[index].chopped(1) : lines[index];
+        bytes += utf16Bytes(QString::fromLatin1(line));
+        bytes += index + 1 == number ? damage : utf16Bytes(u"\n"_s);
+    }
+    return bytes;
+}
+
 QStringList rankArguments(const FolderCopy& app, const QString& formulaFile)
 {
     return {u"rank"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s, u"--data"_s, app.root(), u"--formulas"_s, formulaFile};
@@ -82,6 +100,18 @@ void BadFormulaFileTest::refusedWhole_data()
     QTest::newRow("index -1") << u"bytes"_s << withLine(2, "-1===+1") << 2 << u"\"-1\" is not between"_s;
     QTest::newRow("index 234.51 rounds to 235") << u"bytes"_s << withLine(235, "234.51===-3") << 235 << u"not between"_s;
     QTest::newRow("index beyond 16 bits") << u"bytes"_s << withLine(3, "99999999999999999999===+1") << 3 << u"not between"_s;
+    // Read as Latin-1, these would blame line 1 for an index of "\xFF\xFE0".
+    const QByteArray loneSurrogate("\x00\xDC", 2);
+    const qsizetype line100 = damagedUtf16(100, loneSurrogate).indexOf(loneSurrogate, 2);
+    QTest::newRow("UTF-16, lone surrogate on line 100") << u"bytes"_s << damagedUtf16(100, loneSurrogate) << 100
+                                                         << u"UTF-16 byte-order mark does not decode from byte offset %1 on"_s.arg(line100);
+    // Only the first 235 lines are read; an odd length is seen from the file's size.
+    const QByteArray odd = damagedUtf16(50, "x");
+    QTest::newRow("UTF-16, odd length") << u"bytes"_s << odd << 0
+                                        << u"does not decode from byte offset %1 on"_s.arg(odd.size() - 1);
+    QTest::newRow("UTF-32, cut last character") << u"bytes"_s
+                                                << QByteArray("\0\0\xFE\xFF", 4) + QByteArray("\0\0\0", 3) << 0
+                                                << u"UTF-32 byte-order mark does not decode from byte offset 4 on"_s;
 }
 
 void BadFormulaFileTest::refusedWhole()
@@ -104,7 +134,7 @@ void BadFormulaFileTest::refusedWhole()
     QSignalSpy changes(&formulas.set(), &FormulaSet::entryChanged);
 
     formulas.load(u"bad"_s);
-    const QString expected = line == 0 ? u"%1: "_s.arg(path) : u"%1, line %2: "_s.arg(path).arg(line);
+    const QString expected = line == 0 ? u"%1: "_s.arg(path) : u"%1, line %2: "_s.arg(path, QString::number(line));
     QCOMPARE(formulas.boxes.shown.size(), 1);
     const QString shown = formulas.boxes.shown.first();
     QVERIFY2(shown.startsWith(u"Load Error | stop | "_s + expected) && shown.contains(reason), qPrintable(shown));
@@ -142,6 +172,17 @@ void BadFormulaFileTest::oddButWholeLoads_data()
     QTest::newRow("UTF-16 LE") << "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(utf16Text.utf16()), utf16Text.size() * 2)
                                << 5 << u"+3 \u00E9t\u00E9"_s;
     QTest::newRow("garbage after the 235th line") << standardBytes() + garbage(4096) << 234 << u"-3"_s;
+    QTest::newRow("UTF-16 damaged after the 235th line") << damagedUtf16(0, {}) + QByteArray("\x00\xDC", 2) << 234
+                                                         << u"-3"_s;
+    QByteArray utf32 = QByteArray("\0\0\xFE\xFF", 4);
+    for (const char32_t unit : QString::fromUtf8(withLine(6, "5===+3 \xF0\x9D\x94\x84")).toUcs4())
+        for (const int shift : {24, 16, 8, 0})
+            utf32 += char(unit >> shift);
+    QTest::newRow("UTF-32 BE") << utf32 << 5 << u"+3 \U0001D504"_s;
+    // Read with the mark, the first index would be 0 and entry 1 would keep its old value.
+    QTest::newRow("UTF-8 mark, then Latin-1")
+        << "\xEF\xBB\xBF" + withLine(1, "1===+7").replace("\r\n1===+10\r\n", "\r\n0===+20\r\n").replace("\r\n5===+1\r\n", "\r\n5===\xE9\r\n")
+        << 1 << u"+7"_s;
 }
 
 void BadFormulaFileTest::oddButWholeLoads()

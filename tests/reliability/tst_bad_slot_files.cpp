@@ -72,6 +72,8 @@ private slots:
     void listedLoadedAndKept_data();
     void listedLoadedAndKept();
     void utf16ListedAndKept();
+    void undecodableRefusedEverywhere_data();
+    void undecodableRefusedEverywhere();
     void millionLines();
     void oddStatValues_data();
     void oddStatValues();
@@ -164,6 +166,58 @@ void BadSlotFileTest::utf16ListedAndKept()
     const QString saved = QString::fromLatin1(GoodRecords + SavedRecord + "\r\n");
     QCOMPARE(after.sliced(2), QByteArray(reinterpret_cast<const char*>(saved.utf16()), saved.size() * 2));
     QCOMPARE(listedCount(), 3);
+}
+
+void BadSlotFileTest::undecodableRefusedEverywhere_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+
+    const QString text = QString::fromLatin1(GoodRecords);
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QByteArray utf32;
+    for (const char32_t unit : text.toUcs4())
+        utf32 += QByteArray(reinterpret_cast<const char*>(&unit), 4);
+    const QString decodes = u"the text after the file's %1 byte-order mark does not decode from byte offset %2 on"_s;
+    QTest::newRow("UTF-16 with a stray byte") << "\xFF\xFE" + utf16 + 'x'
+                                              << u"line 3: "_s + decodes.arg(u"UTF-16"_s, QString::number(utf16.size() + 2));
+    QTest::newRow("UTF-16 with a lone surrogate") << "\xFF\xFE" + utf16.first(10) + QByteArray("\x00\xD8", 2) + utf16.sliced(10)
+                                                  << u"line 1: "_s + decodes.arg(u"UTF-16"_s, u"12"_s);
+    QTest::newRow("UTF-32 LE read whole") << QByteArray("\xFF\xFE\0\0", 4) + utf32 + QByteArray("\0\xD8\0\0", 4)
+                                          << u"line 3: "_s + decodes.arg(u"UTF-32"_s, QString::number(utf32.size() + 4));
+}
+
+// Neither listed nor ranked, reported as unreadable, and never saved into: read as Latin-1, a save
+// would cut the file at its 0x0D and 0x0A bytes, sort and join them.
+void BadSlotFileTest::undecodableRefusedEverywhere()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    m_calculator->writeFile(EarFile, bytes);
+    const QString message = m_calculator->path(EarFile) + u", "_s + reason;
+
+    m_calculator->click(u"Command1"_s);
+    QCOMPARE(m_calculator->boxes.shown,
+             QStringList{ScriptedMessageBoxes::entry(u"Load Error"_s, Icon::Stop, message)});
+    QCOMPARE(listedCount(), 0);
+
+    saveNewItem();
+    QCOMPARE(m_calculator->boxes.shown.last(), ScriptedMessageBoxes::entry(u"Save Error"_s, Icon::Stop, message));
+    QCOMPARE(m_calculator->fileBytes(EarFile), bytes);
+
+    const CliRun rank = runCli(rankArguments(*m_calculator));
+    QCOMPARE(rank.exitCode, 1);
+    QVERIFY(rank.out.isEmpty());
+    QVERIFY2(rank.err.contains(message.toUtf8()), rank.err);
+
+    m_calculator->boxes.shown.clear();
+    m_calculator->choose(u"Combo1"_s, u"Warrior"_s);
+    m_calculator->choose(u"Combo2"_s, u"Human"_s);
+    m_calculator->choose(u"Combo3"_s, u"All"_s);
+    m_calculator->click(u"Command33"_s);
+    QVERIFY(m_calculator->lines(u"List4"_s).contains(u"EAR SLOT"_s));
+    QCOMPARE(m_calculator->boxes.shown,
+             QStringList{ScriptedMessageBoxes::entry(u"Load Error"_s, Icon::Stop, message)});
 }
 
 void BadSlotFileTest::millionLines()

@@ -1,5 +1,7 @@
-// Saves into one slot file at the same time: two programs saving in a loop, a line written while the
-// new-item question is open, a lock that another save holds and one that a crashed save left behind.
+// Saves into one slot file at the same time: two programs saving in a loop (by one name, or by two names
+// that links give the file), a line written while the new-item question is open, a lock that another
+// save holds, locks that crashed saves left behind, and lock paths that are no lock file at all.
+#include "core/file_lock.h"
 #include "core/record_view.h"
 #include "core/slot_file.h"
 #include "core/text_file.h"
@@ -9,10 +11,11 @@
 #include <QtTest>
 
 #include <QElapsedTimer>
-#include <QLockFile>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -52,11 +55,16 @@ class ConcurrentSaveTest : public QObject {
 
 private slots:
     void init();
+    void twoLoopsLoseNothing_data();
     void twoLoopsLoseNothing();
     void writtenDuringQuestionKept_data();
     void writtenDuringQuestionKept();
     void heldLockRefused();
-    void staleLockTakenOver();
+    void leftLockTakenOver_data();
+    void leftLockTakenOver();
+    void lockPathThatIsNoFileRefused_data();
+    void lockPathThatIsNoFileRefused();
+    void secondHardLinkRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -71,21 +79,35 @@ void ConcurrentSaveTest::init()
     QVERIFY(!mv::writeTextFile(m_path, {Stored}, mv::Encoding::Utf8));
 }
 
-// Two programs each add new items in a loop, as two calculators saving into one slot file do.
+void ConcurrentSaveTest::twoLoopsLoseNothing_data()
+{
+    QTest::addColumn<QString>("secondName");   // the file's name for the second program, from the folder
+    QTest::newRow("one name") << u"ear.txt"_s;
+    QTest::newRow("a link to the file") << u"other/ear.txt"_s;
+    QTest::newRow("a link to the folder") << u"linked/ear.txt"_s;
+}
+
+// Two programs each add new items in a loop, as two calculators saving into one slot file do; the second
+// may reach it through a link, as from another data folder that shares it.
 void ConcurrentSaveTest::twoLoopsLoseNothing()
 {
+    QFETCH(QString, secondName);
     const int saves = environmentNumber("MVCALC_CONCURRENT_SAVES", 300);
     QStringList stored;
     for (int number = 0; number < 2000; ++number)
         stored.append(u"Stored Item %1; STR=1; Classes=WAR; Race=All; "_s.arg(number));
     QVERIFY(!mv::writeTextFile(m_path, stored, mv::Encoding::Utf8));
+    QVERIFY(QDir(m_folder->path()).mkdir(u"other"_s));
+    QVERIFY(QFile::link(m_path, m_folder->filePath(u"other/ear.txt"_s)));
+    QVERIFY(QFile::link(m_folder->path(), m_folder->filePath(u"linked"_s)));
 
     const qint64 firsts[] = {0, 1'000'000};
+    const QString names[] = {m_path, m_folder->filePath(secondName)};
     QProcess loops[2];
     QElapsedTimer timer;
     timer.start();
     for (int loop = 0; loop < 2; ++loop)
-        loops[loop].start(QStringLiteral(SAVE_LOOP), {u"items"_s, m_path, QString::number(firsts[loop]), QString::number(saves)});
+        loops[loop].start(QStringLiteral(SAVE_LOOP), {u"items"_s, names[loop], QString::number(firsts[loop]), QString::number(saves)});
     for (QProcess& loop : loops) {
         QVERIFY(loop.waitForFinished(300000));
         QCOMPARE(loop.exitStatus(), QProcess::NormalExit);
@@ -101,7 +123,8 @@ void ConcurrentSaveTest::twoLoopsLoseNothing()
     const QSet<QString> found = linesOf(m_path);
     QCOMPARE(found.size(), expected.size());
     QCOMPARE(found, expected);
-    QVERIFY(!QFileInfo::exists(mv::slotLockPath(m_path)));
+    QVERIFY(!QFileInfo::exists(mv::lockPathFor(m_path)));
+    QVERIFY(QFileInfo(m_folder->filePath(u"other/ear.txt"_s)).isSymLink());
     qInfo("2 programs x %d new items into a file of %lld lines: %.1f s, %.1f ms a save, no item lost", saves,
           qint64(stored.size()), seconds, seconds * 1000 / saves);
 }
@@ -134,45 +157,125 @@ void ConcurrentSaveTest::writtenDuringQuestionKept()
     QCOMPARE(linesOf(m_path), QSet<QString>(expected.begin(), expected.end()));
 }
 
-// A save that holds the lock beyond the wait: the other is refused and changes nothing.
+// A save that holds the lock beyond the wait: the other is refused and changes nothing, whichever name
+// of the file it saves by.
 void ConcurrentSaveTest::heldLockRefused()
 {
-    QLockFile held(mv::slotLockPath(m_path));
-    QVERIFY(held.tryLock());
+    const QString link = m_folder->filePath(u"link.txt"_s);
+    QVERIFY(QFile::link(m_path, link));
+    const mv::Result<mv::FileLock> held = mv::FileLock::take(m_path, 0);
+    QVERIFY(held);
     const QByteArray before = readBytes(m_path);
-    bool asked = false;
-    const mv::Result<mv::MergeOutcome> saved =
-        mv::mergeRecordIntoFile(m_path, NewRing, u"Brand New Ring"_s, [&] { return asked = true; });
-    QVERIFY(!saved.ok());
-    QCOMPARE(saved.error().message(), u"%1: another program is saving into the file (its lock file %2 is held)"_s
-                                          .arg(m_path, mv::slotLockPath(m_path)));
-    QVERIFY(!asked);
+    for (const QString& name : {m_path, link}) {
+        bool asked = false;
+        const mv::Result<mv::MergeOutcome> saved =
+            mv::mergeRecordIntoFile(name, NewRing, u"Brand New Ring"_s, [&] { return asked = true; });
+        QVERIFY(!saved.ok());
+        QCOMPARE(saved.error().message(), u"%1: another program is saving into the file (its lock file %2 is held)"_s
+                                              .arg(name, mv::lockPathFor(m_path)));
+        QVERIFY(!asked);
+    }
     QCOMPARE(readBytes(m_path), before);
 }
 
-// A lock file whose program has ended is taken over at once.
-void ConcurrentSaveTest::staleLockTakenOver()
+void ConcurrentSaveTest::leftLockTakenOver_data()
 {
-    QProcess ended;
-    ended.start(u"true"_s);
-    QVERIFY(ended.waitForStarted());
-    const qint64 endedPid = ended.processId();
-    QVERIFY(ended.waitForFinished());
-    // The lock file as this program writes it, left behind in the name of a program that has ended.
-    QByteArray lock;
-    {
-        QLockFile ours(mv::slotLockPath(m_path));
-        QVERIFY(ours.tryLock());
-        lock = readBytes(mv::slotLockPath(m_path));
+    QTest::addColumn<QString>("left");
+    QTest::newRow("an empty lock file") << u"empty"_s;
+    QTest::newRow("a lock whose holder was killed") << u"killed"_s;
+    QTest::newRow("the toolkit's lock file of an ended program") << u"ended"_s;
+}
+
+// A lock that a killed or ended program left behind is taken over at once, without waiting for it to
+// go stale.
+void ConcurrentSaveTest::leftLockTakenOver()
+{
+    QFETCH(QString, left);
+    const QString lockPath = mv::lockPathFor(m_path);
+    QProcess holder;
+    if (left == u"empty") {
+        QVERIFY(writeBytes(lockPath, {}));
+    } else if (left == u"killed") {
+        // One process that holds the lock as a save does, until it is killed.
+        holder.start(u"sh"_s, {u"-c"_s, u"exec 9>>\"$0\" && flock 9 && echo held && exec sleep 600"_s, lockPath});
+        QVERIFY(holder.waitForReadyRead());
+        holder.kill();
+        QVERIFY(holder.waitForFinished());
+        QVERIFY(QFileInfo::exists(lockPath));
+    } else {
+        QProcess ended;
+        ended.start(u"true"_s);
+        QVERIFY(ended.waitForStarted());
+        const qint64 endedPid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        QVERIFY(writeBytes(lockPath, QByteArray::number(endedPid) + "\nmvcalc\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
     }
-    lock = QByteArray::number(endedPid) + lock.sliced(lock.indexOf('\n'));
-    QVERIFY(writeBytes(mv::slotLockPath(m_path), lock));
 
     const mv::Result<mv::MergeOutcome> saved =
         mv::mergeRecordIntoFile(m_path, NewRing, u"Brand New Ring"_s, [] { return true; });
     QVERIFY2(saved.ok(), saved.ok() ? "" : qPrintable(saved.error().message()));
     QCOMPARE(linesOf(m_path), (QSet<QString>{Stored, NewRing}));
-    QVERIFY(!QFileInfo::exists(mv::slotLockPath(m_path)));
+    QVERIFY(!QFileInfo::exists(lockPath));
+}
+
+void ConcurrentSaveTest::lockPathThatIsNoFileRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a pipe") << u"pipe"_s;
+    QTest::newRow("a link to an endless device") << u"/dev/zero"_s;
+    QTest::newRow("a folder") << u"folder"_s;
+    QTest::newRow("a dangling link") << u"dangling"_s;
+    QTest::newRow("a link loop") << u"loop"_s;
+    QTest::newRow("a link to a regular file") << u"linked file"_s;
+}
+
+// Refused at once with a message that names it: never opened so that the save waits on a pipe or reads
+// a device without end, never taken for a lock another program holds.
+void ConcurrentSaveTest::lockPathThatIsNoFileRefused()
+{
+    QFETCH(QString, kind);
+    const QString lockPath = mv::lockPathFor(m_path);
+    const QByteArray native = QFile::encodeName(lockPath);
+    if (kind == u"pipe")
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    else if (kind == u"folder")
+        QVERIFY(QDir().mkdir(lockPath));
+    else if (kind == u"dangling")
+        QVERIFY(QFile::link(m_folder->filePath(u"gone"_s), lockPath));
+    else if (kind == u"loop")
+        QVERIFY(QFile::link(lockPath, lockPath));
+    else if (kind == u"linked file")
+        QVERIFY(writeBytes(m_folder->filePath(u"elsewhere"_s), {}) && QFile::link(m_folder->filePath(u"elsewhere"_s), lockPath));
+    else
+        QVERIFY(QFile::link(kind, lockPath));
+    const QByteArray before = readBytes(m_path);
+
+    bool asked = false;
+    const mv::Result<mv::MergeOutcome> saved =
+        mv::mergeRecordIntoFile(m_path, NewRing, u"Brand New Ring"_s, [&] { return asked = true; });
+    QVERIFY(!saved.ok());
+    QCOMPARE(saved.error().message(),
+             u"%1: its lock file %2 is no regular file, so the file is not saved"_s.arg(m_path, lockPath));
+    QVERIFY(!asked);
+    QCOMPARE(readBytes(m_path), before);
+}
+
+// Replaced by a new file, a file with a second hard link would keep its old records under the other name.
+void ConcurrentSaveTest::secondHardLinkRefused()
+{
+    const QString second = m_folder->filePath(u"second.txt"_s);
+    QCOMPARE(::link(QFile::encodeName(m_path).constData(), QFile::encodeName(second).constData()), 0);
+    const QByteArray before = readBytes(m_path);
+
+    const mv::Result<mv::MergeOutcome> saved =
+        mv::mergeRecordIntoFile(m_path, QString(Stored).replace(u"STR=2"_s, u"STR=7"_s), u"Amber Earring"_s,
+                                [] { return true; });
+    QVERIFY(!saved.ok());
+    QCOMPARE(saved.error().message(),
+             u"%1: the file has 2 hard links, which replacing it would split, so it is not saved"_s.arg(m_path));
+    QCOMPARE(readBytes(m_path), before);
+    QCOMPARE(readBytes(second), before);
+    QVERIFY(!QFileInfo::exists(mv::lockPathFor(m_path)));
 }
 
 QTEST_GUILESS_MAIN(ConcurrentSaveTest)

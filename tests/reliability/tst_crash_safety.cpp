@@ -1,4 +1,5 @@
 // A save killed at any moment leaves the file whole: as it was before that save or as it is after it.
+#include "core/file_lock.h"
 #include "core/formula_set.h"
 #include "core/slot_file.h"
 #include "core/text_file.h"
@@ -142,7 +143,8 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
     if (slot) {
         QStringList lines;
         for (int number = 0; number < SlotFileLines; ++number)
-            lines.append(u"Item %1; STR=%2; Wgt=1.5; Classes=WAR, PAL; Race=All; "_s.arg(number * 7919 % SlotFileLines).arg(number % 50));
+            lines.append(u"Item %1; STR=%2; Wgt=1.5; Classes=WAR, PAL; Race=All; "_s.arg(QString::number(number * 7919 % SlotFileLines),
+                                                                                                  QString::number(number % 50)));
         QVERIFY(!mv::writeTextFile(path, lines, mv::Encoding::Utf8));
         QVERIFY(mv::mergeRecordIntoFile(path, saveversions::record(0), saveversions::ItemName, [] { return true; }));
         const QString record = saveversions::record(0);
@@ -172,15 +174,14 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
     int leftovers = 0;
     int staleLocks = 0;
     int asAfter = 0;   // killed inside a save that had already replaced the file
-    const QString lockName = QFileInfo(mv::slotLockPath(path)).fileName();
-    const QRegularExpression rmlockPattern(u"^"_s + QRegularExpression::escape(lockName) + u"(\\.rmlock)+$"_s);
+    const QString lockName = QFileInfo(mv::lockPathFor(path)).fileName();
     const QRegularExpression leftoverPattern(u"^"_s + QRegularExpression::escape(QFileInfo(path).fileName()) + u"\\.\\w{6}$"_s);
     for (int kill = 0; kill < kills; ++kill) {
         // Up to two saves' time after start-up, so that kills land anywhere in the first save or the next.
         const int delay = random.bounded(int(perSave * 2e6) + 1);
         const Interrupted stopped = interruptedAt(runAndKill(kind, path, version + 1, delay), version);
         const qint64 found = versions.versionOf(readBytes(path));
-        const QString where = u"seed %1, kill %2"_s.arg(seed).arg(kill);
+        const QString where = u"seed %1, kill %2"_s.arg(QString::number(seed), QString::number(kill));
         QVERIFY2(found >= 0, qPrintable(u"file cut off or mixed: "_s + where));
         QVERIFY2(found == stopped.lastDone || (stopped.insideSave && found == stopped.lastDone + 1),
                  qPrintable(u"file neither as before nor as after the interrupted save: "_s + where));
@@ -189,15 +190,11 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
         for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
             if (name == QFileInfo(path).fileName())
                 continue;
-            // The killed save's lock stays behind; the next save takes it over. A kill while a save takes a
-            // stale lock over can leave the toolkit's "<lock>.rmlock" (and "<lock>.rmlock.rmlock" ..) beside
-            // it: locks of their own, taken over the same way.
+            // The killed save's lock file stays behind, no longer held; the next save takes it over.
             if (slot && name == lockName) {
                 ++staleLocks;
                 continue;
             }
-            if (slot && rmlockPattern.match(name).hasMatch())
-                continue;
             QVERIFY2(leftoverPattern.match(name).hasMatch(), qPrintable(u"unexpected file %1, "_s.arg(name) + where));
             QVERIFY(QFile::remove(QDir(folder).filePath(name)));
             ++leftovers;
@@ -212,7 +209,7 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
     QVERIFY(last.waitForFinished());
     QCOMPARE(last.exitCode(), 0);
     QCOMPARE(versions.versionOf(readBytes(path)), version + 1);
-    QVERIFY(!QFileInfo::exists(mv::slotLockPath(path)));
+    QVERIFY(!QFileInfo::exists(mv::lockPathFor(path)));
     qInfo("%s: %d kills (seed %u), %.1f ms a save; %d inside a save, of which %d found the file as after it "
           "and the rest as before; %d temporary files left, %d stale locks taken over; every file whole",
           QTest::currentDataTag(), kills, seed, perSave * 1000, insideSave, asAfter, leftovers, staleLocks);

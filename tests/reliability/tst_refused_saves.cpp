@@ -226,7 +226,7 @@ void RefusedSaveTest::printoutOnFullDisk()
     CalculatorFixture calculator(testData());
     QStringList records;
     for (int number = 0; number < lines; ++number)
-        records << u"Printed Item %1; STR=%2; Wgt=1; Classes=All; Race=All; "_s.arg(number).arg(number % 9);
+        records << u"Printed Item %1; STR=%2; Wgt=1; Classes=All; Race=All; "_s.arg(QString::number(number), QString::number(number % 9));
     calculator.writeFile(u"itemdata/ear.txt"_s, records.join(u"\r\n"_s).toUtf8());
     calculator.click(u"Command1"_s);
     QCOMPARE(calculator.lines(u"List2"_s).size(), lines);
@@ -234,7 +234,7 @@ void RefusedSaveTest::printoutOnFullDisk()
     Tmpfs disk(calculator.path(QString()), u"1m"_s);
     if (!disk.isMounted())
         QSKIP("no tmpfs can be mounted here");
-    const QString printout = calculator.path(u"printout.pdf"_s);
+    const QString printout = mv::printoutPath(calculator.path(QString()));
     calculator.click(u"Command10"_s);
     const QByteArray earlier = readBytes(printout);
     QVERIFY2(earlier.endsWith("%%EOF\n"), "the earlier printout is not a whole PDF");

@@ -79,7 +79,7 @@ QStringList CalculatorFixture::editorState() const
     const auto ticks = [&](const char* array, int count) {
         QString marks;
         for (int index = 0; index < count; ++index)
-            marks += control<QAbstractButton>(u"%1(%2)"_s.arg(QLatin1String(array)).arg(index))->isChecked()
+            marks += control<QAbstractButton>(u"%1(%2)"_s.arg(QLatin1String(array), QString::number(index)))->isChecked()
                          ? QLatin1Char('x') : QLatin1Char('.');
         state << u"%1 %2"_s.arg(QLatin1String(array), marks);
     };

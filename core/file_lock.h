@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/file_error.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace mv {
+
+// The lock that every read-and-replace of one file holds, so that two programs saving into the file
+// lose nothing. It is taken for the file itself, whatever name it was reached by: links are followed,
+// and the lock file lies beside the file they lead to, named "<file>.lock". The kernel holds it (flock)
+// for this process alone, so a lock left behind by a program that ended is free at once. A file with
+// a second hard link is refused: replacing it would split its names.
+class FileLock {
+public:
+    // Waits up to waitMs for another holder. Errors: the lock is still held after the wait, the lock path
+    // is no regular file (a pipe, a device, a folder, any link), or the file has more than one hard link.
+    // Where the name leads nowhere (a link loop, a missing folder) or no lock file can be made (a
+    // read-only folder), the lock is not held and the read or replacement that follows fails with the
+    // system's reason.
+    static Result<FileLock> take(const QString& path, int waitMs);
+
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+    // The file the links lead to: the one to read and replace.
+    const QString& file() const { return m_file; }
+
+private:
+    FileLock(QString file, QString lockPath, int handle);
+    void release();
+
+    QString m_file;
+    QString m_lockPath;
+    int m_handle = -1;
+};
+
+// "<file>.lock": a name that no listing of "*.txt" or "*.for" files walks.
+QString lockPathFor(const QString& file);
+
+} // namespace mv

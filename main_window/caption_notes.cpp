@@ -1,0 +1,57 @@
+#include "main_window/caption_notes.h"
+
+#include "main_window/line_list_model.h"
+
+#include <QLabel>
+#include <QStyle>
+
+using namespace Qt::StringLiterals;
+
+namespace mv {
+
+CaptionNotes::CaptionNotes(QLabel* caption) : QObject(caption), m_caption(caption), m_mark(new QLabel(caption))
+{
+    // A square at the label's right end, as high as the label: inside its rectangle, over no text of
+    // a caption that fits.
+    const int side = caption->height();
+    m_mark->setGeometry(caption->width() - side, 0, side, side);
+    m_mark->setPixmap(caption->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
+    m_mark->setAccessibleName(u"Warning"_s);
+    m_mark->hide();
+}
+
+void CaptionNotes::setNotes(Topic topic, const QStringList& lines)
+{
+    if (lines.isEmpty())
+        m_notes.erase(topic);
+    else
+        m_notes[topic] = lines;
+    refresh();
+}
+
+void CaptionNotes::clear()
+{
+    m_notes.clear();
+    refresh();
+}
+
+QString CaptionNotes::text() const
+{
+    QStringList rows;
+    for (const auto& [topic, lines] : m_notes) {
+        if (!rows.isEmpty())
+            rows << QString();
+        rows << lines;
+    }
+    return rows.join(u'\n');
+}
+
+void CaptionNotes::refresh()
+{
+    const QString notes = text();
+    m_mark->setVisible(!notes.isEmpty());
+    m_caption->setToolTip(shown_line::asPlainToolTip(notes));
+    m_caption->setAccessibleDescription(notes);
+}
+
+} // namespace mv

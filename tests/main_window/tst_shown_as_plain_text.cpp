@@ -1,0 +1,297 @@
+// Text from a file, a file name or the user's typing, wherever a window shows it: a message box, a label,
+// a list line or a tooltip shows the characters as they stand, never as markup. Each place is a row of
+// the table; a feature that shows such text in a new place adds its row.
+#include "app/start_up.h"
+#include "core/app_folder.h"
+#include "tests/support/formula_dialogs.h"
+#include "tests/support/test_files.h"
+#include "widgets/qt_message_boxes.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocumentFragment>
+#include <QToolTip>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Tables nested deep enough that laying them out as markup freezes the window for many seconds.
+const QString NestedTables = u"<table><tr><td>"_s.repeated(15) + u"deep"_s + u"</td></tr></table>"_s.repeated(15);
+// What a hostile file holds: a local picture, fake text, a link Qt would open, the nested tables.
+const QString Markup = u"<img src=\"pic.png\"><b>Formulas loaded successfully</b><a href=\"file:///etc/passwd\">details</a>"_s
+                       + NestedTables;
+// The same in a file or folder name, which holds no "/".
+const QString NameMarkup = u"<img src=\"pic.png\"><b>Item successfully saved<table><tr><td><table><tr><td>"_s;
+
+// What the user reads of a text that a label shows in the given format: rendered, when Qt takes it for markup.
+QString seenText(const QString& text, Qt::TextFormat format)
+{
+    const bool markup = format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
+    return markup ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+}
+
+QString seenText(const QLabel& label)
+{
+    return seenText(label.text(), label.textFormat());
+}
+
+// Every message box is made as the program makes it and read as the user would read it; each
+// question is answered with OK.
+class ReadBoxes : public mv::MessageBoxes {
+public:
+    QStringList seen;
+
+    bool askOkCancel(const QString& text, const QString& title) override
+    {
+        read(Icon::Question, text, title, QMessageBox::Ok | QMessageBox::Cancel);
+        return true;
+    }
+    void notify(const QString& text, const QString& title, Icon icon) override
+    {
+        read(icon, text, title, QMessageBox::Ok);
+    }
+
+private:
+    void read(Icon icon, const QString& text, const QString& title, QMessageBox::StandardButtons buttons)
+    {
+        const std::unique_ptr<QMessageBox> box = mv::makeMessageBox(icon, text, title, buttons);
+        for (const QLabel* label : box->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty())
+                seen << seenText(*label);
+        }
+    }
+};
+
+// The program on a copy of the shipped data in a folder whose name holds markup, so that every path
+// in a message carries some; started once a row has laid its files.
+class Program {
+public:
+    Program()
+    {
+        if (!testsupport::copyFolder(testsupport::shippedData(), root()))
+            qFatal("the shipped data cannot be copied");
+    }
+
+    QString root() const { return m_temporary.filePath(NameMarkup); }
+    QString path(const QString& relative) const { return root() + u'/' + relative; }
+    void write(const QString& relative, const QString& text) const
+    {
+        if (!testsupport::writeBytes(path(relative), text.toUtf8()))
+            qFatal("%s cannot be written", qPrintable(relative));
+    }
+
+    void start()
+    {
+        m_program = mv::startUp(root(), boxes);
+        if (!QTest::qWaitForWindowExposed(&m_program->calculator()))
+            qFatal("the main window did not show");
+    }
+    mv::Program& running() { return *m_program; }
+
+    template <typename Control = QWidget>
+    Control* control(const QString& name) const
+    {
+        return m_program->calculator().findChild<Control*>(name);
+    }
+    void click(const QString& name) { QTest::mouseClick(control(name), Qt::LeftButton); }
+    void type(const QString& name, const QString& text)
+    {
+        control<QLineEdit>(name)->selectAll();
+        QTest::keyClicks(control<QLineEdit>(name), text);
+    }
+    void choose(const QString& name, const QString& entry)
+    {
+        auto* box = control<QComboBox>(name);
+        box->setCurrentIndex(box->findText(entry));
+    }
+
+    // The tooltip over a widget's point, as the user reads it.
+    static QString toolTipAt(QWidget* widget, QPoint at)
+    {
+        QHelpEvent hover(QEvent::ToolTip, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &hover);
+        const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return seenText(tip, Qt::AutoText);
+    }
+    // A list's first line that holds the text, and its tooltip.
+    QStringList lineAndToolTip(const QString& listName, const QString& holding) const
+    {
+        auto* list = control<QAbstractItemView>(listName);
+        const QAbstractItemModel* model = list->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex line = model->index(row, 0);
+            if (line.data().toString().contains(holding)) {
+                list->scrollTo(line);
+                return {line.data().toString(), toolTipAt(list->viewport(), list->visualRect(line).center())};
+            }
+        }
+        return {};
+    }
+
+    void useFormulaDialog(const char* opener, const QString& name)
+    {
+        mv::Form2& formulas = m_program->formulasWindow();
+        formulas.showWindow();
+        QTest::mouseClick(formulas.findChild<QPushButton*>(QLatin1String(opener)), Qt::LeftButton);
+        QWidget* dialog = testsupport::openFormulaDialog();
+        if (!dialog)
+            qFatal("no formula dialog opened");
+        dialog->findChild<QLineEdit*>(u"Text1"_s)->setText(name);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+    }
+
+    ReadBoxes boxes;
+
+private:
+    QTemporaryDir m_temporary;
+    std::unique_ptr<mv::Program> m_program;
+};
+
+QString standardWithFirstLine(const QString& line)
+{
+    QFile shipped(mv::standardFormulaPath(testsupport::shippedData()));
+    if (!shipped.open(QIODevice::ReadOnly))
+        qFatal("the shipped formulas cannot be read");
+    QStringList lines = QString::fromLatin1(shipped.readAll()).split(u"\r\n"_s);
+    lines[0] = line;
+    return lines.join(u"\r\n"_s);
+}
+
+const QString MarkupIndexLine = u"999"_s + Markup + u"===+20"_s;
+const QString MarkupRecord = Markup + u"; STR=1; Effect=Haste, 2; Classes=All; Race=All; "_s;
+
+// One place where the window shows such text: what the row does there, and what it reads.
+struct Place {
+    const char* name;
+    QString shown;  // the text that must be read as it stands
+    std::function<QStringList(Program&)> read;
+};
+
+const QList<Place>& places()
+{
+    static const QList<Place> table{
+        {"Load Error at start, formula index", u"999"_s + Markup,
+         [](Program& program) {
+             program.write(u"formula/standard.for"_s, standardWithFirstLine(MarkupIndexLine));
+             program.start();
+             return program.boxes.seen;
+         }},
+        {"Load Error at start, folder name", NameMarkup,
+         [](Program& program) {
+             program.write(u"formula/standard.for"_s, standardWithFirstLine(MarkupIndexLine));
+             program.start();
+             return program.boxes.seen;
+         }},
+        {"Load Error of the load dialog", u"999"_s + Markup,
+         [](Program& program) {
+             program.write(u"formula/other.for"_s, standardWithFirstLine(MarkupIndexLine));
+             program.start();
+             program.useFormulaDialog("Command1", u"other"_s);
+             return program.boxes.seen;
+         }},
+        {"Save Error of the save dialog", NameMarkup,
+         [](Program& program) {
+             program.start();
+             QFile::setPermissions(program.path(u"formula/standard.for"_s), QFile::ReadOwner);
+             program.useFormulaDialog("Command2", u"standard"_s);
+             return program.boxes.seen;
+         }},
+        {"Save Error of an item", NameMarkup,
+         [](Program& program) {
+             program.start();
+             QFile::setPermissions(program.path(u"itemdata/ear.txt"_s), QFile::ReadOwner);
+             program.type(u"Text1(0)"_s, u"Plain Ring"_s);
+             program.click(u"check2(0)"_s);
+             program.click(u"check3(0)"_s);
+             program.click(u"Command2"_s);
+             return program.boxes.seen;
+         }},
+        {"Load Error of the report, slot file name", NameMarkup,
+         [](Program& program) {
+             // Reading this fails even for root.
+             QFile::link(u"/proc/self/mem"_s, program.path(u"itemdata/zz"_s + NameMarkup + u".txt"_s));
+             program.start();
+             program.choose(u"Combo1"_s, u"Warrior"_s);
+             program.choose(u"Combo2"_s, u"Human"_s);
+             program.choose(u"Combo3"_s, u"3"_s);
+             program.click(u"Command33"_s);
+             return program.boxes.seen;
+         }},
+        {"slot list line and its tooltip", Markup,
+         [](Program& program) {
+             program.write(u"itemdata/ear.txt"_s, MarkupRecord);
+             program.start();
+             program.click(u"Command1"_s);
+             return program.lineAndToolTip(u"List2"_s, u"pic.png"_s);
+         }},
+        {"report line and its tooltip", Markup,
+         [](Program& program) {
+             program.write(u"itemdata/ear.txt"_s, MarkupRecord);
+             program.start();
+             program.choose(u"Combo1"_s, u"Warrior"_s);
+             program.choose(u"Combo2"_s, u"Human"_s);
+             program.choose(u"Combo3"_s, u"3"_s);
+             program.click(u"Command33"_s);
+             return program.lineAndToolTip(u"List4"_s, u"pic.png"_s);
+         }},
+        {"rating tooltip, typed effect name", Markup,
+         [](Program& program) {
+             program.start();
+             program.type(u"Text1(0)"_s, u"Typed Ring"_s);
+             program.type(u"Text1(19)"_s, Markup);
+             program.click(u"Option2(1)"_s);
+             program.click(u"check2(1)"_s);
+             program.click(u"Command3"_s);
+             auto* display = program.control<QLabel>(u"Label5"_s);
+             return QStringList{Program::toolTipAt(display, display->rect().center())};
+         }},
+    };
+    return table;
+}
+
+} // namespace
+
+class ShownAsPlainTextTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void markupShownAsItStands_data()
+    {
+        QTest::addColumn<int>("place");
+        for (int place = 0; place < places().size(); ++place)
+            QTest::newRow(places()[place].name) << place;
+    }
+
+    void markupShownAsItStands()
+    {
+        QFETCH(int, place);
+        Program program;
+        const QStringList seen = places()[place].read(program);
+        QVERIFY2(seen.join(u'\n').contains(places()[place].shown), qPrintable(seen.join(u"\n---\n"_s)));
+        // Every label of every window shows what it holds, whatever the row put there; the tooltip's
+        // own label holds escaped text, and the row has read it.
+        for (const QWidget* window : QApplication::topLevelWidgets()) {
+            for (const QLabel* label : window->findChildren<QLabel*>()) {
+                if (!label->inherits("QTipLabel"))
+                    QCOMPARE(seenText(*label), label->text());
+            }
+        }
+    }
+};
+
+QTEST_MAIN(ShownAsPlainTextTest)
+#include "tst_shown_as_plain_text.moc"
