@@ -214,6 +214,10 @@ QString likelyMeant(QStringView name)
     qsizetype bestEdits = MostEdits + 1;
     qsizetype bestStart = -1;
     const auto consider = [&](QStringView candidate, const QString& shown) {
+        // Lengths further apart than the edits allowed cannot be within them; a piece of megabytes
+        // is never measured against the short names.
+        if (std::abs(name.size() - candidate.size()) > MostEdits)
+            return;
         const qsizetype edits = editDistance(name, candidate);
         const qsizetype start = commonStart(name, candidate);
         if (edits <= MostEdits && (edits < bestEdits || (edits == bestEdits && start > bestStart))) {
