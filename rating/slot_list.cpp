@@ -244,10 +244,10 @@ RankedLineStart::RankedLineStart(int rating, bool overweight)
 
 QString rankedLineText(int rating, bool overweight, QStringView record)
 {
-    const QStringView start = RankedLineStart(rating, overweight).text();
+    const RankedLineStart start(rating, overweight);
     QString line;
-    line.reserve(start.size() + record.size());
-    line.append(start).append(record);
+    line.reserve(start.text().size() + record.size());
+    line.append(start.text()).append(record);
     return line;
 }
 
