@@ -15,14 +15,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// --help and --version are answered before the window's application is made, so they need no display.
-void answerInformationOptions(int argc, char* argv[], QCommandLineParser& options)
+QStringList nativeArguments(int argc, char* argv[])
 {
     QStringList arguments;
     for (int index = 0; index < argc; ++index)
         arguments.append(mv::nameFromNative(argv[index]));
+    return arguments;
+}
+
+// --help and --version are answered before the window's application is made, so they need no display.
+void answerInformationOptions(int argc, char* argv[], QCommandLineParser& options)
+{
     // A Qt option such as -platform fails this parse; the window's application takes it out and parses again.
-    if (!options.parse(arguments) || !(options.isSet(u"help"_s) || options.isSet(u"version"_s)))
+    if (!options.parse(nativeArguments(argc, argv)) || !(options.isSet(u"help"_s) || options.isSet(u"version"_s)))
         return;
     const QCoreApplication information(argc, argv);
     options.process(information);
@@ -48,12 +53,14 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral(MVCALC_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/" MVCALC_APP_ID ".svg")));
-    options.process(app);
+    // What the application left of the arguments, by their bytes: not app.arguments(), so that a folder
+    // name that is not UTF-8 is still found.
+    options.process(nativeArguments(argc, argv));
 
     mv::QtMessageBoxes boxes;
     try {
         const mv::AppFolderLocation location =
-            mv::locateAppFolder(options.value(dataOption), QCoreApplication::applicationDirPath());
+            mv::locateAppFolder(options.value(dataOption), mv::runningProgramFolder());
         const std::unique_ptr<mv::Program> program = mv::startUp(location.folder, boxes, location.problems);
         return app.exec();
     } catch (const std::bad_alloc&) {

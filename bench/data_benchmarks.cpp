@@ -10,6 +10,7 @@
 #include "core/vocabulary.h"
 #include "rating/rating.h"
 #include "rating/report.h"
+#include "core/worn_set.h"
 #include "rating/slot_list.h"
 
 #include <benchmark/benchmark.h>
@@ -115,6 +116,21 @@ void reportOverFolder(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0) * FileSlotCount);
 }
 BENCHMARK(reportOverFolder)->Name("report/15 files of")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same with every place of the Warrior's worn set taken, as the window builds it.
+void reportWithWornSet(benchmark::State& state)
+{
+    const QString folder = bench::dataFolder(state.range(0));
+    const WornSet worn = need(readWornSet(wornSetPath(folder, warrior())), state);
+    for (auto _ : state) {
+        const Report report =
+            need(buildReport(itemDataFolder(folder), warrior(), human(), 0, designTimeFormulas(), &worn), state);
+        benchmark::DoNotOptimize(report.lines.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * FileSlotCount);
+}
+BENCHMARK(reportWithWornSet)->Name("report/15 files, full worn set, of")->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 // Saving an edited item: merge it into a 100,000-line slot file and replace the file atomically.
 void saveIntoSlotFile(benchmark::State& state)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that two builds of mvcalc-cli print the same bytes: every class ranked with and without the
-# effect bonus, the check, explanations (text and JSON) and reports, on generated files (UTF-8, Latin-1,
-# UTF-16, UTF-32, damaged, mixed line ends, some of 60 MB) and on the shipped and test files.
+# effect bonus, the check, explanations (text and JSON), reports and the worn-set commands, on generated
+# files (UTF-8, Latin-1, UTF-16, UTF-32, damaged, mixed line ends, some of 60 MB) and on the shipped and
+# test files.
 # Usage: bench/same_output.sh OLD_MVCALC_CLI NEW_MVCALC_CLI [MVCALC_GEN]
 set -euo pipefail
 old=$1 new=$2
@@ -91,5 +92,43 @@ for data in "$work/utf8" "$work/latin1"; do
         compare report --class "$class" --race "$race" --count "$count" --data "$data"
     done
 done
+# The worn set: each build changes a copy of its own, by the same commands; their outputs name the
+# folder, which is shown as DATA.
+cp -r "$work/utf8" "$work/worn-old"
+cp -r "$work/utf8" "$work/worn-new"
+compare_worn() {
+    local old_status=0 new_status=0
+    "$old" "$@" --data "$work/worn-old" >"$work/old.out" 2>"$work/old.err" || old_status=$?
+    "$new" "$@" --data "$work/worn-new" >"$work/new.out" 2>"$work/new.err" || new_status=$?
+    sed -i "s|$work/worn-old|DATA|g" "$work/old.out" "$work/old.err"
+    sed -i "s|$work/worn-new|DATA|g" "$work/new.out" "$work/new.err"
+    runs=$((runs + 1))
+    if [ $old_status != $new_status ] || ! cmp -s "$work/old.out" "$work/new.out" \
+            || ! cmp -s "$work/old.err" "$work/new.err"; then
+        differ=$((differ + 1))
+        echo "differs: mvcalc-cli $*"
+    fi
+}
+name_of() { sed -n "${2}p" "$work/utf8/itemdata/$1.txt" | cut -d';' -f1; }
+for class in Warrior Mage Cleric; do
+    compare_worn wear --class "$class" --slot Ear --item "$(name_of ear 1)"
+    compare_worn wear --class "$class" --slot Ear --item "$(name_of ear 2)"
+    compare_worn wear --class "$class" --slot Ring --item "$(name_of ring 3)"
+    compare_worn wear --class "$class" --slot Neck --item "$(name_of neck 4)"
+    compare_worn wear --class "$class" --slot Neck --item "$(name_of neck 5)" --replace "$(name_of neck 4)"
+    compare_worn wear --class "$class" --slot Head --item "no such item"
+    compare_worn take-off --class "$class" --slot Ear --item "$(name_of ear 2)"
+    for json in "" --json; do
+        compare_worn worn --class "$class" $json
+        compare_worn upgrades --class "$class" --race Human --count 3 $json
+        compare_worn upgrades --class "$class" --slot Ear --no-effect $json
+        compare_worn compare --class "$class" --slot Ear --item "$(name_of ear 1)" --item "$(name_of ear 6)" $json
+    done
+done
+if ! diff -r "$work/worn-old/worn" "$work/worn-new/worn" >/dev/null; then
+    differ=$((differ + 1))
+    echo "differs: the worn sets written"
+fi
+
 echo "$runs runs, $differ differ"
 [ $differ = 0 ]

@@ -3,9 +3,11 @@
 #include "core/app_folder.h"
 #include "core/formula_set.h"
 #include "core/item_draft.h"
+#include "core/record_view.h"
 #include "core/slot_file.h"
 #include "core/text_file.h"
 #include "core/vocabulary.h"
+#include "core/worn_set.h"
 
 #include <QDir>
 
@@ -164,6 +166,31 @@ Status writeDataFolder(const QString& folder, qsizetype countPerSlot, const Gene
         if (Status written = writeSlotFile(slotFilePath(folder, slot), countPerSlot, slotOptions))
             return written;
     }
+    return writeFullWornSet(folder, *vocabulary::classByName(u"Warrior"));
+}
+
+Status writeFullWornSet(const QString& folder, const CharacterClass& characterClass)
+{
+    const QString path = wornSetPath(folder, characterClass);
+    const Result<WornChangeOutcome> written = changeWornSet(path, [&folder](WornSet& worn) -> std::optional<QString> {
+        for (int slot = 0; slot < FileSlotCount; ++slot) {
+            const Result<TextLines> file = readTextFile(slotFilePath(folder, slot));
+            if (!file)
+                return file.error().message();
+            // The last lines: finding their records reads the whole file.
+            for (qsizetype line = file.value().count() - 1; line >= 0 && worn.inSlot(slot).size() < wornPlaces(slot);
+                 --line) {
+                const QString name = recordName(file.value().line(line)).toString();
+                if (!worn.inSlot(slot).contains(name))
+                    worn.items[size_t(slot)].append(name);
+            }
+        }
+        return std::nullopt;
+    });
+    if (!written)
+        return written.error();
+    if (written.value().refusal)
+        return FileError::of(path, *written.value().refusal);
     return std::nullopt;
 }
 

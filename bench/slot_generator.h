@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/file_error.h"
+#include "core/vocabulary.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,8 +22,11 @@ QStringList generateRecords(qsizetype count, const GeneratorOptions& options);
 // One slot file of `count` records, each line ended by CR LF.
 Status writeSlotFile(const QString& path, qsizetype count, const GeneratorOptions& options);
 
-// A whole application folder: formula/standard.for and itemdata/ with the 15 slot files of
-// `countPerSlot` records each, every slot from its own seed.
+// A whole application folder: formula/standard.for, itemdata/ with the 15 slot files of
+// `countPerSlot` records each, every slot from its own seed, and the Warrior's full worn set.
 Status writeDataFolder(const QString& folder, qsizetype countPerSlot, const GeneratorOptions& options);
+
+// Every place of every slot worn, by the items of the slot files' last lines.
+Status writeFullWornSet(const QString& folder, const CharacterClass& characterClass);
 
 } // namespace mv::bench

@@ -33,6 +33,11 @@ public:
         return false;
     }
     void notify(const QString& text, const QString&, Icon) override { m_faults.append(text); }
+    int choose(const QString&, const QString&, const QStringList&) override
+    {
+        ++m_questions;
+        return -1;
+    }
     const QStringList& faults() const { return m_faults; }
     int questions() const { return m_questions; }
 

@@ -9,30 +9,37 @@ using namespace Qt::StringLiterals;
 namespace mv::cli {
 namespace {
 
-enum class Option { Class, Race, Count, Slot, File, Item, Line, NoEffect, Json, Data, Formulas };
+const QString CommandList = u"rank, report, explain, check, wear, take-off, worn, upgrades or compare"_s;
+
+enum class Option { Class, Race, Count, Slot, File, Item, Line, NoEffect, Json, Data, Formulas, Replace };
 
 // The commands an option belongs to, one bit each.
-enum CommandBit : unsigned { Rank = 1, Report = 2, Explain = 4, Check = 8 };
+enum CommandBit : unsigned {
+    Rank = 1, Report = 2, Explain = 4, Check = 8, Wear = 16, TakeOff = 32, Worn = 64, Upgrades = 128, Compare = 256
+};
+constexpr unsigned Rating = Rank | Report | Explain | Wear | TakeOff | Worn | Upgrades | Compare;
 
 struct OptionRule {
     Option option;
     QLatin1StringView name;
     bool takesValue;
     unsigned commands;
+    unsigned twiceFor = 0;   // the commands that take it twice
 };
 
-constexpr std::array<OptionRule, 11> optionTable{{
-    {Option::Class, QLatin1StringView("--class"), true, Rank | Report | Explain},
-    {Option::Race, QLatin1StringView("--race"), true, Report},
-    {Option::Count, QLatin1StringView("--count"), true, Report},
-    {Option::Slot, QLatin1StringView("--slot"), true, Rank | Explain | Check},
+constexpr std::array<OptionRule, 12> optionTable{{
+    {Option::Class, QLatin1StringView("--class"), true, Rating},
+    {Option::Race, QLatin1StringView("--race"), true, Report | Upgrades},
+    {Option::Count, QLatin1StringView("--count"), true, Report | Upgrades},
+    {Option::Slot, QLatin1StringView("--slot"), true, Rank | Explain | Check | Wear | TakeOff | Upgrades | Compare},
     {Option::File, QLatin1StringView("--file"), true, Rank | Explain | Check},
-    {Option::Item, QLatin1StringView("--item"), true, Explain},
+    {Option::Item, QLatin1StringView("--item"), true, Explain | Wear | TakeOff | Compare, Compare},
     {Option::Line, QLatin1StringView("--line"), true, Explain},
-    {Option::NoEffect, QLatin1StringView("--no-effect"), false, Rank | Explain},
-    {Option::Json, QLatin1StringView("--json"), false, Explain},
-    {Option::Data, QLatin1StringView("--data"), true, Rank | Report | Explain | Check},
-    {Option::Formulas, QLatin1StringView("--formulas"), true, Rank | Report | Explain},
+    {Option::NoEffect, QLatin1StringView("--no-effect"), false, Rank | Explain | Upgrades | Compare},
+    {Option::Json, QLatin1StringView("--json"), false, Explain | Worn | Upgrades | Compare},
+    {Option::Data, QLatin1StringView("--data"), true, Rating | Check},
+    {Option::Formulas, QLatin1StringView("--formulas"), true, Rating},
+    {Option::Replace, QLatin1StringView("--replace"), true, Wear},
 }};
 
 struct CommandName {
@@ -41,11 +48,16 @@ struct CommandName {
     unsigned bit;
 };
 
-constexpr std::array<CommandName, 4> commandTable{{
+constexpr std::array<CommandName, 9> commandTable{{
     {Arguments::Command::Rank, QLatin1StringView("rank"), Rank},
     {Arguments::Command::Report, QLatin1StringView("report"), Report},
     {Arguments::Command::Explain, QLatin1StringView("explain"), Explain},
     {Arguments::Command::Check, QLatin1StringView("check"), Check},
+    {Arguments::Command::Wear, QLatin1StringView("wear"), Wear},
+    {Arguments::Command::TakeOff, QLatin1StringView("take-off"), TakeOff},
+    {Arguments::Command::Worn, QLatin1StringView("worn"), Worn},
+    {Arguments::Command::Upgrades, QLatin1StringView("upgrades"), Upgrades},
+    {Arguments::Command::Compare, QLatin1StringView("compare"), Compare},
 }};
 
 const CommandName& commandEntry(Arguments::Command command)
@@ -73,15 +85,21 @@ bool allowedFor(const OptionRule& rule, Arguments::Command command)
     return (rule.commands & commandEntry(command).bit) != 0;
 }
 
-// The value of each option given; a switch holds the empty text.
+int timesAllowed(const OptionRule& rule, Arguments::Command command)
+{
+    return (rule.twiceFor & commandEntry(command).bit) != 0 ? 2 : 1;
+}
+
+// The values of each option given, in their order; a switch holds the empty text.
 class OptionValues {
 public:
-    bool contains(Option option) const { return m_values[size_t(option)].has_value(); }
-    QString value(Option option) const { return m_values[size_t(option)].value_or(QString()); }
-    void insert(Option option, const QString& value) { m_values[size_t(option)] = value; }
+    bool contains(Option option) const { return !m_values[size_t(option)].isEmpty(); }
+    QString value(Option option) const { return m_values[size_t(option)].value(0); }
+    const QStringList& values(Option option) const { return m_values[size_t(option)]; }
+    void insert(Option option, const QString& value) { m_values[size_t(option)].append(value); }
 
 private:
-    std::array<std::optional<QString>, optionTable.size()> m_values;
+    std::array<QStringList, optionTable.size()> m_values;
 };
 
 // Splits "--name value", "--name=value" and bare switches into one value per option.
@@ -97,8 +115,10 @@ std::variant<OptionValues, UsageError> collectOptions(const QStringList& argumen
         const OptionRule* rule = optionByName(name);
         if (!rule || !allowedFor(*rule, command))
             return UsageError{u"unknown option %1 for %2"_s.arg(name, commandName(command))};
-        if (values.contains(rule->option))
-            return UsageError{u"%1 is given more than once"_s.arg(rule->name)};
+        if (values.values(rule->option).size() >= timesAllowed(*rule, command))
+            return UsageError{timesAllowed(*rule, command) == 1
+                                  ? u"%1 is given more than once"_s.arg(rule->name)
+                                  : u"%1 is given more than twice"_s.arg(rule->name)};
 
         QString value;
         if (!rule->takesValue) {
@@ -129,8 +149,7 @@ std::optional<UsageError> checkSlotOrFile(const OptionValues& values, Arguments&
         const QString caption = values.value(Option::Slot);
         result.slot = vocabulary::fileSlotByCaption(caption);
         if (!result.slot)
-            return UsageError{u"unknown slot \"%1\" (Ear, Neck, Face, Head, Ring, Wrist, Arms, Hand, "
-                                             "Back, Chest, Legs, Feet, Shoulder, Waist or Shield)"_s.arg(caption)};
+            return UsageError{u"unknown slot \"%1\" (%2)"_s.arg(caption, vocabulary::fileSlotCaptions())};
     } else {
         result.slotFile = values.value(Option::File);
     }
@@ -165,20 +184,82 @@ std::optional<UsageError> checkExplain(const OptionValues& values, Arguments& re
     return std::nullopt;
 }
 
+std::optional<UsageError> checkRace(const OptionValues& values, Arguments& result)
+{
+    const QString raceName = values.value(Option::Race);
+    result.race = vocabulary::raceByName(raceName);
+    if (!result.race)
+        return UsageError{u"unknown race \"%1\" (a race name as in the race table, such as \"Dark Elf\")"_s
+                              .arg(raceName)};
+    return std::nullopt;
+}
+
 std::optional<UsageError> checkReport(const OptionValues& values, Arguments& result)
 {
     if (!values.contains(Option::Race))
         return UsageError{u"report needs --race"_s};
     if (!values.contains(Option::Count))
         return UsageError{u"report needs --count"_s};
-    const QString raceName = values.value(Option::Race);
-    result.race = vocabulary::raceByName(raceName);
-    if (!result.race)
-        return UsageError{u"unknown race \"%1\" (a race name as in the race table, such as \"Dark Elf\")"_s
-                              .arg(raceName)};
+    if (std::optional<UsageError> error = checkRace(values, result))
+        return error;
     result.count = values.value(Option::Count);
     if (!vocabulary::countChoices().contains(result.count))
         return UsageError{u"--count must be 1 to 10 or All, not \"%1\""_s.arg(result.count)};
+    return std::nullopt;
+}
+
+// --slot naming one of the slots that have a file.
+std::optional<UsageError> checkSlot(const OptionValues& values, Arguments& result, bool required)
+{
+    if (required && !values.contains(Option::Slot))
+        return UsageError{u"%1 needs --slot"_s.arg(commandName(result.command))};
+    return values.contains(Option::Slot) ? checkSlotOrFile(values, result, false) : std::nullopt;
+}
+
+// wear and take-off: the slot and the item; wear may name the worn item it replaces.
+std::optional<UsageError> checkWornChange(const OptionValues& values, Arguments& result)
+{
+    if (std::optional<UsageError> error = checkSlot(values, result, true))
+        return error;
+    if (!values.contains(Option::Item))
+        return UsageError{u"%1 needs --item"_s.arg(commandName(result.command))};
+    result.itemName = values.value(Option::Item);
+    if (values.contains(Option::Replace))
+        result.replace = values.value(Option::Replace);
+    return std::nullopt;
+}
+
+std::optional<UsageError> checkUpgrades(const OptionValues& values, Arguments& result)
+{
+    if (std::optional<UsageError> error = checkSlot(values, result, false))
+        return error;
+    if (values.contains(Option::Race)) {
+        if (std::optional<UsageError> error = checkRace(values, result))
+            return error;
+    }
+    if (values.contains(Option::Count)) {
+        const QString text = values.value(Option::Count);
+        bool ok = false;
+        result.upgradeCount = text.toInt(&ok);
+        if (!ok || result.upgradeCount < 1 || text != QString::number(result.upgradeCount))
+            return UsageError{u"--count must be a whole number from 1 on, not \"%1\""_s.arg(text)};
+    }
+    result.withEffectBonus = !values.contains(Option::NoEffect);
+    result.json = values.contains(Option::Json);
+    return std::nullopt;
+}
+
+std::optional<UsageError> checkCompare(const OptionValues& values, Arguments& result)
+{
+    if (std::optional<UsageError> error = checkSlot(values, result, true))
+        return error;
+    const QStringList& items = values.values(Option::Item);
+    if (items.size() != 2)
+        return UsageError{u"compare needs --item twice, once for each item"_s};
+    result.itemName = items[0];
+    result.secondItem = items[1];
+    result.withEffectBonus = !values.contains(Option::NoEffect);
+    result.json = values.contains(Option::Json);
     return std::nullopt;
 }
 
@@ -191,6 +272,14 @@ QString usageText()
         "       mvcalc-cli explain --class CLASS (--slot SLOT | --file PATH) (--item NAME | --line N) [--no-effect]\n"
         "                          [--json] [--data DIR] [--formulas FILE]\n"
         "       mvcalc-cli check [--data DIR] [--slot SLOT | --file PATH]\n"
+        "       mvcalc-cli wear --class CLASS --slot SLOT --item NAME [--replace NAME] [--data DIR] [--formulas FILE]\n"
+        "       mvcalc-cli take-off --class CLASS --slot SLOT --item NAME [--data DIR] [--formulas FILE]\n"
+        "       mvcalc-cli worn --class CLASS [--json] [--data DIR] [--formulas FILE]\n"
+        "       mvcalc-cli upgrades --class CLASS [--race RACE] [--slot SLOT] [--count N] [--no-effect] [--json]\n"
+        "                           [--data DIR] [--formulas FILE]\n"
+        "       mvcalc-cli compare --class CLASS --slot SLOT --item A --item B [--no-effect] [--json]\n"
+        "                          [--data DIR] [--formulas FILE]\n"
+        "SLOT is one of "_s + vocabulary::fileSlotCaptions() + u" (in any case)\n"
         "\n"
         "rank      the usable items of a slot file, best first (with effect bonus unless --no-effect)\n"
         "report    the best items of every slot file for a class and race\n"
@@ -198,9 +287,17 @@ QString usageText()
         "          from 1, --item takes every line of that exact item name; --json writes one object a line\n"
         "check     every piece of the slot files that no rule reads, or reads differently than it looks,\n"
         "          as FILE:LINE: PIECE: REASON, then a summary; all of itemdata/ without --slot or --file\n"
+        "wear      puts an item of the slot file on, in the class's worn set (worn/CLASS.txt); Ear, Ring and\n"
+        "          Wrist hold two: when both are taken, --replace names the one it takes the place of\n"
+        "take-off  takes a worn item off, one missing from the slot file too\n"
+        "worn      each slot's worn items with their ratings (with effect bonus); missing ones marked\n"
+        "upgrades  per slot, the usable items that rate higher than the slot's weakest worn item (an empty\n"
+        "          place rates 0), best first, each with its gain; at most --count a slot; with --race only\n"
+        "          what the race may use; a slot where nothing is worn has none\n"
+        "compare   the breakdowns of two items of a slot side by side, term by term, with the differences\n"
         "\n"
-        "exit status: 0 done (check: no findings), 1 a file cannot be read or an item is not there\n"
-        "(check: findings), 2 bad arguments\n"_s;
+        "exit status: 0 done (check: no findings), 1 a file cannot be read or written, an item is not there\n"
+        "(check: findings; wear, take-off: the change cannot be made), 2 bad arguments\n"_s;
 }
 
 QString helpText()
@@ -218,7 +315,7 @@ QString helpText()
 ParsedArguments parseArguments(const QStringList& arguments)
 {
     if (arguments.isEmpty())
-        return UsageError{u"no command given (rank, report, explain or check)"_s};
+        return UsageError{u"no command given (%1)"_s.arg(CommandList)};
     const QString& commandText = arguments.first();
     if (commandText == u"--help"_s || commandText == u"-h"_s)
         return HelpRequest{};
@@ -228,7 +325,7 @@ ParsedArguments parseArguments(const QStringList& arguments)
                                       [&commandText](const CommandName& entry) { return entry.name == commandText; });
     if (command == commandTable.end())
         return UsageError{
-            u"unknown command \"%1\" (rank, report, explain or check)"_s.arg(commandText)};
+            u"unknown command \"%1\" (%2)"_s.arg(commandText, CommandList)};
     result.command = command->command;
 
     auto collected = collectOptions(arguments, result.command);
@@ -260,6 +357,19 @@ ParsedArguments parseArguments(const QStringList& arguments)
         break;
     case Arguments::Command::Check:
         error = checkSlotOrFile(values, result, false);
+        break;
+    case Arguments::Command::Wear:
+    case Arguments::Command::TakeOff:
+        error = checkWornChange(values, result);
+        break;
+    case Arguments::Command::Worn:
+        result.json = values.contains(Option::Json);
+        break;
+    case Arguments::Command::Upgrades:
+        error = checkUpgrades(values, result);
+        break;
+    case Arguments::Command::Compare:
+        error = checkCompare(values, result);
         break;
     }
     if (error)

@@ -3,6 +3,7 @@
 #include "cli/check_command.h"
 #include "cli/explain_command.h"
 #include "cli/output.h"
+#include "cli/worn_commands.h"
 
 #include "core/app_folder.h"
 #include "core/app_folder_location.h"
@@ -82,6 +83,15 @@ int runCommand(const Arguments& arguments, const QString& programFolder, QIODevi
         return report(arguments, appFolder, formulas.value(), out, err);
     case Arguments::Command::Explain:
         return explainRecords(arguments, appFolder, formulas.value(), out, err);
+    case Arguments::Command::Wear:
+    case Arguments::Command::TakeOff:
+        return changeWorn(arguments, appFolder, out, err);
+    case Arguments::Command::Worn:
+        return listWorn(arguments, appFolder, formulas.value(), out, err);
+    case Arguments::Command::Upgrades:
+        return listUpgrades(arguments, appFolder, formulas.value(), out, err);
+    case Arguments::Command::Compare:
+        return compareItems(arguments, appFolder, formulas.value(), out, err);
     case Arguments::Command::Rank:
     case Arguments::Command::Check:
         break;

@@ -127,7 +127,7 @@ int explainRecords(const Arguments& arguments, const QString& appFolder, const F
             writeLine(out, {}, Encoding::Utf8);
         first = false;
         for (const QString& text : asText(path, explained))
-            writeLine(out, text, Encoding::Utf8);
+            writeLine(out, text, lines.encoding());   // a Latin-1 record as its bytes, as rank prints it
     }
     return ExitOk;
 }

@@ -44,8 +44,7 @@ int main(int argc, char* argv[])
 
     int status = mv::cli::ExitFileError;
     try {
-        status = mv::cli::runCommand(std::get<mv::cli::Arguments>(parsed), QCoreApplication::applicationDirPath(),
-                                     out, err);
+        status = mv::cli::runCommand(std::get<mv::cli::Arguments>(parsed), mv::runningProgramFolder(), out, err);
     } catch (const std::bad_alloc&) {
         err.write("mvcalc-cli: there is not enough memory to go on\n");
         return mv::cli::ExitFileError;

@@ -1,6 +1,7 @@
 #include "core/app_folder_location.h"
 
 #include "core/app_folder.h"
+#include "core/native_files.h"
 #include "core/saved_file.h"
 
 #include <QDir>
@@ -21,8 +22,8 @@ namespace {
 QString createFolder(const QString& folder)
 {
     std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
-    if (error && !QFileInfo(folder).isDir())
+    std::filesystem::create_directories(nameToNative(folder).toStdString(), error);
+    if (error && !isFolder(folder))
         return QString::fromLocal8Bit(error.message());
     return {};
 }
@@ -47,12 +48,19 @@ QString shippedDataFolder(const QString& programFolder)
 
 QString userDataFolder()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(u"mvcalc"_s);
+    // By the variables' own bytes, so that a folder whose name is not UTF-8 is the very one named; a
+    // relative XDG_DATA_HOME is ignored, as the XDG rules say.
+    const QString dataHome = pathFromEnvironment("XDG_DATA_HOME");
+    const QString home = pathFromEnvironment("HOME");
+    const QString base = dataHome.startsWith(u'/') ? dataHome
+                         : home.isEmpty()          ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                                   : home + u"/.local/share"_s;
+    return QDir(base).filePath(u"mvcalc"_s);
 }
 
 QStringList copyMissingFiles(const QString& shippedFolder, const QString& folder)
 {
-    if (!QFileInfo(shippedFolder).isDir())
+    if (!isFolder(shippedFolder))
         return {u"The shipped data folder %1 is missing, so %2 cannot be filled."_s.arg(shippedFolder, folder)};
     QStringList problems;
     QStringList blockedFolders;   // told once, not for every file that would go there
@@ -62,7 +70,7 @@ QStringList copyMissingFiles(const QString& shippedFolder, const QString& folder
         const QString from = files.next();
         const QString to = QDir(folder).filePath(shipped.relativeFilePath(from));
         const QString parent = QFileInfo(to).path();
-        if (QFileInfo::exists(to) || blockedFolders.contains(parent))
+        if (nameExists(to) || blockedFolders.contains(parent))
             continue;
         if (const QString reason = createFolder(parent); !reason.isEmpty()) {
             blockedFolders << parent;
@@ -77,11 +85,13 @@ QStringList copyMissingFiles(const QString& shippedFolder, const QString& folder
 AppFolderLocation locateAppFolder(const QString& namedFolder, const QString& programFolder)
 {
     if (!namedFolder.isEmpty()) {
-        if (!QFileInfo(namedFolder).isDir())
-            return {namedFolder, {u"The data folder %1 does not exist."_s.arg(namedFolder)}};
-        return {namedFolder, {}};
+        if (isFolder(namedFolder))
+            return {namedFolder, {}};
+        if (nameExists(namedFolder))
+            return {namedFolder, {u"The data folder %1 is not a folder."_s.arg(namedFolder)}};
+        return {namedFolder, {u"The data folder %1 does not exist."_s.arg(namedFolder)}};
     }
-    if (QFileInfo(itemDataFolder(programFolder)).isDir())
+    if (isFolder(itemDataFolder(programFolder)))
         return {programFolder, {}};
 
     const QString folder = userDataFolder();

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <new>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -46,5 +47,19 @@ public:
 private:
     std::variant<T, FileError> m_state;
 };
+
+// What `work` gives, or, when it runs out of memory (a file too large for what is left), the file error
+// "<path>: there is not enough memory to <doing>": a command run through it fails like any other, and
+// the program goes on with everything it held before.
+template <typename Work>
+auto unlessOutOfMemory(const QString& path, const QString& doing, Work&& work) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        // The unwinding gave back what the command held, so there is memory again for the message.
+        return FileError::of(path, QStringLiteral("there is not enough memory to ") + doing);
+    }
+}
 
 } // namespace mv

@@ -2,6 +2,7 @@
 
 #include "core/text_rules.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <dirent.h>
@@ -9,8 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -80,6 +83,48 @@ QByteArray nameToNative(QStringView name)
     return bytes;
 }
 
+namespace {
+
+std::optional<struct stat> statusOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(nameToNative(path).constData(), &status) != 0)
+        return std::nullopt;
+    return status;
+}
+
+} // namespace
+
+bool isFolder(const QString& path)
+{
+    const std::optional<struct stat> status = statusOf(path);
+    return status && S_ISDIR(status->st_mode);
+}
+
+bool nameExists(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(nameToNative(path).constData(), &status) == 0;
+}
+
+bool markedReadOnly(const QString& path)
+{
+    const std::optional<struct stat> status = statusOf(path);
+    return status && (status->st_mode & S_IWUSR) == 0;
+}
+
+QString pathFromEnvironment(const char* name) { return nameFromNative(qgetenv(name)); }
+
+QString runningProgramFolder()
+{
+    QByteArray program(4096, Qt::Uninitialized);
+    const ssize_t length = ::readlink("/proc/self/exe", program.data(), size_t(program.size()));
+    if (length <= 0 || length >= program.size())
+        return QCoreApplication::applicationDirPath();
+    program.truncate(qsizetype(length));
+    return nameFromNative(program.first(std::max<qsizetype>(1, program.lastIndexOf('/'))));
+}
+
 std::optional<QString> openRegularFile(QFile& file, const QString& path)
 {
     // Not QFile::open(path): that waits on a pipe until something writes to it, and cannot name a file
@@ -104,18 +149,37 @@ std::optional<QString> openRegularFile(QFile& file, const QString& path)
     return std::nullopt;
 }
 
-std::optional<QStringList> regularFileNames(const QString& folder)
+namespace {
+
+// The names in a folder whose status (links followed; nullopt for a dangling link) passes the test.
+template <typename Test>
+std::optional<QStringList> namesWhere(const QString& folder, Test test)
 {
     const std::unique_ptr<DIR, FolderCloser> listing(::opendir(nameToNative(folder).constData()));
     if (!listing)
         return std::nullopt;
     QStringList names;
     while (const dirent* entry = ::readdir(listing.get())) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
         struct stat status {};
-        if (::fstatat(::dirfd(listing.get()), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode))
+        const bool found = ::fstatat(::dirfd(listing.get()), entry->d_name, &status, 0) == 0;
+        if (test(found ? std::optional<mode_t>(status.st_mode) : std::nullopt))
             names.append(nameFromNative(entry->d_name));
     }
     return names;
+}
+
+} // namespace
+
+std::optional<QStringList> regularFileNames(const QString& folder)
+{
+    return namesWhere(folder, [](std::optional<mode_t> mode) { return mode && S_ISREG(*mode); });
+}
+
+std::optional<QStringList> namesOtherThanFolders(const QString& folder)
+{
+    return namesWhere(folder, [](std::optional<mode_t> mode) { return !mode || !S_ISDIR(*mode); });
 }
 
 std::optional<QString> resolvedFilePath(const QString& path, QString& reason)
@@ -150,6 +214,19 @@ std::optional<QString> resolvedFilePath(const QString& path, QString& reason)
     }
     reason = qt_error_string(ELOOP);
     return std::nullopt;
+}
+
+QStringList visibleFileNamesEndingIn(const QString& folder, QStringView suffix)
+{
+    QStringList names = regularFileNames(folder).value_or(QStringList());
+    names.removeIf([suffix](const QString& name) {
+        return name.startsWith(u'.') || !name.endsWith(suffix, Qt::CaseInsensitive);
+    });
+    std::sort(names.begin(), names.end(), [](const QString& left, const QString& right) {
+        const int folded = text::compareIgnoringCase(left, right);
+        return folded != 0 ? folded < 0 : text::compareExact(left, right) < 0;
+    });
+    return names;
 }
 
 QString pathIgnoringCase(const QString& folder, const QString& fileName)

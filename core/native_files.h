@@ -17,6 +17,21 @@ namespace mv {
 QString nameFromNative(QByteArrayView bytes);
 QByteArray nameToNative(QStringView name);
 
+// What a path names, links followed, asked by the bytes of its name.
+bool isFolder(const QString& path);
+// Whether the path names anything at all: a dangling link counts.
+bool nameExists(const QString& path);
+// Whether the path names a file (links followed) whose owner's write permission bit is clear: read-only
+// for root too, unlike what access() says.
+bool markedReadOnly(const QString& path);
+
+// The value of an environment variable that names a path, as its bytes name it.
+QString pathFromEnvironment(const char* name);
+
+// The folder of the running program file, by the bytes of its name; QCoreApplication's guess where
+// the system does not tell.
+QString runningProgramFolder();
+
 // Opens a regular file (links followed) for reading, by the bytes of its name: nullopt when it is open,
 // else the reason it is not. A device, a pipe or a folder is refused; a pipe is never waited on.
 std::optional<QString> openRegularFile(QFile& file, const QString& path);
@@ -24,6 +39,14 @@ std::optional<QString> openRegularFile(QFile& file, const QString& path);
 // The names of the regular files in a folder (links followed; hidden ones too), in no order;
 // nullopt when the folder cannot be listed.
 std::optional<QStringList> regularFileNames(const QString& folder);
+
+// The names in a folder of everything but folders (links followed; a dangling link counts, hidden
+// names too), in no order; nullopt when the folder cannot be listed.
+std::optional<QStringList> namesOtherThanFolders(const QString& folder);
+
+// The regular files of a folder whose names end in suffix (letter case ignored), hidden ones left
+// out, in ascending order with letter case ignored; none when the folder cannot be listed.
+QStringList visibleFileNamesEndingIn(const QString& folder, QStringView suffix);
 
 // The path of the regular file in the folder named fileName, letter case ignored when no file holds
 // the name exactly; folder/fileName when none holds it at all.

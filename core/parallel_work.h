@@ -11,7 +11,8 @@ namespace mv {
 qsizetype partsFor(qsizetype items, qsizetype itemsPerPart);
 
 // Runs work(part) for each part from 0 to parts - 1, each on a thread of its own (part 0 on the
-// caller's), and returns when all have ended.
+// caller's; the parts whose thread cannot be started too), and returns when all have ended. What a
+// part throws is thrown here, after all have ended.
 void runParts(qsizetype parts, const std::function<void(qsizetype part)>& work);
 
 } // namespace mv

@@ -4,7 +4,6 @@
 #include "core/saved_file.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -37,9 +36,17 @@ constexpr Mark Marks[] = {
 };
 constexpr qsizetype LongestMark = 4;
 
+// The encoding whose mark a file in this encoding starts with: UTF-8 for one without a mark.
+Encoding byteOrderMarkEncoding(Encoding encoding)
+{
+    if (encoding == Encoding::Latin1)
+        return Encoding::Utf8;
+    return encoding == Encoding::Latin1WithMark ? Encoding::Utf8WithMark : encoding;
+}
+
 QByteArrayView byteOrderMark(Encoding encoding)
 {
-    const Encoding marked = encoding == Encoding::Latin1WithMark ? Encoding::Utf8WithMark : encoding;
+    const Encoding marked = byteOrderMarkEncoding(encoding);
     for (const Mark& mark : Marks) {
         if (mark.encoding == marked)
             return mark.bytes;
@@ -364,6 +371,19 @@ QString firstNonLatin1(QStringView text)
     return text.sliced(at, pair ? 2 : 1).toString();
 }
 
+// Where the text holds a surrogate without its other half, which no UTF-16 or UTF-32 file can hold
+// and still decode.
+std::optional<qsizetype> loneSurrogateAt(QStringView text)
+{
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+            ++at;
+        else if (text[at].isSurrogate())
+            return at;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Result<TextLines> TextLines::fromBytes(const QByteArray& bytes, const QString& path)
@@ -408,6 +428,8 @@ std::optional<QByteArray> encode(QStringView text, Encoding encoding)
             return std::nullopt;
         return text.toLatin1();
     }
+    if (isWide(encoding) && loneSurrogateAt(text))
+        return std::nullopt;
     QStringEncoder encoder(converterEncoding(encoding), QStringEncoder::Flag::Stateless);
     return QByteArray(encoder.encode(text));
 }
@@ -442,17 +464,11 @@ Result<TextLines> readTextFile(const QString& path, qsizetype lineLimit)
     }
 }
 
-bool fileIsMissing(const QString& path)
-{
-    const QFileInfo info(path);
-    return !info.exists() && !info.isSymLink();
-}
+bool fileIsMissing(const QString& path) { return !nameExists(path); }
 
 Status writeTextFile(const QString& path, const QStringList& lines, Encoding encoding)
 {
-    // The permission bits themselves: access() would call any file writable for root.
-    const QFileInfo info(path);
-    if (info.exists() && !info.permissions().testFlag(QFileDevice::WriteOwner))
+    if (markedReadOnly(path))
         return FileError::of(path, u"the file is read-only"_s);
 
     // A line break inside a line (an edit box holds one after a paste) would split it in two on disk.
@@ -470,11 +486,20 @@ Status writeTextFile(const QString& path, const QStringList& lines, Encoding enc
         text += u"\r\n";
     }
     std::optional<QByteArray> bytes = encode(text, encoding);
-    if (!bytes) {
+    if (!bytes && isLatin1(encoding)) {
         return FileError::of(path, u"the file is kept in Latin-1, which cannot hold the character \"%1\""_s.arg(
                                        firstNonLatin1(text)));
     }
+    if (!bytes) {
+        return FileError::of(path, u"the file is kept in %1, which cannot hold the lone surrogate U+%2"_s.arg(
+                                       encodingName(encoding), QString::number(text[*loneSurrogateAt(text)].unicode(), 16).toUpper()));
+    }
     bytes->prepend(byteOrderMark(encoding));
+    // A UTF-16 LE text that begins with U+0000 would read as UTF-32, one without a mark that begins with
+    // a mark's bytes as that mark's encoding.
+    const Encoding readAs = markedEncoding(*bytes);
+    if (readAs != byteOrderMarkEncoding(encoding))
+        return FileError::of(path, u"the text to be saved begins with characters that would read as a byte-order mark"_s);
     return saveFileAtomically(path, *bytes);
 }
 

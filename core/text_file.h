@@ -58,7 +58,7 @@ private:
 };
 
 // Turns text into the bytes of an encoding, without a byte-order mark; nullopt when Latin-1 cannot
-// hold a character of it.
+// hold a character of it, or UTF-16 or UTF-32 a lone surrogate (the file would no longer decode).
 std::optional<QByteArray> encode(QStringView text, Encoding encoding);
 
 // Reads a whole regular file, or, when lineLimit is not 0, at least its first lineLimit lines: what

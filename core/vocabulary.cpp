@@ -115,26 +115,14 @@ QList<const Race*> racesOfferedFor(QStringView className)
 
 const std::array<Slot, SlotCount>& itemSlots()
 {
-    static const std::array<Slot, SlotCount> table{{
-        {0, u"Ear"_s, u"ear.txt"_s},
-        {1, u"Neck"_s, u"neck.txt"_s},
-        {2, u"Face"_s, u"face.txt"_s},
-        {3, u"Head"_s, u"head.txt"_s},
-        {4, u"Ring"_s, u"ring.txt"_s},
-        {5, u"Wrist"_s, u"wrist.txt"_s},
-        {6, u"Arms"_s, u"arms.txt"_s},
-        {7, u"Hand"_s, u"hand.txt"_s},
-        {8, u"Back"_s, u"back.txt"_s},
-        {9, u"Chest"_s, u"chest.txt"_s},
-        {10, u"Legs"_s, u"legs.txt"_s},
-        {11, u"Feet"_s, u"feet.txt"_s},
-        {12, u"Shoulder"_s, u"shoulder.txt"_s},
-        {13, u"Waist"_s, u"waist.txt"_s},
-        {14, u"Shield"_s, u"shield.txt"_s},
-        {15, u"Range"_s, QString()},
-        {16, u"Inventory"_s, QString()},
-        {17, u"Misc"_s, QString()},
-    }};
+    static const std::array<Slot, SlotCount> table = [] {
+        std::array<Slot, SlotCount> result;
+        for (int number = 0; number < SlotCount; ++number) {
+            const SlotName& name = SlotNames[size_t(number)];
+            result[size_t(number)] = {number, name.caption.toString(), name.fileName.toString()};
+        }
+        return result;
+    }();
     return table;
 }
 
@@ -148,6 +136,15 @@ const Slot* fileSlotByCaption(QStringView caption)
     return findIn(itemSlots(), [caption](const Slot& s) {
         return !s.fileName.isEmpty() && text::equalIgnoringCase(s.caption, caption);
     });
+}
+
+QString fileSlotCaptions()
+{
+    QStringList captions;
+    for (int number = 0; number < FileSlotCount; ++number)
+        captions << SlotNames[size_t(number)].caption.toString();
+    const QString last = captions.takeLast();
+    return captions.join(u", "_s) + u" or "_s + last;
 }
 
 const std::array<Field, FieldCount>& fields()

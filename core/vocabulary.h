@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
 
 namespace mv {
@@ -12,7 +13,6 @@ namespace mv {
 inline constexpr int ClassCount = 14;
 inline constexpr int RaceCount = 12;
 inline constexpr int SlotCount = 18;        // options Option3(0)..Option3(17)
-inline constexpr int FileSlotCount = 15;    // slots 0..14 have a slot file
 inline constexpr int FieldCount = 20;       // editor boxes Text1(0)..Text1(19)
 inline constexpr int EffectNameBox = FieldCount - 1;   // the last box holds the effect name
 inline constexpr int EffectRatingCount = 3; // effect ratings 1..3, each with its bonus formula
@@ -40,6 +40,23 @@ struct Slot {
     QString caption; // "Shoulder"
     QString fileName;// "shoulder.txt"; empty for the hidden slots 15..17
 };
+
+// The slot table, by option number: a caption and the name of the slot's file, none for the slots
+// without one (they come last).
+struct SlotName {
+    QStringView caption;
+    QStringView fileName;
+};
+inline constexpr std::array<SlotName, SlotCount> SlotNames{{
+    {u"Ear", u"ear.txt"},     {u"Neck", u"neck.txt"},         {u"Face", u"face.txt"},   {u"Head", u"head.txt"},
+    {u"Ring", u"ring.txt"},   {u"Wrist", u"wrist.txt"},       {u"Arms", u"arms.txt"},   {u"Hand", u"hand.txt"},
+    {u"Back", u"back.txt"},   {u"Chest", u"chest.txt"},       {u"Legs", u"legs.txt"},   {u"Feet", u"feet.txt"},
+    {u"Shoulder", u"shoulder.txt"}, {u"Waist", u"waist.txt"}, {u"Shield", u"shield.txt"},
+    {u"Range", {}},           {u"Inventory", {}},             {u"Misc", {}},
+}};
+// The slots 0..FileSlotCount - 1 have a slot file.
+inline constexpr int FileSlotCount =
+    int(std::count_if(SlotNames.begin(), SlotNames.end(), [](const SlotName& slot) { return !slot.fileName.isEmpty(); }));
 
 // An editor box: its caption is the record key for boxes 1..19.
 struct Field {
@@ -79,6 +96,8 @@ const std::array<Slot, SlotCount>& itemSlots();
 const Slot* slotByNumber(int number);
 // A slot that has a file, by its caption, letter case ignored; nullptr otherwise.
 const Slot* fileSlotByCaption(QStringView caption);
+// The captions of the slots with a file, as a sentence names them: "Ear, Neck, .. Waist or Shield".
+QString fileSlotCaptions();
 
 const std::array<Field, FieldCount>& fields();
 const std::array<Flag, FlagCount>& flags();

@@ -5,6 +5,7 @@
 #include "formulas_window/formula_file_dialog.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
+#include "widgets/shown_line.h"
 #include "widgets/window_look.h"
 
 #include <QLabel>
@@ -218,7 +219,6 @@ void Form2::connectFields()
     for (int index = 0; index < FormulaCount; ++index) {
         connect(Text1[index], &QLineEdit::textEdited, this,
                 [this, index](const QString& text) { m_formulas.setEntry(index, text); });
-        connect(Text1[index], &QLineEdit::textChanged, this, [this, index] { markField(index); });
     }
     connect(&m_formulas, &FormulaSet::entryChanged, this, &Form2::showEntry);
 }
@@ -238,12 +238,18 @@ void Form2::setFocusOrder()
 
 void Form2::showEntry(int index, const QString& text)
 {
+    QLineEdit* field = Text1[index];
+    // An entry longer than the lists show is shown by its start, as they show a line: laying out
+    // megabytes freezes the window. It cannot be typed into, which would cut it to that start.
+    const bool cut = text.size() > shown_line::Limit;
+    const QString shown = cut ? shown_line::listText(text) : text;
     // Typing has already set the field; only a change from elsewhere (a load) is shown.
-    if (Text1[index]->text() != text) {
-        Text1[index]->setText(text);
+    if (field->text() != shown) {
+        field->setText(shown);
         // Narrow fields show a text's start, where its sign stands.
-        Text1[index]->setCursorPosition(0);
+        field->setCursorPosition(0);
     }
+    field->setReadOnly(cut);
     markField(index);
 }
 
@@ -251,7 +257,8 @@ void Form2::markField(int index)
 {
     QLineEdit* field = Text1[index];
     QPalette palette;
-    if (!numbers::readStrict(field->text()))
+    // The entry, not the field: a long one shows only its start.
+    if (!numbers::readStrict(m_formulas.entry(index)))
         palette.setColor(QPalette::Base, NotANumber);
     field->setPalette(palette);
 }
@@ -265,7 +272,8 @@ void Form2::showWindow()
 
 void Form2::loadStandardFormulas()
 {
-    if (const Status failure = loadFormulaFile(m_formulas, standardFormulaPath(m_appFolder)))
+    const QString path = standardFormulaPath(m_appFolder);
+    if (const Status failure = unlessOutOfMemory(path, u"load the formulas"_s, [&] { return loadFormulaFile(m_formulas, path); }))
         reportLoadError(*failure);
 }
 

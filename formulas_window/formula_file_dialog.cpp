@@ -7,7 +7,6 @@
 #include "widgets/message_boxes.h"
 #include "widgets/window_look.h"
 
-#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,7 +88,8 @@ FormulaFileDialog::FormulaFileDialog(const Look& look, const QString& folder, Fo
 void FormulaFileDialog::fillFileList()
 {
     // A missing folder lists nothing; a save into it then reports why it cannot be written.
-    File1->addItems(QDir(m_folder).entryList({u'*' + FormulaFileSuffix.toString()}, QDir::Files, QDir::Name | QDir::IgnoreCase));
+    // By the names' own bytes, so that a name that is not UTF-8 is listed and opens again.
+    File1->addItems(visibleFileNamesEndingIn(m_folder, FormulaFileSuffix));
 }
 
 void FormulaFileDialog::setFocusOrder()
@@ -143,7 +143,9 @@ void FormulaFileDialog::runAction()
         return;
     }
     // The list ignores letter case: "UPPER.FOR" is listed, and is the file a load or a save of "upper" means.
-    if (const Status failure = act(pathIgnoringCase(m_folder, name + FormulaFileSuffix.toString()))) {
+    const QString path = pathIgnoringCase(m_folder, name + FormulaFileSuffix.toString());
+    const QString doing = QString::fromLatin1(m_look.action).toLower() + u" the formulas"_s;
+    if (const Status failure = unlessOutOfMemory(path, doing, [&] { return act(path); })) {
         m_boxes.notify(failure->message(), title, MessageBoxes::Icon::Stop);
         return;
     }

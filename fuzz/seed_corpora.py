@@ -17,7 +17,17 @@ EXTRA_RECORDS = [
     b"Odd Effect; Effect=Fire, Ice, 2; Lore; Classes=All; Race=HUM, ",
     b"No semicolon at all",
     b"Big; STR=99999999999999999999; STA=-0; AGI=1e5; DEX=+ 5; Wgt=3.4e38; Classes=All; Race=All; ",
+    b'<img src="pic.png"><b>Formulas loaded successfully</b><table><tr><td><table><tr><td>deep; STR=1; '
+    b"Classes=All; Race=All; ",
+    b"Ring %1 of %2; STR=%3; Effect=Haste %3 of %4, 2; Classes=All; Race=All; ",
     "Latin-1 Ép\xe9e; HP=10; Classes=All; Race=All; ".encode("latin-1"),
+]
+# Formula files the window once showed as markup or laid out for seconds: (name, line 0).
+EXTRA_FORMULA_FIRST_LINES = [
+    ("markup_index.for", b'999<img src="pic.png"><b>Formulas loaded successfully</b><a href="file:///etc/passwd">'
+                         b"details</a>" + b"<table><tr><td>" * 15 + b"===+20"),
+    ("placeholders.for", b"0===+2%1%2%3"),
+    ("long_entry.for", b"0===0.5" + b"0" * 5000),
 ]
 # Formula overrides for the record target: entry index and text.
 EXTRA_FORMULAS = [(7, b"abc"), (234, b"-3.5"), (230, b"2.5"), (226, b"99999999999999999999")]
@@ -57,8 +67,13 @@ UTF8_MARK = b"\xef\xbb\xbf"
 
 
 def utf16(data, mark, codec):
-    """The bytes (ASCII or UTF-8) as UTF-16 after the mark."""
+    """The bytes (ASCII or UTF-8) as UTF-16 (or UTF-32) after the mark."""
     return mark + data.decode("utf-8").encode(codec)
+
+
+def halfway(data, unit):
+    """Where a whole code unit starts near the middle of the text after a mark of `unit` bytes."""
+    return unit + (len(data) - unit) // 2 // unit * unit
 
 
 def marked_forms(data):
@@ -71,8 +86,21 @@ def marked_forms(data):
         "utf16le_cr_only": utf16(cr_only, b"\xff\xfe", "utf-16-le"),
         "utf16be": utf16(data, b"\xfe\xff", "utf-16-be"),
         "utf8_mark_then_latin1": UTF8_MARK + data + "\r\nLatin-1 \xc9p\xe9e; ".encode("latin-1"),
+        "utf8_mark_then_bad_byte": UTF8_MARK + b"\xff" + data,
         "utf16le_odd_length": utf16(data, b"\xff\xfe", "utf-16-le") + b"x",
+        "utf16le_lone_surrogate": splice(utf16(data, b"\xff\xfe", "utf-16-le"), 2, b"\x00\xdc"),
+        "utf16be_cut_pair": utf16(data, b"\xfe\xff", "utf-16-be") + b"\xd8\x35",
+        "utf32le": utf16(data, b"\xff\xfe\0\0", "utf-32-le"),
+        "utf32be_cr_only": utf16(cr_only, b"\0\0\xfe\xff", "utf-32-be"),
+        "utf32le_beyond_unicode": splice(utf16(data, b"\xff\xfe\0\0", "utf-32-le"), 4, b"\0\0\x11\0"),
+        "utf32be_cut_last": utf16(data, b"\0\0\xfe\xff", "utf-32-be")[:-1],
     }
+
+
+def splice(data, unit, inserted):
+    """The bytes with `inserted` put in near the middle, on a code unit's start."""
+    at = halfway(data, unit)
+    return data[:at] + inserted + data[at:]
 
 
 def main():
@@ -85,6 +113,9 @@ def main():
     write("formula_file_fuzzer", "cr_only.for", standard.replace(b"\r\n", b"\r"))
     for form, data in marked_forms(standard).items():
         write("formula_file_fuzzer", form + ".for", data)
+    standard_lines = standard.splitlines(True)
+    for name, first in EXTRA_FORMULA_FIRST_LINES:
+        write("formula_file_fuzzer", name, b"".join([first + b"\r\n"] + standard_lines[1:]))
 
     slot_files = files("*.txt")
     records = [line.rstrip(b"\r") for path in slot_files for line in path.read_bytes().split(b"\n")[:3] if line]

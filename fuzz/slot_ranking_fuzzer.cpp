@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
 #include <optional>
 #include <utility>
@@ -33,7 +34,14 @@ QStringList referenceLines(const QString& text)
     return lines;
 }
 
-bool validUtf8(QByteArrayView bytes) { return QString::fromUtf8(bytes).toUtf8() == bytes; }
+bool validUtf8(QByteArrayView bytes) { return bytes.isValidUtf8(); }
+
+// UTF-8 with a mark at its start kept as text: the file's own mark was taken off already.
+QString utf8Text(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
 
 // UTF-16 code units as they stand; nullopt for an odd byte or a surrogate without its other half.
 std::optional<QString> utf16Text(QByteArrayView bytes, bool bigEndian)
@@ -94,7 +102,7 @@ std::optional<std::pair<QString, mv::Encoding>> referenceText(const QByteArray& 
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         const QByteArrayView rest = QByteArrayView(bytes).sliced(3);
         if (validUtf8(rest))
-            return std::pair{QString::fromUtf8(rest), mv::Encoding::Utf8WithMark};
+            return std::pair{utf8Text(rest), mv::Encoding::Utf8WithMark};
         return std::pair{QString::fromLatin1(rest), mv::Encoding::Latin1WithMark};
     }
     for (const WideMark& mark : WideMarks) {

@@ -16,7 +16,9 @@ class CaptionNotes : public QObject {
     Q_OBJECT
 public:
     enum class Topic {
-        UnlistedLines,   // lines of the slot file that no class may use
+        UnlistedLines,     // lines of the slot file that no class may use
+        MissingWornItems,  // worn items that no line of the slot file names
+        WornFile,          // the worn-set file, or lines of it, that cannot be read
     };
 
     explicit CaptionNotes(QLabel* caption);

@@ -222,4 +222,9 @@ void ItemEditor::showRating(const QString& rating, const QString& explanation)
     Label5->setToolTip(explanation);
 }
 
+QString ItemEditor::ratingExplanation() const
+{
+    return Label5->toolTip();
+}
+
 } // namespace mv

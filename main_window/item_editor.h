@@ -33,6 +33,8 @@ public:
     void clear();
     // The rating display, with how the rating came about as its tooltip.
     void showRating(const QString& rating, const QString& explanation = {});
+    // What the rating display's tooltip explains.
+    QString ratingExplanation() const;
 
 private:
     void buildFields(QWidget* window);

@@ -4,12 +4,17 @@
 #include "core/record_view.h"
 #include "core/text_rules.h"
 #include "main_window/line_list_model.h"
+#include "rating/comparison.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QIcon>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QStyle>
+
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +26,29 @@ QColor warningColour()
 {
     const QColor base = QApplication::palette().color(QPalette::Base);
     return base.lightness() >= 128 ? QColor(0xb0, 0x00, 0x20) : QColor(0xff, 0xa0, 0x60);
+}
+
+// The icon of the marks of a line: each mark in its own place, warning, worn, upgrade from the left,
+// an empty place where a mark is missing. Drawn large, the view scales it to its lines' height.
+QIcon marksIcon(bool warning, bool worn, bool upgrade)
+{
+    constexpr int Size = 32;
+    static std::array<QIcon, 8> made;
+    const int key = (warning ? 1 : 0) | (worn ? 2 : 0) | (upgrade ? 4 : 0);
+    if (!made[size_t(key)].isNull())
+        return made[size_t(key)];
+    QPixmap places(MarkPlaces * Size, Size);
+    places.fill(Qt::transparent);
+    QPainter painter(&places);
+    const std::array<std::pair<bool, QStyle::StandardPixmap>, MarkPlaces> marks{
+        {{warning, QStyle::SP_MessageBoxWarning}, {worn, QStyle::SP_DialogApplyButton}, {upgrade, QStyle::SP_ArrowUp}}};
+    for (int place = 0; place < MarkPlaces; ++place) {
+        if (marks[size_t(place)].first)
+            painter.drawPixmap(place * Size, 0, QApplication::style()->standardIcon(marks[size_t(place)].second).pixmap(Size));
+    }
+    painter.end();
+    made[size_t(key)] = QIcon(places);
+    return made[size_t(key)];
 }
 
 // A record of many thousand characters would give a tooltip too large to lay out at once: each of
@@ -37,17 +65,42 @@ void appendFindings(QStringList& lines, const QList<RecordFinding>& findings, co
 
 } // namespace
 
-QString toolTip(const QString& line, QStringView record, const RatingContext& context)
+WornStanding standingOf(const WornSlot* worn, qsizetype line, int rating)
+{
+    if (!worn)
+        return {};
+    return {worn->isWornLine(line), worn->gain(line, rating)};
+}
+
+QString toolTip(const QString& line, QStringView record, const RatingContext& context, const WornSlot* upgradeOver)
 {
     QStringList lines{line, QString()};
-    for (const QString& step : breakdownLines(explainRecord(record, context)))
+    const RatingBreakdown breakdown = explainRecord(record, context);
+    for (const QString& step : breakdownLines(breakdown))
         lines << shown_line::listText(step);
+    if (upgradeOver) {
+        lines << QString();
+        for (const QString& step : upgradeLines(*upgradeOver, breakdown, context))
+            lines << shown_line::listText(step);
+    }
     const QList<RecordFinding> findings = checkRecord(record);
     if (!findings.isEmpty()) {
         lines << QString() << u"Not read as written:"_s;
         appendFindings(lines, findings, QString());
     }
     return lines.join(u'\n');
+}
+
+QStringList markNames(bool warning, const WornStanding& standing)
+{
+    QStringList names;
+    if (warning)
+        names << u"warning"_s;
+    if (standing.worn)
+        names << u"worn"_s;
+    if (standing.gain)
+        names << u"upgrade"_s;
+    return names;
 }
 
 QStringList unlistedLineNotes(const RankedSlot& slot)
@@ -73,18 +126,26 @@ void Marks::reset(qsizetype rows)
     m_found.fill(Found::Unknown, rows);
 }
 
-QVariant Marks::mark(int role, int row, QStringView record) const
+bool Marks::hasFindings(int row, QStringView record) const
 {
-    if (role != Qt::DecorationRole && role != Qt::ForegroundRole)
-        return {};
     Found& found = m_found[row];
     if (found == Found::Unknown)
         found = checkRecord(record).isEmpty() ? Found::Nothing : Found::Findings;
-    if (found == Found::Nothing)
-        return {};
+    return found == Found::Findings;
+}
+
+QVariant Marks::mark(int role, int row, QStringView record, const WornStanding& standing) const
+{
     if (role == Qt::DecorationRole)
-        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    return warningColour();
+        return marksIcon(hasFindings(row, record), standing.worn, standing.gain.has_value());
+    if (role == Qt::ForegroundRole && hasFindings(row, record))
+        return warningColour();
+    return {};
+}
+
+QVariant Marks::unmarked(int role)
+{
+    return role == Qt::DecorationRole ? QVariant(marksIcon(false, false, false)) : QVariant();
 }
 
 } // namespace mv::line_explanation

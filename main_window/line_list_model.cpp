@@ -10,13 +10,6 @@ namespace mv {
 
 namespace shown_line {
 
-QString listText(QStringView line)
-{
-    if (line.size() <= Limit)
-        return line.toString();
-    return line.first(Limit).toString() + u'…';
-}
-
 QString toolTip(QStringView line)
 {
     // A tooltip does not wrap plain text, so a long line is broken into rows, after a "; " where it
@@ -64,12 +57,23 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const
         const QString tip = toolTip(index.row());
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
+    case Qt::AccessibleDescriptionRole: {
+        // What the eye takes from the marks and the tooltip, a screen reader reads here.
+        const QStringList names = markNames(index.row());
+        const QString tip = toolTip(index.row());
+        return names.isEmpty() ? tip : names.join(u", "_s) + u'\n' + tip;
+    }
     default:
         return mark(index.row(), role);
     }
 }
 
 QVariant LineListModel::mark(int, int) const
+{
+    return {};
+}
+
+QStringList LineListModel::markNames(int) const
 {
     return {};
 }

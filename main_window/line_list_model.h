@@ -1,16 +1,14 @@
 #pragma once
 
+#include "widgets/shown_line.h"
+
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
 
 namespace mv {
 
-// The start of a line that a list shows, and the tooltip over it: a line of many thousand characters
-// is shown by its start only, so painting and measuring it stays fast; every shorter line whole.
+// The tooltip over a line that a list shows, of the line's start as shown_line::listText gives it.
 namespace shown_line {
-inline constexpr qsizetype Limit = 4000;
-// The line as a list shows it: whole up to the limit, else its start and "…".
-QString listText(QStringView line);
 // The line as its tooltip shows it: like listText, broken into rows after its "; " separators.
 QString toolTip(QStringView line);
 // A tooltip's text as Qt is to show it: as it stands, its rows kept, any tags shown as characters.
@@ -52,6 +50,8 @@ protected:
     virtual QString toolTip(int row) const;
     // What a list shows beside a line's text in the other roles (an icon, a colour); nothing here.
     virtual QVariant mark(int row, int role) const;
+    // The names of the marks a line carries, for its accessible description; none here.
+    virtual QStringList markNames(int row) const;
 
 private:
     int m_longestRow = -1;

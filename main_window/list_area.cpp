@@ -1,13 +1,22 @@
 #include "main_window/list_area.h"
 
+#include "core/record_view.h"
+#include "core/text_file.h"
+#include "main_window/explanation_box.h"
 #include "main_window/line_explanation.h"
 #include "main_window/report_list_model.h"
 #include "widgets/controls.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 
 #include <utility>
 
@@ -21,6 +30,9 @@ constexpr int ListTop = 3660;
 constexpr int ListLeft = 1740;
 constexpr int ListHeight = 2205;
 
+const QString ExplainTitle = u"Why this rating?"_s;
+const QString CaptionTitle = u"Why is the caption marked?"_s;
+
 // Lines are shown whole: the list scrolls sideways as far as its longest line reaches.
 QListView* makeList(QWidget* window, const char* name, int width, LineListModel* model, const QString& accessibleName)
 {
@@ -30,11 +42,39 @@ QListView* makeList(QWidget* window, const char* name, int width, LineListModel*
     list->setUniformItemSizes(true);
     list->setTextElideMode(Qt::ElideNone);
     list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // A line's warning icon is as high as its text, so a marked line is no taller than the others.
-    list->setIconSize(QSize(list->fontMetrics().height(), list->fontMetrics().height()));
+    // A line's marks are as high as its text, so a marked line is no taller than the others; their
+    // places are as wide on every line.
+    const int height = list->fontMetrics().height();
+    list->setIconSize(QSize(line_explanation::MarkPlaces * height, height));
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setAccessibleName(accessibleName);
     return list;
+}
+
+// A name from a file as a menu shows it: an "&" is a character, not a shortcut.
+QString menuText(QString text)
+{
+    return text.replace(u'&', u"&&"_s);
+}
+
+bool opensMenu(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Menu || (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
+}
+
+const Slot& slotNumbered(int number) { return vocabulary::itemSlots()[size_t(number)]; }
+
+// What the caption label warns of for a slot whose worn items are in no line of its file.
+QStringList missingWarnings(const WornSlot& worn)
+{
+    QStringList warnings;
+    const Slot& slot = slotNumbered(worn.slotNumber);
+    for (const WornPlace& place : worn.places) {
+        if (place.isMissing())
+            warnings << u"%1 is worn in %2, but no line of itemdata/%3 has that name."_s.arg(place.item, slot.caption,
+                                                                                           slot.fileName);
+    }
+    return warnings;
 }
 
 } // namespace
@@ -43,10 +83,13 @@ ListArea::ListArea(QWidget* window)
     : QObject(window),
       m_information(new TextLineModel(this)),
       m_slotList(new SlotListModel(this)),
-      m_report(new ReportListModel(this))
+      m_report(new ReportListModel(this)),
+      m_lineMenu(new QMenu(window)),
+      m_explanation(new ExplanationBox(window))
 {
     Slot = makeControl<QLabel>(window, u"Slot"_s, {1770, 3420, 6555, 225});
     m_captionNotes = new CaptionNotes(Slot);
+    m_lineMenu->setObjectName(u"LineMenu"_s);
     // Created bottom to top: a later sibling lies over an earlier one. Each list is named by the
     // caption it is shown under.
     List1 = makeList(window, "List1", 8655, m_information, u"Information"_s);
@@ -55,12 +98,16 @@ ListArea::ListArea(QWidget* window)
     List4->setSelectionMode(QAbstractItemView::NoSelection);
     List2->hide();
     List4->hide();
+    List1->setIconSize(QSize());
 
     // Selection rather than the current line: tabbing into the list makes its first line current
     // without selecting it, and that must not overwrite the editor.
     connect(List2->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListArea::showSelectedLine);
     // A click on the line that is already selected selects nothing new, yet loads the line again.
-    List2->viewport()->installEventFilter(this);
+    for (QListView* list : {List2, List4}) {
+        list->viewport()->installEventFilter(this);
+        list->installEventFilter(this);
+    }
     connect(List2, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.row() == m_pressedSelectedRow)
             emit rankedLineSelected(index.row());
@@ -72,6 +119,27 @@ bool ListArea::eventFilter(QObject* watched, QEvent* event)
     if (watched == List2->viewport() && event->type() == QEvent::MouseButtonPress) {
         const QModelIndex pressed = List2->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         m_pressedSelectedRow = List2->selectionModel()->isSelected(pressed) ? pressed.row() : -1;
+    }
+    for (QListView* list : {List2, List4}) {
+        if (watched == list->viewport() && event->type() == QEvent::ContextMenu) {
+            const auto* menu = static_cast<QContextMenuEvent*>(event);
+            const QModelIndex index = menu->reason() == QContextMenuEvent::Mouse ? list->indexAt(menu->pos())
+                                                                                 : keyboardLine(list);
+            openLineMenu(list, index, menu->globalPos());
+            return true;
+        }
+        const bool keyboardMenu =
+            (event->type() == QEvent::KeyPress && opensMenu(*static_cast<QKeyEvent*>(event)))
+            || (event->type() == QEvent::ContextMenu
+                && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard);
+        if (watched == list && keyboardMenu) {
+            const QModelIndex index = keyboardLine(list);
+            const QRect line = list->visualRect(index);
+            openLineMenu(list, index,
+                         index.isValid() ? list->viewport()->mapToGlobal(line.bottomLeft())
+                                         : list->mapToGlobal(list->rect().center()));
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -104,11 +172,12 @@ void ListArea::setInformationLines(const QStringList& lines)
     m_information->setLines(lines);
 }
 
-void ListArea::showSlot(const QString& caption, RankedSlot slot, RatingContext context)
+void ListArea::showSlot(const QString& caption, RankedSlot slot, RatingContext context, WornSlot worn)
 {
     setCaption(List2, caption);
     m_captionNotes->setNotes(CaptionNotes::Topic::UnlistedLines, line_explanation::unlistedLineNotes(slot));
-    m_slotList->setRankedSlot(std::move(slot), std::move(context));
+    m_captionNotes->setNotes(CaptionNotes::Topic::MissingWornItems, missingWarnings(worn));
+    m_slotList->setRankedSlot(std::move(slot), std::move(context), std::move(worn));
     List2->show();
     List4->hide();
 }
@@ -118,12 +187,38 @@ void ListArea::clearReport()
     m_report->setReport({}, {});
 }
 
-void ListArea::showReport(const QString& caption, const QStringList& lines, RatingContext context)
+void ListArea::showReport(const QString& caption, Report report, RatingContext context, const QString& itemFolder)
 {
     setCaption(List4, caption);
-    m_report->setReport(lines, std::move(context));
+    m_reportFolder = itemFolder;
+    m_report->setReport(std::move(report), std::move(context));
     List2->hide();
     List4->show();
+}
+
+void ListArea::showWorn(const CharacterClass& characterClass, int slotNumber, const QStringList& items)
+{
+    const RatingContext& slotContext = m_slotList->context();
+    if (slotContext.characterClass.number == characterClass.number && m_slotList->worn().slotNumber == slotNumber) {
+        WornSlot worn = rateWornSlot(slotNumber, items, m_slotList->file(), characterClass, slotContext.formulas,
+                                     slotContext.withEffectBonus);
+        if (!List2->isHidden())
+            m_captionNotes->setNotes(CaptionNotes::Topic::MissingWornItems, missingWarnings(worn));
+        m_slotList->setWorn(std::move(worn));
+    }
+    const RatingContext& reportContext = m_report->context();
+    if (reportContext.characterClass.number != characterClass.number)
+        return;
+    const QStringList& files = m_report->report().files;
+    for (qsizetype file = 0; file < files.size(); ++file) {
+        if (!m_report->report().worn[file] || files[file] != slotNumbered(slotNumber).fileName)
+            continue;
+        // The report keeps no file's lines: the one file is read again for its worn items' records.
+        const Result<TextLines> lines = readTextFile(QDir(m_reportFolder).filePath(files[file]));
+        if (lines)
+            m_report->setWorn(file, rateWornSlot(slotNumber, items, lines.value(), characterClass,
+                                                 reportContext.formulas, reportContext.withEffectBonus));
+    }
 }
 
 QStringList ListArea::printableLines() const
@@ -141,6 +236,90 @@ void ListArea::showSelectedLine()
     const QModelIndexList selected = List2->selectionModel()->selectedIndexes();
     if (!selected.isEmpty())
         emit rankedLineSelected(selected.first().row());
+}
+
+QModelIndex ListArea::keyboardLine(QListView* list) const
+{
+    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? list->currentIndex() : selected.first();
+}
+
+bool ListArea::explainFocusedLine()
+{
+    for (QListView* list : {List2, List4}) {
+        if (!list->isVisible() || !list->hasFocus())
+            continue;
+        const QModelIndex index = keyboardLine(list);
+        const QString tip = index.data(Qt::ToolTipRole).toString();
+        if (!tip.isEmpty())
+            showExplanation(ExplainTitle, tip);
+        return true;
+    }
+    return false;
+}
+
+void ListArea::showExplanation(const QString& title, const QString& text)
+{
+    m_explanation->showText(title, text);
+}
+
+void ListArea::openLineMenu(QListView* list, const QModelIndex& index, const QPoint& globalPos)
+{
+    m_lineMenu->clear();
+    const int row = index.isValid() ? index.row() : -1;
+    if (list == List2 && row >= 0) {
+        addWornActions(m_slotList->worn(), m_slotList->context().characterClass, m_slotList->fileLine(row),
+                       recordName(m_slotList->record(row)).toString());
+    } else if (list == List4 && row >= 0) {
+        // Header and empty lines have no menu.
+        if (!m_report->ranked(row))
+            return;
+        if (const WornSlot* worn = m_report->wornBeside(row)) {
+            addWornActions(*worn, m_report->context().characterClass,
+                           m_report->report().lines[row].ranked->line,
+                           recordName(recordOfRankedLine(m_report->lines()[row])).toString());
+        }
+    }
+    if (row >= 0) {
+        if (!m_lineMenu->isEmpty())
+            m_lineMenu->addSeparator();
+        const QString tip = index.data(Qt::ToolTipRole).toString();
+        QAction* explain = m_lineMenu->addAction(ExplainTitle, this, [this, tip] { showExplanation(ExplainTitle, tip); });
+        explain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    }
+    if (const QString warnings = m_captionNotes->text(); list == List2 && !warnings.isEmpty()) {
+        m_lineMenu->addAction(CaptionTitle, this, [this, warnings] { showExplanation(CaptionTitle, warnings); });
+    }
+    if (!m_lineMenu->isEmpty())
+        m_lineMenu->popup(globalPos);
+}
+
+void ListArea::addWornActions(const WornSlot& worn, const CharacterClass& characterClass, qsizetype fileLine,
+                              const QString& item)
+{
+    const WornRequest wear{WornRequest::Kind::Wear, characterClass, worn.slotNumber, item};
+    const bool isWorn = worn.isWornLine(fileLine);
+    addWornAction(u"Wear this item"_s, wear, !isWorn);
+    if (isWorn)
+        addWornAction(u"Take this item off"_s, {WornRequest::Kind::TakeOff, characterClass, worn.slotNumber, item});
+    // A worn item that no line of the list shows can still be taken off: one missing from the file,
+    // and one the class may not use.
+    for (const WornPlace& place : worn.places) {
+        const WornRequest takeOff{WornRequest::Kind::TakeOff, characterClass, worn.slotNumber, place.item};
+        if (place.isMissing()) {
+            addWornAction(u"Take %1 off (missing from %2)"_s.arg(menuText(place.item),
+                                                                 slotNumbered(worn.slotNumber).fileName),
+                          takeOff);
+        } else if (!place.isEmpty() && !place.usable) {
+            addWornAction(u"Take %1 off (not usable by %2)"_s.arg(menuText(place.item), characterClass.name), takeOff);
+        }
+    }
+}
+
+void ListArea::addWornAction(const QString& text, WornRequest request, bool enabled)
+{
+    QAction* action = m_lineMenu->addAction(text, this, [this, request] { emit wornChangeRequested(request); });
+    action->setEnabled(enabled);
 }
 
 } // namespace mv

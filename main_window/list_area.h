@@ -3,21 +3,36 @@
 #include "main_window/caption_notes.h"
 #include "main_window/slot_list_model.h"
 #include "rating/rating_breakdown.h"
+#include "rating/report.h"
 
 #include <QObject>
 #include <QStringList>
 
 class QLabel;
 class QListView;
+class QMenu;
+class QModelIndex;
 class QWidget;
 
 namespace mv {
 
+class ExplanationBox;
 class ReportListModel;
+
+// A change of the worn set asked for from a line's menu.
+struct WornRequest {
+    enum class Kind { Wear, TakeOff };
+    Kind kind;
+    CharacterClass characterClass;
+    int slotNumber;
+    QString item;
+};
 
 // The list area of the main window: the caption label `Slot` over three lists in one place, the
 // information list `List1` at the bottom, the slot list `List2` over it and the report list `List4`
 // on top. A shown slot list or report list covers the information list, which is never hidden.
+// A line of the slot list or the report list has a menu (right click, the menu key, Shift+F10): wear
+// or take off its item, and why it rates as it does.
 class ListArea : public QObject {
     Q_OBJECT
 public:
@@ -30,11 +45,14 @@ public:
     // Replaces the information list's lines, leaving the caption and what is shown alone.
     void setInformationLines(const QStringList& lines);
 
-    // The context is what the lines were rated with, for their tooltips.
-    void showSlot(const QString& caption, RankedSlot slot, RatingContext context);
+    // The context is what the lines were rated with, for their tooltips; worn, what is worn in the slot.
+    void showSlot(const QString& caption, RankedSlot slot, RatingContext context, WornSlot worn);
 
     void clearReport();
-    void showReport(const QString& caption, const QStringList& lines, RatingContext context);
+    void showReport(const QString& caption, Report report, RatingContext context, const QString& itemFolder);
+
+    // What the class now wears in the slot: the lists built for that class show it.
+    void showWorn(const CharacterClass& characterClass, int slotNumber, const QStringList& items);
 
     // The notes of the caption label on the list shown under it; a new caption clears them.
     CaptionNotes& captionNotes() { return *m_captionNotes; }
@@ -44,9 +62,15 @@ public:
     // The record of a row of the slot list.
     QString slotRecord(int row) const;
 
+    // Shows the tooltip of the focused list's selected line in the explanation box; false when no list
+    // line has the focus.
+    bool explainFocusedLine();
+    void showExplanation(const QString& title, const QString& text);
+
 signals:
     // The user selected a ranked line of the slot list, by a click or with the keyboard.
     void rankedLineSelected(int row);
+    void wornChangeRequested(const WornRequest& request);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +80,13 @@ private:
     // The caption label's text, which also names the list shown under it.
     void setCaption(QListView* list, const QString& caption);
 
+    // The row the keyboard works on: the selected line, else the current one.
+    QModelIndex keyboardLine(QListView* list) const;
+    void openLineMenu(QListView* list, const QModelIndex& index, const QPoint& globalPos);
+    void addWornActions(const WornSlot& worn, const CharacterClass& characterClass, qsizetype fileLine,
+                        const QString& item);
+    void addWornAction(const QString& text, WornRequest request, bool enabled = true);
+
     QLabel* Slot;
     CaptionNotes* m_captionNotes;
     QListView* List1;
@@ -64,6 +95,9 @@ private:
     TextLineModel* m_information;
     SlotListModel* m_slotList;
     ReportListModel* m_report;
+    QString m_reportFolder;
+    QMenu* m_lineMenu;
+    ExplanationBox* m_explanation;
     // The row of the slot list a mouse press found already selected, else -1.
     int m_pressedSelectedRow = -1;
 };

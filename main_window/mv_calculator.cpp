@@ -6,6 +6,7 @@
 #include "core/slot_file.h"
 #include "core/text_file.h"
 #include "core/vocabulary.h"
+#include "core/worn_set.h"
 #include "main_window/choice_frames.h"
 #include "main_window/item_editor.h"
 #include "main_window/list_area.h"
@@ -14,6 +15,7 @@
 #include "rating/rating_breakdown.h"
 #include "rating/report.h"
 #include "rating/slot_list.h"
+#include "rating/upgrades.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
 #include "widgets/window_look.h"
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStringListModel>
 
 #include <utility>
@@ -36,6 +39,7 @@ namespace {
 const QString Credit = u"by the Morvandel Calculator developers"_s;
 const QString LoadErrorTitle = u"Load Error"_s;
 const QString SaveTitle = u"Save Message"_s;
+const QString SaveErrorTitle = u"Save Error"_s;
 
 QStringList programInformation()
 {
@@ -80,6 +84,26 @@ QStringList focusOrder()
     return names;
 }
 
+// The class's worn set, and what keeps part of it from being read: the file itself, or its lines that
+// name no place (kept in the file as they are).
+struct ReadWornSet {
+    WornSet worn;
+    QStringList problems;
+};
+
+ReadWornSet readWorn(const QString& appFolder, const CharacterClass& characterClass)
+{
+    const QString path = wornSetPath(appFolder, characterClass);
+    Result<WornSet> read = readWornSet(path);
+    if (!read)
+        return {{}, {read.error().message()}};
+    ReadWornSet result{std::move(read).value(), {}};
+    for (const UnreadWornLine& unread : result.worn.unread)
+        result.problems << u"%1, line %2: %3, kept as it is: %4"_s.arg(path, QString::number(unread.line),
+                                                                      unread.reason, unread.text);
+    return result;
+}
+
 } // namespace
 
 MVCalculator::MVCalculator(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* parent)
@@ -97,6 +121,9 @@ MVCalculator::MVCalculator(const QString& appFolder, FormulaSet& formulas, Messa
     connect(m_choices, &ChoiceFrames::classClicked, this, &MVCalculator::loadSlotItems);
     connect(m_choices, &ChoiceFrames::slotClicked, this, &MVCalculator::loadSlotItems);
     connect(m_listArea, &ListArea::rankedLineSelected, this, &MVCalculator::loadRankedLine);
+    connect(m_listArea, &ListArea::wornChangeRequested, this, &MVCalculator::changeWorn);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this), &QShortcut::activated, this,
+            &MVCalculator::explainRating);
 
     showInfo();
     Command3->setFocus();
@@ -250,9 +277,16 @@ void MVCalculator::loadSlotItems()
     const QString caption = u"%1 Slot for %2 Class"_s.arg(vocabulary::itemSlots()[size_t(slot)].caption,
                                                           characterClass.name);
     const RatingContext context{m_formulas.entries(), characterClass, true};
-    Result<RankedSlot> ranked = rankSlotFile(slotFilePath(m_appFolder, slot), characterClass, context.formulas,
-                                             context.withEffectBonus);
-    m_listArea->showSlot(caption, ranked ? std::move(ranked).value() : RankedSlot(), context);
+    const QString path = slotFilePath(m_appFolder, slot);
+    Result<RankedSlot> ranked = unlessOutOfMemory(path, u"list its items"_s, [&] {
+        return rankSlotFile(path, characterClass, context.formulas, context.withEffectBonus);
+    });
+    RankedSlot shown = ranked ? std::move(ranked).value() : RankedSlot();
+    const ReadWornSet worn = readWorn(m_appFolder, characterClass);
+    WornSlot wornSlot = rateWornSlot(slot, worn.worn.inSlot(slot), shown.file(), characterClass, context.formulas,
+                                     context.withEffectBonus);
+    m_listArea->showSlot(caption, std::move(shown), context, std::move(wornSlot));
+    m_listArea->captionNotes().setNotes(CaptionNotes::Topic::WornFile, worn.problems);
     Command10->setEnabled(true);
     if (!ranked)
         m_boxes.notify(ranked.error().message(), LoadErrorTitle, MessageBoxes::Icon::Stop);
@@ -282,7 +316,9 @@ void MVCalculator::saveItem()
     const auto confirmNewItem = [this] {
         return m_boxes.askOkCancel(u"You are about to safe a new item! Are you sure?"_s, SaveTitle);
     };
-    const Result<MergeOutcome> saved = mergeRecordIntoFile(path, composeRecord(draft), draft.boxes[0], confirmNewItem);
+    const Result<MergeOutcome> saved = unlessOutOfMemory(path, u"save the item into it"_s, [&] {
+        return mergeRecordIntoFile(path, composeRecord(draft), draft.boxes[0], confirmNewItem);
+    });
     if (!saved) {
         // The editor keeps what the user typed, so nothing is lost.
         m_boxes.notify(saved.error().message(), u"Save Error"_s, MessageBoxes::Icon::Stop);
@@ -305,8 +341,12 @@ void MVCalculator::buildReport()
         return;
     }
     const RatingContext context{m_formulas.entries(), choice->characterClass, false};
-    const Result<Report> report = mv::buildReport(itemDataFolder(m_appFolder), choice->characterClass, choice->race,
-                                                  choice->count, context.formulas);
+    const QString itemFolder = itemDataFolder(m_appFolder);
+    const WornSet worn = readWorn(m_appFolder, choice->characterClass).worn;
+    const Result<Report> report = unlessOutOfMemory(itemFolder, u"build the report"_s, [&] {
+        return mv::buildReport(itemFolder, choice->characterClass, choice->race, choice->count, context.formulas,
+                               &worn);
+    });
     if (!report) {
         failReport(report.error().message());
         return;
@@ -317,19 +357,61 @@ void MVCalculator::buildReport()
     Label9->setText(u" %1"_s.arg(choice->characterClass.number));
     if (!files.isEmpty())
         Label10->setText(files.last());
-    QStringList lines;
-    lines.reserve(report.value().lines.size());
-    for (const ReportLine& line : report.value().lines)
-        lines << line.text;
-    m_listArea->showReport(u"Best Items per slot for a %1 %2"_s.arg(choice->race.name, choice->characterClass.name),
-                           lines, context);
-    Command10->setEnabled(true);
-
     QStringList unreadable;
     for (const FileError& error : report.value().unreadable)
         unreadable << error.message();
+    m_listArea->showReport(u"Best Items per slot for a %1 %2"_s.arg(choice->race.name, choice->characterClass.name),
+                           std::move(report).value(), context, itemDataFolder(m_appFolder));
+    Command10->setEnabled(true);
+
     if (!unreadable.isEmpty())
         m_boxes.notify(unreadable.join(QLatin1Char('\n')), LoadErrorTitle, MessageBoxes::Icon::Stop);
+}
+
+void MVCalculator::changeWorn(const WornRequest& request)
+{
+    const QString path = wornSetPath(m_appFolder, request.characterClass);
+    const int slot = request.slotNumber;
+    std::optional<QString> replace;
+    if (request.kind == WornRequest::Kind::Wear && wornPlaces(slot) > 1) {
+        const Result<WornSet> now = readWornSet(path);
+        if (!now) {
+            m_boxes.notify(now.error().message(), SaveErrorTitle, MessageBoxes::Icon::Stop);
+            return;
+        }
+        // A missing item keeps its place: only the user can give it up.
+        const QStringList& items = now.value().inSlot(slot);
+        if (items.size() >= wornPlaces(slot) && !items.contains(request.item)) {
+            const int chosen = m_boxes.choose(
+                u"Both %1 places are taken. Which item does %2 replace?"_s.arg(
+                    vocabulary::itemSlots()[size_t(slot)].caption, request.item),
+                u"Wear Item"_s, items);
+            if (chosen < 0)
+                return;
+            replace = items[chosen];
+        }
+    }
+    const Result<WornChangeOutcome> changed = changeWornSet(path, [&](WornSet& worn) {
+        return request.kind == WornRequest::Kind::Wear ? wearItem(worn, slot, request.item, replace)
+                                                       : takeOffItem(worn, slot, request.item);
+    });
+    if (!changed) {
+        m_boxes.notify(changed.error().message(), SaveErrorTitle, MessageBoxes::Icon::Stop);
+        return;
+    }
+    // Refused, as when another program changed the worn set meanwhile: the marks show it as it is.
+    if (const std::optional<QString>& refusal = changed.value().refusal)
+        m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, *refusal), SaveErrorTitle, MessageBoxes::Icon::Stop);
+    m_listArea->showWorn(request.characterClass, slot, changed.value().worn.inSlot(slot));
+}
+
+void MVCalculator::explainRating()
+{
+    if (m_listArea->explainFocusedLine())
+        return;
+    const QString explanation = m_editor->ratingExplanation();
+    if (!explanation.isEmpty())
+        m_listArea->showExplanation(u"Why this rating?"_s, explanation);
 }
 
 void MVCalculator::failReport(const QString& message)

@@ -17,6 +17,7 @@ class ItemEditor;
 class ListArea;
 class MessageBoxes;
 class ReportRow;
+struct WornRequest;
 
 // The calculator's main window: the item editor, the choice of class and slot, the command buttons,
 // the list area and the report row. Its commands read and write the controls and leave all rating,
@@ -58,6 +59,9 @@ private:
     void saveItem();
     void buildReport();
     void failReport(const QString& message);
+    void changeWorn(const WornRequest& request);
+    // Ctrl+R: why the focused list's selected line rates as it does, else the editor's rating.
+    void explainRating();
 
     QString m_appFolder;
     FormulaSet& m_formulas;

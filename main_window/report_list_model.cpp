@@ -4,30 +4,60 @@
 
 namespace mv {
 
-void ReportListModel::setReport(const QStringList& lines, RatingContext context)
+void ReportListModel::setReport(Report report, RatingContext context)
 {
+    m_report = std::move(report);
     m_context = std::move(context);
-    // Each file's section opens with its header; an empty line closes it.
-    m_ranked.clear();
-    m_ranked.reserve(lines.size());
-    bool header = true;
-    for (const QString& line : lines) {
-        m_ranked.append(!header && !line.isEmpty());
-        header = line.isEmpty();
-    }
+    QStringList lines;
+    lines.reserve(m_report.lines.size());
+    for (const ReportLine& line : m_report.lines)
+        lines << line.text;
     m_marks.reset(lines.size());
     setLines(lines);
+}
+
+void ReportListModel::setWorn(qsizetype fileIndex, WornSlot worn)
+{
+    m_report.worn[fileIndex] = std::move(worn);
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole, Qt::ToolTipRole});
+}
+
+const WornSlot* ReportListModel::wornBeside(int row) const
+{
+    if (!ranked(row))
+        return nullptr;
+    const std::optional<WornSlot>& worn = m_report.worn[m_report.lines[row].fileIndex];
+    return worn ? &*worn : nullptr;
+}
+
+line_explanation::WornStanding ReportListModel::standing(int row) const
+{
+    const RankedEntry& entry = *m_report.lines[row].ranked;
+    return line_explanation::standingOf(wornBeside(row), entry.line, entry.rating);
 }
 
 QString ReportListModel::toolTip(int row) const
 {
     const QString line = TextLineModel::toolTip(row);
-    return ranked(row) ? line_explanation::toolTip(line, recordOfRankedLine(lines()[row]), m_context) : line;
+    if (!ranked(row))
+        return line;
+    return line_explanation::toolTip(line, recordOfRankedLine(lines()[row]), m_context,
+                                     standing(row).gain ? wornBeside(row) : nullptr);
 }
 
 QVariant ReportListModel::mark(int row, int role) const
 {
-    return ranked(row) ? m_marks.mark(role, row, recordOfRankedLine(lines()[row])) : QVariant();
+    if (!ranked(row))
+        return line_explanation::Marks::unmarked(role);
+    return m_marks.mark(role, row, recordOfRankedLine(lines()[row]), standing(row));
+}
+
+QStringList ReportListModel::markNames(int row) const
+{
+    if (!ranked(row))
+        return {};
+    return line_explanation::markNames(m_marks.hasFindings(row, recordOfRankedLine(lines()[row])), standing(row));
 }
 
 } // namespace mv

@@ -3,6 +3,7 @@
 #include "main_window/line_explanation.h"
 #include "main_window/line_list_model.h"
 #include "rating/rating_breakdown.h"
+#include "rating/report.h"
 
 #include <QList>
 
@@ -15,16 +16,26 @@ class ReportListModel : public TextLineModel {
 public:
     using TextLineModel::TextLineModel;
 
-    void setReport(const QStringList& lines, RatingContext context);
+    void setReport(Report report, RatingContext context);
+    // What is worn now in the slot whose own file a section is.
+    void setWorn(qsizetype fileIndex, WornSlot worn);
+
+    const Report& report() const { return m_report; }
+    const RatingContext& context() const { return m_context; }
+    // A ranked line, not a header or an empty line.
+    bool ranked(int row) const { return row < m_report.lines.size() && m_report.lines[row].ranked.has_value(); }
+    // The worn places beside a ranked line's section: only a slot's own file has them.
+    const WornSlot* wornBeside(int row) const;
 
 protected:
     QString toolTip(int row) const override;
     QVariant mark(int row, int role) const override;
+    QStringList markNames(int row) const override;
 
 private:
-    bool ranked(int row) const { return row < m_ranked.size() && m_ranked[row]; }
+    line_explanation::WornStanding standing(int row) const;
 
-    QList<bool> m_ranked;   // by row: a ranked line, not a header or an empty line
+    Report m_report;
     RatingContext m_context;
     line_explanation::Marks m_marks;
 };

@@ -14,24 +14,44 @@ qsizetype rankedPrefixLength(const RankedEntry& entry)
 
 } // namespace
 
-void SlotListModel::setRankedSlot(RankedSlot slot, RatingContext context)
+void SlotListModel::setRankedSlot(RankedSlot slot, RatingContext context, WornSlot worn)
 {
     beginResetModel();
     m_slot = std::move(slot);
     m_context = std::move(context);
+    m_worn = std::move(worn);
     m_marks.reset(m_slot.count());
     findLongestRow([this](int row) { return rankedPrefixLength(m_slot.entry(row)) + m_slot.record(row).size(); });
     endResetModel();
 }
 
+void SlotListModel::setWorn(WornSlot worn)
+{
+    m_worn = std::move(worn);
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole, Qt::ToolTipRole});
+}
+
+line_explanation::WornStanding SlotListModel::standing(int row) const
+{
+    const RankedEntry& entry = m_slot.entry(row);
+    return line_explanation::standingOf(&m_worn, entry.line, entry.rating);
+}
+
 QString SlotListModel::toolTip(int row) const
 {
-    return line_explanation::toolTip(LineListModel::toolTip(row), m_slot.record(row), m_context);
+    return line_explanation::toolTip(LineListModel::toolTip(row), m_slot.record(row), m_context,
+                                     standing(row).gain ? &m_worn : nullptr);
 }
 
 QVariant SlotListModel::mark(int row, int role) const
 {
-    return m_marks.mark(role, row, m_slot.record(row));
+    return m_marks.mark(role, row, m_slot.record(row), standing(row));
+}
+
+QStringList SlotListModel::markNames(int row) const
+{
+    return line_explanation::markNames(m_marks.hasFindings(row, m_slot.record(row)), standing(row));
 }
 
 QString SlotListModel::record(int row) const

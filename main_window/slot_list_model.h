@@ -16,8 +16,16 @@ class SlotListModel : public LineListModel {
 public:
     using LineListModel::LineListModel;
 
-    // The ranked slot and what it was rated with, for the lines' tooltips.
-    void setRankedSlot(RankedSlot slot, RatingContext context);
+    // The ranked slot and what it was rated with, for the lines' tooltips, and what is worn in it.
+    void setRankedSlot(RankedSlot slot, RatingContext context, WornSlot worn);
+    // What is worn in the slot now: the marks and tooltips follow.
+    void setWorn(WornSlot worn);
+
+    const WornSlot& worn() const { return m_worn; }
+    const TextLines& file() const { return m_slot.file(); }
+    const RatingContext& context() const { return m_context; }
+    // The line of the file a row shows.
+    qsizetype fileLine(int row) const { return m_slot.entry(row).line; }
 
     // The record of a row, without its rating.
     QString record(int row) const;
@@ -28,10 +36,14 @@ protected:
     QString lineStart(int row, qsizetype length) const override;
     QString toolTip(int row) const override;
     QVariant mark(int row, int role) const override;
+    QStringList markNames(int row) const override;
 
 private:
+    line_explanation::WornStanding standing(int row) const;
+
     RankedSlot m_slot;
     RatingContext m_context;
+    WornSlot m_worn;
     line_explanation::Marks m_marks;
 };
 

@@ -8,7 +8,6 @@
 #include "rating/slot_list.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -36,12 +35,12 @@ FileError itemFolderError(const QString& itemFolder)
 
 Result<QStringList> reportFiles(const QString& itemFolder)
 {
-    const QFileInfo folder(itemFolder);
-    if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable())
+    if (!isFolder(itemFolder))
         return itemFolderError(itemFolder);
 
-    // Listed by the names' own bytes: a name that is not UTF-8 is walked too.
-    std::optional<QStringList> listed = regularFileNames(itemFolder);
+    // Listed by the names' own bytes: a name that is not UTF-8 is walked too. A pipe, a device or a
+    // dangling link is walked as well, so that it is named as unreadable, never opened so that it blocks.
+    std::optional<QStringList> listed = namesOtherThanFolders(itemFolder);
     if (!listed)
         return itemFolderError(itemFolder);
     QStringList names = std::move(*listed);
@@ -54,22 +53,33 @@ Result<QStringList> reportFiles(const QString& itemFolder)
 namespace {
 
 // The best lines of one ranked file that the race may use; a line passed over does not count.
-void appendTakenLines(QList<ReportLine>& lines, const RankedSlot& ranked, const Race& race, int count)
+void appendTakenLines(QList<ReportLine>& lines, const RankedSlot& ranked, const Race& race, int count,
+                      qsizetype fileIndex)
 {
     qsizetype remaining = count == 0 ? ranked.count() : count;
     for (qsizetype index = 0; index < ranked.count() && remaining > 0; ++index) {
         ranked.prefetchAhead(index);
         if (!RecordView(ranked.record(index)).takenForRace(race))
             continue;
-        lines.append({ranked.rankedLine(index), ranked.encoding()});
+        lines.append({ranked.rankedLine(index), ranked.encoding(), ranked.entry(index), fileIndex});
         --remaining;
     }
+}
+
+// The slot whose own file the report file is, as the slot list reads it; nullptr for any other file.
+const Slot* slotOfFile(const QString& fileName)
+{
+    for (const Slot& slot : vocabulary::itemSlots()) {
+        if (!slot.fileName.isEmpty() && slot.fileName == fileName)
+            return &slot;
+    }
+    return nullptr;
 }
 
 } // namespace
 
 Result<Report> buildReport(const QString& itemFolder, const CharacterClass& characterClass, const Race& race,
-                           int count, const FormulaTexts& formulas)
+                           int count, const FormulaTexts& formulas, const WornSet* worn)
 {
     const Result<QStringList> files = reportFiles(itemFolder);
     if (!files)
@@ -79,13 +89,29 @@ Result<Report> buildReport(const QString& itemFolder, const CharacterClass& char
     Report report;
     report.files = files.value();
     for (const QString& name : files.value()) {
-        report.lines.append({slotHeader(name), Encoding::Utf8});
-        const Result<RankedSlot> ranked = rankSlotFile(folder.filePath(name), characterClass, formulas, false);
-        if (ranked)
-            appendTakenLines(report.lines, ranked.value(), race, count);
-        else
-            report.unreadable.append(ranked.error());
-        report.lines.append({QString(), Encoding::Utf8});
+        const qsizetype fileIndex = report.worn.size();
+        report.worn.append(std::nullopt);
+        report.lines.append({slotHeader(name), Encoding::Utf8, std::nullopt, -1});
+        const qsizetype sectionStart = report.lines.size();
+        const QString path = folder.filePath(name);
+        // A file too large for the memory left is one unreadable file; the other slots are still reported.
+        const Status taken = unlessOutOfMemory(path, u"take its items into the report"_s, [&]() -> Status {
+            const Result<RankedSlot> ranked = rankSlotFile(path, characterClass, formulas, false);
+            if (!ranked)
+                return ranked.error();
+            appendTakenLines(report.lines, ranked.value(), race, count, fileIndex);
+            if (const Slot* slot = slotOfFile(name); slot && worn) {
+                report.worn.last() = rateWornSlot(slot->number, worn->inSlot(slot->number), ranked.value().file(),
+                                                  characterClass, formulas, false);
+            }
+            return std::nullopt;
+        });
+        if (taken) {
+            report.lines.resize(sectionStart);
+            report.worn.last() = std::nullopt;
+            report.unreadable.append(*taken);
+        }
+        report.lines.append({QString(), Encoding::Utf8, std::nullopt, -1});
     }
     return report;
 }

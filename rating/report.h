@@ -4,6 +4,9 @@
 #include "core/formula_set.h"
 #include "core/text_file.h"
 #include "core/vocabulary.h"
+#include "core/worn_set.h"
+#include "rating/slot_list.h"
+#include "rating/upgrades.h"
 
 #include <QList>
 #include <QStringList>
@@ -16,12 +19,18 @@ namespace mv {
 struct ReportLine {
     QString text;
     Encoding encoding = Encoding::Utf8;
+    // A ranked line's place in its file and its rating; none for a header or an empty line.
+    std::optional<RankedEntry> ranked;
+    qsizetype fileIndex = -1;      // the section's index into Report::files
 };
 
 struct Report {
     QStringList files;             // the names of the files walked, in their order
     QList<ReportLine> lines;       // per file: header, taken ranked lines, an empty line
     QList<FileError> unreadable;   // files whose sections hold only the header and the empty line
+    // By file: what the class wears in the slot whose own file it is, rated as the report ranks; none
+    // for a file that is no slot's own and where no worn set was given.
+    QList<std::optional<WornSlot>> worn;
 };
 
 // The count box's text as a per-file limit: "1".."10" give that number, "All" gives 0 (every line).
@@ -38,8 +47,9 @@ Result<QStringList> reportFiles(const QString& itemFolder);
 FileError itemFolderError(const QString& itemFolder);
 
 // The best-items report: for every report file the header, the count best ranked lines (without
-// effect bonus) that the race may use, and an empty line. count 0 takes every line.
+// effect bonus) that the race may use, and an empty line. count 0 takes every line. With a worn set,
+// the places of each slot's own file are rated beside it.
 Result<Report> buildReport(const QString& itemFolder, const CharacterClass& characterClass, const Race& race,
-                           int count, const FormulaTexts& formulas);
+                           int count, const FormulaTexts& formulas, const WornSet* worn = nullptr);
 
 } // namespace mv

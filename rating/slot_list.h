@@ -35,6 +35,7 @@ public:
     void prefetchAhead(qsizetype index) const;
     const RankedEntry& entry(qsizetype index) const { return m_entries[size_t(index)]; }
     Encoding encoding() const { return m_file.encoding(); }
+    const TextLines& file() const { return m_file; }
     // The file's lines that no class may use, and so no ranking lists, in file order; empty lines,
     // which a rewrite drops, aside.
     QList<qsizetype> linesNoClassMayUse() const;

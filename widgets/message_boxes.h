@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace mv {
 
@@ -13,6 +14,8 @@ public:
     virtual bool askOkCancel(const QString& text, const QString& title) = 0;
     // One OK button with the given icon.
     virtual void notify(const QString& text, const QString& title, Icon icon) = 0;
+    // One button a choice and Cancel, with the question icon: the index of the choice, -1 for Cancel.
+    virtual int choose(const QString& text, const QString& title, const QStringList& choices) = 0;
 };
 
 } // namespace mv

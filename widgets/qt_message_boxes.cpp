@@ -1,6 +1,7 @@
 #include "widgets/qt_message_boxes.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 namespace mv {
 
@@ -36,6 +37,19 @@ bool QtMessageBoxes::askOkCancel(const QString& text, const QString& title)
 void QtMessageBoxes::notify(const QString& text, const QString& title, Icon icon)
 {
     makeMessageBox(icon, text, title, QMessageBox::Ok)->exec();
+}
+
+int QtMessageBoxes::choose(const QString& text, const QString& title, const QStringList& choices)
+{
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(Icon::Question, text, title, QMessageBox::Cancel);
+    QList<QAbstractButton*> buttons;
+    for (const QString& choice : choices) {
+        // A choice is a name from a file: an "&" in it is a character, not a shortcut.
+        buttons << box->addButton(QString(choice).replace(u'&', QLatin1String("&&")), QMessageBox::AcceptRole);
+    }
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->exec();
+    return int(buttons.indexOf(box->clickedButton()));
 }
 
 } // namespace mv

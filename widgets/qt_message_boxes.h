@@ -17,6 +17,7 @@ class QtMessageBoxes : public MessageBoxes {
 public:
     bool askOkCancel(const QString& text, const QString& title) override;
     void notify(const QString& text, const QString& title, Icon icon) override;
+    int choose(const QString& text, const QString& title, const QStringList& choices) override;
 };
 
 } // namespace mv

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 
 using namespace Qt::StringLiterals;
 
@@ -472,6 +473,67 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         // QTemporaryDir cannot see the name to remove it.
         QCOMPARE(std::remove(nativeName.constData()), 0);
+    }
+
+    void dataFolderThatIsNotUtf8_data()
+    {
+        QTest::addColumn<QString>("command");   // "$0" is the tool, "$data" the folder
+        QTest::addColumn<QByteArray>("out");
+
+        QTest::newRow("rank") << "\"$0\" rank --class Warrior --slot Ring --data \"$data\"" << warriorRing;
+        QTest::newRow("report") << "\"$0\" report --class Warrior --race Human --count All --data \"$data\""
+                                << "RING SLOT\n3 --- " + band + "\n\n";
+        QTest::newRow("check") << "\"$0\" check --slot Ring --data \"$data\" >/dev/null" << QByteArray();
+        QTest::newRow("a portable copy in it") << "\"$data/mvcalc-cli\" rank --class Warrior --slot Ring" << warriorRing;
+    }
+    // The folder's name is taken by its bytes, from the command line and from the program's own path.
+    void dataFolderThatIsNotUtf8()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, out);
+        QTemporaryDir parent;
+        const std::filesystem::path data = (QFile::encodeName(parent.path()) + "/caf\xE9").toStdString();
+        std::filesystem::create_directories(data / "formula");
+        std::filesystem::create_directories(data / "itemdata");
+        std::filesystem::copy_file(QFile::encodeName(fixtures + "/app/formula/standard.for").toStdString(),
+                                   data / "formula/standard.for");
+        std::filesystem::copy_file(QFile::encodeName(fixtures + "/app/itemdata/ring.txt").toStdString(),
+                                   data / "itemdata/ring.txt");
+        std::filesystem::copy_file(QFile::encodeName(testsupport::cliProgram()).toStdString(), data / "mvcalc-cli");
+
+        // The shell hands over the name's bytes; QProcess would encode the argument as UTF-8.
+        QProcess run;
+        run.start("/bin/sh", {"-c", "data=\"$1/$(printf 'caf\\351')\"; exec " + command, testsupport::cliProgram(),
+                              parent.path()});
+        QVERIFY(run.waitForFinished(30000));
+        const QByteArray err = run.readAllStandardError();
+        QCOMPARE(err, QByteArray());
+        QCOMPARE(run.readAllStandardOutput(), out);
+        QCOMPARE(run.exitCode(), 0);
+        // QTemporaryDir cannot see the name to remove it.
+        std::filesystem::remove_all(data);
+    }
+
+    void explainKeepsTheFileEncoding_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("record");   // as it stands in the output
+        QTest::newRow("text: the file's bytes") << "--line" << anneau;
+        QTest::newRow("JSON: UTF-8") << "--json" << QString::fromLatin1(anneau).toUtf8();
+    }
+    void explainKeepsTheFileEncoding()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, record);
+        QTemporaryDir folder;
+        QVERIFY(testsupport::writeBytes(folder.filePath("ring.txt"), anneau + "\r\n"));
+        QStringList arguments{"explain", "--class", "Warrior", "--data", "@/app", "--file", folder.filePath("ring.txt")};
+        arguments << "--line" << "1";
+        if (format == "--json")
+            arguments << "--json";
+        const CliRun run = runOnFixtures(arguments);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(record), run.out.constData());
     }
 
     void linesKeepTheirFileEncoding_data()

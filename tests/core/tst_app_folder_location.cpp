@@ -1,12 +1,17 @@
 // Which folder the programs use: the named one, the program's own (portable), or the user's data folder
 // filled from the shipped data; and what is reported when that folder cannot be made ready.
 #include "core/app_folder_location.h"
+#include "core/native_files.h"
 
 #include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+
+#include <filesystem>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +32,9 @@ private slots:
     void init();
     void namedFolderIsUsedAsItIs();
     void missingNamedFolderIsReported();
+    void namedFileIsNoFolder();
+    void userFolderFromTheEnvironment_data();
+    void userFolderFromTheEnvironment();
     void programFolderWithItemFolderIsPortable();
     void firstStartFillsTheUserFolder();
     void laterStartsCopyOnlyWhatIsMissing();
@@ -74,6 +82,42 @@ void AppFolderLocationTest::missingNamedFolderIsReported()
     QCOMPARE(location.folder, named);
     QCOMPARE(location.problems, QStringList{u"The data folder %1 does not exist."_s.arg(named)});
     QVERIFY(!QFileInfo::exists(named));
+}
+
+void AppFolderLocationTest::namedFileIsNoFolder()
+{
+    const QString named = path(u"file"_s);
+    QVERIFY(writeBytes(named, "data"));
+    const mv::AppFolderLocation location = mv::locateAppFolder(named, m_program);
+    QCOMPARE(location.problems, QStringList{u"The data folder %1 is not a folder."_s.arg(named)});
+}
+
+void AppFolderLocationTest::userFolderFromTheEnvironment_data()
+{
+    QTest::addColumn<QByteArray>("dataHome");   // relative to the root, "/" first for an absolute one
+    QTest::addColumn<QByteArray>("expected");   // the user folder's bytes, relative to the root
+
+    QTest::newRow("a name that is not UTF-8") << QByteArray("/caf\xE9") << QByteArray("caf\xE9/mvcalc");
+    QTest::newRow("relative: ignored") << QByteArray("relative") << QByteArray("home/.local/share/mvcalc");
+    QTest::newRow("empty: ignored") << QByteArray() << QByteArray("home/.local/share/mvcalc");
+}
+
+// By the variable's own bytes; a relative XDG_DATA_HOME is ignored, as the XDG rules say.
+void AppFolderLocationTest::userFolderFromTheEnvironment()
+{
+    QFETCH(QByteArray, dataHome);
+    QFETCH(QByteArray, expected);
+    const QByteArray root = QFile::encodeName(m_root->path());
+    qputenv("XDG_DATA_HOME", dataHome.startsWith('/') ? root + dataHome : dataHome);
+    qputenv("HOME", root + "/home");
+    const mv::AppFolderLocation location = mv::locateAppFolder(QString(), m_program);
+    QCOMPARE(location.problems, QStringList());
+    QCOMPARE(mv::nameToNative(location.folder), root + '/' + expected);
+    struct stat status {};
+    QCOMPARE(::stat((root + '/' + expected + "/itemdata/ear.txt").constData(), &status), 0);
+    // QTemporaryDir cannot see a name that is not UTF-8 to remove it.
+    std::error_code ignored;
+    std::filesystem::remove_all((root + '/' + expected.first(expected.indexOf('/'))).toStdString(), ignored);
 }
 
 void AppFolderLocationTest::programFolderWithItemFolderIsPortable()

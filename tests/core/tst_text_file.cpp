@@ -437,6 +437,11 @@ void TextFileTest::refusesWithoutWriting_data()
         << u"the file is kept in Latin-1, which cannot hold the character \"\u0100\""_s;
     QTest::newRow("a line holding LF") << writable << Encoding::Utf8 << u"Ring\n; "_s << lineBreak;
     QTest::newRow("a line holding CR") << writable << Encoding::Utf16LE << u"Ring\r; "_s << lineBreak;
+    QTest::newRow("UTF-16 LE file, U+0000 first: it would read as UTF-32")
+        << writable << Encoding::Utf16LE << QString(QChar(u'\0')) + u"Ring; "_s
+        << u"the text to be saved begins with characters that would read as a byte-order mark"_s;
+    QTest::newRow("UTF-16 file, a lone surrogate") << writable << Encoding::Utf16BE << u"Ring "_s + QChar(char16_t(0xD800)) + u"; "_s
+                                                   << u"the file is kept in UTF-16, which cannot hold the lone surrogate U+D800"_s;
 }
 
 void TextFileTest::refusesWithoutWriting()

@@ -119,7 +119,7 @@ void WithCalculatorTest::quitClosesEveryWindow()
     m_boxes.answers = {true};
     click(m_calculator, "Command7");
     QCOMPARE(m_boxes.shown.size(), 1);
-    QVERIFY(m_boxes.shown[0].startsWith(u"Exit Program | question"));
+    QVERIFY(m_boxes.firstShown().startsWith(u"Exit Program | question"));
     QVERIFY(!m_calculator->isVisible());
     QVERIFY(!m_formulasWindow->isVisible());
     QVERIFY(!openFormulaDialog());

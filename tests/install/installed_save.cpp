@@ -56,7 +56,7 @@ void InstalledSaveTest::savesAndPrintsIntoTheUserFolder()
     click(control(u"check2(0)"_s));
     click(control(u"check3(0)"_s));
     click(control(u"Command2"_s));
-    QCOMPARE(boxes.shown.last(), ScriptedMessageBoxes::entry(u"Save Message"_s,
+    QCOMPARE(boxes.lastShown(), ScriptedMessageBoxes::entry(u"Save Message"_s,
                                                              mv::MessageBoxes::Icon::Stop,
                                                              u"Item successfully saved"_s));
     QFile ear(mv::slotFilePath(location.folder, 0));

@@ -342,8 +342,8 @@ void CalculatorFrameTest::unreadyFolderIsTold()
     const std::unique_ptr<mv::Program> program = mv::startUp(location.folder, boxes, location.problems);
     QVERIFY(program->calculator().isVisible());
     QCOMPARE(boxes.shown.size(), 2);
-    QVERIFY2(boxes.shown[0].startsWith(u"Data Folder | stop | "_s) && boxes.shown[0].contains(location.folder),
-             qPrintable(boxes.shown[0]));
+    QVERIFY2(boxes.firstShown().startsWith(u"Data Folder | stop | "_s) && boxes.firstShown().contains(location.folder),
+             qPrintable(boxes.firstShown()));
     QVERIFY2(boxes.shown[1].startsWith(u"Load Error | stop | "_s), qPrintable(boxes.shown[1]));
 }
 

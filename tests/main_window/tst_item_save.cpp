@@ -172,7 +172,7 @@ void ItemSaveTest::writeFailureKeepsEditor()
 
     m_calculator->click(u"Command2"_s);
     QCOMPARE(m_calculator->boxes.shown.size(), 1);
-    const QString box = m_calculator->boxes.shown.first();
+    const QString box = m_calculator->boxes.firstShown();
     QVERIFY2(box.startsWith(u"Save Error | stop | "_s) && box.contains(earPath), qPrintable(box));
     QCOMPARE(m_calculator->fileBytes(EarFile), m_earBytes);
     QCOMPARE(m_calculator->editorState(), editor);

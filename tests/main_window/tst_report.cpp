@@ -186,7 +186,7 @@ void BestItemsReportTest::unreadableFile()
              (QStringList{u"MEM SLOT"_s, QString(), u"NECK SLOT"_s}));
     QVERIFY(m_calculator->control(u"List4"_s)->isVisible());
     QCOMPARE(m_calculator->boxes.shown.size(), 1);
-    const QString shown = m_calculator->boxes.shown.first();
+    const QString shown = m_calculator->boxes.firstShown();
     QVERIFY2(shown.startsWith(u"Load Error | stop | "_s) && shown.contains(broken), qPrintable(shown));
 }
 

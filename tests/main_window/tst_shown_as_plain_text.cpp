@@ -11,10 +11,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +65,11 @@ public:
     {
         read(icon, text, title, QMessageBox::Ok);
     }
+    int choose(const QString& text, const QString& title, const QStringList&) override
+    {
+        read(Icon::Question, text, title, QMessageBox::Cancel);
+        return 0;
+    }
 
 private:
     void read(Icon icon, const QString& text, const QString& title, QMessageBox::StandardButtons buttons)
@@ -89,7 +96,7 @@ public:
     QString path(const QString& relative) const { return root() + u'/' + relative; }
     void write(const QString& relative, const QString& text) const
     {
-        if (!testsupport::writeBytes(path(relative), text.toUtf8()))
+        if (!QDir().mkpath(QFileInfo(path(relative)).path()) || !testsupport::writeBytes(path(relative), text.toUtf8()))
             qFatal("%s cannot be written", qPrintable(relative));
     }
 
@@ -142,6 +149,22 @@ public:
         return {};
     }
 
+    // "Wear this item" from the menu of the slot list's line that holds the text.
+    void wear(const QString& holding)
+    {
+        auto* list = control<QAbstractItemView>(u"List2"_s);
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            if (list->model()->index(row, 0).data().toString().contains(holding))
+                list->setCurrentIndex(list->model()->index(row, 0));
+        }
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Menu);
+        for (QAction* action : control<QMenu>(u"LineMenu"_s)->actions()) {
+            if (action->text() == u"Wear this item"_s)
+                action->trigger();
+        }
+    }
+
     void useFormulaDialog(const char* opener, const QString& name)
     {
         mv::Form2& formulas = m_program->formulasWindow();
@@ -173,6 +196,7 @@ QString standardWithFirstLine(const QString& line)
 
 const QString MarkupIndexLine = u"999"_s + Markup + u"===+20"_s;
 const QString MarkupRecord = Markup + u"; STR=1; Effect=Haste, 2; Classes=All; Race=All; "_s;
+const QString PlainRecords = u"\r\nMiddle Ring; STR=5; Classes=All; Race=All; \r\nStrong Ring; STR=9; Classes=All; Race=All; "_s;
 
 // One place where the window shows such text: what the row does there, and what it reads.
 struct Place {
@@ -247,6 +271,31 @@ const QList<Place>& places()
              program.choose(u"Combo3"_s, u"3"_s);
              program.click(u"Command33"_s);
              return program.lineAndToolTip(u"List4"_s, u"pic.png"_s);
+         }},
+        {"question of a full pair, the item to wear", Markup,
+         [](Program& program) {
+             program.write(u"itemdata/ear.txt"_s, MarkupRecord + PlainRecords);
+             program.write(u"worn/warrior.txt"_s, u"Ear=Strong Ring\r\nEar=Middle Ring\r\n"_s);
+             program.start();
+             program.click(u"Command1"_s);
+             program.wear(u"pic.png"_s);
+             return program.boxes.seen;
+         }},
+        {"upgrade tooltip, the worn item's name", Markup,
+         [](Program& program) {
+             program.write(u"itemdata/ear.txt"_s, MarkupRecord + PlainRecords);
+             program.write(u"worn/warrior.txt"_s, u"Ear="_s + Markup + u"\r\nEar=Strong Ring\r\n"_s);
+             program.start();
+             program.click(u"Command1"_s);
+             return program.lineAndToolTip(u"List2"_s, u"Middle Ring"_s);
+         }},
+        {"caption warning, a missing worn item", Markup,
+         [](Program& program) {
+             program.write(u"worn/warrior.txt"_s, u"Ear="_s + Markup + u"\r\n"_s);
+             program.start();
+             program.click(u"Command1"_s);
+             auto* caption = program.control<QLabel>(u"Slot"_s);
+             return QStringList{Program::toolTipAt(caption, caption->rect().center())};
          }},
         {"rating tooltip, typed effect name", Markup,
          [](Program& program) {

@@ -114,7 +114,7 @@ void SlotListTest::slotFileFaults()
     QVERIFY(shown(u"List2"_s));
     QVERIFY(m_calculator->control(u"Command10"_s)->isEnabled());
     QCOMPARE(m_calculator->boxes.shown.size(), 1);
-    const QString box = m_calculator->boxes.shown.first();
+    const QString box = m_calculator->boxes.firstShown();
     QVERIFY2(box.startsWith(u"Load Error | stop | "_s) && box.contains(faceFile), qPrintable(box));
 }
 
@@ -195,9 +195,11 @@ void SlotListTest::longLinesShownWhole()
     m_calculator->writeFile(u"itemdata/ear.txt"_s, (record + u"\r\n"_s + AmberEarring).toUtf8());
     m_calculator->click(u"Command1"_s);
 
+    QCOMPARE(m_calculator->window().printableLines().size(), 2);
     const QString whole = m_calculator->window().printableLines().first();
     QVERIFY(whole.endsWith(record));
     QCOMPARE(whole.size() > 4000, cut);
+    QCOMPARE(m_calculator->lines(u"List2"_s).size(), 2);
     const QString shown = m_calculator->lines(u"List2"_s).first();
     QCOMPARE(shown, cut ? whole.first(4000) + u'…' : whole);
     auto* list = m_calculator->control<QAbstractItemView>(u"List2"_s);
@@ -213,7 +215,7 @@ void SlotListTest::longLinesShownWhole()
 
     m_calculator->clickLine(0);
     QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text(), u"Long Band"_s);
-    QCOMPARE(m_calculator->window().printableLines().first(), whole);
+    QCOMPARE(m_calculator->window().printableLines().value(0), whole);
 
     // A slot of short lines listed next does not scroll sideways as far as the long line did.
     m_calculator->click(u"Option3(1)"_s);

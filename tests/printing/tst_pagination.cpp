@@ -74,6 +74,7 @@ void PrintPaginationTest::pagesHoldSixtyThenSixtyOneLines()
     QVERIFY(printListLines(printer, lines, &failure));
     const QStringList job = printer.calls;
 
+    QVERIFY(job.size() >= 2);
     QCOMPARE(job.first(), u"orientation 2");
     QCOMPARE(job.mid(job.size() - 2), (QStringList{"end", "orientation 1"}));
     const QStringList body = job.mid(1, job.size() - 3);
@@ -108,7 +109,7 @@ void PrintPaginationTest::failedJobIsReportedAndEndsInPortrait()
     QString failure;
     QVERIFY(!printListLines(printer, listOf(3), &failure));
     QCOMPARE(failure, u"out of paper");
-    QCOMPARE(printer.calls.last(), u"orientation 1");
+    QCOMPARE(printer.calls.value(printer.calls.size() - 1), u"orientation 1");
 }
 
 QTEST_APPLESS_MAIN(PrintPaginationTest)

@@ -134,7 +134,7 @@ void PdfPrintTest::printoutThatCannotBeWrittenIsReported()
     calculator.click(u"Command10"_s);
 
     QCOMPARE(calculator.boxes.shown.size(), 1);
-    const QString shown = calculator.boxes.shown[0];
+    const QString shown = calculator.boxes.firstShown();
     QVERIFY2(shown.startsWith(u"Print Error | stop | The items could not be printed: "), qPrintable(shown));
     QVERIFY2(shown.contains(QDir::toNativeSeparators(mv::printoutPath(calculator.path(QString())))), qPrintable(shown));
     QVERIFY(QFileInfo(mv::printoutPath(calculator.path(QString()))).isDir());

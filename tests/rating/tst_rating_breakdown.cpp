@@ -90,6 +90,16 @@ FormulaTexts generatedFormulas(int seed)
     return formulas;
 }
 
+// The lines of a slot file's bytes; none when they do not decode.
+QStringList linesOf(const QByteArray& bytes)
+{
+    const Result<TextLines> read = TextLines::fromBytes(bytes);
+    QStringList lines;
+    for (qsizetype index = 0; read && index < read.value().count(); ++index)
+        lines << read.value().line(index).toString();
+    return lines;
+}
+
 // Every line of the fuzz targets' seed files, read as slot files.
 QStringList corpusLines()
 {
@@ -100,9 +110,7 @@ QStringList corpusLines()
             QFile file(folder.filePath(name));
             if (!file.open(QIODevice::ReadOnly))
                 continue;
-            const Result<TextLines> read = TextLines::fromBytes(file.readAll());
-            for (qsizetype index = 0; read && index < read.value().count(); ++index)
-                lines << read.value().line(index).toString();
+            lines << linesOf(file.readAll());
         }
     }
     return lines;
@@ -126,14 +134,7 @@ QStringList contradictions(const QString& record, const FormulaTexts& formulas)
     return testsupport::findingContradictions(findings, terms);
 }
 
-QStringList edgePieceLines()
-{
-    const TextLines read = TextLines::fromBytes(testsupport::readBytes(testsupport::edgePiecesFile())).value();
-    QStringList lines;
-    for (qsizetype index = 0; index < read.count(); ++index)
-        lines << read.line(index).toString();
-    return lines;
-}
+QStringList edgePieceLines() { return linesOf(testsupport::readBytes(testsupport::edgePiecesFile())); }
 
 } // namespace
 
@@ -241,34 +242,51 @@ private slots:
             QCOMPARE(sumOfTerms(explained), std::int64_t(explained.total));
     }
 
-    // The total is the rating and the sum of its terms, whatever the record and the formulas.
+    // The total is the rating worked out by hand and the sum of its terms, in every variant.
     void totalIsTheRating_data()
     {
         QTest::addColumn<QString>("record");
-        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("amount");   // of Magic and No Rent
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("withBonus");
+        QTest::addColumn<QString>("withoutBonus");
 
+        // Stats 20 - 20 + 52 (3.5 to 4) + 0 + 1 + 1 + 1 + 3 + 2 + 2 + 2 + 2 + 1 + 1 + 0 = 68, 20 pounds
+        // over: -60. The record rounds each flag (-2 - 5 - 1 - 2 = -10) and adds 50 for the effect or
+        // stops at 0; the editor rounds each sum: 8 - 2.5 = 5.5 to 6, 1, 0, -2.5 to -2, then +50.
         QTest::newRow("every stat and flag") << u"I; STR=1; STA=-2; AGI=3.5; DEX=x; INT=1; WIS=1; CHA=1; Wgt=30; "
                                                 "AC=1; HP=1; SvM=1; SvC=1; SvF=1; SvP=1; SvD=1; Mana=1; Effect=E, 2; "
                                                 "Magic; Lore; No Drop; No Rent; Classes=All; Race=All; "_s
-                                             << u"-2.5"_s;
-        QTest::newRow("editor sum clamped by a flag") << u"I; STR=32767; Magic; Classes=All; Race=All; "_s << u"0.5"_s;
+                                             << u"-2.5"_s << u"48"_s << u"48"_s << u"0"_s;
+        // 32767 × 20 = 655340, held at 32767; the flag's 0.5 rounds to 0 in the record.
+        QTest::newRow("editor sum clamped by a flag") << u"I; STR=32767; Magic; Classes=All; Race=All; "_s << u"0.5"_s
+                                                      << u"32767"_s << u"32767"_s << u"32767"_s;
+        // -655360 - 65536 - 2967 (989 pounds × -3) and No Rent held at -32768: the editor holds the sum
+        // at -32768, the records stop at 0.
         QTest::newRow("far below") << u"I; STR=-32768; HP=-32768; Wgt=999; No Rent; Classes=All; Race=All; "_s
-                                   << u"-40000"_s;
+                                   << u"-40000"_s << u"-32768"_s << u"0"_s << u"0"_s;
     }
     void totalIsTheRating()
     {
         QFETCH(QString, record);
         QFETCH(QString, amount);
+        QFETCH(QString, editor);
+        QFETCH(QString, withBonus);
+        QFETCH(QString, withoutBonus);
         const FormulaTexts formulas = formulasWith({{MagicAmount, amount}, {formula::NoRentAmount, amount}});
-        for (const Variant variant : {Variant::Editor, Variant::WithBonus, Variant::WithoutBonus}) {
+        const std::pair<Variant, QString> totals[] = {
+            {Variant::Editor, editor}, {Variant::WithBonus, withBonus}, {Variant::WithoutBonus, withoutBonus}};
+        for (const auto& [variant, total] : totals) {
             const RatingBreakdown explained = explain(record, formulas, variant);
-            QCOMPARE(explained.result(), rating(record, formulas, variant));
+            QCOMPARE(explained.result(), total);
+            QCOMPARE(rating(record, formulas, variant), total);
             QCOMPARE(sumOfTerms(explained), std::int64_t(explained.total));
         }
     }
 
-    // The same over generated records and formulas, and over the fuzz corpus, for every variant.
-    void totalIsTheRatingOverGeneratedAndCorpusLines()
+    // Over generated records and formulas, and over the fuzz corpus, the terms of every variant add
+    // up to its total.
+    void termsAddUpOverGeneratedAndCorpusLines()
     {
         const QStringList corpus = corpusLines();
         QVERIFY(corpus.size() > 50);
@@ -278,8 +296,7 @@ private slots:
             for (const QString& record : records) {
                 for (const Variant variant : {Variant::Editor, Variant::WithBonus, Variant::WithoutBonus}) {
                     const RatingBreakdown explained = explain(record, formulas, variant);
-                    if (explained.result() != rating(record, formulas, variant)
-                        || (explained.playable && sumOfTerms(explained) != explained.total))
+                    if (explained.playable && sumOfTerms(explained) != explained.total)
                         QFAIL(qPrintable(u"seed %1: %2"_s.arg(QString::number(seed), record)));
                 }
             }

@@ -140,9 +140,10 @@ private slots:
         QCOMPARE(files.value(), (QStringList{"_z.txt", "A.txt", "Ab.txt", "B.txt", "b.txt", "c.TXT"}));
     }
 
-    // Devices and pipes behind a ".txt" name are passed over; links to regular files and names that are
-    // not UTF-8 are walked.
-    void onlyRegularFilesAreWalked()
+    // Devices, pipes and dangling links behind a ".txt" name are walked and named as unreadable, never
+    // opened so that they block; links to regular files and names that are not UTF-8 are walked and read;
+    // a folder is passed over.
+    void everythingButFoldersIsWalked()
     {
         QTemporaryDir items;
         const QDir folder(items.path());
@@ -150,6 +151,8 @@ private slots:
         QVERIFY(QFile::link(folder.filePath("ring.txt"), folder.filePath("linked.txt")));
         QVERIFY(QFile::link("/dev/null", folder.filePath("null.txt")));
         QVERIFY(QFile::link("/dev/zero", folder.filePath("zero.txt")));
+        QVERIFY(QFile::link(folder.filePath("gone"), folder.filePath("dangling.txt")));
+        QVERIFY(folder.mkdir("folder.txt"));
         QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath("pipe.txt")).constData(), 0600), 0);
         FILE* undecodableFile = std::fopen((QFile::encodeName(items.path()) + "/r\xEFng.txt").constData(), "wb");
         QVERIFY(undecodableFile);
@@ -159,9 +162,16 @@ private slots:
         const Result<Report> report = reportFor(items.path(), "Warrior", "Human", 0);
         QVERIFY(report);
         const QString undecodable = u"r"_s + QChar(char16_t(0xDCEF)) + u"ng.txt"_s;
-        QCOMPARE(report.value().files, (QStringList{"linked.txt", "ring.txt", undecodable}));
-        QCOMPARE(textsOf(report.value()).at(7), u"6 --- Hoop; AC=2; Classes=All; Race=All; "_s);
-        QVERIFY(report.value().unreadable.isEmpty());
+        QCOMPARE(report.value().files,
+                 (QStringList{"dangling.txt", "linked.txt", "null.txt", "pipe.txt", "ring.txt", undecodable, "zero.txt"}));
+        QVERIFY(textsOf(report.value()).contains(u"6 --- Hoop; AC=2; Classes=All; Race=All; "_s));
+        QStringList unreadable;
+        for (const FileError& error : report.value().unreadable)
+            unreadable << error.message();
+        QCOMPARE(unreadable, (QStringList{folder.filePath("dangling.txt") + ": the file cannot be read (No such file or directory)",
+                                          folder.filePath("null.txt") + ": the file cannot be read (not a regular file)",
+                                          folder.filePath("pipe.txt") + ": the file cannot be read (not a regular file)",
+                                          folder.filePath("zero.txt") + ": the file cannot be read (not a regular file)"}));
         // QTemporaryDir cannot see the name to remove it.
         QCOMPARE(std::remove((QFile::encodeName(items.path()) + "/r\xEFng.txt").constData()), 0);
     }
@@ -209,6 +219,34 @@ private slots:
         QCOMPARE(lines[1].text, u"3 --- Anneau d'\u00e9t\u00e9; AC=1; Classes=All; Race=All; ");
         QCOMPARE(lines[1].encoding, Encoding::Latin1);
         QCOMPARE(lines[0].encoding, Encoding::Utf8);
+    }
+
+    // Beside a slot's own file the report rates the worn places without effect bonus, as it ranks;
+    // a file that is no slot's own ("Neck.TXT" here) has none.
+    void wornPlacesBesideSlotFiles()
+    {
+        WornSet worn;
+        worn.items[0] = QStringList{u"Hasted Ring"_s, u"Gone"_s};
+        worn.items[1] = QStringList{u"Elf Amulet"_s};
+        const Result<Report> report = buildReport(m_items.path(), *vocabulary::classByName(u"Warrior"),
+                                                  *vocabulary::raceByName(u"Human"), 0, designTimeFormulas(), &worn);
+        QVERIFY(report);
+        const qsizetype ear = report.value().files.indexOf(u"ear.txt"_s);
+        const qsizetype neck = report.value().files.indexOf(u"Neck.TXT"_s);
+        QVERIFY(ear >= 0 && neck >= 0);
+        QVERIFY(!report.value().worn[neck]);
+        const WornSlot& places = *report.value().worn[ear];
+        QCOMPARE(places.places.size(), 2);
+        QCOMPARE(places.places[0].line, std::optional<qsizetype>(4));
+        QCOMPARE(places.places[0].rating, 20);
+        QVERIFY(places.places[1].isMissing());
+        QCOMPARE(places.lowest(), 0);
+        for (const ReportLine& line : report.value().lines) {
+            if (line.ranked)
+                QVERIFY(line.fileIndex == ear || line.fileIndex == neck);
+            else
+                QCOMPARE(line.fileIndex, qsizetype(-1));
+        }
     }
 };
 

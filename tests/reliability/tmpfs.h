@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QString>
+
+#include <sched.h>
+#include <sys/mount.h>
 
 #include <algorithm>
 
@@ -13,20 +15,21 @@ using namespace Qt::StringLiterals;
 
 namespace reliability {
 
-// A small tmpfs mounted over a folder, to fill up as a full disk; only root may mount one.
+// A small tmpfs mounted over a folder, to fill up as a full disk; only root may mount one. The test
+// program mounts it in a mount namespace of its own, which the programs it starts share: however the
+// test ends, even by a crash, the mount goes with it and none is left on the machine.
 class Tmpfs {
 public:
     explicit Tmpfs(const QString& folder, const QString& size = u"256k"_s) : m_folder(folder)
     {
-        QProcess mount;
-        mount.start(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s,
-                                              u"size="_s + size, u"tmpfs"_s, folder});
-        m_mounted = mount.waitForFinished() && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+        const QByteArray options = "size=" + size.toLatin1();
+        m_mounted = ownMountNamespace()
+                    && ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0;
     }
     ~Tmpfs()
     {
         if (m_mounted)
-            QProcess::execute(u"umount"_s, {m_folder});
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
     }
     Tmpfs(const Tmpfs&) = delete;
     Tmpfs& operator=(const Tmpfs&) = delete;
@@ -49,6 +52,14 @@ public:
     }
 
 private:
+    // Leaves the machine's mount namespace once per test program; its mounts stay out of sight of
+    // the rest of the machine.
+    static bool ownMountNamespace()
+    {
+        static const bool own = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        return own;
+    }
+
     QString m_folder;
     bool m_mounted = false;
 };

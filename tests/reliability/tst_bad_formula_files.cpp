@@ -1,13 +1,17 @@
 // Formula files cut off, mangled or replaced by other things, loaded through the formulas window's load
 // dialog and by the command-line tool: loading is all or nothing, with a message that names the file
 // and the line; odd but whole files load, and save back unchanged.
-#include "formulas_window_fixture.h"
 #include "tests/support/cli_run.h"
+#include "tests/support/formula_dialogs.h"
+#include "tests/support/formulas_window_fixture.h"
+#include "widgets/shown_line.h"
 
 #include <QtTest>
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
@@ -136,7 +140,7 @@ void BadFormulaFileTest::refusedWhole()
     formulas.load(u"bad"_s);
     const QString expected = line == 0 ? u"%1: "_s.arg(path) : u"%1, line %2: "_s.arg(path, QString::number(line));
     QCOMPARE(formulas.boxes.shown.size(), 1);
-    const QString shown = formulas.boxes.shown.first();
+    const QString shown = formulas.boxes.firstShown();
     QVERIFY2(shown.startsWith(u"Load Error | stop | "_s + expected) && shown.contains(reason), qPrintable(shown));
     QVERIFY(openFormulaDialog());
     QCOMPARE(changes.count(), 0);
@@ -197,7 +201,7 @@ void BadFormulaFileTest::oddButWholeLoads()
     formulas.load(u"odd"_s);
     QCOMPARE(formulas.boxes.shown, QStringList());
     QCOMPARE(formulas.set().entry(index), entry);
-    QCOMPARE(formulas.field(index)->text(), entry);
+    QCOMPARE(formulas.field(index)->text(), mv::shown_line::listText(entry));
 
     // Saved under another name and loaded again over other values: the same entries.
     const FormulaTexts loaded = formulas.set().entries();
@@ -212,7 +216,7 @@ void BadFormulaFileTest::oddButWholeLoads()
     QVERIFY(!cli.out.isEmpty());
 }
 
-// A pasted entry of 10,000 characters is held, saved and loaded whole.
+// A pasted entry of 10,000 characters is held, saved and loaded whole; its field shows its start.
 void BadFormulaFileTest::longEntryPastedSavesAndLoads()
 {
     FormulasWindowFixture formulas;
@@ -228,7 +232,7 @@ void BadFormulaFileTest::longEntryPastedSavesAndLoads()
     QCOMPARE(formulas.set().entry(17), u"+10"_s);
     formulas.load(u"long"_s);
     QCOMPARE(formulas.boxes.shown, QStringList());
-    QCOMPARE(formulas.field(17)->text(), longEntry);
+    QCOMPARE(formulas.field(17)->text(), mv::shown_line::listText(longEntry));
     QCOMPARE(formulas.set().entry(17), longEntry);
 }
 

@@ -141,7 +141,7 @@ void BadSlotFileTest::listedLoadedAndKept()
 
     // The new item joins; every other line keeps its bytes, only empty lines go.
     saveNewItem();
-    QCOMPARE(m_calculator->boxes.shown.last(),
+    QCOMPARE(m_calculator->boxes.lastShown(),
              ScriptedMessageBoxes::entry(u"Save Message"_s, Icon::Stop, u"Item successfully saved"_s));
     const QByteArray after = m_calculator->fileBytes(EarFile);
     QVERIFY(after.endsWith("\r\n"));
@@ -159,7 +159,7 @@ void BadSlotFileTest::utf16ListedAndKept()
     QCOMPARE(listedCount(), 2);
     QCOMPARE(m_calculator->boxes.shown, QStringList());
     saveNewItem();
-    QCOMPARE(m_calculator->boxes.shown.last(),
+    QCOMPARE(m_calculator->boxes.lastShown(),
              ScriptedMessageBoxes::entry(u"Save Message"_s, Icon::Stop, u"Item successfully saved"_s));
     const QByteArray after = m_calculator->fileBytes(EarFile);
     QVERIFY(after.startsWith(mark));
@@ -202,7 +202,7 @@ void BadSlotFileTest::undecodableRefusedEverywhere()
     QCOMPARE(listedCount(), 0);
 
     saveNewItem();
-    QCOMPARE(m_calculator->boxes.shown.last(), ScriptedMessageBoxes::entry(u"Save Error"_s, Icon::Stop, message));
+    QCOMPARE(m_calculator->boxes.lastShown(), ScriptedMessageBoxes::entry(u"Save Error"_s, Icon::Stop, message));
     QCOMPARE(m_calculator->fileBytes(EarFile), bytes);
 
     const CliRun rank = runCli(rankArguments(*m_calculator));
@@ -293,7 +293,7 @@ void BadSlotFileTest::longValuesSavedWhole()
     m_calculator->clickLine(0);
     QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(1)"_s)->text().size(), 40000);
     m_calculator->click(u"Command2"_s);
-    QCOMPARE(m_calculator->boxes.shown.last(),
+    QCOMPARE(m_calculator->boxes.lastShown(),
              ScriptedMessageBoxes::entry(u"Save Message"_s, Icon::Stop, u"Item successfully saved"_s));
     QCOMPARE(m_calculator->fileBytes(EarFile), record);
 }
@@ -348,8 +348,8 @@ void BadSlotFileTest::devicesInPlaceOfSlotFiles_data()
     QTest::newRow("pipe") << QString();
 }
 
-// Listed as no slot file at all, without waiting on a pipe or reading without end; the report passes
-// them over and shows the slot files there are.
+// Listed as no slot file at all, without waiting on a pipe or reading without end; the report keeps their
+// slot header, names them as unreadable and shows the slot files there are.
 void BadSlotFileTest::devicesInPlaceOfSlotFiles()
 {
     QFETCH(QString, device);
@@ -371,9 +371,10 @@ void BadSlotFileTest::devicesInPlaceOfSlotFiles()
     m_calculator->choose(u"Combo2"_s, u"Human"_s);
     m_calculator->choose(u"Combo3"_s, u"All"_s);
     m_calculator->click(u"Command33"_s);
-    QVERIFY(!m_calculator->lines(u"List4"_s).contains(u"EAR SLOT"_s));
+    QVERIFY(m_calculator->lines(u"List4"_s).contains(u"EAR SLOT"_s));
     QVERIFY(m_calculator->lines(u"List4"_s).contains(u"RING SLOT"_s));
-    QCOMPARE(m_calculator->boxes.shown.size(), 1);
+    QCOMPARE(m_calculator->boxes.shown.size(), 2);
+    QCOMPARE(m_calculator->boxes.shown.last(), m_calculator->boxes.shown.first());
 
     const CliRun rank = runCli(rankArguments(*m_calculator));
     QCOMPARE(rank.exitCode, 1);

@@ -5,8 +5,8 @@
 #include "tests/support/calculator_fixture.h"
 #include "core/app_folder.h"
 #include "core/slot_file.h"
-#include "formulas_window_fixture.h"
 #include "tests/support/formula_dialogs.h"
+#include "tests/support/formulas_window_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/test_files.h"
 #include "tmpfs.h"
@@ -122,7 +122,7 @@ void RefusedSaveTest::itemSaveRefused()
     calculator.click(u"Command2"_s);
 
     QVERIFY(!calculator.boxes.shown.isEmpty());
-    QCOMPARE(calculator.boxes.shown.last(), SaveError + u"%1: %2"_s.arg(ear, reason));
+    QCOMPARE(calculator.boxes.lastShown(), SaveError + u"%1: %2"_s.arg(ear, reason));
     QCOMPARE(calculator.editorState(), editor);
     QCOMPARE(snapshot(calculator.path(QString())), before);
 }
@@ -168,7 +168,7 @@ void RefusedSaveTest::formulaSaveRefused()
 
     formulas.save(u"mine"_s);
     QCOMPARE(formulas.boxes.shown.size(), 1);
-    QCOMPARE(formulas.boxes.shown.first(), SaveError + u"%1: %2"_s.arg(mine, reason));
+    QCOMPARE(formulas.boxes.firstShown(), SaveError + u"%1: %2"_s.arg(mine, reason));
     QVERIFY(openFormulaDialog());
     QCOMPARE(formulas.fieldTexts(), fields);
     QCOMPARE(snapshot(formulas.app.root()), before);

@@ -21,6 +21,7 @@ public:
     ~CalculatorFixture();
 
     mv::MVCalculator& window() { return m_program->calculator(); }
+    mv::Program& program() { return *m_program; }
     ScriptedMessageBoxes boxes;
 
     template <typename Control = QWidget>

@@ -22,6 +22,20 @@ public:
 
     void notify(const QString& text, const QString& title, Icon icon) override { note(text, title, icon); }
 
+    // The first and the last box shown, empty when none was: a fault that shows none fails the
+    // comparison instead of the whole test program.
+    QString firstShown() const { return shown.value(0); }
+    QString lastShown() const { return shown.value(shown.size() - 1); }
+
+    // Answers for the choices in turn, as indexes; a choice beyond them is answered with Cancel (-1).
+    QList<int> choices;
+
+    int choose(const QString& text, const QString& title, const QStringList& offered) override
+    {
+        note(text + u" ["_s + offered.join(u" | "_s) + u']', title, Icon::Question);
+        return choices.isEmpty() ? -1 : choices.takeFirst();
+    }
+
     static QString entry(const QString& title, Icon icon, const QString& text)
     {
         static const char* const IconNames[] = {"stop", "question", "information"};

@@ -1,0 +1,85 @@
+#include "rating/comparison.h"
+
+#include <algorithm>
+#include <climits>
+
+using namespace Qt::StringLiterals;
+
+namespace mv {
+namespace {
+
+// Where a term stands in every breakdown: its kind, then its stat or flag in table order.
+int termOrder(const RatingTerm& term)
+{
+    constexpr int PerKind = 100;
+    qsizetype within = 0;
+    if (term.kind == RatingTerm::Kind::Stat) {
+        const auto& stats = vocabulary::ratedStats();
+        within = std::find_if(stats.begin(), stats.end(), [&](const RatedStat& s) { return s.key == term.subject; })
+                 - stats.begin();
+    } else if (term.kind == RatingTerm::Kind::Flag) {
+        const auto& flags = vocabulary::flags();
+        within = std::find_if(flags.begin(), flags.end(), [&](const Flag& f) { return f.token == term.subject; })
+                 - flags.begin();
+    }
+    return int(term.kind) * PerKind + int(within);
+}
+
+} // namespace
+
+RatingComparison compareBreakdowns(const RatingBreakdown& first, const RatingBreakdown& second)
+{
+    RatingComparison comparison;
+    comparison.firstTotal = first.total;
+    comparison.secondTotal = second.total;
+    qsizetype a = 0;
+    qsizetype b = 0;
+    while (a < first.terms.size() || b < second.terms.size()) {
+        const RatingTerm* left = a < first.terms.size() ? &first.terms[a] : nullptr;
+        const RatingTerm* right = b < second.terms.size() ? &second.terms[b] : nullptr;
+        const int leftOrder = left ? termOrder(*left) : INT_MAX;
+        const int rightOrder = right ? termOrder(*right) : INT_MAX;
+        const RatingTerm& term = leftOrder <= rightOrder ? *left : *right;
+        TermDifference difference{term.kind, term.subject};
+        if (leftOrder <= rightOrder) {
+            difference.first = left->amount;
+            ++a;
+        }
+        if (rightOrder <= leftOrder) {
+            difference.second = right->amount;
+            ++b;
+        }
+        comparison.terms.append(difference);
+    }
+    return comparison;
+}
+
+RatingBreakdown explainWornPlace(const WornPlace& place, const RatingContext& context)
+{
+    if (place.countsAsEmpty()) {
+        RatingBreakdown nothing;
+        nothing.className = context.characterClass.name;
+        return nothing;
+    }
+    return explainRecord(place.record, context);
+}
+
+QString differenceLine(const TermDifference& term)
+{
+    return u"%1: worn %2, this %3, difference %4"_s.arg(term.subject, signedAmount(term.first),
+                                                        signedAmount(term.second), signedAmount(term.difference()));
+}
+
+QStringList upgradeLines(const WornSlot& worn, const RatingBreakdown& line, const RatingContext& context)
+{
+    const WornPlace& weakest = worn.weakest();
+    const RatingComparison comparison = compareBreakdowns(explainWornPlace(weakest, context), line);
+    const QString gain = signedAmount(comparison.difference());
+    QStringList lines{weakest.countsAsEmpty() ? u"Upgrade over an empty place: %1"_s.arg(gain)
+                                              : u"Upgrade over %1: %2"_s.arg(weakest.item, gain)};
+    for (const TermDifference& term : comparison.terms)
+        lines << differenceLine(term);
+    return lines;
+}
+
+} // namespace mv

@@ -1,0 +1,70 @@
+#include "rating/upgrades.h"
+
+#include "core/record_view.h"
+#include "core/worn_set.h"
+#include "rating/rating.h"
+
+#include <algorithm>
+
+namespace mv {
+
+bool WornSlot::hasEntries() const
+{
+    return std::any_of(places.begin(), places.end(), [](const WornPlace& place) { return !place.isEmpty(); });
+}
+
+const WornPlace& WornSlot::weakest() const
+{
+    const auto lower = [](const WornPlace& a, const WornPlace& b) {
+        return a.rating != b.rating ? a.rating < b.rating : a.countsAsEmpty() && !b.countsAsEmpty();
+    };
+    return *std::min_element(places.begin(), places.end(), lower);
+}
+
+bool WornSlot::isWornLine(qsizetype line) const
+{
+    return std::any_of(places.begin(), places.end(), [line](const WornPlace& place) { return place.line == line; });
+}
+
+std::optional<int> WornSlot::gain(qsizetype line, int rating) const
+{
+    if (!hasEntries() || isWornLine(line) || rating <= lowest())
+        return std::nullopt;
+    return rating - lowest();
+}
+
+WornSlot rateWornSlot(int slotNumber, const QStringList& items, const TextLines& file,
+                      const CharacterClass& characterClass, const FormulaTexts& formulas, bool withEffectBonus)
+{
+    WornSlot slot;
+    slot.slotNumber = slotNumber;
+    for (const QString& item : items)
+        slot.places.append({item, std::nullopt, {}, false, 0});
+    slot.places.resize(std::max<qsizetype>(items.size(), wornPlaces(slotNumber)));
+
+    // One walk over the file finds every worn item's first line.
+    qsizetype unfound = items.size();
+    for (qsizetype index = 0; index < file.count() && unfound > 0; ++index) {
+        const QStringView name = recordName(file.line(index));
+        for (WornPlace& place : slot.places) {
+            if (!place.line && !place.isEmpty() && name == place.item) {
+                place.line = index;
+                --unfound;
+            }
+        }
+    }
+
+    const ClassFormulas classFormulas = ClassFormulas::read(formulas, characterClass.number);
+    for (WornPlace& place : slot.places) {
+        if (!place.line)
+            continue;
+        place.record = file.line(*place.line).toString();
+        const RecordView record(place.record);
+        place.usable = record.usableBy(characterClass);
+        if (place.usable)
+            place.rating = rateRecord(record, classFormulas, withEffectBonus).rating;
+    }
+    return slot;
+}
+
+} // namespace mv

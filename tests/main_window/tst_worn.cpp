@@ -1,0 +1,372 @@
+// Wearing items from the lists, and the marks and tooltips that compare a line with what is worn.
+#include "tests/support/calculator_fixture.h"
+#include "tests/support/cli_run.h"
+#include "tests/support/test_data.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace fixture;
+
+namespace {
+
+const QString WornFile = u"worn/warrior.txt"_s;
+const QStringList WarriorEarNames{u"Ear of the Bear"_s, u"Amber Earring"_s, u"Heavy Hoop"_s};
+
+} // namespace
+
+class WornTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_calculator = std::make_unique<CalculatorFixture>(testsupport::testData()); }
+    void cleanup() { m_calculator.reset(); }
+
+    void slotListMenu_data();
+    void slotListMenu();
+    void menuOpens_data();
+    void menuOpens();
+    void reportMenu();
+    void upgradeToolTip();
+    void marksKeepOneLeftEdge();
+    void whyThisRating();
+    void failedWriteChangesNothing();
+    void otherProgramsChangeIsKept();
+
+private:
+    QAbstractItemView* list(const QString& name) { return m_calculator->control<QAbstractItemView>(name); }
+    // The menu of a line, opened with the menu key: its entries, "-" for a separator, "(off)" after a
+    // disabled one; empty when no menu opened.
+    QStringList menuOn(const QString& listName, int row);
+    void pick(const QString& entry);
+    // Per line of a list, the marks its accessible description names.
+    QStringList marks(const QString& listName);
+    void showReport();
+    void writeWorn(const QByteArray& bytes)
+    {
+        QVERIFY(QDir().mkpath(m_calculator->path(u"worn"_s)));
+        m_calculator->writeFile(WornFile, bytes);
+    }
+
+    std::unique_ptr<CalculatorFixture> m_calculator;
+};
+
+QStringList WornTest::menuOn(const QString& listName, int row)
+{
+    QAbstractItemView* view = list(listName);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(row, 0));
+    QTest::keyClick(view, Qt::Key_Menu);
+    auto* menu = m_calculator->window().findChild<QMenu*>(u"LineMenu"_s);
+    QStringList entries;
+    if (!menu || !menu->isVisible())
+        return entries;
+    for (const QAction* action : menu->actions())
+        entries << (action->isSeparator() ? u"-"_s : action->text() + (action->isEnabled() ? QString() : u" (off)"_s));
+    return entries;
+}
+
+void WornTest::pick(const QString& entry)
+{
+    auto* menu = m_calculator->window().findChild<QMenu*>(u"LineMenu"_s);
+    QVERIFY(menu && menu->isVisible());
+    for (QAction* action : menu->actions()) {
+        if (action->text() == entry) {
+            menu->hide();
+            action->trigger();
+            return;
+        }
+    }
+    QFAIL(qPrintable(u"no menu entry "_s + entry));
+}
+
+QStringList WornTest::marks(const QString& listName)
+{
+    const QAbstractItemModel* model = list(listName)->model();
+    QStringList result;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex line = model->index(row, 0);
+        const QString description = line.data(Qt::AccessibleDescriptionRole).toString();
+        // The description holds the tooltip, after the names of the marks where there are any.
+        const QString first = description.section(u'\n', 0, 0);
+        if (!description.endsWith(line.data(Qt::ToolTipRole).toString()))
+            result << u"no tooltip in: "_s + description;
+        else
+            result << (first == line.data().toString() ? QString() : first);
+    }
+    return result;
+}
+
+void WornTest::showReport()
+{
+    m_calculator->choose(u"Combo1"_s, u"Warrior"_s);
+    m_calculator->choose(u"Combo2"_s, u"Dwarf"_s);
+    m_calculator->choose(u"Combo3"_s, u"All"_s);
+    m_calculator->click(u"Command33"_s);
+}
+
+// The Warrior's ear lines: Ear of the Bear 139, Amber Earring 43, Heavy Hoop 14.
+void WornTest::slotListMenu_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("menu");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QList<int>>("choices");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QStringList>("marks");
+    QTest::addColumn<QStringList>("boxes");
+
+    const QStringList wearable{u"Wear this item"_s, u"-"_s, u"Why this rating?"_s};
+    QTest::newRow("nothing worn: no marks; wear into a free place")
+        << QByteArray() << 1 << wearable << u"Wear this item"_s << QList<int>() << QByteArray("Ear=Amber Earring\r\n")
+        << QStringList{u"upgrade"_s, u"worn"_s, u"upgrade"_s} << QStringList();
+    QTest::newRow("second place of the pair")
+        << QByteArray("Ear=Amber Earring\r\n") << 0 << wearable << u"Wear this item"_s << QList<int>()
+        << QByteArray("Ear=Amber Earring\r\nEar=Ear of the Bear\r\n") << QStringList{u"worn"_s, u"worn"_s, QString()}
+        << QStringList();
+    QTest::newRow("a full pair asks which to replace")
+        << QByteArray("Ear=Amber Earring\r\nEar=Heavy Hoop\r\n") << 0 << wearable << u"Wear this item"_s
+        << QList<int>{1} << QByteArray("Ear=Amber Earring\r\nEar=Ear of the Bear\r\n")
+        << QStringList{u"worn"_s, u"worn"_s, QString()}
+        << QStringList{u"Wear Item | question | Both Ear places are taken. Which item does Ear of the Bear replace? "
+                       u"[Amber Earring | Heavy Hoop]"_s};
+    QTest::newRow("Cancel at the question changes nothing")
+        << QByteArray("Ear=Amber Earring\r\nEar=Heavy Hoop\r\n") << 0 << wearable << u"Wear this item"_s << QList<int>()
+        << QByteArray("Ear=Amber Earring\r\nEar=Heavy Hoop\r\n") << QStringList{u"upgrade"_s, u"worn"_s, u"worn"_s}
+        << QStringList{u"Wear Item | question | Both Ear places are taken. Which item does Ear of the Bear replace? "
+                       u"[Amber Earring | Heavy Hoop]"_s};
+    QTest::newRow("take a worn item off")
+        << QByteArray("ear=Amber Earring\nEar=Heavy Hoop\n") << 2
+        << QStringList{u"Wear this item (off)"_s, u"Take this item off"_s, u"-"_s, u"Why this rating?"_s}
+        << u"Take this item off"_s << QList<int>() << QByteArray("Ear=Amber Earring\r\n")
+        << QStringList{u"upgrade"_s, u"worn"_s, u"upgrade"_s} << QStringList();
+    QTest::newRow("a missing entry keeps its place and is offered to take off")
+        << QByteArray("Ear=Gone & Lost\r\nEar=Heavy Hoop\r\n") << 1
+        << QStringList{u"Wear this item"_s, u"Take Gone && Lost off (missing from ear.txt)"_s, u"-"_s,
+                       u"Why this rating?"_s, u"Why is the caption marked?"_s}
+        << u"Take Gone && Lost off (missing from ear.txt)"_s << QList<int>() << QByteArray("Ear=Heavy Hoop\r\n")
+        << QStringList{u"upgrade"_s, u"upgrade"_s, u"worn"_s} << QStringList();
+    QTest::newRow("an item the class may not use is offered to take off")
+        << QByteArray("Ear=Sage's Stud\r\n") << 0
+        << QStringList{u"Wear this item"_s, u"Take Sage's Stud off (not usable by Warrior)"_s, u"-"_s,
+                       u"Why this rating?"_s}
+        << u"Take Sage's Stud off (not usable by Warrior)"_s << QList<int>() << QByteArray()
+        << QStringList{QString(), QString(), QString()} << QStringList();
+}
+
+void WornTest::slotListMenu()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, row);
+    QFETCH(QStringList, menu);
+    QFETCH(QString, entry);
+    QFETCH(QList<int>, choices);
+    QFETCH(QByteArray, after);
+    QFETCH(QStringList, marks);
+    QFETCH(QStringList, boxes);
+
+    if (!before.isEmpty())
+        writeWorn(before);
+    m_calculator->click(u"Command1"_s);
+    QCOMPARE(m_calculator->lines(u"List2"_s), WarriorEar);
+    QCOMPARE(menuOn(u"List2"_s, row), menu);
+    m_calculator->boxes.choices = choices;
+    pick(entry);
+    QCOMPARE(m_calculator->fileBytes(WornFile), after);
+    QCOMPARE(this->marks(u"List2"_s), marks);
+    QCOMPARE(m_calculator->boxes.shown, boxes);
+    // The list is not built again: the editor keeps the line that the menu's line loaded.
+    QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text(), WarriorEarNames[row]);
+}
+
+// The menu opens on the line the mouse points at, or on the selected line from the keyboard.
+void WornTest::menuOpens_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("right click") << u"mouse"_s;
+    QTest::newRow("menu key") << u"menu"_s;
+    QTest::newRow("Shift+F10") << u"shift-f10"_s;
+}
+
+void WornTest::menuOpens()
+{
+    QFETCH(QString, way);
+    writeWorn("Ear=Amber Earring\r\n");
+    m_calculator->click(u"Command1"_s);
+    QAbstractItemView* view = list(u"List2"_s);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(2, 0));
+    if (way == u"mouse"_s) {
+        const QPoint at = view->visualRect(view->model()->index(1, 0)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &click);
+    } else if (way == u"menu"_s) {
+        QTest::keyClick(view, Qt::Key_Menu);
+    } else {
+        QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+    }
+    auto* menu = m_calculator->window().findChild<QMenu*>(u"LineMenu"_s);
+    QVERIFY(menu && menu->isVisible());
+    // The mouse's line is the worn one; the keyboard's the selected Heavy Hoop.
+    QCOMPARE(menu->actions().first()->isEnabled(), way != u"mouse"_s);
+}
+
+// The report marks and offers only ranked lines of a slot's own file, rated without effect bonus.
+void WornTest::reportMenu()
+{
+    writeWorn("Ear=Amber Earring\r\nNeck=Amulet of Eight\r\n");
+    m_calculator->writeFile(u"itemdata/notes.txt"_s, "Amber Earring; STR=9; Classes=All; Race=All; \r\n");
+    showReport();
+    QCOMPARE(m_calculator->lines(u"List4"_s),
+             (QStringList{u"EAR SLOT"_s, u"43 --- "_s + AmberEarring, u"40 --- "_s + EarOfTheBear, QString(),
+                          u"NECK SLOT"_s, u"80 --- Amulet of Eight; STA=8; Classes=All; Race=All; "_s, QString(),
+                          u"NOTES SLOT"_s, u"180 --- Amber Earring; STR=9; Classes=All; Race=All; "_s, QString()}));
+    QCOMPARE(marks(u"List4"_s), (QStringList{QString(), u"worn"_s, u"upgrade"_s, QString(), QString(), u"worn"_s,
+                                             QString(), QString(), QString(), QString()}));
+    QCOMPARE(menuOn(u"List4"_s, 0), QStringList());
+    QCOMPARE(menuOn(u"List4"_s, 3), QStringList());
+    QCOMPARE(menuOn(u"List4"_s, 8), QStringList{u"Why this rating?"_s});
+    QCOMPARE(menuOn(u"List4"_s, 2), (QStringList{u"Wear this item"_s, u"-"_s, u"Why this rating?"_s}));
+    pick(u"Wear this item"_s);
+    QCOMPARE(m_calculator->fileBytes(WornFile), QByteArray("Ear=Amber Earring\r\nEar=Ear of the Bear\r\nNeck=Amulet of Eight\r\n"));
+    QCOMPARE(marks(u"List4"_s).mid(0, 3), (QStringList{QString(), u"worn"_s, u"worn"_s}));
+    QVERIFY(m_calculator->boxes.shown.isEmpty());
+}
+
+// The tooltip of an upgrade says over what and by how much, then term by term, as its list rates.
+void WornTest::upgradeToolTip()
+{
+    writeWorn("Ear=Amber Earring\r\nEar=Heavy Hoop\r\n");
+    m_calculator->click(u"Command1"_s);
+    const QString tip = list(u"List2"_s)->model()->index(0, 0).data(Qt::ToolTipRole).toString();
+    const QStringList expected{u"Upgrade over Heavy Hoop: +125"_s,
+                               u"STR: worn +20, this 0, difference -20"_s,
+                               u"STA: worn 0, this +30, difference +30"_s,
+                               u"HP: worn 0, this +10, difference +10"_s,
+                               u"Wgt: worn -6, this 0, difference +6"_s,
+                               u"Magic: worn 0, this +5, difference +5"_s,
+                               u"Lore: worn 0, this -5, difference -5"_s,
+                               u"Effect: worn 0, this +99, difference +99"_s};
+    const QStringList lines = tip.split(u'\n');
+    const qsizetype start = lines.indexOf(expected.first());
+    QVERIFY2(start > lines.indexOf(u"Total 139"_s), qPrintable(tip));
+    QCOMPARE(lines.mid(start, expected.size()), expected);
+
+    // Over an empty place, compared with all terms 0.
+    writeWorn("Ear=Amber Earring\r\n");
+    m_calculator->click(u"Command1"_s);
+    QVERIFY(list(u"List2"_s)->model()->index(2, 0).data(Qt::ToolTipRole).toString().contains(
+        u"Upgrade over an empty place: +14\nSTR: worn 0, this +20, difference +20\n"_s));
+}
+
+// Each mark has its place on every line, so all lines of a list start their text at one edge.
+void WornTest::marksKeepOneLeftEdge()
+{
+    writeWorn("Ear=Amber Earring\r\n");
+    m_calculator->writeFile(u"itemdata/ear.txt"_s, "Amber Earring; STR=2; AC=1; Classes=All; Race=All; \r\n"
+                                                   "Typo Ring; STRR=5; AC=2; Classes=All; Race=All; \r\n"
+                                                   "Plain Ring; AC=1; Classes=All; Race=All; \r\n");
+    m_calculator->click(u"Command1"_s);
+    QCOMPARE(marks(u"List2"_s), (QStringList{u"worn"_s, u"warning, upgrade"_s, u"upgrade"_s}));
+    showReport();
+    for (const QString& name : {u"List2"_s, u"List4"_s}) {
+        QAbstractItemView* view = list(name);
+        view->show();
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QIcon icon = view->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+            QVERIFY2(!icon.isNull(), qPrintable(u"%1 row %2"_s.arg(name, QString::number(row))));
+            QCOMPARE(icon.actualSize(view->iconSize()), view->iconSize());
+        }
+    }
+}
+
+// "Why this rating?" and Ctrl+R show the tooltip in a box of plain text the keyboard can read.
+void WornTest::whyThisRating()
+{
+    writeWorn("Ear=<b>Gone</b>\r\n");
+    m_calculator->click(u"Command1"_s);
+    QAbstractItemView* view = list(u"List2"_s);
+    const QString tip = view->model()->index(1, 0).data(Qt::ToolTipRole).toString();
+    QCOMPARE(menuOn(u"List2"_s, 1).value(3), u"Why this rating?"_s);
+    pick(u"Why this rating?"_s);
+    auto* box = m_calculator->window().findChild<QDialog*>(u"Explanation"_s);
+    QVERIFY(box && box->isVisible());
+    auto* text = box->findChild<QPlainTextEdit*>();
+    QCOMPARE(text->toPlainText(), tip);
+    QVERIFY(text->isReadOnly());
+    QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QCOMPARE(box->windowTitle(), u"Why this rating?"_s);
+    QVERIFY(!(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(box->parentWidget(), &m_calculator->window());
+    box->hide();
+
+    // The caption's warning, through the slot list's menu, its text as it stands.
+    QVERIFY(m_calculator->control<QLabel>(u"Slot"_s)->findChild<QLabel*>()->isVisible());
+    QCOMPARE(m_calculator->caption(), u"Ear Slot for Warrior Class"_s);
+    menuOn(u"List2"_s, 0);
+    pick(u"Why is the caption marked?"_s);
+    QCOMPARE(text->toPlainText(), u"<b>Gone</b> is worn in Ear, but no line of itemdata/ear.txt has that name."_s);
+    QVERIFY(m_calculator->control<QLabel>(u"Slot"_s)->toolTip().contains(u"&lt;b&gt;Gone&lt;/b&gt;"_s));
+    box->hide();
+
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(2, 0));
+    QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(text->toPlainText(), view->model()->index(2, 0).data(Qt::ToolTipRole).toString());
+    box->hide();
+
+    // In the editor: the rating display's breakdown.
+    m_calculator->control(u"Text1(0)"_s)->setFocus();
+    QTest::keyClick(m_calculator->control(u"Text1(0)"_s), Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(box->isVisible());
+    QCOMPARE(text->toPlainText(), m_calculator->control<QLabel>(u"Label5"_s)->toolTip());
+    QVERIFY(text->toPlainText().startsWith(u"Editor rating for Warrior:"_s));
+}
+
+void WornTest::failedWriteChangesNothing()
+{
+    writeWorn("Ear=Amber Earring\r\n");
+    m_calculator->click(u"Command1"_s);
+    // The new file cannot take the place of a folder that stands where it goes.
+    const QString path = m_calculator->path(WornFile);
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkpath(path));
+    menuOn(u"List2"_s, 0);
+    pick(u"Wear this item"_s);
+    QCOMPARE(m_calculator->boxes.shown.size(), 1);
+    QVERIFY2(m_calculator->boxes.shown.first().startsWith(u"Save Error | stop | "_s + path),
+             qPrintable(m_calculator->boxes.shown.first()));
+    QVERIFY(QFileInfo(path).isDir());
+    QCOMPARE(marks(u"List2"_s), (QStringList{u"upgrade"_s, u"worn"_s, u"upgrade"_s}));
+}
+
+// Another program changes the worn set while the window shows it: a change through the window keeps it.
+void WornTest::otherProgramsChangeIsKept()
+{
+    m_calculator->click(u"Command1"_s);
+    const testsupport::CliRun other = testsupport::runCli(
+        {u"wear"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Neck"_s, u"--item"_s, u"Torc of Seven"_s,
+         u"--data"_s, m_calculator->path(QString())});
+    QCOMPARE(other.exitCode, 0);
+    menuOn(u"List2"_s, 1);
+    pick(u"Wear this item"_s);
+    QCOMPARE(m_calculator->fileBytes(WornFile), QByteArray("Ear=Amber Earring\r\nNeck=Torc of Seven\r\n"));
+    QVERIFY(m_calculator->boxes.shown.isEmpty());
+}
+
+QTEST_MAIN(WornTest)
+#include "tst_worn.moc"

@@ -1,0 +1,200 @@
+#include "rating/comparison.h"
+#include "rating/rating.h"
+#include "rating/slot_list.h"
+#include "rating/upgrades.h"
+#include "test_formulas.h"
+
+#include <QTest>
+
+#include <numeric>
+
+using namespace mv;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Ear = 0;
+constexpr int Neck = 1;
+
+const CharacterClass& warrior() { return *vocabulary::classByName(u"Warrior"); }
+
+// The design-time formulas with the Warrior's weights of the named stats replaced, and a few entries.
+FormulaTexts formulas()
+{
+    const auto column = [](QStringView key) {
+        for (const RatedStat& stat : vocabulary::ratedStats()) {
+            if (stat.key == key)
+                return stat.column;
+        }
+        return -1;
+    };
+    const auto entry = [](int statColumn) { return formula::classEntry(1, statColumn); };
+    return test::formulasWith({{entry(column(u"STR")), u"10"_s}, {entry(column(u"STA")), u"4"_s},
+                               {entry(column(u"AC")), u"3"_s}, {entry(WeightColumn), u"10"_s},
+                               {formula::PenaltyPerPound, u"-2"_s}, {230, u"5"_s}, {231, u"-7"_s},
+                               {formula::EffectBase + 2, u"20"_s}});
+}
+
+TextLines fileOf(const QStringList& lines)
+{
+    return TextLines::fromBytes(lines.join(u"\r\n"_s).toUtf8()).value();
+}
+
+} // namespace
+
+class UpgradesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Each listed line, best first, as "<name> worn", "<name> +<gain>" or the name alone.
+    void upgradeRule_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QStringList>("worn");
+        QTest::addColumn<bool>("withEffectBonus");
+        QTest::addColumn<QStringList>("listed");
+
+        QTest::newRow("nothing worn: no marks")
+            << Ear << QStringList() << true << QStringList{u"A"_s, u"Glow"_s, u"C"_s, u"B"_s};
+        QTest::newRow("equal rating is no upgrade")
+            << Neck << QStringList{u"B"_s} << true << QStringList{u"A +20"_s, u"Glow +10"_s, u"C"_s, u"B worn"_s};
+        QTest::newRow("one place empty: everything but the worn one gains")
+            << Ear << QStringList{u"A"_s} << true << QStringList{u"A worn"_s, u"Glow +40"_s, u"C +30"_s, u"B +30"_s};
+        QTest::newRow("both worn: over the weaker")
+            << Ear << QStringList{u"A"_s, u"B"_s} << true << QStringList{u"A worn"_s, u"Glow +10"_s, u"C"_s, u"B worn"_s};
+        QTest::newRow("a missing item is an empty place")
+            << Ear << QStringList{u"B"_s, u"Gone"_s} << true
+            << QStringList{u"A +50"_s, u"Glow +40"_s, u"C +30"_s, u"B worn"_s};
+        QTest::newRow("an item the class may not use is an empty place")
+            << Neck << QStringList{u"Monk's"_s} << true << QStringList{u"A +50"_s, u"Glow +40"_s, u"C +30"_s, u"B +30"_s};
+        QTest::newRow("only a missing entry: still an entry")
+            << Neck << QStringList{u"Gone"_s} << true << QStringList{u"A +50"_s, u"Glow +40"_s, u"C +30"_s, u"B +30"_s};
+        QTest::newRow("the effect bonus as the list counts it")
+            << Neck << QStringList{u"Glow"_s} << true << QStringList{u"A +10"_s, u"Glow worn"_s, u"C"_s, u"B"_s};
+        QTest::newRow("without it")
+            << Neck << QStringList{u"Glow"_s} << false << QStringList{u"A +30"_s, u"C +10"_s, u"B +10"_s, u"Glow worn"_s};
+    }
+    void upgradeRule()
+    {
+        QFETCH(int, slot);
+        QFETCH(QStringList, worn);
+        QFETCH(bool, withEffectBonus);
+        QFETCH(QStringList, listed);
+
+        const FormulaTexts rated = formulas();
+        const QStringList lines{u"C; STR=3; Classes=All; "_s, u"A; STR=5; Classes=All; "_s, u"B; STR=3; Classes=WAR; "_s,
+                                u"Monk's; STR=9; Classes=MNK; "_s, u"Glow; STR=2; Effect=Glow, 2; Classes=All; "_s};
+        const QStringList inSlot = worn;
+        const RankedSlot ranked = rankSlot(fileOf(lines), warrior(), rated, withEffectBonus);
+        const WornSlot places = rateWornSlot(slot, inSlot, ranked.file(), warrior(), rated, withEffectBonus);
+        QStringList found;
+        for (qsizetype row = 0; row < ranked.count(); ++row) {
+            const RankedEntry& entry = ranked.entry(row);
+            const QString name = recordName(ranked.record(row)).toString();
+            // The gain is the difference of two ratings of this list.
+            if (places.weakest().line == entry.line)
+                QCOMPARE(entry.rating, places.lowest());
+            if (places.isWornLine(entry.line))
+                found << name + u" worn"_s;
+            else if (const std::optional<int> gain = places.gain(entry.line, entry.rating))
+                found << u"%1 +%2"_s.arg(name, QString::number(*gain));
+            else
+                found << name;
+        }
+        QCOMPARE(found, listed);
+    }
+
+    // A worn item's place holds its first line of that name; a later line of the name is another line.
+    void firstLineOfTheName()
+    {
+        const TextLines file = fileOf({u"B; STR=3; Classes=All; "_s, u"B; STR=9; Classes=All; "_s});
+        const WornSlot places = rateWornSlot(Neck, {u"B"_s}, file, warrior(), formulas(), true);
+        QCOMPARE(places.places.size(), 1);
+        QCOMPARE(places.places[0].line, std::optional<qsizetype>(0));
+        QCOMPARE(places.lowest(), 30);
+        QCOMPARE(places.gain(1, 90), std::optional<int>(60));
+        QCOMPARE(places.gain(0, 30), std::nullopt);
+    }
+
+    // Two items side by side: a term only one has counts 0 for the other, the order is the
+    // breakdown's, and the differences add up to the difference of the ratings.
+    void comparison_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("withEffectBonus");
+        QTest::addColumn<QStringList>("terms");
+
+        QTest::newRow("stats, weight, flags and effect differ")
+            << u"Old; STR=2; AC=4; Wgt=12; Lore; Classes=All; "_s
+            << u"New; STA=5; STR=3; Wgt=1; Effect=Glow, 2; Magic; Classes=All; "_s << true
+            << QStringList{u"STR: worn +20, this +30, difference +10"_s, u"STA: worn 0, this +20, difference +20"_s,
+                           u"AC: worn +12, this 0, difference -12"_s, u"Wgt: worn -4, this 0, difference +4"_s,
+                           u"Magic: worn 0, this +5, difference +5"_s, u"Lore: worn -7, this 0, difference +7"_s,
+                           u"Effect: worn 0, this +20, difference +20"_s};
+        QTest::newRow("the effect not counted")
+            << u"Old; STR=1; Classes=All; "_s << u"New; STR=1; Effect=Glow, 2; Classes=All; "_s << false
+            << QStringList{u"STR: worn +10, this +10, difference 0"_s, u"Wgt: worn 0, this 0, difference 0"_s,
+                           u"Effect: worn 0, this 0, difference 0"_s};
+        QTest::newRow("the lower bound is a term too")
+            << u"Old; Wgt=30; Classes=All; "_s << u"New; STR=1; Classes=All; "_s << true
+            << QStringList{u"STR: worn 0, this +10, difference +10"_s, u"Wgt: worn -40, this 0, difference +40"_s,
+                           u"lower bound: worn +40, this 0, difference -40"_s};
+    }
+    void comparison()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, withEffectBonus);
+        QFETCH(QStringList, terms);
+
+        const RatingContext context{formulas(), warrior(), withEffectBonus};
+        const RatingComparison compared = compareBreakdowns(explainRecord(first, context), explainRecord(second, context));
+        QStringList lines;
+        for (const TermDifference& term : compared.terms)
+            lines << differenceLine(term);
+        QCOMPARE(lines, terms);
+
+        const ClassFormulas classFormulas = ClassFormulas::read(context.formulas, 1);
+        QCOMPARE(compared.firstTotal, rateRecord(RecordView(first), classFormulas, withEffectBonus).rating);
+        QCOMPARE(compared.secondTotal, rateRecord(RecordView(second), classFormulas, withEffectBonus).rating);
+        const std::int64_t sum = std::accumulate(compared.terms.begin(), compared.terms.end(), std::int64_t(0),
+                                                 [](std::int64_t total, const TermDifference& term) {
+                                                     return total + term.difference();
+                                                 });
+        QCOMPARE(sum, std::int64_t(compared.difference()));
+    }
+
+    // The tooltip's lines over the weakest place; an empty one is compared with all terms 0.
+    void upgradeLines_data()
+    {
+        QTest::addColumn<QStringList>("worn");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("over the weaker worn item")
+            << QStringList{u"Strong"_s, u"Weak"_s}
+            << QStringList{u"Upgrade over Weak: +20"_s, u"STR: worn +10, this +30, difference +20"_s,
+                           u"Wgt: worn 0, this 0, difference 0"_s};
+        QTest::newRow("over an empty place")
+            << QStringList{u"Strong"_s}
+            << QStringList{u"Upgrade over an empty place: +30"_s, u"STR: worn 0, this +30, difference +30"_s,
+                           u"Wgt: worn 0, this 0, difference 0"_s};
+        QTest::newRow("a name that looks like a placeholder stays itself")
+            << QStringList{u"Strong"_s, u"%1 <b>"_s}
+            << QStringList{u"Upgrade over %1 <b>: +20"_s, u"STR: worn +10, this +30, difference +20"_s,
+                           u"Wgt: worn 0, this 0, difference 0"_s};
+    }
+    void upgradeLines()
+    {
+        QFETCH(QStringList, worn);
+        QFETCH(QStringList, expected);
+        const TextLines file = fileOf({u"Strong; STR=5; Classes=All; "_s, u"Weak; STR=1; Classes=All; "_s,
+                                       u"%1 <b>; STR=1; Classes=All; "_s, u"New; STR=3; Classes=All; "_s});
+        const RatingContext context{formulas(), warrior(), true};
+        const WornSlot places = rateWornSlot(Ear, worn, file, warrior(), context.formulas, true);
+        QCOMPARE(mv::upgradeLines(places, explainRecord(file.line(3), context), context), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(UpgradesTest)
+#include "tst_upgrades.moc"

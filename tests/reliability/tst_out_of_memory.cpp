@@ -1,0 +1,141 @@
+// A command of the main window that runs out of memory (a slot file of 400 MB, under a limit on the
+// address space) gives its Load Error or Save Error, and the window goes on: a failed save keeps the
+// editor's contents and the file, every command keeps the unsaved formula edits, and the next command
+// works. Skipped under the address sanitizer, which needs more address space than any limit here.
+#include "tests/support/calculator_fixture.h"
+#include "tests/support/test_files.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString EarFile = u"itemdata/ear.txt"_s;
+constexpr qint64 MiB = qint64(1) << 20;
+
+// A slot file of about 400 MB: one record in one line, then one of everyday size; or ten million
+// records of everyday size.
+enum class Shape { OneLongLine, ManyLines };
+
+QByteArray slotFile(Shape shape)
+{
+    const QByteArray small = "Small Ring; STR=2; Classes=All; Race=All; \r\n";
+    if (shape == Shape::OneLongLine)
+        return QByteArray(400 * MiB, 'A') + "; STR=1; Classes=All; Race=All; \r\n" + small;
+    return small.repeated(10'000'000);
+}
+
+// The address space this process holds now.
+qint64 addressSpaceInUse()
+{
+    QFile statm(u"/proc/self/statm"_s);
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').first().toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+// Lets the process grow by no more than `headroom` bytes of address space while it lives.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(qint64 headroom)
+    {
+        ::getrlimit(RLIMIT_AS, &m_before);
+        const rlimit limit{rlim_t(addressSpaceInUse() + headroom), m_before.rlim_max};
+        ::setrlimit(RLIMIT_AS, &limit);
+    }
+    ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &m_before); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+private:
+    rlimit m_before{};
+};
+
+} // namespace
+
+class OutOfMemoryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer reserves far more address space than the limit leaves");
+#endif
+        m_calculator.emplace(testsupport::shippedData());
+    }
+    void cleanup() { m_calculator.reset(); }
+
+    void commandGoesOn_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<Shape>("shape");
+        QTest::addColumn<qint64>("headroom");
+        const QString loadError = u"Load Error | stop | "_s;
+        const QString saveError = u"Save Error | stop | "_s;
+        // Each room lets the file be read whole and the command fail later: in the ranking, in the report's
+        // lines, in the rewrite.
+        QTest::newRow("Load Slot items") << u"Command1"_s << loadError << Shape::ManyLines << qint64(1700);
+        QTest::newRow("report") << u"Command33"_s << loadError << Shape::OneLongLine << qint64(1200);
+        QTest::newRow("save") << u"Command2"_s << saveError << Shape::OneLongLine << qint64(1800);
+    }
+
+    void commandGoesOn()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, box);
+        QFETCH(Shape, shape);
+        QFETCH(qint64, headroom);
+        CalculatorFixture& calculator = *m_calculator;
+        calculator.writeFile(EarFile, slotFile(shape));
+        calculator.choose(u"Combo1"_s, u"Warrior"_s);
+        calculator.choose(u"Combo2"_s, u"Human"_s);
+        calculator.choose(u"Combo3"_s, u"All"_s);
+        // The formulas window makes its fields when it is first shown.
+        calculator.program().formulasWindow().showWindow();
+        auto* formulaField = calculator.program().formulasWindow().findChild<QLineEdit*>(u"Text1(4)"_s);
+        formulaField->selectAll();
+        QTest::keyClicks(formulaField, u"+77"_s);
+        const mv::FormulaTexts formulas = calculator.program().formulas().entries();
+        calculator.type(u"Text1(0)"_s, u"Brand New Ring"_s);
+        calculator.click(u"check2(0)"_s);
+        calculator.click(u"check3(0)"_s);
+        calculator.boxes.answers = {true};
+        const QStringList editor = calculator.editorState();
+        const QByteArray ear = calculator.fileBytes(EarFile);
+
+        {
+            const AddressSpaceLimit limit(headroom * MiB);
+            calculator.click(button);
+        }
+        QVERIFY2(calculator.boxes.shown.size() >= 1, qPrintable(calculator.boxes.shown.join(u'\n')));
+        const QString shown = calculator.boxes.shown.last();
+        QVERIFY2(shown.startsWith(box + calculator.path(EarFile) + u": there is not enough memory to "_s), qPrintable(shown));
+        QVERIFY(calculator.program().formulas().entries() == formulas);
+        // Listing and the report empty the editor whatever happens; a save keeps it.
+        if (button == u"Command2"_s) {
+            QCOMPARE(calculator.editorState(), editor);
+            QVERIFY(calculator.fileBytes(EarFile) == ear);
+        }
+
+        calculator.boxes.shown.clear();
+        calculator.writeFile(EarFile, "Small Ring; STR=2; Classes=All; Race=All; \r\n");
+        calculator.click(u"Command1"_s);
+        QCOMPARE(calculator.lines(u"List2"_s), QStringList{u"40 --- Small Ring; STR=2; Classes=All; Race=All; "_s});
+        QCOMPARE(calculator.boxes.shown, QStringList());
+    }
+
+private:
+    std::optional<CalculatorFixture> m_calculator;
+};
+
+QTEST_MAIN(OutOfMemoryTest)
+#include "tst_out_of_memory.moc"
