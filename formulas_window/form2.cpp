@@ -3,6 +3,7 @@
 #include "core/app_folder.h"
 #include "core/numbers.h"
 #include "formulas_window/formula_file_dialog.h"
+#include "widgets/accessibility.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
 #include "widgets/shown_line.h"
@@ -18,8 +19,6 @@ namespace mv {
 
 namespace {
 
-// A field whose text is no number is shown in amber, so a typing slip is seen before it is rated.
-const QColor NotANumber{255, 191, 0};
 
 constexpr int GridLeft = 1890;
 constexpr int GridTop = 360;
@@ -110,7 +109,17 @@ Form2::Form2(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes
     const QRect client = pixelRect({1500, 1875, 10515, 6540});
     setFixedSize(client.size());
     move(client.topLeft());
+}
 
+void Form2::setVisible(bool visible)
+{
+    if (visible && !Command4)
+        buildControls();
+    QWidget::setVisible(visible);
+}
+
+void Form2::buildControls()
+{
     buildGrid();
     buildSharedRow();
     buildRightColumn();
@@ -131,7 +140,8 @@ void Form2::addField(int index, const TwipsRect& place, const QString& accessibl
     Text1[index]->setAccessibleName(accessibleName);
     look::fitNarrowBox(Text1[index]);
     allowAnyLength(Text1[index]);
-    Text1[index]->setVisible(!formula::isWeaponEntry(index));
+    if (formula::isWeaponEntry(index))
+        access::hideForGood(Text1[index]);
 }
 
 QLabel* Form2::addLabel(const QString& name, const char* text, const TwipsRect& place, Qt::Alignment alignment)
@@ -174,7 +184,8 @@ void Form2::buildSharedRow()
         QLabel* label = addLabel(indexedName("Label3", number++), shared.text, shared.place,
                                  shared.centred ? Qt::AlignHCenter : Qt::AlignLeft);
         label->setWordWrap(shared.wraps);
-        label->setVisible(!shared.weapons);
+        if (shared.weapons)
+            access::hideForGood(label);
     }
 }
 
@@ -190,7 +201,7 @@ void Form2::buildRightColumn()
 
     Label4 = addLabel(u"Label4"_s, Explanation, {8430, 1980, 1845, 2775}, Qt::AlignLeft);
     Label4->setWordWrap(true);
-    paintBackground(Label4, look::White);
+    look::paintBackground(Label4, look::White);
 }
 
 void Form2::connectFields()
@@ -234,12 +245,13 @@ void Form2::showEntry(int index, const QString& text)
 
 void Form2::markField(int index)
 {
+    // A field whose text is no number is shown in amber, so a typing slip is seen before it is rated.
     QLineEdit* field = Text1[index];
-    QPalette palette;
     // The entry, not the field: a long one shows only its start.
-    if (!numbers::readStrict(m_formulas.entry(index)))
-        palette.setColor(QPalette::Base, NotANumber);
-    field->setPalette(palette);
+    if (numbers::readStrict(m_formulas.entry(index)))
+        field->setPalette(QPalette());
+    else
+        look::fixColours(field, QPalette::Base, look::Amber);
 }
 
 void Form2::showWindow()
@@ -265,7 +277,7 @@ template <typename Dialog>
 void Form2::openDialog()
 {
     closeDialog();
-    m_dialog = new Dialog(formulaFolder(m_appFolder), m_formulas, m_boxes);
+    m_dialog = new Dialog(formulaFolder(m_appFolder), m_formulas, m_boxes, this);
     m_dialog->show();
     m_dialog->raise();
     m_dialog->activateWindow();

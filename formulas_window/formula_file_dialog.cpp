@@ -47,8 +47,8 @@ const char* const LeavesFolderText = "Please use a formula file name without / \
 } // namespace
 
 FormulaFileDialog::FormulaFileDialog(const Look& look, const QString& folder, FormulaSet& formulas,
-                                     MessageBoxes& boxes)
-    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+                                     MessageBoxes& boxes, QWidget* owner)
+    : QWidget(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_look(look)
     , m_folder(folder)
     , m_formulas(formulas)
@@ -152,8 +152,8 @@ void FormulaFileDialog::runAction()
     close();
 }
 
-Form3::Form3(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes)
-    : FormulaFileDialog(SaveLook, folder, formulas, boxes)
+Form3::Form3(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* owner)
+    : FormulaFileDialog(SaveLook, folder, formulas, boxes, owner)
 {
 }
 
@@ -162,8 +162,8 @@ Status Form3::act(const QString& path)
     return writeFormulaFile(path, formulas().entries());
 }
 
-Form4::Form4(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes)
-    : FormulaFileDialog(LoadLook, folder, formulas, boxes)
+Form4::Form4(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* owner)
+    : FormulaFileDialog(LoadLook, folder, formulas, boxes, owner)
 {
 }
 

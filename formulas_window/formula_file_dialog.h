@@ -36,7 +36,9 @@ public:
     };
 
 protected:
-    FormulaFileDialog(const Look& look, const QString& folder, FormulaSet& formulas, MessageBoxes& boxes);
+    // A dialog of the owner window, which the window manager keeps it with.
+    FormulaFileDialog(const Look& look, const QString& folder, FormulaSet& formulas, MessageBoxes& boxes,
+                      QWidget* owner);
     // Writes or reads the formula file at the path.
     virtual Status act(const QString& path) = 0;
     // Enter presses the button that has the focus, else the action button; Escape presses Cancel.
@@ -68,7 +70,7 @@ private:
 class Form3 final : public FormulaFileDialog {
     Q_OBJECT
 public:
-    Form3(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes);
+    Form3(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* owner);
 
 protected:
     Status act(const QString& path) override;
@@ -79,7 +81,7 @@ protected:
 class Form4 final : public FormulaFileDialog {
     Q_OBJECT
 public:
-    Form4(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes);
+    Form4(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* owner);
 
 protected:
     Status act(const QString& path) override;

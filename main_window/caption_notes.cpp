@@ -1,6 +1,6 @@
 #include "main_window/caption_notes.h"
 
-#include "main_window/line_list_model.h"
+#include "widgets/tool_tip.h"
 
 #include <QLabel>
 #include <QStyle>
@@ -18,6 +18,7 @@ CaptionNotes::CaptionNotes(QLabel* caption) : QObject(caption), m_caption(captio
     m_mark->setPixmap(caption->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
     m_mark->setAccessibleName(u"Warning"_s);
     m_mark->hide();
+    fitToolTip(m_caption);
 }
 
 void CaptionNotes::setNotes(Topic topic, const QStringList& lines)
@@ -50,7 +51,7 @@ void CaptionNotes::refresh()
 {
     const QString notes = text();
     m_mark->setVisible(!notes.isEmpty());
-    m_caption->setToolTip(shown_line::asPlainToolTip(notes));
+    m_caption->setToolTip(notes);
     m_caption->setAccessibleDescription(notes);
 }
 

@@ -1,5 +1,6 @@
 #include "main_window/choice_frames.h"
 
+#include "widgets/accessibility.h"
 #include "widgets/controls.h"
 
 #include <QButtonGroup>
@@ -43,10 +44,11 @@ void ChoiceFrames::buildClassFrame(QWidget* window)
     // A Monk option outside the frame that nobody can reach; it shares the click of the others.
     Option1[0] = makeControl<QRadioButton>(window, indexedName("Option1", 0), {180, 7620, 1455, 285},
                                            vocabulary::classByNumber(2)->name);
-    Option1[0]->hide();
+    access::hideForGood(Option1[0]);
     for (QRadioButton* option : Option1)
         connect(option, &QRadioButton::clicked, this, &ChoiceFrames::classClicked);
     Option1[1]->setChecked(true);
+    tabToChosenOption(*m_classes);
 }
 
 void ChoiceFrames::buildSlotFrame(QWidget* window)
@@ -56,12 +58,14 @@ void ChoiceFrames::buildSlotFrame(QWidget* window)
     for (const Slot& slot : vocabulary::itemSlots()) {
         const TwipsRect place{SlotColumnLefts[slot.number / 2], SlotRowTops[slot.number % 2], 1125, 225};
         auto* option = makeControl<QRadioButton>(Frame2, indexedName("Option3", slot.number), place, slot.caption);
-        option->setVisible(slot.number < FirstHiddenSlot);
+        if (slot.number >= FirstHiddenSlot)
+            access::hideForGood(option);
         m_slots->addButton(option, slot.number);
         connect(option, &QRadioButton::clicked, this, &ChoiceFrames::slotClicked);
         Option3[size_t(slot.number)] = option;
     }
     Option3[0]->setChecked(true);
+    tabToChosenOption(*m_slots);
 }
 
 const CharacterClass& ChoiceFrames::selectedClass() const

@@ -1,6 +1,8 @@
 #include "main_window/item_editor.h"
 
+#include "widgets/accessibility.h"
 #include "widgets/controls.h"
+#include "widgets/tool_tip.h"
 #include "widgets/window_look.h"
 
 #include <QButtonGroup>
@@ -58,6 +60,29 @@ TwipsRect tickPlace(const std::array<int, N>& lefts, size_t index, int top)
     return {lefts[index], top, lefts[gap + 1] - lefts[gap], TickHeight};
 }
 
+// What a tick says: its caption on screen, and to a screen reader the class or race it stands for.
+struct TickText {
+    QString caption;
+    QString accessibleName;
+};
+
+// A row of ticks, read out as one named group; each tick stands where the design puts it in the window.
+template <size_t N>
+void buildTickRow(QWidget* window, const char* array, const QString& groupName, const std::array<int, N>& lefts,
+                  int top, const std::array<TickText, N>& texts, std::array<QCheckBox*, N>& ticks)
+{
+    const TwipsRect last = tickPlace(lefts, N - 1, top);
+    auto* row = new QWidget(window);
+    row->setGeometry(pixelRect({lefts[0], top, last.left + last.width - lefts[0], TickHeight}));
+    access::nameGroup(row, groupName);
+    for (size_t tick = 0; tick < N; ++tick) {
+        ticks[tick] = makeControl<QCheckBox>(row, indexedName(array, int(tick)), {0, 0, 0, 0}, texts[tick].caption);
+        ticks[tick]->setGeometry(pixelRect(tickPlace(lefts, tick, top)).translated(-row->pos()));
+        ticks[tick]->setAccessibleName(texts[tick].accessibleName);
+        look::fitTick(ticks[tick]);
+    }
+}
+
 } // namespace
 
 ItemEditor::ItemEditor(QWidget* window) : QObject(window)
@@ -109,19 +134,14 @@ void ItemEditor::buildTicks(QWidget* window)
     for (const Flag& flag : vocabulary::flags())
         Check1[size_t(flag.index)] = makeControl<QCheckBox>(window, indexedName("Check1", flag.index),
                                                             FlagPlaces[flag.index], flag.caption);
-    const QString all = u"All"_s;
-    for (size_t tick = 0; tick < check2.size(); ++tick) {
-        const QString caption = tick == 0 ? all : vocabulary::classes()[tick - 1].tick;
-        check2[tick] = makeControl<QCheckBox>(window, indexedName("check2", int(tick)),
-                                              tickPlace(ClassTickLefts, tick, ClassTickTop), caption);
-        look::fitTick(check2[tick]);
-    }
-    for (size_t tick = 0; tick < check3.size(); ++tick) {
-        const QString caption = tick == 0 ? all : vocabulary::races()[tick - 1].token;
-        check3[tick] = makeControl<QCheckBox>(window, indexedName("check3", int(tick)),
-                                              tickPlace(RaceTickLefts, tick, RaceTickTop), caption);
-        look::fitTick(check3[tick]);
-    }
+    std::array<TickText, ClassCount + 1> classTicks{TickText{u"All"_s, u"All classes"_s}};
+    for (const CharacterClass& characterClass : vocabulary::classes())
+        classTicks[size_t(characterClass.number)] = {characterClass.tick, u"Class "_s + characterClass.name};
+    buildTickRow(window, "check2", u"Classes"_s, ClassTickLefts, ClassTickTop, classTicks, check2);
+    std::array<TickText, RaceCount + 1> raceTicks{TickText{u"All"_s, u"All races"_s}};
+    for (const Race& race : vocabulary::races())
+        raceTicks[size_t(race.number)] = {race.token, u"Race "_s + race.name};
+    buildTickRow(window, "check3", u"Races"_s, RaceTickLefts, RaceTickTop, raceTicks, check3);
 }
 
 void ItemEditor::buildRatingDisplay(QWidget* window)
@@ -130,11 +150,12 @@ void ItemEditor::buildRatingDisplay(QWidget* window)
     Label6->setAlignment(Qt::AlignCenter);
     Label5 = makeControl<QLabel>(window, u"Label5"_s, {3210, 2190, 945, 255});
     Label5->setAlignment(Qt::AlignCenter);
-    paintBackground(Label5, Qt::white);
+    look::paintBackground(Label5, look::White);
     QFont bold = Label5->font();
     bold.setPointSizeF(9.75);
     bold.setBold(true);
     Label5->setFont(bold);
+    fitToolTip(Label5);
 }
 
 // The weapon values are not rated yet, so their switch and boxes stay out of sight.
@@ -161,10 +182,10 @@ void ItemEditor::buildWeaponsSwitch(QWidget* window)
     }
     const QList<QWidget*> hidden{Label3, Check4, Option4[0], Option4[1], Line1[0], Line1[1], Line2[0], Line2[1]};
     for (QWidget* control : hidden)
-        control->hide();
+        access::hideForGood(control);
     for (int box : WeaponBoxes) {
-        Text1[size_t(box)]->hide();
-        Label1[size_t(box)]->hide();
+        access::hideForGood(Text1[size_t(box)]);
+        access::hideForGood(Label1[size_t(box)]);
     }
     enableWeapons(false);
     connect(Check4, &QCheckBox::clicked, this, &ItemEditor::enableWeapons);

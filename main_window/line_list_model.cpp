@@ -1,5 +1,7 @@
 #include "main_window/line_list_model.h"
 
+#include "widgets/tool_tip.h"
+
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -31,11 +33,6 @@ QString toolTip(QStringView line)
     return rows;
 }
 
-QString asPlainToolTip(const QString& text)
-{
-    // Qt would take a tip that starts like "<b>" for rich text and swallow the tags and the line breaks.
-    return text.isEmpty() ? QString() : u"<p style='white-space:pre'>%1</p>"_s.arg(text.toHtmlEscaped());
-}
 
 } // namespace shown_line
 
@@ -114,7 +111,8 @@ bool WholeLineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, co
     if (event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const QString tip = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
-    QToolTip::showText(event->globalPos(), shown_line::asPlainToolTip(tip), view->viewport(), option.rect);
+    // Qt would take a tip that starts like "<b>" for rich text and swallow the tags and the line breaks.
+    QToolTip::showText(event->globalPos(), fittedToolTip(tip, view), view->viewport(), option.rect);
     event->setAccepted(!tip.isEmpty());
     return true;
 }

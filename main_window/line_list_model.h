@@ -11,8 +11,6 @@ namespace mv {
 namespace shown_line {
 // The line as its tooltip shows it: like listText, broken into rows after its "; " separators.
 QString toolTip(QStringView line);
-// A tooltip's text as Qt is to show it: as it stands, its rows kept, any tags shown as characters.
-QString asPlainToolTip(const QString& text);
 } // namespace shown_line
 
 // A list of text lines shown whole, one per row, with the whole line in the tooltip. It knows its

@@ -57,6 +57,12 @@ QString menuText(QString text)
     return text.replace(u'&', u"&&"_s);
 }
 
+// Space or Enter on a line of the slot list loads it, as a click does.
+bool loadsLine(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
 bool opensMenu(const QKeyEvent& key)
 {
     return key.key() == Qt::Key_Menu || (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
@@ -120,6 +126,10 @@ bool ListArea::eventFilter(QObject* watched, QEvent* event)
         const QModelIndex pressed = List2->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         m_pressedSelectedRow = List2->selectionModel()->isSelected(pressed) ? pressed.row() : -1;
     }
+    if (watched == List2 && event->type() == QEvent::KeyPress && loadsLine(*static_cast<QKeyEvent*>(event))) {
+        loadCurrentLine();
+        return true;
+    }
     for (QListView* list : {List2, List4}) {
         if (watched == list->viewport() && event->type() == QEvent::ContextMenu) {
             const auto* menu = static_cast<QContextMenuEvent*>(event);
@@ -178,6 +188,8 @@ void ListArea::showSlot(const QString& caption, RankedSlot slot, RatingContext c
     m_captionNotes->setNotes(CaptionNotes::Topic::UnlistedLines, line_explanation::unlistedLineNotes(slot));
     m_captionNotes->setNotes(CaptionNotes::Topic::MissingWornItems, missingWarnings(worn));
     m_slotList->setRankedSlot(std::move(slot), std::move(context), std::move(worn));
+    // The best lines stand at the top, whatever part of the last slot was in view.
+    List2->scrollToTop();
     List2->show();
     List4->hide();
 }
@@ -229,6 +241,18 @@ QStringList ListArea::printableLines() const
 QString ListArea::slotRecord(int row) const
 {
     return m_slotList->record(row);
+}
+
+void ListArea::loadCurrentLine()
+{
+    const QModelIndex current = List2->currentIndex();
+    if (!current.isValid())
+        return;
+    // A line not yet selected is loaded by its selection.
+    if (List2->selectionModel()->isSelected(current))
+        emit rankedLineSelected(current.row());
+    else
+        List2->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
 }
 
 void ListArea::showSelectedLine()

@@ -77,6 +77,7 @@ protected:
 
 private:
     void showSelectedLine();
+    void loadCurrentLine();
     // The caption label's text, which also names the list shown under it.
     void setCaption(QListView* list, const QString& caption);
 

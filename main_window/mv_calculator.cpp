@@ -16,6 +16,7 @@
 #include "rating/report.h"
 #include "rating/slot_list.h"
 #include "rating/upgrades.h"
+#include "widgets/accessibility.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
 #include "widgets/window_look.h"
@@ -160,9 +161,11 @@ void MVCalculator::buildButtons()
         {"Command9", "Command9", {0, 0, 1305, 255}, &MVCalculator::Command9, nullptr},
     };
     makeButtons(this, Rows);
-    Command9->hide();
-    // Out of sight, so Tab passes it by: the focus never goes where nobody can see it.
+    access::hideForGood(Command9);
+    // Out of sight, so Tab passes it by and a screen reader neither shows nor presses it: the focus
+    // never goes where nobody can see it.
     Command8->setFocusPolicy(Qt::NoFocus);
+    access::keepOutOfSight(Command8);
     Command10->setEnabled(false);
 }
 
@@ -186,7 +189,7 @@ void MVCalculator::buildHiddenControls()
     File1->setAccessibleName(u"Slot files"_s);
     hidden << Label8 << Label9 << Label10 << File1;
     for (QWidget* control : hidden)
-        control->hide();
+        access::hideForGood(control);
 }
 
 void MVCalculator::setFocusOrder()

@@ -1,6 +1,7 @@
 #include "main_window/report_row.h"
 
 #include "rating/report.h"
+#include "widgets/accessibility.h"
 #include "widgets/controls.h"
 #include "widgets/window_look.h"
 
@@ -17,7 +18,7 @@ QComboBox* makeBox(QWidget* window, const char* name, const TwipsRect& place, co
                    const QString& accessibleName)
 {
     auto* box = makeControl<QComboBox>(window, QString::fromLatin1(name), place);
-    box->setAccessibleName(accessibleName);
+    access::keepName(box, accessibleName);
     look::fitEntries(box);
     box->addItems(entries);
     box->setCurrentIndex(-1);
@@ -43,11 +44,11 @@ ReportRow::ReportRow(QWidget* window) : QObject(window)
     for (const Race& race : vocabulary::races())
         raceNames << race.name;
 
-    // Named by the labels above them; "#" is read out as what it counts.
+    // Named by the labels above them, whatever is chosen; "#" is read out as what it counts.
     Combo1 = makeBox(window, "Combo1", {3780, 6120, 1395, 315}, classNames, captions[0]);
-    QPalette white = Combo1->palette();
-    white.setColor(QPalette::Button, Qt::white);
-    Combo1->setPalette(white);
+    // White, its entries too, with black text whatever the desktop's colours.
+    look::fixColours(Combo1, QPalette::Button, look::White);
+    look::fixColours(Combo1, QPalette::Base, look::White);
     Combo2 = makeBox(window, "Combo2", {5250, 6120, 1395, 315}, raceNames, captions[1]);
     Combo2->setEnabled(false);
     Combo3 = makeBox(window, "Combo3", {6720, 6120, 765, 315}, vocabulary::countChoices(),

@@ -2,11 +2,15 @@
 # Takes pictures of the windows as they open on the shipped data, under a virtual X screen: the main
 # window into docs/main_window.png (the README's picture); with --all also the formulas window and
 # the save and load dialogs, opened by clicking their buttons, into docs/shots/ (not kept in git).
-# Usage: scripts/screenshot.sh [--all]
+# With --dark, all four windows on a dark desktop (qt6ct's "darker" scheme, Fusion style) into
+# docs/shots/dark/ instead.
+# Usage: scripts/screenshot.sh [--all | --dark]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 all=no
+dark=no
 [ "${1:-}" = "--all" ] && all=yes
+[ "${1:-}" = "--dark" ] && all=yes dark=yes
 scripts/setup.sh screenshot
 [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --parallel "$(nproc)" --target mvcalc
@@ -16,6 +20,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp build/bin/mvcalc "$work/"
 cp -r data/. "$work/"
+if [ "$dark" = yes ]; then
+    mkdir -p "$work/config/qt6ct"
+    printf '[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\nstyle=Fusion\n' \
+        >"$work/config/qt6ct/qt6ct.conf"
+    export XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORMTHEME=qt6ct
+fi
 
 # Each window is taken on its own, before the next one opens over it. Clicks go to a button's middle,
 # in pixels of the window (15 twips make one pixel here).
@@ -45,6 +55,14 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     kill "$program"
 ' screenshot "$work" "$all"
 
+if [ "$dark" = yes ]; then
+    mkdir -p docs/shots/dark
+    for shot in main_window formulas_window save_dialog load_dialog; do
+        cp "$work/$shot.png" "docs/shots/dark/$shot.png"
+        echo "docs/shots/dark/$shot.png"
+    done
+    exit 0
+fi
 mkdir -p docs
 cp "$work/main_window.png" docs/main_window.png
 echo "docs/main_window.png"

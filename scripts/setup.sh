@@ -16,9 +16,10 @@ build_packages=(build-essential cmake pkg-config qt6-base-dev libxkbcommon-dev f
 case "${1:-build}" in
     build)      wanted=("${build_packages[@]}") ;;
     test)       wanted=("${build_packages[@]}" poppler-utils cups cups-client printer-driver-cups-pdf
-                        clang libclang-rt-dev xvfb xauth openbox x11-utils xdotool) ;;
+                        clang libclang-rt-dev xvfb xauth openbox x11-utils xdotool
+                        at-spi2-core python3-pyatspi dbus) ;;
     bench)      wanted=("${build_packages[@]}" libbenchmark-dev hyperfine time jq xvfb xauth) ;;
-    screenshot) wanted=("${build_packages[@]}" xvfb xauth imagemagick xdotool) ;;
+    screenshot) wanted=("${build_packages[@]}" xvfb xauth imagemagick xdotool qt6ct) ;;
     package)    wanted=("${build_packages[@]}" dpkg-dev fakeroot lintian desktop-file-utils appstream debootstrap
                 devscripts) ;;
     *) echo "usage: $0 build|test|bench|screenshot|package" >&2; exit 2 ;;

@@ -25,17 +25,19 @@ void chooseInGroup(QButtonGroup& group, int id)
     group.setExclusive(true);
 }
 
+void tabToChosenOption(QButtonGroup& group)
+{
+    const auto follow = [&group] {
+        for (QAbstractButton* option : group.buttons())
+            option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    follow();
+    QObject::connect(&group, &QButtonGroup::buttonToggled, &group, follow);
+}
+
 void allowAnyLength(QLineEdit* box)
 {
     box->setMaxLength(std::numeric_limits<int>::max());
-}
-
-void paintBackground(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
 }
 
 } // namespace mv

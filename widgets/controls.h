@@ -61,10 +61,11 @@ void makeButtons(Window* window, const ButtonRow<Window> (&rows)[RowCount])
 // does not allow by itself).
 void chooseInGroup(QButtonGroup& group, int id);
 
+// Tab reaches the options of an exclusive group at the chosen one only, and goes on to the next control;
+// the arrow keys move between the options, as in any option group.
+void tabToChosenOption(QButtonGroup& group);
+
 // An edit box that holds a text of any length: a value read from a file is never cut short.
 void allowAnyLength(QLineEdit* box);
-
-// The widget's background filled in a colour of its own.
-void paintBackground(QWidget* widget, const QColor& colour);
 
 } // namespace mv

@@ -32,7 +32,38 @@ public:
     }
 };
 
+QPalette::ColorRole textRoleOn(QPalette::ColorRole background)
+{
+    switch (background) {
+    case QPalette::Base: return QPalette::Text;
+    case QPalette::Button: return QPalette::ButtonText;
+    default: return QPalette::WindowText;
+    }
+}
+
+QColor between(const QColor& one, const QColor& other)
+{
+    return QColor((one.red() + other.red()) / 2, (one.green() + other.green()) / 2, (one.blue() + other.blue()) / 2);
+}
+
 } // namespace
+
+void fixColours(QWidget* control, QPalette::ColorRole background, const QColor& colour)
+{
+    QPalette palette = control->palette();
+    palette.setColor(background, colour);
+    const QPalette::ColorRole text = textRoleOn(background);
+    palette.setColor(QPalette::Active, text, TextOnLight);
+    palette.setColor(QPalette::Inactive, text, TextOnLight);
+    palette.setColor(QPalette::Disabled, text, between(colour, TextOnLight));
+    control->setPalette(palette);
+}
+
+void paintBackground(QWidget* widget, const QColor& colour)
+{
+    fixColours(widget, QPalette::Window, colour);
+    widget->setAutoFillBackground(true);
+}
 
 void setWindowLook(QWidget* window, qreal fontPoints)
 {

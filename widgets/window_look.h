@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 class QAbstractButton;
 class QComboBox;
@@ -12,6 +13,10 @@ namespace mv::look {
 
 inline const QColor BackColour{128, 128, 255};
 inline const QColor White{255, 255, 255};
+// The mark of a formula field whose text is no number.
+inline const QColor Amber{255, 191, 0};
+// The text on every background the program fixes, all of them light.
+inline const QColor TextOnLight{0, 0, 0};
 
 // Point sizes that stand in for the design's small "MS Sans Serif" (the platform's font is wider): the
 // main window and the dialogs use one; the formulas window a little less, so that its wrapped texts fit
@@ -21,6 +26,13 @@ inline constexpr qreal GridFontPoints = 7;
 
 // Gives the window the font size and the back colour of the design.
 void setWindowLook(QWidget* window, qreal fontPoints);
+
+// Fixes the colour of one of the control's backgrounds (Window, Base or Button) and with it the colour
+// of the text drawn on it, so that no desktop palette, a dark one included, puts light text on a light
+// box. Disabled text is a grey between the two.
+void fixColours(QWidget* control, QPalette::ColorRole background, const QColor& colour);
+// The widget fills its whole background in the colour, with the fixed text colour on it.
+void paintBackground(QWidget* widget, const QColor& colour);
 
 // The platform's font is wider than the design's, so where the design leaves little room the text is
 // condensed rather than cut off; the controls keep their size.

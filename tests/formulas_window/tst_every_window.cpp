@@ -194,9 +194,6 @@ private slots:
     void focusableControlsHaveNames();
 
 private:
-    // The window by its name, shown; a dialog is opened for it.
-    QWidget* show(const QString& name);
-
     std::unique_ptr<FolderCopy> m_folder;
     ScriptedMessageBoxes m_boxes;
     std::unique_ptr<Program> m_program;
@@ -214,26 +211,6 @@ void EveryWindowTest::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QWidget* EveryWindowTest::show(const QString& name)
-{
-    QWidget* window = nullptr;
-    if (name == u"MVCalculator") {
-        window = &m_program->calculator();
-    } else if (name == u"Form2") {
-        window = &m_program->formulasWindow();
-        m_program->formulasWindow().showWindow();
-    } else {
-        if (name == u"Form3")
-            m_program->formulasWindow().openSaveDialog();
-        else
-            m_program->formulasWindow().openLoadDialog();
-        window = openFormulaDialog();
-    }
-    if (!window || window->objectName() != name || !QTest::qWaitForWindowExposed(window))
-        return nullptr;
-    return window;
-}
-
 void EveryWindowTest::textsFit_data()
 {
     QTest::addColumn<QString>("window");
@@ -247,7 +224,7 @@ void EveryWindowTest::textsFit_data()
 void EveryWindowTest::textsFit()
 {
     QFETCH(QString, window);
-    QWidget* shown = show(window);
+    QWidget* shown = showWindow(*m_program, window);
     QVERIFY(shown);
     const QStringList faults = cutTextsOf(shown);
     // The message of a failed check is cut short: each fault on a line of its own.
@@ -266,7 +243,7 @@ void EveryWindowTest::focusableControlsHaveNames_data()
 void EveryWindowTest::focusableControlsHaveNames()
 {
     QFETCH(QString, window);
-    QWidget* shown = show(window);
+    QWidget* shown = showWindow(*m_program, window);
     QVERIFY(shown);
     QStringList unnamed;
     int focusable = 0;

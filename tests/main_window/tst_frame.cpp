@@ -4,6 +4,7 @@
 #include "tests/support/test_data.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -49,6 +50,8 @@ private slots:
 
     void startState();
     void focusOrder();
+    void tabLandsOnChosenOption_data();
+    void tabLandsOnChosenOption();
     void tabNeverLandsOutOfSight_data();
     void tabNeverLandsOutOfSight();
     void infoAfterSlotList();
@@ -115,7 +118,8 @@ void CalculatorFrameTest::startState()
     QVERIFY(control(u"Command8"_s)->y() >= window.height());
 }
 
-// Tab walks the controls in the order of the design, whatever order they were made in.
+// Tab walks the controls in the order of the design, whatever order they were made in; of the class
+// and slot options it reaches the chosen one.
 void CalculatorFrameTest::focusOrder()
 {
     QStringList expected{u"Command3"_s, u"Command1"_s, u"Command2"_s,
@@ -125,7 +129,7 @@ void CalculatorFrameTest::focusOrder()
     expected << names("Text1", 0, 7) << u"Text1(19)"_s << names("Option2", 0, 2)
              << names("Text1", 8, 10) << u"Text1(16)"_s << names("Text1", 11, 15)
              << names("Check1", 0, 3) << u"List1"_s << names("check2", 0, 14)
-             << names("check3", 0, 12) << names("Option1", 1, 14) << names("Option3", 0, 14)
+             << names("check3", 0, 12) << u"Option1(1)"_s << u"Option3(0)"_s
              << u"List2"_s << u"List4"_s << u"Command7"_s;
 
     mv::MVCalculator& window = m_calculator->window();
@@ -141,6 +145,49 @@ void CalculatorFrameTest::focusOrder()
             break;
     }
     QCOMPARE(chain, expected);
+}
+
+void CalculatorFrameTest::tabLandsOnChosenOption_data()
+{
+    QTest::addColumn<QString>("classOption");
+    QTest::addColumn<QString>("slotOption");
+    QTest::newRow("as at start") << QString() << QString();
+    QTest::newRow("chosen with the mouse") << u"Option1(3)"_s << u"Option3(12)"_s;
+}
+
+// Tab into the class options lands on the chosen class, the next Tab on the chosen slot and the one
+// after on the list; the arrow keys move to the next option and choose it.
+void CalculatorFrameTest::tabLandsOnChosenOption()
+{
+    QFETCH(QString, classOption);
+    QFETCH(QString, slotOption);
+    mv::MVCalculator& window = m_calculator->window();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (!classOption.isEmpty()) {
+        m_calculator->click(classOption);
+        m_calculator->click(slotOption);
+    }
+    const QString chosenClass = classOption.isEmpty() ? u"Option1(1)"_s : classOption;
+    const QString chosenSlot = slotOption.isEmpty() ? u"Option3(0)"_s : slotOption;
+    control(u"check3(12)"_s)->setFocus();
+    QStringList visited;
+    for (int press = 0; press < 3; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    // The slot list is shown once an option was clicked; hidden, Tab passes it by to "&Quit".
+    const QString afterSlots = classOption.isEmpty() ? u"Command7"_s : u"List2"_s;
+    QCOMPARE(visited, (QStringList{chosenClass, chosenSlot, afterSlots}));
+
+    control(chosenClass)->setFocus();
+    QTest::keyClick(control(chosenClass), Qt::Key_Down);
+    QWidget* next = QApplication::focusWidget();
+    QVERIFY(next != control(chosenClass));
+    QVERIFY(qobject_cast<QAbstractButton*>(next)->isChecked());
+    QVERIFY(m_calculator->caption().endsWith(qobject_cast<QAbstractButton*>(next)->text() + u" Class"_s));
+    control(u"check3(12)"_s)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), next);
 }
 
 // Tab after Tab, all the way round: the focus is always on a control the user sees.

@@ -3,10 +3,14 @@
 #include "tests/support/test_data.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QColor>
 #include <QIcon>
 #include <QLabel>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <cmath>
 #include <memory>
@@ -96,7 +100,7 @@ private slots:
             u"  column 54: Classes=: missing: no class can use the item"_s, u"Line 4: Ring of Nobody"_s,
             u"  column 23: Classes=WRR: no class token: WRR"_s};
         QCOMPARE(caption->accessibleDescription().split(u'\n'), notes);
-        QCOMPARE(caption->toolTip(), u"<p style='white-space:pre'>%1</p>"_s.arg(notes.join(u'\n').toHtmlEscaped()));
+        QCOMPARE(caption->toolTip().split(u'\n'), notes);
         const QList<QLabel*> marks = caption->findChildren<QLabel*>();
         QCOMPARE(marks.size(), 1);
         QVERIFY(marks.first()->isVisible() && !marks.first()->pixmap().isNull());
@@ -150,6 +154,25 @@ private slots:
         m_calculator->clickLine(2);
         QCOMPARE(display->text(), u"14"_s);
         QCOMPARE(display->toolTip().split(u'\n').last(), u"Total 14, overweight"_s);
+    }
+
+    // The rating display's tooltip shows the breakdown as plain text, though a typed name looks like markup.
+    void ratingDisplayToolTipIsPlain()
+    {
+        auto* display = m_calculator->control<QLabel>(u"Label5"_s);
+        m_calculator->type(u"Text1(0)"_s, u"Typed by hand"_s);
+        m_calculator->type(u"Text1(19)"_s, u"<i>Glow</i>"_s);
+        m_calculator->click(u"Option2(2)"_s);
+        m_calculator->click(u"check2(0)"_s);
+        m_calculator->click(u"Command3"_s);
+        QVERIFY(display->toolTip().contains(u"<i>Glow</i>"_s));
+        const QPoint at = display->rect().center();
+        QHelpEvent hover(QEvent::ToolTip, at, display->mapToGlobal(at));
+        QApplication::sendEvent(display, &hover);
+        QVERIFY(QToolTip::isVisible());
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        QCOMPARE(shown.toPlainText(), display->toolTip());
     }
 
     // "%1" to "%9" in an item or effect name stand in the tooltips as written.

@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
@@ -34,10 +35,15 @@ private slots:
     void lineFillsEditor_data();
     void lineFillsEditor();
     void keyboardSelectionFillsEditor();
+    void keyLoadsLine_data();
+    void keyLoadsLine();
+    void listingShowsTop();
     void longLinesShownWhole_data();
     void longLinesShownWhole();
     void tabbingIntoListKeepsEditor();
     void toolTipShowsMarkupAsItStands();
+    void toolTipStaysOnScreen_data();
+    void toolTipStaysOnScreen();
 
 private:
     void fillEditorByHand();
@@ -175,6 +181,61 @@ void SlotListTest::keyboardSelectionFillsEditor()
     QCOMPARE(m_calculator->control<QLabel>(u"Label5"_s)->text(), u"43"_s);
 }
 
+void SlotListTest::keyLoadsLine_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("selectedBefore");
+    for (const auto& [name, key] : {std::pair{"Space", Qt::Key_Space}, std::pair{"Return", Qt::Key_Return},
+                                    std::pair{"Enter", Qt::Key_Enter}}) {
+        QTest::addRow("%s on the selected line", name) << int(key) << true;
+        QTest::addRow("%s on the line Tab made current", name) << int(key) << false;
+    }
+}
+
+// Space or Enter on a line loads it as a click does: the selected line once more, after edits, or the
+// line the focus stands on.
+void SlotListTest::keyLoadsLine()
+{
+    QFETCH(int, key);
+    QFETCH(bool, selectedBefore);
+    m_calculator->click(u"Command1"_s);
+    auto* list = m_calculator->control<QAbstractItemView>(u"List2"_s);
+    if (selectedBefore)
+        m_calculator->clickLine(1);
+    fillEditorByHand();
+    if (selectedBefore) {
+        list->setFocus();
+    } else {
+        m_calculator->control(u"Option3(14)"_s)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text(), u"Typed by hand"_s);
+    }
+    QTest::keyClick(list, Qt::Key(key));
+    const int row = selectedBefore ? 1 : 0;
+    QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text(), row ? u"Amber Earring"_s : u"Ear of the Bear"_s);
+    QCOMPARE(m_calculator->control<QLabel>(u"Label5"_s)->text(), row ? u"43"_s : u"139"_s);
+    QCOMPARE(list->currentIndex().row(), row);
+}
+
+// Load Slot items shows the top of the list, where the best lines stand, wherever the list was scrolled.
+void SlotListTest::listingShowsTop()
+{
+    QByteArray many;
+    for (int line = 0; line < 60; ++line)
+        many += u"Band %1; STR=%1; Classes=All; Race=All; \r\n"_s.arg(line, 2, 10, QLatin1Char('0')).toUtf8();
+    m_calculator->writeFile(u"itemdata/ear.txt"_s, many);
+    m_calculator->click(u"Command1"_s);
+    auto* list = m_calculator->control<QAbstractItemView>(u"List2"_s);
+    QApplication::processEvents();
+    QVERIFY(list->verticalScrollBar()->maximum() > 0);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    m_calculator->click(u"Command1"_s);
+    QApplication::processEvents();
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
+    QCOMPARE(list->indexAt(QPoint(1, 1)).row(), 0);
+}
+
 // Every line is listed whole with the list scrolling sideways to its end, up to a length that would
 // make painting slow; a longer line shows its start. The tooltip holds what the list shows, in rows.
 void SlotListTest::longLinesShownWhole_data()
@@ -252,6 +313,52 @@ void SlotListTest::toolTipShowsMarkupAsItStands()
     shown.setHtml(QToolTip::text());
     QCOMPARE(shown.toPlainText(), line.data(Qt::ToolTipRole).toString());
     QVERIFY(shown.toPlainText().contains(u"<b>Bold</b> Band"_s));
+}
+
+void SlotListTest::toolTipStaysOnScreen_data()
+{
+    QTest::addColumn<QString>("piece");
+    QString words;
+    while (words.size() < 1500)
+        words += u"glows <i>softly</i> & hums "_s;
+    QTest::newRow("a long piece of words") << words;
+    QTest::newRow("a long piece without a blank") << QString(3000, u'x');
+}
+
+// However long a line's findings, its tooltip wraps them within the screen; what does not fit the
+// screen's height gives way to "…", and all that is shown stands as in the line's text.
+void SlotListTest::toolTipStaysOnScreen()
+{
+    QFETCH(QString, piece);
+    m_calculator->writeFile(u"itemdata/ear.txt"_s, (u"Odd Band; STR=1; "_s + piece + u"; Classes=All; Race=All; "_s).toUtf8());
+    m_calculator->click(u"Command1"_s);
+    auto* list = m_calculator->control<QAbstractItemView>(u"List2"_s);
+    const QModelIndex line = list->model()->index(0, 0);
+    const QString tip = line.data(Qt::ToolTipRole).toString();
+    QVERIFY(tip.contains(piece.first(200)));
+    const QPoint at = list->visualRect(line).center();
+    QHelpEvent hover(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &hover);
+
+    QVERIFY(QToolTip::isVisible());
+    QWidget* shown = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == u"qtooltip_label" && window->isVisible())
+            shown = window;
+    }
+    QVERIFY(shown);
+    const QRect screen = shown->screen()->availableGeometry();
+    // Qt keeps a tooltip that fits the screen inside it; where exactly depends on the platform's frames.
+    const QSize size = shown->size();
+    QVERIFY2(size.width() <= screen.width() && size.height() <= screen.height(),
+             qPrintable(u"%1x%2 on %3x%4"_s.arg(size.width()).arg(size.height()).arg(screen.width()).arg(screen.height())));
+    QTextDocument text;
+    text.setHtml(QToolTip::text());
+    QString shownText = text.toPlainText();
+    if (shownText.endsWith(u"\n…"_s))
+        shownText.chop(2);
+    QVERIFY(shownText.size() > 500);
+    QVERIFY(tip.startsWith(QString(shownText).remove(u'\n')) || QString(tip).remove(u'\n').startsWith(QString(shownText).remove(u'\n')));
 }
 
 QTEST_MAIN(SlotListTest)

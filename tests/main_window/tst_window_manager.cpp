@@ -1,13 +1,16 @@
 // The windows under a real window manager: the frame each asks for and its fixed size, as the window
 // manager takes them. Run by under_openbox.sh on a virtual X screen; skips elsewhere.
 #include "app/start_up.h"
+#include "widgets/qt_message_boxes.h"
 #include "tests/support/formula_dialogs.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/test_data.h"
 #include "tests/support/test_files.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -43,6 +46,28 @@ QString allowedActions(const QWidget* window)
     return taken ? actions : QString();
 }
 
+// The window manager's own words for what a window is: its type and the window it belongs to.
+QString windowType(const QWidget* window)
+{
+    return xProperty(windowId(window), u"_NET_WM_WINDOW_TYPE"_s);
+}
+
+QString transientFor(const QWidget* window)
+{
+    const QString printed = xProperty(windowId(window), u"WM_TRANSIENT_FOR"_s);
+    return printed.section(u"# "_s, 1).trimmed();
+}
+
+// What the window asked of the frame: the Motif hints' functions, of which 0x8 is minimize, 0x10
+// maximize and 0x20 close; -1 when it asked nothing.
+int motifFunctions(const QWidget* window)
+{
+    const QString motif = xProperty(windowId(window), u"_MOTIF_WM_HINTS"_s);
+    const QStringList fields = motif.section(u'=', 1).split(u',', Qt::SkipEmptyParts);
+    bool read = false;
+    const int functions = fields.size() >= 2 ? int(fields[1].trimmed().toUInt(&read, 16)) : -1;
+    return read ? functions : -1;
+}
 
 } // namespace
 
@@ -53,10 +78,12 @@ private slots:
     void initTestCase();
     void frames_data();
     void frames();
+    void dialogsBelongToTheirWindow_data();
+    void dialogsBelongToTheirWindow();
+    void messageBoxes_data();
+    void messageBoxes();
 
 private:
-    QWidget* show(const QString& name);
-
     std::unique_ptr<FolderCopy> m_folder;
     ScriptedMessageBoxes m_boxes;
     std::unique_ptr<Program> m_program;
@@ -70,23 +97,6 @@ void WindowManagerTest::initTestCase()
         QSKIP("no window manager runs on this X screen");
     m_folder = std::make_unique<FolderCopy>(testData());
     m_program = startUp(m_folder->root(), m_boxes);
-}
-
-QWidget* WindowManagerTest::show(const QString& name)
-{
-    if (name == u"MVCalculator")
-        return &m_program->calculator();
-    Form2& formulasWindow = m_program->formulasWindow();
-    if (name == u"Form2") {
-        formulasWindow.showWindow();
-        return &formulasWindow;
-    }
-    if (name == u"Form3")
-        formulasWindow.openSaveDialog();
-    else
-        formulasWindow.openLoadDialog();
-    QWidget* dialog = openFormulaDialog();
-    return dialog && dialog->objectName() == name ? dialog : nullptr;
 }
 
 void WindowManagerTest::frames_data()
@@ -107,7 +117,7 @@ void WindowManagerTest::frames()
 {
     QFETCH(QString, window);
     QFETCH(bool, minimizes);
-    QWidget* shown = show(window);
+    QWidget* shown = showWindow(*m_program, window);
     QVERIFY(shown);
     QVERIFY(QTest::qWaitForWindowExposed(shown));
     const QSize design = shown->size();
@@ -122,14 +132,8 @@ void WindowManagerTest::frames()
     if (minimizes)
         QVERIFY2(actions.contains(u"_NET_WM_ACTION_MINIMIZE"_s), qPrintable(actions));
 
-    // What the window asked for: the Motif hints' functions, of which 0x8 is minimize, 0x10 maximize
-    // and 0x20 close.
-    const QString motif = xProperty(windowId(shown), u"_MOTIF_WM_HINTS"_s);
-    const QStringList fields = motif.section(u'=', 1).split(u',', Qt::SkipEmptyParts);
-    QVERIFY2(fields.size() >= 2, qPrintable(motif));
-    bool read = false;
-    const uint functions = fields[1].trimmed().toUInt(&read, 16);
-    QVERIFY2(read, qPrintable(motif));
+    const int functions = motifFunctions(shown);
+    QVERIFY(functions >= 0);
     QCOMPARE(bool(functions & 0x10), false);
     QCOMPARE(bool(functions & 0x08), minimizes);
     QCOMPARE(bool(functions & 0x20), minimizes);
@@ -146,6 +150,73 @@ void WindowManagerTest::frames()
                                      u"--repeat"_s, u"2"_s, u"1"_s});
     QTest::qWait(300);
     QCOMPARE(shown->size(), design);
+}
+
+void WindowManagerTest::dialogsBelongToTheirWindow_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("save dialog") << u"Form3"_s;
+    QTest::newRow("load dialog") << u"Form4"_s;
+}
+
+// A formula dialog is a dialog of the formulas window: the window manager keeps it with that window.
+void WindowManagerTest::dialogsBelongToTheirWindow()
+{
+    QFETCH(QString, window);
+    QWidget* dialog = showWindow(*m_program, window);
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(!allowedActions(dialog).isEmpty());
+    QVERIFY2(windowType(dialog).contains(u"_NET_WM_WINDOW_TYPE_DIALOG"_s), qPrintable(windowType(dialog)));
+    QCOMPARE(transientFor(dialog), windowId(&m_program->formulasWindow()));
+}
+
+void WindowManagerTest::messageBoxes_data()
+{
+    QTest::addColumn<QString>("over");
+    QTest::newRow("over the main window") << u"MVCalculator"_s;
+    QTest::newRow("over the formulas window") << u"Form2"_s;
+    QTest::newRow("over the save dialog") << u"Form3"_s;
+}
+
+// The program's message boxes are dialogs of the window they speak for, of a fixed size, and ask for
+// no minimize and no maximize button; the window manager offers no maximize.
+void WindowManagerTest::messageBoxes()
+{
+    QFETCH(QString, over);
+    QWidget* owner = showWindow(*m_program, over);
+    QVERIFY(owner);
+    owner->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(owner));
+    // The window manager may move the focus once more as it takes a new dialog in.
+    QTest::qWait(300);
+    QTRY_COMPARE(QApplication::activeWindow(), owner);
+
+    QStringList faults;
+    QString actions;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !QTest::qWaitForWindowExposed(box)) {
+            faults << u"no message box came"_s;
+            return;
+        }
+        actions = allowedActions(box);
+        if (!windowType(box).contains(u"_NET_WM_WINDOW_TYPE_DIALOG"_s))
+            faults << u"type: "_s + windowType(box);
+        if (transientFor(box) != windowId(owner))
+            faults << u"transient for "_s + transientFor(box) + u", not "_s + windowId(owner) + u", parent "_s + (box->parentWidget() ? box->parentWidget()->objectName() : QString());
+        if (box->minimumSize() != box->maximumSize())
+            faults << u"not of a fixed size"_s;
+        const int functions = motifFunctions(box);
+        if (functions < 0 || (functions & 0x18))
+            faults << u"frame functions: "_s + QString::number(functions, 16);
+        box->done(QMessageBox::Ok);
+    });
+    QtMessageBoxes().notify(u"A message"_s, u"Load Error"_s, MessageBoxes::Icon::Stop);
+    // The window manager takes a fixed size for no maximize; openbox offers minimize whatever is asked.
+    if (actions.isEmpty() || actions.contains(u"_NET_WM_ACTION_MAXIMIZE_HORZ"_s))
+        faults << u"allowed: "_s + actions;
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; ")));
 }
 
 QTEST_MAIN(WindowManagerTest)

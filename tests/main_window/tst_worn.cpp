@@ -320,7 +320,7 @@ void WornTest::whyThisRating()
     menuOn(u"List2"_s, 0);
     pick(u"Why is the caption marked?"_s);
     QCOMPARE(text->toPlainText(), u"<b>Gone</b> is worn in Ear, but no line of itemdata/ear.txt has that name."_s);
-    QVERIFY(m_calculator->control<QLabel>(u"Slot"_s)->toolTip().contains(u"&lt;b&gt;Gone&lt;/b&gt;"_s));
+    QVERIFY(m_calculator->control<QLabel>(u"Slot"_s)->toolTip().contains(u"<b>Gone</b> is worn"_s));
     box->hide();
 
     view->setFocus();

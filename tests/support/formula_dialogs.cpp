@@ -1,6 +1,9 @@
 #include "tests/support/formula_dialogs.h"
 
+#include "app/start_up.h"
+
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 namespace testsupport {
@@ -23,6 +26,27 @@ QWidget* openFormulaDialog()
             return dialog;
     }
     return nullptr;
+}
+
+QWidget* showWindow(mv::Program& program, const QString& name)
+{
+    QWidget* window = nullptr;
+    mv::Form2& formulasWindow = program.formulasWindow();
+    if (name == u"MVCalculator") {
+        window = &program.calculator();
+    } else if (name == u"Form2") {
+        formulasWindow.showWindow();
+        window = &formulasWindow;
+    } else {
+        if (name == u"Form3")
+            formulasWindow.openSaveDialog();
+        else
+            formulasWindow.openLoadDialog();
+        window = openFormulaDialog();
+    }
+    if (!window || window->objectName() != name || !QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    return window;
 }
 
 } // namespace testsupport

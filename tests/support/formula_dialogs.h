@@ -2,7 +2,12 @@
 
 #include <QList>
 
+class QString;
 class QWidget;
+
+namespace mv {
+class Program;
+}
 
 namespace testsupport {
 
@@ -10,5 +15,9 @@ namespace testsupport {
 QList<QWidget*> formulaDialogs();
 // The one shown, or null.
 QWidget* openFormulaDialog();
+
+// A window of the program by its name, shown and exposed: "MVCalculator", "Form2", or a dialog
+// ("Form3", "Form4") opened from the formulas window. Null when it did not show.
+QWidget* showWindow(mv::Program& program, const QString& name);
 
 } // namespace testsupport

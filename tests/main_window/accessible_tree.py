@@ -1,0 +1,192 @@
+#!/usr/bin/python3
+"""What a screen reader finds in every window of the running calculator.
+
+Walks the accessible tree through AT-SPI, as a screen reader does, in the main window, the formulas
+window and both formula dialogs, and fails on a focusable control without a name, on two focusable
+controls of one window with the same role and name, and on a control out of sight (hidden, or outside
+its window) that is showing or offers an action. The report boxes keep their names once an entry is
+chosen. Prints the names it found, window by window.
+
+Usage: accessible_tree.py PROGRAM DATA_FOLDER (under under_atspi.sh; the data folder is copied first).
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+# Rows of a list or a drop-down are the list's entries, not controls of their own.
+ENTRIES = {"list item", "table cell"}
+
+
+def wait_for(find, what, seconds=15):
+    end = time.time() + seconds
+    while time.time() < end:
+        found = find()
+        if found is not None:
+            return found
+        time.sleep(0.1)
+    sys.exit(f"FAIL: {what} did not appear")
+
+
+def application(name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        child = desktop.getChildAtIndex(index)
+        if child is not None and child.name == name:
+            return child
+    return None
+
+
+def window_named(app, start):
+    for index in range(app.childCount):
+        child = app.getChildAtIndex(index)
+        if child is not None and child.name.startswith(start) and child.getState().contains(pyatspi.STATE_SHOWING):
+            return child
+    return None
+
+
+def extents(accessible):
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def inside(place, frame):
+    x, y, width, height = place
+    left, top, frame_width, frame_height = frame
+    return (width > 0 and height > 0 and x >= left and y >= top
+            and x + width <= left + frame_width and y + height <= top + frame_height)
+
+
+def actions(accessible):
+    try:
+        action = accessible.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(index) for index in range(action.nActions)]
+
+
+def find(accessible, role, name):
+    if accessible.getRoleName() == role and accessible.name == name:
+        return accessible
+    for index in range(accessible.childCount):
+        child = accessible.getChildAtIndex(index)
+        found = find(child, role, name) if child is not None else None
+        if found is not None:
+            return found
+    return None
+
+
+def walk(window):
+    """The faults of one window, and the names of the controls a screen reader reaches."""
+    frame = extents(window)
+    faults, names, focusable = [], [], {}
+
+    def visit(accessible, path):
+        role, name = accessible.getRoleName(), accessible.name
+        where = f"{path} > {role} \"{name}\""
+        state = accessible.getState()
+        showing = state.contains(pyatspi.STATE_SHOWING)
+        out_of_sight = not showing or not inside(extents(accessible), frame)
+        if out_of_sight:
+            offered = actions(accessible)
+            if showing or offered:
+                faults.append(f"{where}: out of sight yet exposed (showing {showing}, actions {offered})")
+            # What lies inside a control out of sight is out of sight with it.
+            return
+        if state.contains(pyatspi.STATE_FOCUSABLE):
+            if not name.strip():
+                faults.append(f"{where}: focusable without a name")
+            focusable.setdefault((role, name), []).append(where)
+            names.append(f"{role} \"{name}\"")
+        elif role == "panel" and name:
+            names.append(f"{role} \"{name}\"")
+        for index in range(accessible.childCount):
+            child = accessible.getChildAtIndex(index)
+            if child is not None and child.getRoleName() not in ENTRIES:
+                visit(child, where)
+
+    for index in range(window.childCount):
+        child = window.getChildAtIndex(index)
+        if child is not None:
+            visit(child, window.getRoleName())
+    for (role, name), places in focusable.items():
+        if len(places) > 1:
+            faults.append(f"{len(places)} focusable controls are {role} \"{name}\"")
+    return faults, names
+
+
+def press(window, name):
+    button = find(window, "push button", name)
+    if button is None:
+        sys.exit(f"FAIL: no button \"{name}\" in {window.name}")
+    button.queryAction().doAction(actions(button).index("Press"))
+
+
+def choose_first_entry(window, name):
+    """Picks the first entry of a report box with the keyboard, as a user does; a fault or None."""
+    box = find(window, "combo box", name)
+    if box is None:
+        return f"no combo box \"{name}\" before an entry was chosen"
+    # No window manager gives the window the keyboard: the test does, then the box takes the focus.
+    subprocess.run(["xdotool", "search", "--name", "^" + window.name + "$", "windowfocus", "--sync"], check=True)
+    box.queryComponent().grabFocus()
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "key", "Down"], check=True)
+    time.sleep(0.3)
+    if find(window, "combo box", name) is None:
+        return f"the combo box \"{name}\" lost its name when an entry was chosen"
+    return None
+
+
+def main():
+    program, data = sys.argv[1], sys.argv[2]
+    with tempfile.TemporaryDirectory() as folder:
+        copy = os.path.join(folder, "data")
+        shutil.copytree(data, copy)
+        calculator = subprocess.Popen([program, "--data", copy])
+        try:
+            return check(calculator)
+        finally:
+            calculator.kill()
+            calculator.wait()
+
+
+def check(calculator):
+    app = wait_for(lambda: application(os.path.basename(sys.argv[1])), "the program on the accessibility bus")
+    main_window = wait_for(lambda: window_named(app, "Morvandel Item Calculator "), "the main window")
+    faults = []
+    for box in ("Class", "Items per slot"):
+        fault = choose_first_entry(main_window, box)
+        if fault:
+            faults.append(f"main window: {fault}")
+    # A class chosen offers its races: the choice was made.
+    races = find(main_window, "combo box", "Race")
+    if races is None or not races.getState().contains(pyatspi.STATE_SENSITIVE):
+        faults.append("main window: choosing a class with the keyboard did not offer its races")
+    shown = [("main window", main_window)]
+    press(main_window, "Formulas")
+    formulas = wait_for(lambda: window_named(app, "Morvandel Item Calculator - Calculation Formulas"),
+                        "the formulas window")
+    shown.append(("formulas window", formulas))
+    for button, title, what in (("Save Formulas", "Save", "save dialog"), ("Load Formulas", "Load Formula", "load dialog")):
+        press(formulas, button)
+        dialog = wait_for(lambda: window_named(app, title), f"the {what}")
+        shown.append((what, dialog))
+        faults_of, names = walk(dialog)
+        faults += [f"{what}: {fault}" for fault in faults_of]
+        print(f"{what} ({dialog.name}): " + ", ".join(names))
+    for what, window in shown[:2]:
+        faults_of, names = walk(window)
+        faults += [f"{what}: {fault}" for fault in faults_of]
+        print(f"{what}: " + ", ".join(names))
+    for fault in faults:
+        print(f"FAIL: {fault}")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+class QWidget;
+
+// What assistive technology such as a screen reader is told about controls whose own account would
+// mislead it.
+namespace mv::access {
+
+// A control the window keeps out of sight (hidden, or placed outside the window) is out of sight for
+// assistive technology too: it is not showing, takes no focus and offers no action there, while it
+// keeps its place and its work in the window.
+void keepOutOfSight(QWidget* control);
+// Hides the control for the whole run, from assistive technology too.
+void hideForGood(QWidget* control);
+
+// The control names a group: the controls inside it are read out as its members.
+void nameGroup(QWidget* container, const QString& name);
+
+// A drop-down list keeps its accessible name whatever entry is chosen; the entry is its value.
+void keepName(QComboBox* box, const QString& name);
+
+} // namespace mv::access
