@@ -210,10 +210,11 @@ qsizetype commonStart(QStringView left, QStringView right)
 QString likelyMeant(QStringView name)
 {
     constexpr qsizetype MostEdits = 2;
-    QString best;
+    QStringView best;
+    bool bestIsKey = false;
     qsizetype bestEdits = MostEdits + 1;
     qsizetype bestStart = -1;
-    const auto consider = [&](QStringView candidate, const QString& shown) {
+    const auto consider = [&](QStringView candidate, bool isKey) {
         // Lengths further apart than the edits allowed cannot be within them; a piece of megabytes
         // is never measured against the short names.
         if (std::abs(name.size() - candidate.size()) > MostEdits)
@@ -221,16 +222,17 @@ QString likelyMeant(QStringView name)
         const qsizetype edits = editDistance(name, candidate);
         const qsizetype start = commonStart(name, candidate);
         if (edits <= MostEdits && (edits < bestEdits || (edits == bestEdits && start > bestStart))) {
-            best = shown;
+            best = candidate;
+            bestIsKey = isKey;
             bestEdits = edits;
             bestStart = start;
         }
     };
     for (const KnownKey& known : knownKeys())
-        consider(known.key, known.key + u'=');
+        consider(known.key, true);
     for (const Flag& flag : vocabulary::flags())
-        consider(flag.token, flag.token);
-    return best;
+        consider(flag.token, false);
+    return bestIsKey ? best.toString() + u'=' : best.toString();
 }
 
 QString withSuggestion(const QString& reason, QStringView name)

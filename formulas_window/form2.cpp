@@ -181,24 +181,13 @@ void Form2::buildSharedRow()
 
 void Form2::buildRightColumn()
 {
-    struct Button {
-        const char* name;
-        const char* caption;
-        TwipsRect place;
-        QPushButton* Form2::*control;
-        void (Form2::*command)();
-    };
-    static constexpr Button Buttons[] = {
+    static constexpr ButtonRow<Form2> Rows[] = {
         {"Command1", "Load Formulas", {8430, 120, 1875, 435}, &Form2::Command1, &Form2::openLoadDialog},
         {"Command2", "Save Formulas", {8430, 630, 1875, 435}, &Form2::Command2, &Form2::openSaveDialog},
         {"Command3", "Standard Formulas", {8430, 1350, 1875, 435}, &Form2::Command3, &Form2::loadStandardFormulas},
         {"Command4", "Close Formula Window", {8460, 5910, 1875, 435}, &Form2::Command4, &Form2::hide},
     };
-    for (const Button& button : Buttons) {
-        this->*button.control = makeControl<QPushButton>(this, QLatin1String(button.name), button.place,
-                                                         QString::fromLatin1(button.caption));
-        connect(this->*button.control, &QPushButton::clicked, this, button.command);
-    }
+    makeButtons(this, Rows);
 
     Label4 = addLabel(u"Label4"_s, Explanation, {8430, 1980, 1845, 2775}, Qt::AlignLeft);
     Label4->setWordWrap(true);

@@ -301,7 +301,7 @@ void ListArea::openLineMenu(QListView* list, const QModelIndex& index, const QPo
         if (const WornSlot* worn = m_report->wornBeside(row)) {
             addWornActions(*worn, m_report->context().characterClass,
                            m_report->report().lines[row].ranked->line,
-                           recordName(recordOfRankedLine(m_report->lines()[row])).toString());
+                           recordName(m_report->record(row)).toString());
         }
     }
     if (row >= 0) {

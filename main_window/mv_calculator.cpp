@@ -144,14 +144,7 @@ void MVCalculator::setUpWindow()
 
 void MVCalculator::buildButtons()
 {
-    struct ButtonRow {
-        const char* name;
-        const char* caption;
-        TwipsRect place;
-        QPushButton* MVCalculator::*control;
-        void (MVCalculator::*command)();
-    };
-    static constexpr ButtonRow Rows[] = {
+    static constexpr ButtonRow<MVCalculator> Rows[] = {
         {"Command3", "&Calculate Item", {1710, 2040, 1425, 405}, &MVCalculator::Command3, &MVCalculator::calculateItem},
         {"Command1", "&Load Slot items", {4380, 2040, 1425, 405}, &MVCalculator::Command1, &MVCalculator::loadSlotItems},
         {"Command2", "&Save item to slot", {5850, 2040, 1425, 405}, &MVCalculator::Command2, &MVCalculator::saveItem},
@@ -167,14 +160,7 @@ void MVCalculator::buildButtons()
         // The report ranks each slot inside buildReport; this hidden button only keeps its place.
         {"Command9", "Command9", {0, 0, 1305, 255}, &MVCalculator::Command9, nullptr},
     };
-    for (const ButtonRow& row : Rows) {
-        auto* button = makeControl<QPushButton>(this, QString::fromLatin1(row.name), row.place,
-                                                QString::fromLatin1(row.caption));
-        button->setAutoDefault(false);
-        if (row.command)
-            connect(button, &QPushButton::clicked, this, row.command);
-        this->*row.control = button;
-    }
+    makeButtons(this, Rows);
     access::hideForGood(Command9);
     // Out of sight, so Tab passes it by and a screen reader neither shows nor presses it: the focus
     // never goes where nobody can see it.

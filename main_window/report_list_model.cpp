@@ -23,6 +23,11 @@ void ReportListModel::setWorn(qsizetype fileIndex, WornSlot worn)
         emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole, Qt::ToolTipRole});
 }
 
+QStringView ReportListModel::record(int row) const
+{
+    return QStringView(lines()[row]).sliced(rankedPrefixLength(*m_report.lines[row].ranked));
+}
+
 const WornSlot* ReportListModel::wornBeside(int row) const
 {
     if (!ranked(row))
@@ -42,7 +47,7 @@ QString ReportListModel::toolTip(int row) const
     const QString line = TextLineModel::toolTip(row);
     if (!ranked(row))
         return line;
-    return line_explanation::toolTip(line, recordOfRankedLine(lines()[row]), m_context,
+    return line_explanation::toolTip(line, record(row), m_context,
                                      standing(row).gain ? wornBeside(row) : nullptr);
 }
 
@@ -50,14 +55,14 @@ QVariant ReportListModel::mark(int row, int role) const
 {
     if (!ranked(row))
         return line_explanation::Marks::unmarked(role);
-    return m_marks.mark(role, row, recordOfRankedLine(lines()[row]), standing(row));
+    return m_marks.mark(role, row, record(row), standing(row));
 }
 
 QStringList ReportListModel::markNames(int row) const
 {
     if (!ranked(row))
         return {};
-    return line_explanation::markNames(m_marks.hasFindings(row, recordOfRankedLine(lines()[row])), standing(row));
+    return line_explanation::markNames(m_marks.hasFindings(row, record(row)), standing(row));
 }
 
 } // namespace mv

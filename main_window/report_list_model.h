@@ -24,6 +24,8 @@ public:
     const RatingContext& context() const { return m_context; }
     // A ranked line, not a header or an empty line.
     bool ranked(int row) const { return row < m_report.lines.size() && m_report.lines[row].ranked.has_value(); }
+    // The record of a ranked line, found by its entry; call for ranked lines only.
+    QStringView record(int row) const;
     // The worn places beside a ranked line's section: only a slot's own file has them.
     const WornSlot* wornBeside(int row) const;
 

@@ -4,16 +4,6 @@
 
 namespace mv {
 
-namespace {
-
-// How long a ranked line's start before its record is: its rating and marker.
-qsizetype rankedPrefixLength(const RankedEntry& entry)
-{
-    return rankedLineText(entry.rating, entry.overweight, QStringView()).size();
-}
-
-} // namespace
-
 void SlotListModel::setRankedSlot(RankedSlot slot, RatingContext context, WornSlot worn)
 {
     beginResetModel();

@@ -187,6 +187,11 @@ QString rankedLineText(int rating, bool overweight, QStringView record)
     return line;
 }
 
+qsizetype rankedPrefixLength(const RankedEntry& entry)
+{
+    return rankedLineText(entry.rating, entry.overweight, QStringView()).size();
+}
+
 QStringView recordOfRankedLine(QStringView rankedLine)
 {
     const qsizetype separator = rankedLine.indexOf(RankSeparator);

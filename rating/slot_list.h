@@ -55,6 +55,9 @@ Result<RankedSlot> rankSlotFile(const QString& path, const CharacterClass& chara
 // "<rating>[ *] --- <record>"
 QString rankedLineText(int rating, bool overweight, QStringView record);
 
+// How long a ranked line's start before its record is: its rating, marker and separator.
+qsizetype rankedPrefixLength(const RankedEntry& entry);
+
 // The record of a ranked line: the text after its first " --- ".
 QStringView recordOfRankedLine(QStringView rankedLine);
 

@@ -46,13 +46,24 @@ dpkg-deb -x "$package" "$contents"
 grep -q -- "^CMAKE_CXX_FLAGS:STRING=.*-D_FORTIFY_SOURCE=" "$build/CMakeCache.txt" ||
     { echo "FAIL: the build has no -D_FORTIFY_SOURCE" >&2; exit 1; }
 unchecked=(--nofortify)
-# Control flow protection is checked where Debian's flags ask for it (not on Debian 12).
-[[ " $(dpkg-buildflags --get CXXFLAGS) " == *" -fcf-protection"* ]] || unchecked+=(--nocfprotection)
+# Control flow and branch protection, which Debian 13 compiles in, are not checked: the linker drops
+# their mark from a program as soon as one object lacks it, and Debian's C start-up files lack it.
+unchecked+=(--nocfprotection)
+checker_help=$(hardening-check --help 2>&1 || true)
+[[ $checker_help != *--nobranchprotection* ]] || unchecked+=(--nobranchprotection)
 hardening-check --quiet "${unchecked[@]}" "$contents"/usr/games/mvcalc "$contents"/usr/games/mvcalc-cli
 desktop-file-validate "$contents"/usr/share/applications/*.desktop
-appstreamcli validate --no-net "$contents"/usr/share/metainfo/*.metainfo.xml
-appstreamcli validate "$contents"/usr/share/metainfo/*.metainfo.xml
-lintian --fail-on error,warning "$package"
+# The project has no web site to name; AppStream 1 warns of the missing address, and is told not to.
+# lintian's own run of it then fails for that alone, so lintian leaves the metadata to the lines here.
+validate=(appstreamcli validate)
+lint=(lintian --fail-on error,warning)
+if [[ $(appstreamcli --version) != *"version: 0."* ]]; then
+    validate+=(--override=url-homepage-missing=info)
+    lint+=(--suppress-tags appstream-metadata-validation-failed)
+fi
+"${validate[@]}" --no-net "$contents"/usr/share/metainfo/*.metainfo.xml
+"${validate[@]}" "$contents"/usr/share/metainfo/*.metainfo.xml
+"${lint[@]}" "$package"
 
 echo "Building the package again from a copy of the sources in another folder"
 mkdir "$work/source"

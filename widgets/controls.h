@@ -5,9 +5,11 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
+#include <cstddef>
 #include <type_traits>
 #include <utility>
 
@@ -27,6 +29,32 @@ Control* makeControl(QWidget* parent, const QString& name, const TwipsRect& plac
     if constexpr (std::is_base_of_v<QLabel, Control>)
         control->setTextFormat(Qt::PlainText);
     return control;
+}
+
+// One row of a window's button table: the button's name, caption and place, the member that keeps it
+// and the window's handler of its click (none for a button that only keeps its place).
+template <typename Window>
+struct ButtonRow {
+    const char* name;
+    const char* caption;
+    TwipsRect place;
+    QPushButton* Window::*control;
+    void (Window::*command)();
+};
+
+// Makes the buttons of a table on the window, each kept in its member and wired to its handler. The
+// windows are no dialogs: Enter never presses a button the focus is not on.
+template <typename Window, size_t RowCount>
+void makeButtons(Window* window, const ButtonRow<Window> (&rows)[RowCount])
+{
+    for (const ButtonRow<Window>& row : rows) {
+        auto* button = makeControl<QPushButton>(window, QString::fromLatin1(row.name), row.place,
+                                                QString::fromLatin1(row.caption));
+        button->setAutoDefault(false);
+        if (row.command)
+            QObject::connect(button, &QPushButton::clicked, window, row.command);
+        window->*row.control = button;
+    }
 }
 
 // Chooses the button with the id in an exclusive group, or none for -1 (which an exclusive group

@@ -84,9 +84,9 @@ private:
 
 // The program on a copy of the shipped data in a folder whose name holds markup, so that every path
 // in a message carries some; started once a row has laid its files.
-class Program {
+class HostileData {
 public:
-    Program()
+    HostileData()
     {
         if (!testsupport::copyFolder(testsupport::shippedData(), root()))
             qFatal("the shipped data cannot be copied");
@@ -106,7 +106,6 @@ public:
         if (!QTest::qWaitForWindowExposed(&m_program->calculator()))
             qFatal("the main window did not show");
     }
-    mv::Program& running() { return *m_program; }
 
     template <typename Control = QWidget>
     Control* control(const QString& name) const
@@ -199,44 +198,46 @@ const QString MarkupIndexLine = u"999"_s + Markup + u"===+20"_s;
 const QString MarkupRecord = Markup + u"; STR=1; Effect=Haste, 2; Classes=All; Race=All; "_s;
 const QString PlainRecords = u"\r\nMiddle Ring; STR=5; Classes=All; Race=All; \r\nStrong Ring; STR=9; Classes=All; Race=All; "_s;
 
-// One place where the window shows such text: what the row does there, and what it reads.
+// One place where a window shows such text: the text that must be read there as it stands, and what the
+// row does to get there (lay files, start the program, click), giving what the user reads: the boxes'
+// texts (boxes.seen), a list line, a tooltip (toolTipAt). A new place is a new entry of the table.
 struct Place {
     const char* name;
     QString shown;  // the text that must be read as it stands
-    std::function<QStringList(Program&)> read;
+    std::function<QStringList(HostileData&)> read;
 };
 
 const QList<Place>& places()
 {
     static const QList<Place> table{
         {"Load Error at start, formula index", u"999"_s + Markup,
-         [](Program& program) {
+         [](HostileData& program) {
              program.write(u"formula/standard.for"_s, standardWithFirstLine(MarkupIndexLine));
              program.start();
              return program.boxes.seen;
          }},
         {"Load Error at start, folder name", NameMarkup,
-         [](Program& program) {
+         [](HostileData& program) {
              program.write(u"formula/standard.for"_s, standardWithFirstLine(MarkupIndexLine));
              program.start();
              return program.boxes.seen;
          }},
         {"Load Error of the load dialog", u"999"_s + Markup,
-         [](Program& program) {
+         [](HostileData& program) {
              program.write(u"formula/other.for"_s, standardWithFirstLine(MarkupIndexLine));
              program.start();
              program.useFormulaDialog("Command1", u"other"_s);
              return program.boxes.seen;
          }},
         {"Save Error of the save dialog", NameMarkup,
-         [](Program& program) {
+         [](HostileData& program) {
              program.start();
              QFile::setPermissions(program.path(u"formula/standard.for"_s), QFile::ReadOwner);
              program.useFormulaDialog("Command2", u"standard"_s);
              return program.boxes.seen;
          }},
         {"Save Error of an item", NameMarkup,
-         [](Program& program) {
+         [](HostileData& program) {
              program.start();
              QFile::setPermissions(program.path(u"itemdata/ear.txt"_s), QFile::ReadOwner);
              program.type(u"Text1(0)"_s, u"Plain Ring"_s);
@@ -246,7 +247,7 @@ const QList<Place>& places()
              return program.boxes.seen;
          }},
         {"Load Error of the report, slot file name", NameMarkup,
-         [](Program& program) {
+         [](HostileData& program) {
              // Reading this fails even for root.
              QFile::link(u"/proc/self/mem"_s, program.path(u"itemdata/zz"_s + NameMarkup + u".txt"_s));
              program.start();
@@ -257,14 +258,14 @@ const QList<Place>& places()
              return program.boxes.seen;
          }},
         {"slot list line and its tooltip", Markup,
-         [](Program& program) {
+         [](HostileData& program) {
              program.write(u"itemdata/ear.txt"_s, MarkupRecord);
              program.start();
              program.click(u"Command1"_s);
              return program.lineAndToolTip(u"List2"_s, u"pic.png"_s);
          }},
         {"report line and its tooltip", Markup,
-         [](Program& program) {
+         [](HostileData& program) {
              program.write(u"itemdata/ear.txt"_s, MarkupRecord);
              program.start();
              program.choose(u"Combo1"_s, u"Warrior"_s);
@@ -274,7 +275,7 @@ const QList<Place>& places()
              return program.lineAndToolTip(u"List4"_s, u"pic.png"_s);
          }},
         {"question of a full pair, the item to wear", Markup,
-         [](Program& program) {
+         [](HostileData& program) {
              program.write(u"itemdata/ear.txt"_s, MarkupRecord + PlainRecords);
              program.write(u"worn/warrior.txt"_s, u"Ear=Strong Ring\r\nEar=Middle Ring\r\n"_s);
              program.start();
@@ -283,7 +284,7 @@ const QList<Place>& places()
              return program.boxes.seen;
          }},
         {"upgrade tooltip, the worn item's name", Markup,
-         [](Program& program) {
+         [](HostileData& program) {
              program.write(u"itemdata/ear.txt"_s, MarkupRecord + PlainRecords);
              program.write(u"worn/warrior.txt"_s, u"Ear="_s + Markup + u"\r\nEar=Strong Ring\r\n"_s);
              program.start();
@@ -291,15 +292,15 @@ const QList<Place>& places()
              return program.lineAndToolTip(u"List2"_s, u"Middle Ring"_s);
          }},
         {"caption warning, a missing worn item", Markup,
-         [](Program& program) {
+         [](HostileData& program) {
              program.write(u"worn/warrior.txt"_s, u"Ear="_s + Markup + u"\r\n"_s);
              program.start();
              program.click(u"Command1"_s);
              auto* caption = program.control<QLabel>(u"Slot"_s);
-             return QStringList{Program::toolTipAt(caption, caption->rect().center())};
+             return QStringList{HostileData::toolTipAt(caption, caption->rect().center())};
          }},
         {"rating tooltip, typed effect name", Markup,
-         [](Program& program) {
+         [](HostileData& program) {
              program.start();
              program.type(u"Text1(0)"_s, u"Typed Ring"_s);
              program.type(u"Text1(19)"_s, Markup);
@@ -307,7 +308,7 @@ const QList<Place>& places()
              program.click(u"check2(1)"_s);
              program.click(u"Command3"_s);
              auto* display = program.control<QLabel>(u"Label5"_s);
-             return QStringList{Program::toolTipAt(display, display->rect().center())};
+             return QStringList{HostileData::toolTipAt(display, display->rect().center())};
          }},
     };
     return table;
@@ -329,7 +330,7 @@ private slots:
     void markupShownAsItStands()
     {
         QFETCH(int, place);
-        Program program;
+        HostileData program;
         const QStringList seen = places()[place].read(program);
         QVERIFY2(seen.join(u'\n').contains(places()[place].shown), qPrintable(seen.join(u"\n---\n"_s)));
         // Every label of every window shows what it holds, whatever the row put there; the tooltip's
