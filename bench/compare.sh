@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
 # Times the calculator against the floor the machine sets, side by side in one run, and prints ratios.
-# Usage: bench/compare.sh [--runs N]
+# With --before, an older build's bin folder is timed in the same runs, and its ratios stand beside.
+# Usage: bench/compare.sh [--runs N] [--before OLD_BIN_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=10
-[ "${1:-}" = "--runs" ] && runs=$2
+before=""
+while [ $# -gt 0 ]; do
+    case $1 in
+        --runs) runs=$2; shift 2 ;;
+        --before) before=$(cd "$2" && pwd); shift 2 ;;
+        *) echo "usage: $0 [--runs N] [--before OLD_BIN_DIR]" >&2; exit 2 ;;
+    esac
+done
 
 scripts/setup.sh bench
 build=build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMVCALC_BENCH=ON >/dev/null
-cmake --build "$build" --parallel "$(nproc)" >/dev/null
-bin=$(pwd)/$build/bin
-cli=$bin/mvcalc-cli
-probe=$bin/libmvcalc-first-window-probe.so
+# The machine is shared: four jobs at the most.
+cmake --build "$build" --parallel 4 >/dev/null
+bins=("$(pwd)/$build/bin")
+[ -n "$before" ] && bins=("$before" "${bins[@]}")
+gen=${bins[-1]}/mvcalc-gen
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -20,74 +29,148 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 echo "Generating item files..."
-"$bin/mvcalc-gen" slot 20000 "$work/n.txt"
-"$bin/mvcalc-gen" slot 200000 "$work/10n.txt"
-"$bin/mvcalc-gen" folder 10000 "$work/data-10k"
-"$bin/mvcalc-gen" folder 100000 "$work/data-100k"
+"$gen" slot 20000 "$work/n.txt"
+"$gen" slot 200000 "$work/10n.txt"
+"$gen" slot 2000000 "$work/100n.txt"
+"$gen" folder 10000 "$work/data-10k"
+"$gen" folder 100000 "$work/data-100k"
+{ head -c 400000000 /dev/zero | tr '\0' 'x'; printf '; STR=3; Classes=All; Race=All; \r\n'; } >"$work/line.txt"
 formulas=$work/data-10k/formula/standard.for
-rank=("$cli" rank --class Warrior --formulas "$formulas")
+quoted() { printf '%q ' "$@"; }
+# The command line of mvcalc-cli of a build, with the ranking's arguments for rank.
+rank_of() { quoted "$1/mvcalc-cli" rank --class Warrior --formulas "$formulas" --file "$2"; }
 
 # Median times of the commands in seconds, into the array t: hyperfine runs them side by side in one go.
 times() {
     hyperfine --shell=none --warmup 2 --runs "$runs" --style none --export-json "$work/times.json" "$@" >/dev/null
     mapfile -t t < <(jq -r '.results[].median' "$work/times.json")
 }
-quoted() { printf '%q ' "$@"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 rows=()
-# row MEASURED AGAINST RATIO TARGET ("-" for none)
+# row MEASURED AGAINST TARGET RATIO... (one ratio a build, the older first; "-" target for none)
 row() {
-    local verdict=met
-    awk -v r="$3" -v t="$4" 'BEGIN { exit !(r > t) }' && verdict="NOT MET"
-    [ "$4" = "-" ] && verdict=""
-    rows+=("$(printf '%-46s %-24s %7.2fx  %6s  %s' "$1" "$2" "$3" "$4" "$verdict")")
+    local measured=$1 against=$2 target=$3
+    shift 3
+    local now=${*: -1} verdict=met
+    awk -v r="$now" -v t="$target" 'BEGIN { exit !(r > t) }' && verdict="NOT MET"
+    [ "$target" = "-" ] && verdict=""
+    local figures
+    figures=$(printf '%7sx ' "$@")
+    rows+=("$(printf '%-44s %-26s %s %6s  %s' "$measured" "$against" "$figures" "$target" "$verdict")")
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a / b }'; }
+# each_build COMMAND_MAKER ARGS...: the command of every build, for times.
+each_build() { local maker=$1; shift; for bin in "${bins[@]}"; do "$maker" "$bin" "$@"; echo; done; }
+# ratios_to INDEX: every build's time against t[INDEX], the builds' times first in t.
+ratios_to() { for ((b = 0; b < ${#bins[@]}; b++)); do ratio "${t[$b]}" "${t[$1]}"; echo; done; }
+# ratios_between: every build's time t[b + builds] against its own t[b].
+ratios_between() {
+    local n=${#bins[@]}
+    for ((b = 0; b < n; b++)); do ratio "${t[$((b + n))]}" "${t[$b]}"; echo; done
+}
+n=${#bins[@]}
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+loads=()
 
 echo "Ranking against sort and cat (200,000 records)..."
-times "$(quoted "${rank[@]}" --file "$work/10n.txt")" "env LC_ALL=C sort -f $work/10n.txt" "cat $work/10n.txt"
-row "mvcalc-cli rank, 200,000 records" "LC_ALL=C sort -f" "$(ratio "${t[0]}" "${t[1]}")" 2
-row "mvcalc-cli rank, 200,000 records" "cat" "$(ratio "${t[0]}" "${t[2]}")" -
+mapfile -t cmds < <(each_build rank_of "$work/10n.txt")
+loads+=("rank/sort: $(load)")
+times "${cmds[@]}" "env LC_ALL=C sort -f $work/10n.txt" "cat $work/10n.txt"
+mapfile -t r < <(ratios_to "$n"); row "mvcalc-cli rank, 200,000 records" "LC_ALL=C sort -f" 0.75 "${r[@]}"
+mapfile -t r < <(ratios_to "$((n + 1))"); row "mvcalc-cli rank, 200,000 records" "cat" - "${r[@]}"
 
-echo "Ranking 10N against N records..."
-times "$(quoted "${rank[@]}" --file "$work/10n.txt")" "$(quoted "${rank[@]}" --file "$work/n.txt")"
-row "mvcalc-cli rank, 200,000 records" "20,000 records" "$(ratio "${t[0]}" "${t[1]}")" 12
+echo "The same on two CPUs..."
+two=()
+for cmd in "${cmds[@]}" "env LC_ALL=C sort -f $work/10n.txt"; do two+=("taskset -c 0,1 $cmd"); done
+loads+=("two CPUs: $(load)")
+times "${two[@]}"
+mapfile -t r < <(ratios_to "$n"); row "the same, taskset -c 0,1 for both" "LC_ALL=C sort -f" 0.75 "${r[@]}"
+
+echo "Ranking 10N and 100N against N records..."
+mapfile -t small < <(each_build rank_of "$work/n.txt")
+mapfile -t large < <(each_build rank_of "$work/100n.txt")
+loads+=("10N/N: $(load)")
+times "${small[@]}" "${cmds[@]}"
+mapfile -t r < <(ratios_between); row "mvcalc-cli rank, 200,000 records" "20,000 records" 12 "${r[@]}"
+loads+=("100N/10N: $(load)")
+times "${cmds[@]}" "${large[@]}"
+mapfile -t r < <(ratios_between); row "mvcalc-cli rank, 2,000,000 records" "200,000 records" 10.5 "${r[@]}"
+
+echo "The check against the ranking (200,000 records)..."
+check_of() { quoted "$1/mvcalc-cli" check --file "$2"; }
+mapfile -t checks < <(each_build check_of "$work/10n.txt")
+loads+=("check/rank: $(load)")
+times "${cmds[@]}" "${checks[@]}"
+mapfile -t r < <(ratios_between); row "mvcalc-cli check, 200,000 records" "mvcalc-cli rank" 1.0 "${r[@]}"
 
 echo "The report against ranking its files..."
-report=("$cli" report --class Warrior --race Human --count All)
-rank_all="bash -c 'for f in $work/data-100k/itemdata/*.txt; do $(quoted "${rank[@]}") --no-effect --file \"\$f\"; done'"
-times "$(quoted "${report[@]}" --data "$work/data-100k")" "$(quoted "${report[@]}" --data "$work/data-10k")" \
-      "$rank_all"
-row "mvcalc-cli report, 15 x 100,000 records" "15 x 10,000 records" "$(ratio "${t[0]}" "${t[1]}")" 12
-row "mvcalc-cli report, 15 x 100,000 records" "mvcalc-cli rank of each" "$(ratio "${t[0]}" "${t[2]}")" 1.5
+report_of() { quoted "$1/mvcalc-cli" report --class Warrior --race Human --count All --data "$2"; }
+rank_all_of() {
+    printf '%s' "bash -c 'for f in $work/data-100k/itemdata/*.txt; do $(quoted "$1/mvcalc-cli" rank --class Warrior --formulas "$formulas") --no-effect --file \"\$f\"; done'"
+}
+mapfile -t report_small < <(each_build report_of "$work/data-10k")
+mapfile -t report_large < <(each_build report_of "$work/data-100k")
+mapfile -t rank_all < <(each_build rank_all_of)
+loads+=("report: $(load)")
+times "${report_small[@]}" "${report_large[@]}" "${rank_all[@]}"
+mapfile -t r < <(ratios_between); row "mvcalc-cli report, 15 x 100,000 records" "15 x 10,000 records" 12 "${r[@]}"
+rr=(); for ((b = 0; b < n; b++)); do rr+=("$(ratio "${t[$((b + n))]}" "${t[$((b + 2 * n))]}")"); done
+row "mvcalc-cli report, 15 x 100,000 records" "mvcalc-cli rank of each" 1.5 "${rr[@]}"
 
 echo "Load Slot items in the window against mvcalc-cli rank (100,000 records)..."
-"$bin/mvcalc-bench" --benchmark_filter='window/Load Slot items' --benchmark_repetitions=5 \
-    --benchmark_out_format=json --benchmark_out="$work/window.json" >/dev/null
-window=$(jq -r '[.benchmarks[] | select(.aggregate_name == "median")][0].real_time / 1000' "$work/window.json")
-times "$(quoted "${rank[@]}" --file "$work/data-100k/itemdata/ear.txt")"
-row "Load Slot items in the window, 100,000" "mvcalc-cli rank" "$(ratio "$window" "${t[0]}")" 1.5
+windows=()
+for bin in "${bins[@]}"; do
+    "$bin/mvcalc-bench" --benchmark_filter='window/Load Slot items' --benchmark_repetitions=5 \
+        --benchmark_out_format=json --benchmark_out="$work/window.json" >/dev/null
+    windows+=("$(jq -r '[.benchmarks[] | select(.aggregate_name == "median")][0].real_time / 1000' "$work/window.json")")
+done
+mapfile -t ears < <(each_build rank_of "$work/data-100k/itemdata/ear.txt")
+loads+=("window: $(load)")
+times "${ears[@]}"
+rr=(); for ((b = 0; b < n; b++)); do rr+=("$(ratio "${windows[$b]}" "${t[$b]}")"); done
+row "Load Slot items in the window, 100,000" "mvcalc-cli rank" 1.5 "${rr[@]}"
 
 echo "Start to the first shown window..."
-started() { echo "env LD_PRELOAD=$probe QT_QPA_PLATFORM=$1 $2"; }
-times "$(started offscreen "$bin/mvcalc")" "$(started offscreen "$bin/mvcalc-bare-window")"
-row "mvcalc start, offscreen" "a bare Qt window" "$(ratio "${t[0]}" "${t[1]}")" 1.3
+started() { printf '%s' "env LD_PRELOAD=$1/libmvcalc-first-window-probe.so QT_QPA_PLATFORM=$2 $1/$3"; }
+start_rows() {
+    local platform=$1 label=$2 cmds=()
+    for bin in "${bins[@]}"; do cmds+=("$(started "$bin" "$platform" mvcalc)"); done
+    cmds+=("$(started "${bins[-1]}" "$platform" mvcalc-bare-window)")
+    loads+=("start, $platform: $(load)")
+    times "${cmds[@]}"
+    mapfile -t r < <(ratios_to "$n"); row "$label" "a bare Qt window" 1.3 "${r[@]}"
+}
+start_rows offscreen "mvcalc start, offscreen"
 if command -v Xvfb >/dev/null; then
     # Xvfb picks a free display and writes its number when it is ready.
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null & xvfb=$!
     trap 'kill $xvfb; rm -rf "$work"' EXIT
     until [ -s "$work/display" ]; do sleep 0.1; done
     export DISPLAY=:$(cat "$work/display")
-    times "$(started xcb "$bin/mvcalc")" "$(started xcb "$bin/mvcalc-bare-window")"
-    row "mvcalc start, under Xvfb" "a bare Qt window" "$(ratio "${t[0]}" "${t[1]}")" 1.3
+    start_rows xcb "mvcalc start, under Xvfb"
 fi
 
 echo "Peak memory..."
-peak=$(/usr/bin/time -f %M "${rank[@]}" --file "$work/10n.txt" 2>&1 >/dev/null | tail -1)
-size=$(stat -c %s "$work/10n.txt")
-row "mvcalc-cli rank peak RSS, 200,000 records" "the file's size" "$(ratio "$((peak * 1024))" "$size")" 4
+# The median of three runs' peak resident memory, against the file's size.
+peak_ratio() {
+    local peaks=()
+    for _ in 1 2 3; do
+        peaks+=("$(/usr/bin/time -f %M "$1/mvcalc-cli" rank --class Warrior --formulas "$formulas" --file "$2" 2>&1 >/dev/null | tail -1)")
+    done
+    local median
+    median=$(printf '%s\n' "${peaks[@]}" | sort -n | sed -n 2p)
+    ratio "$((median * 1024))" "$(stat -c %s "$2")"
+}
+for file in 10n.txt:"200,000 records" 100n.txt:"2,000,000 records" line.txt:"one line of 400 MB"; do
+    rr=(); for bin in "${bins[@]}"; do rr+=("$(peak_ratio "$bin" "$work/${file%%:*}")"); done
+    row "mvcalc-cli rank peak RSS, ${file#*:}" "the file's size" 2.5 "${rr[@]}"
+done
+loads+=("memory: $(load)")
 
 echo
-printf '%-46s %-24s %8s  %6s\n' "measured" "against" "ratio" "target"
+header=$(if [ -n "$before" ]; then printf '%8s %8s' before after; else printf '%8s' ratio; fi)
+printf '%-44s %-26s %s  %6s\n' "measured" "against" "$header" "target"
 printf '%s\n' "${rows[@]}"
-echo "($(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $runs runs each)"
+echo "($(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $runs runs each, medians)"
+echo "load averages (1, 5, 15 min) when each was taken:"
+printf '  %s\n' "${loads[@]}"

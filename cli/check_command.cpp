@@ -3,9 +3,14 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "core/app_folder.h"
+#include "core/parallel_work.h"
 #include "core/record_check.h"
 #include "core/text_file.h"
 #include "rating/report.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +20,41 @@ namespace {
 QString counted(qsizetype count, const QString& one, const QString& many)
 {
     return u"%1 %2"_s.arg(QString::number(count), count == 1 ? one : many);
+}
+
+// The findings of a file's lines from begin to end, and how many of them are records.
+struct CheckedLines {
+    qsizetype records = 0;
+    QList<std::pair<qsizetype, RecordFinding>> findings;   // by line index, in line order
+};
+
+CheckedLines checkLines(const TextLines& file, qsizetype begin, qsizetype end)
+{
+    CheckedLines checked;
+    for (qsizetype index = begin; index < end; ++index) {
+        const QStringView line = file.line(index);
+        // An empty line is no record: a rewrite drops it.
+        if (line.isEmpty())
+            continue;
+        ++checked.records;
+        for (RecordFinding& finding : checkRecord(line))
+            checked.findings.append({index, std::move(finding)});
+    }
+    return checked;
+}
+
+// Every line is checked on its own, so a large file is checked in parts on several threads; the
+// parts in line order.
+std::vector<CheckedLines> checkFile(const TextLines& file)
+{
+    constexpr qsizetype LinesPerPart = 1000;
+    const qsizetype parts = partsFor(file.count(), LinesPerPart);
+    const qsizetype chunk = (file.count() + parts - 1) / parts;
+    std::vector<CheckedLines> checked(static_cast<size_t>(parts));
+    runParts(parts, [&](qsizetype part) {
+        checked[size_t(part)] = checkLines(file, part * chunk, std::min(file.count(), (part + 1) * chunk));
+    });
+    return checked;
 }
 
 } // namespace
@@ -39,23 +79,21 @@ int checkSlotFiles(const Arguments& arguments, const QString& appFolder, QIODevi
     qsizetype findings = 0;
     qsizetype records = 0;
     qsizetype unreadable = 0;
+    LineWriter writer(out);
     for (const QString& path : paths) {
         const Result<TextLines> file = readTextFile(path);
         if (!file) {
+            writer.flush();
             writeError(err, file.error().message());
             ++unreadable;
             continue;
         }
-        for (qsizetype index = 0; index < file.value().count(); ++index) {
-            const QStringView line = file.value().line(index);
-            // An empty line is no record: a rewrite drops it.
-            if (line.isEmpty())
-                continue;
-            ++records;
-            for (const RecordFinding& finding : checkRecord(line)) {
-                writeLine(out, u"%1:%2: %3: %4"_s.arg(path, QString::number(index + 1), finding.piece, finding.reason),
-                          Encoding::Utf8);
-                ++findings;
+        for (const CheckedLines& part : checkFile(file.value())) {
+            records += part.records;
+            findings += part.findings.size();
+            for (const auto& [index, finding] : part.findings) {
+                writer.line({path, u":", QString::number(index + 1), u": ", finding.piece, u": ", finding.reason},
+                            Encoding::Utf8);
             }
         }
     }
@@ -65,7 +103,7 @@ int checkSlotFiles(const Arguments& arguments, const QString& appFolder, QIODevi
                                                 counted(paths.size(), u"file"_s, u"files"_s));
     if (unreadable > 0)
         summary += u"; %1 not be read"_s.arg(counted(unreadable, u"file could"_s, u"files could"_s));
-    writeLine(out, summary, Encoding::Utf8);
+    writer.line(summary, Encoding::Utf8);
     return findings == 0 && unreadable == 0 ? ExitOk : ExitFileError;
 }
 

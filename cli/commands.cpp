@@ -25,8 +25,12 @@ int rank(const Arguments& arguments, const QString& appFolder, const FormulaText
         return ExitFileError;
     }
     const RankedSlot& slot = ranked.value();
-    for (qsizetype index = 0; index < slot.count(); ++index)
-        writeLine(out, slot.rankedLine(index), slot.encoding());
+    LineWriter writer(out);
+    for (qsizetype index = 0; index < slot.count(); ++index) {
+        slot.prefetchAhead(index);
+        const RankedEntry& entry = slot.entry(index);
+        writer.line({RankedLineStart(entry.rating, entry.overweight).text(), slot.record(index)}, slot.encoding());
+    }
     return ExitOk;
 }
 
@@ -40,8 +44,11 @@ int report(const Arguments& arguments, const QString& appFolder, const FormulaTe
         return ExitFileError;
     }
     // The report is printed whole; the files that could not be read are named after it.
-    for (const ReportLine& line : built.value().lines)
-        writeLine(out, line.text, line.encoding);
+    {
+        LineWriter writer(out);
+        for (const ReportLine& line : built.value().lines)
+            writer.line(line.text, line.encoding);
+    }
     for (const FileError& error : built.value().unreadable)
         writeError(err, error.message());
     return built.value().unreadable.isEmpty() ? ExitOk : ExitFileError;

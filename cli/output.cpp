@@ -1,15 +1,114 @@
 #include "cli/output.h"
 
+#include <algorithm>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace mv::cli {
+namespace {
 
-void writeLine(QIODevice& out, QStringView text, Encoding encoding)
+constexpr qsizetype WriteSize = 1 << 20;
+// Text is encoded this many units at a time, so that one line of hundreds of megabytes never needs
+// its whole encoded form at once.
+constexpr qsizetype PieceUnits = 1 << 16;
+
+// The start of the text, at most PieceUnits long, never ending inside a surrogate pair.
+QStringView firstPiece(QStringView text)
 {
-    const std::optional<QByteArray> bytes = isLatin1(encoding) ? encode(text, encoding) : std::nullopt;
-    out.write(bytes ? *bytes : text.toUtf8());
-    out.write("\n", 1);
+    if (text.size() <= PieceUnits)
+        return text;
+    return text.first(text[PieceUnits - 1].isHighSurrogate() ? PieceUnits - 1 : PieceUnits);
 }
+
+} // namespace
+
+LineWriter::LineWriter(QIODevice& out) : m_out(out) { m_buffer.reserve(WriteSize + 3 * PieceUnits); }
+
+LineWriter::~LineWriter() { flush(); }
+
+void LineWriter::flush()
+{
+    if (!m_buffer.isEmpty())
+        m_out.write(m_buffer);
+    m_buffer.resize(0);
+}
+
+void LineWriter::line(std::initializer_list<QStringView> pieces, Encoding encoding)
+{
+    const auto latin1 = [](QStringView piece) {
+        return std::all_of(piece.begin(), piece.end(), [](QChar c) { return c.unicode() <= 0xff; });
+    };
+    // A character that Latin-1 cannot hold sends the whole line in UTF-8.
+    const bool asLatin1 = isLatin1(encoding) && std::all_of(pieces.begin(), pieces.end(), latin1);
+    for (const QStringView piece : pieces) {
+        if (asLatin1)
+            appendLatin1(piece);
+        else
+            appendUtf8(piece);
+    }
+    m_buffer.append('\n');
+    writeFull();
+}
+
+void LineWriter::appendLatin1(QStringView text)
+{
+    for (; !text.isEmpty(); text = text.sliced(firstPiece(text).size())) {
+        const QStringView piece = firstPiece(text);
+        const qsizetype used = m_buffer.size();
+        m_buffer.resize(used + piece.size());
+        std::transform(piece.begin(), piece.end(), m_buffer.data() + used, [](QChar c) { return char(c.unicode()); });
+        writeFull();
+    }
+}
+
+void LineWriter::appendUtf8(QStringView text)
+{
+    text = text.sliced(appendAscii(text));
+    for (; !text.isEmpty(); text = text.sliced(firstPiece(text).size())) {
+        const QStringView piece = firstPiece(text);
+        const qsizetype used = m_buffer.size();
+        m_buffer.resize(used + m_utf8.requiredSpace(piece.size()));
+        m_buffer.resize(m_utf8.appendToBuffer(m_buffer.data() + used, piece) - m_buffer.constData());
+        writeFull();
+    }
+}
+
+qsizetype LineWriter::appendAscii(QStringView text)
+{
+    const qsizetype used = m_buffer.size();
+    const qsizetype most = std::min(text.size(), PieceUnits);
+    m_buffer.resize(used + most);
+    char* bytes = m_buffer.data() + used;
+    const char16_t* units = text.utf16();
+    qsizetype at = 0;
+#ifdef __SSE2__
+    // Eight units to eight bytes while all of them are below 0x80.
+    for (; at + 8 <= most; at += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+        const __m128i aboveAscii = _mm_and_si128(eight, _mm_set1_epi16(short(0xff80)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(aboveAscii, _mm_setzero_si128())) != 0xffff)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + at), _mm_packus_epi16(eight, eight));
+    }
+#endif
+    for (; at < most && units[at] < 0x80; ++at)
+        bytes[at] = char(units[at]);
+    m_buffer.resize(used + at);
+    writeFull();
+    return at;
+}
+
+void LineWriter::writeFull()
+{
+    if (m_buffer.size() >= WriteSize)
+        flush();
+}
+
+void writeLine(QIODevice& out, QStringView text, Encoding encoding) { LineWriter(out).line(text, encoding); }
 
 void writeError(QIODevice& err, const QString& message)
 {

@@ -7,9 +7,15 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <variant>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -233,37 +239,90 @@ qsizetype wholeCharacters(QByteArrayView block, Encoding encoding)
     return block.size();
 }
 
-// Counts line ends as TextLines does, across blocks: a CR LF cut between two blocks counts once.
-class LineEndCounter {
-public:
-    void add(QStringView text)
-    {
-        for (const QChar c : text) {
-            if (c == u'\n' && !m_afterCr)
-                ++m_count;
-            else if (c == u'\r')
-                ++m_count;
-            m_afterCr = c == u'\r';
-        }
+// The first LF or CR of the text from `from` on, or the text's size when there is none. Eight units
+// at a time where the baseline instruction set allows it (SSE2 is part of every x86-64).
+qsizetype findLineEnd(QStringView text, qsizetype from)
+{
+    const char16_t* units = text.utf16();
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    for (; from + 8 <= text.size(); from += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(eight, lf), _mm_cmpeq_epi16(eight, cr)));
+        if (found != 0)
+            return from + std::countr_zero(unsigned(found)) / 2;
     }
-    qsizetype count() const { return m_count; }
+#endif
+    for (; from < text.size(); ++from) {
+        if (units[from] == u'\n' || units[from] == u'\r')
+            break;
+    }
+    return from;
+}
+
+} // namespace
+
+// Splits a text into lines as it grows, a block at a time: a line ends at LF, at CR LF or at a lone
+// CR, and a CR LF cut between two blocks ends one line.
+class LineSplitter {
+public:
+    LineSplitter() = default;
+    // Room for the lines of so many bytes of records of a usual length: memory that is reserved but
+    // never filled costs nothing, and a vector that grows is held twice while it moves.
+    explicit LineSplitter(qint64 bytes) { m_spans.reserve(size_t(bytes / UsualRecordBytes) + 1); }
+
+    // Finds the line ends in what the text gained since the last call.
+    void scan(QStringView text)
+    {
+        for (qsizetype end = findLineEnd(text, m_scanned); end < text.size(); end = findLineEnd(text, end + 1)) {
+            const bool lfOfCrLf = text[end] == u'\n' && m_endedByCr && end == m_lineStart;
+            if (!lfOfCrLf)
+                m_spans.push_back({m_lineStart, end - m_lineStart});
+            m_endedByCr = text[end] == u'\r';
+            m_lineStart = end + 1;
+        }
+        m_scanned = text.size();
+    }
+    qsizetype count() const { return qsizetype(m_spans.size()); }
+    // The lines of the whole text: a last line without a line end counts.
+    TextLines finish(QString text, Encoding encoding)
+    {
+        scan(text);
+        if (m_lineStart < text.size())
+            m_spans.push_back({m_lineStart, text.size() - m_lineStart});
+        TextLines lines;
+        lines.m_text = std::move(text);
+        lines.m_spans = std::move(m_spans);
+        lines.m_encoding = encoding;
+        return lines;
+    }
 
 private:
-    qsizetype m_count = 0;
-    bool m_afterCr = false;
+    static constexpr qint64 UsualRecordBytes = 32;
+    std::vector<TextLines::Span> m_spans;
+    qsizetype m_lineStart = 0;
+    qsizetype m_scanned = 0;
+    bool m_endedByCr = false;   // the last line ended at a CR, so an LF right after it ends no line
 };
+
+namespace {
 
 qsizetype lineEndCount(QStringView text)
 {
-    LineEndCounter counter;
-    counter.add(text);
-    return counter.count();
+    LineSplitter lines;
+    lines.scan(text);
+    return lines.count();
 }
 
+// What a read gives: the lines, or where the bytes stop decoding.
+using ReadLines = std::variant<TextLines, DecodingStop>;
+
 // A file from where it stands to its end (or past lineLimit line ends) in one encoding, a block at a
-// time, so that a large file is never held as bytes and as text at once; the same text, or the same
-// stop, as decodeAfterMark() gives. Nullopt when reading fails.
-std::optional<Decoded> readDecoded(QFile& file, Encoding encoding, qsizetype lineLimit)
+// time into one buffer, so that a large file is never held as bytes and as text at once; the same
+// text, or the same stop, as decodeAfterMark() gives, split into lines while each block is fresh in
+// the cache. Nullopt when reading fails.
+std::optional<ReadLines> readDecoded(QFile& file, Encoding encoding, qsizetype lineLimit)
 {
     // Smaller blocks when the read stops after some lines, so that little is read past them.
     const qint64 blockSize = lineLimit > 0 ? 1 << 16 : 1 << 20;
@@ -272,32 +331,32 @@ std::optional<Decoded> readDecoded(QFile& file, Encoding encoding, qsizetype lin
     const qint64 left = lineLimit > 0 ? std::min(file.size() - file.pos(), blockSize) : file.size() - file.pos();
     QString text;
     text.reserve(qsizetype(left / unitSize(encoding)) + 1);
-    LineEndCounter lineEnds;
-    QByteArray block;
+    LineSplitter lines(left);
+    // A block ends on a whole character; the bytes of one cut at its end move to the buffer's start.
+    constexpr qsizetype LongestCut = 4;
+    QByteArray block(blockSize + LongestCut, Qt::Uninitialized);
+    qsizetype cut = 0;
     qint64 decodedUpTo = file.pos();
     for (;;) {
-        const QByteArray read = file.read(blockSize);
-        if (file.error() != QFileDevice::NoError)
+        const qint64 read = file.read(block.data() + cut, blockSize);
+        if (read < 0 || file.error() != QFileDevice::NoError)
             return std::nullopt;
-        block.append(read);
-        const bool atEnd = read.isEmpty();
-        const QByteArrayView whole = QByteArrayView(block).first(atEnd ? block.size() : wholeCharacters(block, encoding));
-        const qsizetype used = text.size();
-        if (const std::optional<qsizetype> stop = appendDecoded(text, decoder, whole, encoding)) {
+        const bool atEnd = read == 0;
+        const QByteArrayView filled(block.constData(), cut + qsizetype(read));
+        const qsizetype whole = atEnd ? filled.size() : wholeCharacters(filled, encoding);
+        const std::optional<qsizetype> stop = appendDecoded(text, decoder, filled.first(whole), encoding);
+        lines.scan(text);
+        if (stop) {
             // Bytes after the lines asked for are no part of the read, in UTF-16 and UTF-32 alike.
-            if (isWide(encoding) && lineLimit > 0 && lineEnds.count() + lineEndCount(QStringView(text).sliced(used)) >= lineLimit)
-                return text;
-            return stopAt(decodedUpTo + *stop, text);
+            if (isWide(encoding) && lineLimit > 0 && lines.count() >= lineLimit)
+                return lines.finish(std::move(text), encoding);
+            return DecodingStop{decodedUpTo + *stop, lines.count() + 1};
         }
-        decodedUpTo += whole.size();
-        block.remove(0, whole.size());
-        if (lineLimit > 0) {
-            lineEnds.add(QStringView(text).sliced(used));
-            if (lineEnds.count() >= lineLimit)
-                return text;
-        }
-        if (atEnd)
-            return text;
+        decodedUpTo += whole;
+        cut = filled.size() - whole;
+        std::memmove(block.data(), block.constData() + whole, size_t(cut));
+        if (atEnd || (lineLimit > 0 && lines.count() >= lineLimit))
+            return lines.finish(std::move(text), encoding);
     }
 }
 
@@ -345,27 +404,19 @@ Result<TextLines> TextLines::fromBytes(const QByteArray& bytes, const QString& p
 
 TextLines TextLines::fromText(QString decoded, Encoding encoding)
 {
-    TextLines lines;
-    lines.m_text = std::move(decoded);
-    lines.m_encoding = encoding;
-    const QStringView text(lines.m_text);
-    const auto isLineEnd = [](QChar c) { return c == u'\n' || c == u'\r'; };
-    lines.m_spans.reserve(size_t(std::count_if(text.begin(), text.end(), isLineEnd)) + 1);
-    qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype end = std::find_if(text.begin() + start, text.end(), isLineEnd) - text.begin();
-        lines.m_spans.push_back({start, end - start});
-        start = end + 1;
-        if (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n')
-            ++start;
-    }
-    return lines;
+    return LineSplitter().finish(std::move(decoded), encoding);
 }
 
-QStringView TextLines::line(qsizetype index) const
+void TextLines::prefetchLine(qsizetype index) const
 {
+    // The cache lines of the line, up to the length of a long record.
+    constexpr qsizetype CacheLine = 64;
+    constexpr qsizetype MostBytes = 512;
     const Span& span = m_spans[size_t(index)];
-    return QStringView(m_text).sliced(span.start, span.length);
+    const char* bytes = reinterpret_cast<const char*>(m_text.constData() + span.start);
+    const qsizetype size = std::min<qsizetype>(span.length * qsizetype(sizeof(QChar)), MostBytes);
+    for (qsizetype at = 0; at < size; at += CacheLine)
+        __builtin_prefetch(bytes + at);
 }
 
 bool isLatin1(Encoding encoding) { return converterEncoding(encoding) == QStringDecoder::Latin1; }
@@ -392,21 +443,22 @@ Result<TextLines> readTextFile(const QString& path, qsizetype lineLimit)
         Encoding encoding = markedEncoding(file.peek(LongestMark));
         if (const std::optional<DecodingStop> cut = lineLimit > 0 ? cutLastUnit(file.size(), encoding) : std::nullopt)
             return undecodable(path, encoding, *cut);
-        std::optional<Decoded> decoded;
+        std::optional<ReadLines> read;
         if (file.seek(byteOrderMark(encoding).size()))
-            decoded = readDecoded(file, encoding, lineLimit);
-        if (decoded && std::holds_alternative<DecodingStop>(*decoded)) {
+            read = readDecoded(file, encoding, lineLimit);
+        if (read && std::holds_alternative<DecodingStop>(*read)) {
             const std::optional<Encoding> fallback = fallbackEncoding(encoding);
             if (!fallback)
-                return undecodable(path, encoding, std::get<DecodingStop>(*decoded));
-            decoded.reset();
+                return undecodable(path, encoding, std::get<DecodingStop>(*read));
+            // Let the failed attempt go first, or a large file would be held twice over.
+            read.reset();
             encoding = *fallback;
             if (file.seek(byteOrderMark(encoding).size()))
-                decoded = readDecoded(file, encoding, lineLimit);
+                read = readDecoded(file, encoding, lineLimit);
         }
-        if (!decoded || file.error() != QFileDevice::NoError)
+        if (!read || file.error() != QFileDevice::NoError)
             return FileError::of(path, cannotRead(file.errorString()));
-        return TextLines::fromText(std::get<QString>(std::move(*decoded)), encoding);
+        return std::get<TextLines>(std::move(*read));
     } catch (const std::bad_alloc&) {
         return FileError::of(path, cannotRead(u"not enough memory to hold it"_s));
     }

@@ -35,10 +35,19 @@ public:
     static TextLines fromText(QString text, Encoding encoding);
 
     qsizetype count() const { return qsizetype(m_spans.size()); }
-    QStringView line(qsizetype index) const;
+    QStringView line(qsizetype index) const
+    {
+        const Span& span = m_spans[size_t(index)];
+        return QStringView(m_text).sliced(span.start, span.length);
+    }
     Encoding encoding() const { return m_encoding; }
+    // Ask the memory for where a line lies, and for the line itself once that is known, ahead of
+    // a read of lines out of order.
+    void prefetchWhere(qsizetype index) const { __builtin_prefetch(&m_spans[size_t(index)]); }
+    void prefetchLine(qsizetype index) const;
 
 private:
+    friend class LineSplitter;
     struct Span {
         qsizetype start;
         qsizetype length;

@@ -109,7 +109,17 @@ Form2::Form2(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes
     const QRect client = pixelRect({1500, 1875, 10515, 6540});
     setFixedSize(client.size());
     move(client.topLeft());
+}
 
+void Form2::setVisible(bool visible)
+{
+    if (visible && !Command4)
+        buildControls();
+    QWidget::setVisible(visible);
+}
+
+void Form2::buildControls()
+{
     buildGrid();
     buildSharedRow();
     buildRightColumn();

@@ -33,6 +33,10 @@ public:
     // A formula file that could not be loaded, as the window reports it.
     void reportLoadError(const FileError& error);
 
+    // The controls (235 fields among them) are made when the window is first shown: the program's
+    // start need not wait for a window that nobody may open.
+    void setVisible(bool visible) override;
+
 public slots:
     // "&Formulas": shows the window without blocking the others and brings it to the front.
     void showWindow();
@@ -43,6 +47,7 @@ public slots:
 
 private:
     void closeDialog();
+    void buildControls();
     void buildGrid();
     void buildSharedRow();
     void buildRightColumn();

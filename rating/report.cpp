@@ -56,13 +56,9 @@ namespace {
 void appendTakenLines(QList<ReportLine>& lines, const RankedSlot& ranked, const Race& race, int count,
                       qsizetype fileIndex)
 {
-    // Best first, the records lie all over a large file's text: ask for the next ones before they are
-    // needed, so that reading them does not wait on memory one record at a time.
-    constexpr qsizetype Ahead = 8;
     qsizetype remaining = count == 0 ? ranked.count() : count;
     for (qsizetype index = 0; index < ranked.count() && remaining > 0; ++index) {
-        if (index + Ahead < ranked.count())
-            __builtin_prefetch(ranked.record(index + Ahead).utf16());
+        ranked.prefetchAhead(index);
         if (!RecordView(ranked.record(index)).takenForRace(race))
             continue;
         lines.append({ranked.rankedLine(index), ranked.encoding(), ranked.entry(index), fileIndex});

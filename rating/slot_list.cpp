@@ -1,16 +1,18 @@
 #include "rating/slot_list.h"
 
+#include "core/parallel_work.h"
 #include "core/record_view.h"
 #include "core/slot_file.h"
 #include "core/text_rules.h"
 #include "rating/rating.h"
 
 #include <algorithm>
+#include <atomic>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <exception>
-#include <system_error>
-#include <thread>
+#include <iterator>
+#include <numeric>
 #include <vector>
 
 namespace mv {
@@ -39,71 +41,128 @@ bool lineLess(QStringView left, QStringView right)
     return recordLineLess(left.sliced(same), right.sliced(same));
 }
 
-// The sort keeps each record's text and the folded start of it beside its entry: the start decides
-// most comparisons of two records of one rating without reading them.
+// The sort keeps the folded start of each record beside its entry: the start decides most comparisons
+// of two records of one rating without reading them.
 struct SortEntry {
-    QStringView record;
     RankedEntry entry;
     std::uint64_t start;
 };
+
+// Lines per part of the work: a thousand lines take some hundred microseconds to rate, a thread some
+// tens to start.
+constexpr qsizetype LinesPerPart = 1000;
 
 // The usable lines of [begin, end) with their ratings, appended in line order.
 void rateLines(const TextLines& file, qsizetype begin, qsizetype end, const CharacterClass& characterClass,
                const ClassFormulas& formulas, bool withEffectBonus, std::vector<SortEntry>& rated)
 {
+    // Room for every line: what no entry fills is never touched, and costs no memory.
+    rated.reserve(size_t(end - begin));
     for (qsizetype index = begin; index < end; ++index) {
         const RecordView record(file.line(index));
         if (!record.usableBy(characterClass))
             continue;
         const RecordRating rating = rateRecord(record, formulas, withEffectBonus);
-        rated.push_back({record.line(), {index, rating.rating, rating.overweight}, text::foldedStartKey(record.line())});
+        rated.push_back({{index, rating.rating, rating.overweight}, text::foldedStartKey(record.line())});
     }
 }
 
-// Every line is rated on its own, so a large file is rated in chunks on several threads: a thousand
-// lines take some hundred microseconds to rate, a thread some tens to start.
-std::vector<SortEntry> rateUsableLines(const TextLines& file, const CharacterClass& characterClass,
-                                       const ClassFormulas& formulas, bool withEffectBonus)
+// Every line is rated on its own, so a large file is rated in chunks on several threads. The chunks'
+// entries, in line order.
+std::vector<std::vector<SortEntry>> rateUsableLines(const TextLines& file, const CharacterClass& characterClass,
+                                                    const ClassFormulas& formulas, bool withEffectBonus)
 {
-    constexpr qsizetype LinesPerThread = 1000;
-    const qsizetype threads =
-        std::clamp<qsizetype>(file.count() / LinesPerThread, 1, std::max(1U, std::thread::hardware_concurrency()));
-    const qsizetype chunk = (file.count() + threads - 1) / threads;
-    std::vector<std::vector<SortEntry>> parts(static_cast<size_t>(threads));
-    // A chunk that fails (out of memory) fails the whole ranking in the calling thread, where the command
-    // that asked for it says so; a failure must not end the program from a worker.
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
-    const auto rateChunk = [&](qsizetype part) {
-        try {
-            rateLines(file, part * chunk, std::min(file.count(), (part + 1) * chunk), characterClass, formulas,
-                      withEffectBonus, parts[size_t(part)]);
-        } catch (...) {
-            failures[size_t(part)] = std::current_exception();
-        }
-    };
-    {
-        std::vector<std::jthread> workers;
-        workers.reserve(size_t(threads));
-        qsizetype started = 1;
-        try {
-            for (; started < threads; ++started)
-                workers.emplace_back(rateChunk, started);
-        } catch (const std::system_error&) {
-            // No thread can be started (no memory left for its stack): the chunks left are rated here.
-        }
-        for (qsizetype part = started; part < threads; ++part)
-            rateChunk(part);
-        rateChunk(0);
-    }
-    for (const std::exception_ptr& failure : failures) {
-        if (failure)
-            std::rethrow_exception(failure);
-    }
-
-    std::vector<SortEntry> rated = std::move(parts[0]);
-    for (size_t part = 1; part < parts.size(); ++part)
-        rated.insert(rated.end(), parts[part].begin(), parts[part].end());
+    const qsizetype parts = partsFor(file.count(), LinesPerPart);
+    const qsizetype chunk = (file.count() + parts - 1) / parts;
+    std::vector<std::vector<SortEntry>> rated(static_cast<size_t>(parts));
+    runParts(parts, [&](qsizetype part) {
+        rateLines(file, part * chunk, std::min(file.count(), (part + 1) * chunk), characterClass, formulas,
+                  withEffectBonus, rated[size_t(part)]);
+    });
     return rated;
+}
+
+// Entries of one rating and marker in ranked order: the record texts descend.
+struct RecordsDescend {
+    const TextLines& file;
+    bool operator()(const SortEntry& left, const SortEntry& right) const
+    {
+        if (left.start != right.start)
+            return left.start > right.start;
+        return lineLess(file.line(right.entry.line), file.line(left.entry.line));
+    }
+};
+
+// The entries grouped by rating, best first, and within a rating those without the marker first, by
+// counting; each group keeps line order. groupStarts gets where each group begins, and the end.
+std::vector<SortEntry> groupByRating(std::vector<std::vector<SortEntry>> rated, std::vector<qsizetype>& groupStarts)
+{
+    // Ratings lie in 0..32767, so there are at most 65,536 groups.
+    int best = 0;
+    int worst = 0;
+    for (const std::vector<SortEntry>& part : rated) {
+        for (const SortEntry& each : part) {
+            best = std::max(best, each.entry.rating);
+            worst = std::min(worst, each.entry.rating);
+        }
+    }
+    const auto groupOf = [best](const RankedEntry& entry) {
+        return size_t(best - entry.rating) * 2 + (entry.overweight ? 1 : 0);
+    };
+    groupStarts.assign(size_t(best - worst + 1) * 2 + 1, 0);
+    for (const std::vector<SortEntry>& part : rated) {
+        for (const SortEntry& each : part)
+            ++groupStarts[groupOf(each.entry) + 1];
+    }
+    std::partial_sum(groupStarts.begin(), groupStarts.end(), groupStarts.begin());
+    std::vector<SortEntry> grouped(size_t(groupStarts.back()));
+    std::vector<qsizetype> next(groupStarts.begin(), groupStarts.end() - 1);
+    for (std::vector<SortEntry>& part : rated) {
+        for (const SortEntry& each : part)
+            grouped[size_t(next[groupOf(each.entry)]++)] = each;
+        part = {};
+    }
+    return grouped;
+}
+
+// Sorts each group on the threads, the largest pieces first. A group larger than a thread's share is
+// sorted in pieces that are then merged, so that one large group does not leave the other threads idle.
+void sortGroups(std::vector<SortEntry>& entries, const std::vector<qsizetype>& groupStarts, const TextLines& file)
+{
+    const auto total = qsizetype(entries.size());
+    const qsizetype threads = partsFor(total, LinesPerPart);
+    const qsizetype pieceLimit = std::max(LinesPerPart, (total + threads - 1) / threads);
+    struct Range {
+        qsizetype begin;
+        qsizetype end;
+    };
+    std::vector<Range> pieces;
+    std::vector<Range> pieced;   // the groups sorted in pieces of pieceLimit
+    for (size_t group = 0; group + 1 < groupStarts.size(); ++group) {
+        const Range range{groupStarts[group], groupStarts[group + 1]};
+        if (range.end - range.begin < 2)
+            continue;
+        if (range.end - range.begin > pieceLimit)
+            pieced.push_back(range);
+        for (qsizetype begin = range.begin; begin < range.end; begin += pieceLimit)
+            pieces.push_back({begin, std::min(range.end, begin + pieceLimit)});
+    }
+    std::sort(pieces.begin(), pieces.end(),
+              [](const Range& a, const Range& b) { return a.end - a.begin > b.end - b.begin; });
+
+    const RecordsDescend less{file};
+    const auto at = [&entries](qsizetype index) { return entries.begin() + index; };
+    std::atomic<size_t> nextPiece = 0;
+    runParts(std::min(threads, qsizetype(pieces.size())), [&](qsizetype) {
+        for (size_t piece = nextPiece++; piece < pieces.size(); piece = nextPiece++)
+            std::sort(at(pieces[piece].begin), at(pieces[piece].end), less);
+    });
+    for (const Range& group : pieced) {
+        for (qsizetype width = pieceLimit; width < group.end - group.begin; width *= 2) {
+            for (qsizetype begin = group.begin; begin + width < group.end; begin += 2 * width)
+                std::inplace_merge(at(begin), at(begin + width), at(std::min(group.end, begin + 2 * width)), less);
+        }
+    }
 }
 
 } // namespace
@@ -119,9 +178,14 @@ QString RankedSlot::rankedLine(qsizetype index) const
     return rankedLineText(ranked.rating, ranked.overweight, m_file.line(ranked.line));
 }
 
-QStringView RankedSlot::record(qsizetype index) const
+
+void RankedSlot::prefetchAhead(qsizetype index) const
 {
-    return m_file.line(entry(index).line);
+    constexpr qsizetype Ahead = 8;
+    if (index + 2 * Ahead < count())
+        m_file.prefetchWhere(entry(index + 2 * Ahead).line);
+    if (index + Ahead < count())
+        m_file.prefetchLine(entry(index + Ahead).line);
 }
 
 QList<qsizetype> RankedSlot::linesNoClassMayUse() const
@@ -146,18 +210,10 @@ RankedSlot rankSlot(TextLines file, const CharacterClass& characterClass, const 
                     bool withEffectBonus)
 {
     const ClassFormulas classFormulas = ClassFormulas::read(formulas, characterClass.number);
-    std::vector<SortEntry> sorted = rateUsableLines(file, characterClass, classFormulas, withEffectBonus);
-
-    // Best first; within one rating the lines without the marker lead, then the record texts descend.
-    std::sort(sorted.begin(), sorted.end(), [](const SortEntry& left, const SortEntry& right) {
-        if (left.entry.rating != right.entry.rating)
-            return left.entry.rating > right.entry.rating;
-        if (left.entry.overweight != right.entry.overweight)
-            return right.entry.overweight;
-        if (left.start != right.start)
-            return left.start > right.start;
-        return lineLess(right.record, left.record);
-    });
+    std::vector<qsizetype> groupStarts;
+    std::vector<SortEntry> sorted =
+        groupByRating(rateUsableLines(file, characterClass, classFormulas, withEffectBonus), groupStarts);
+    sortGroups(sorted, groupStarts, file);
 
     std::vector<RankedEntry> entries;
     entries.reserve(sorted.size());
@@ -175,15 +231,23 @@ Result<RankedSlot> rankSlotFile(const QString& path, const CharacterClass& chara
     return rankSlot(std::move(file).value(), characterClass, formulas, withEffectBonus);
 }
 
+RankedLineStart::RankedLineStart(int rating, bool overweight)
+{
+    char digits[12];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), rating).ptr;
+    char16_t* at = std::copy(static_cast<const char*>(digits), end, m_units);
+    if (overweight)
+        at = std::copy_n(OverweightMarker.utf16(), OverweightMarker.size(), at);
+    at = std::copy_n(RankSeparator.utf16(), RankSeparator.size(), at);
+    m_size = at - m_units;
+}
+
 QString rankedLineText(int rating, bool overweight, QStringView record)
 {
-    const QString digits = QString::number(rating);
+    const RankedLineStart start(rating, overweight);
     QString line;
-    line.reserve(digits.size() + OverweightMarker.size() + RankSeparator.size() + record.size());
-    line.append(digits);
-    if (overweight)
-        line.append(OverweightMarker);
-    line.append(RankSeparator).append(record);
+    line.reserve(start.text().size() + record.size());
+    line.append(start.text()).append(record);
     return line;
 }
 

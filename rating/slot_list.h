@@ -29,7 +29,10 @@ public:
     qsizetype count() const { return qsizetype(m_entries.size()); }
     // "<rating>[ *] --- <record>"
     QString rankedLine(qsizetype index) const;
-    QStringView record(qsizetype index) const;
+    QStringView record(qsizetype index) const { return m_file.line(entry(index).line); }
+    // Asks for the record a few places after index, for a walk in ranked order: best first, the
+    // records lie all over a large file's text, and one read after another would wait on memory.
+    void prefetchAhead(qsizetype index) const;
     const RankedEntry& entry(qsizetype index) const { return m_entries[size_t(index)]; }
     Encoding encoding() const { return m_file.encoding(); }
     const TextLines& file() const { return m_file; }
@@ -51,6 +54,17 @@ RankedSlot rankSlot(TextLines file, const CharacterClass& characterClass, const 
 // Reads and ranks a slot file; an error when it cannot be read.
 Result<RankedSlot> rankSlotFile(const QString& path, const CharacterClass& characterClass,
                                 const FormulaTexts& formulas, bool withEffectBonus);
+
+// What a ranked line holds before its record: "<rating>[ *] --- ", made without the heap.
+class RankedLineStart {
+public:
+    RankedLineStart(int rating, bool overweight);
+    QStringView text() const { return QStringView(m_units, m_size); }
+
+private:
+    char16_t m_units[24];
+    qsizetype m_size = 0;
+};
 
 // "<rating>[ *] --- <record>"
 QString rankedLineText(int rating, bool overweight, QStringView record);

@@ -551,6 +551,14 @@ private slots:
         QTest::newRow("Latin-1") << latin1Ring + "\n" << "20 --- " + latin1Ring + "\n";
         QTest::newRow("UTF-8 mark, then Latin-1") << "\xEF\xBB\xBF" + latin1Ring + "\n"
                                                   << "20 --- " + latin1Ring + "\n";
+        // Output is encoded a piece at a time, ASCII apart: letters far above Latin-1 after a long ASCII
+        // start, and a pair where a piece of a very long line would end.
+        const QByteArray dragon = "Ring of the Dragon \xE9\xBE\x8D \xF0\x9F\x90\x89; STR=1; Classes=All; Race=All; ";
+        QTest::newRow("UTF-8 beyond Latin-1") << dragon + "\r\n" << "20 --- " + dragon + "\n";
+        const QByteArray longDragon = "\xC3\xA9" + QByteArray(65534, 'a') + "\xF0\x9F\x90\x89; STR=1; Classes=All; Race=All; ";
+        QTest::newRow("UTF-8, a pair across pieces") << longDragon + "\r\n" << "20 --- " + longDragon + "\n";
+        const QByteArray longLatin1 = QByteArray(200000, '\xF6') + "; STR=1; Classes=All; Race=All; ";
+        QTest::newRow("Latin-1, longer than a piece") << longLatin1 + "\n" << "20 --- " + longLatin1 + "\n";
     }
     void linesKeepTheirFileEncoding()
     {

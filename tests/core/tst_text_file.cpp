@@ -127,6 +127,24 @@ void TextFileTest::splitsAndDecodes_data()
         << QByteArray(Block - 1, 'a') + "\xC3\xB6" << QStringList{QString(Block - 1, u'a') + u"\u00F6"_s} << utf8;
     QTest::newRow("bad UTF-8 after the first block")
         << QByteArray(Block + 5, 'a') + "\xFF" << QStringList{QString(Block + 5, u'a') + u"\u00FF"_s} << latin1;
+    QTest::newRow("CR LF across blocks")
+        << QByteArray(Block - 1, 'a') + "\r\nb\r\n" << QStringList{QString(Block - 1, u'a'), u"b"_s} << utf8;
+    QTest::newRow("CR, then CR LF across blocks")
+        << QByteArray(Block - 2, 'a') + "\r\r\nb" << QStringList{QString(Block - 2, u'a'), QString(), u"b"_s} << utf8;
+    QTest::newRow("LF, then CR across blocks")
+        << QByteArray(Block - 1, 'a') + "\n\rb" << QStringList{QString(Block - 1, u'a'), QString(), u"b"_s} << utf8;
+
+    // Line ends are looked for several characters at a time: lines of every length around such a step,
+    // each with each kind of line end.
+    QByteArray steps;
+    QStringList stepLines;
+    const QByteArray lineEnds[] = {"\n", "\r\n", "\r"};
+    for (int length = 0; length < 20; ++length) {
+        steps += QByteArray(length, 'x') + lineEnds[length % 3];
+        stepLines << QString(length, u'x');
+    }
+    QTest::newRow("line ends at every place of a step") << steps << stepLines << utf8;
+
     QByteArray pairAcross("\xFF\xFE");
     for (qsizetype unit = 0; unit < Block / 2 - 1; ++unit)
         pairAcross += QByteArray("a\0", 2);
@@ -328,6 +346,14 @@ void TextFileTest::lineLimitLeavesTheRestUnread()
     QCOMPARE(read.value().encoding(), Encoding::Utf8);
     QCOMPARE(linesOf(read.value()).first(3), (QStringList{"a", "b", "c"}));
     QCOMPARE(readTextFile(path).value().encoding(), Encoding::Latin1);
+
+    // Such a read takes smaller blocks; a CR LF cut between two of them still ends one line.
+    constexpr qsizetype Block = 1 << 16;
+    QVERIFY(writeBytes(path, QByteArray(Block - 1, 'a') + "\r\nb\r\nc"));
+    const Result<TextLines> cut = readTextFile(path, 2);
+    QVERIFY(cut);
+    QVERIFY(cut.value().count() >= 2);
+    QCOMPARE(linesOf(cut.value()).first(2), (QStringList{QString(Block - 1, u'a'), "b"}));
 }
 
 void TextFileTest::fileBeyondMemoryIsAnError()

@@ -2,8 +2,13 @@
 #include "rating/slot_list.h"
 #include "test_formulas.h"
 
+#include "core/slot_file.h"
+
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +105,44 @@ private slots:
     {
         QFETCH(QStringList, lines);
         QFETCH(QStringList, ranked);
+        QCOMPARE(rank(lines, "Warrior"), ranked);
+    }
+
+    void largeFileRanksAsOneSortWould()
+    {
+        // Enough records of few ratings that each group is sorted in pieces on several threads and
+        // merged; names that share long starts and differ in letter case.
+        const QStringList starts{"Ring", "ring", "RING of", "Ring of the", "Ring of the Dawn"};
+        QRandomGenerator random(7);
+        QStringList lines;
+        for (int index = 0; index < 20000; ++index) {
+            QString name = starts[random.bounded(int(starts.size()))];
+            for (int letter = random.bounded(4); letter > 0; --letter)
+                name += QChar(u"aAbBz"[random.bounded(5)]);
+            const QString weight = random.bounded(5) == 0 ? u" Wgt=10.4;"_s : QString();
+            lines << name + u"; STR="_s + QString::number(random.bounded(3)) + u";"_s + weight + u" Classes=All"_s;
+        }
+        struct Expected {
+            int rating;
+            bool overweight;
+            QString line;
+        };
+        QList<Expected> expected;
+        for (const QString& line : lines) {
+            const RankedSlot alone = rankSlot(fileOf({line}), *vocabulary::classByNumber(1), designTimeFormulas(), true);
+            QCOMPARE(alone.count(), 1);
+            expected.append({alone.entry(0).rating, alone.entry(0).overweight, alone.rankedLine(0)});
+        }
+        std::stable_sort(expected.begin(), expected.end(), [](const Expected& a, const Expected& b) {
+            if (a.rating != b.rating)
+                return a.rating > b.rating;
+            if (a.overweight != b.overweight)
+                return b.overweight;
+            return recordLineLess(recordOfRankedLine(b.line), recordOfRankedLine(a.line));
+        });
+        QStringList ranked;
+        for (const Expected& each : expected)
+            ranked << each.line;
         QCOMPARE(rank(lines, "Warrior"), ranked);
     }
 

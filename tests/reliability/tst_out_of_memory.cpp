@@ -99,6 +99,8 @@ private slots:
         calculator.choose(u"Combo1"_s, u"Warrior"_s);
         calculator.choose(u"Combo2"_s, u"Human"_s);
         calculator.choose(u"Combo3"_s, u"All"_s);
+        // The formulas window makes its fields when it is first shown.
+        calculator.program().formulasWindow().showWindow();
         auto* formulaField = calculator.program().formulasWindow().findChild<QLineEdit*>(u"Text1(4)"_s);
         formulaField->selectAll();
         QTest::keyClicks(formulaField, u"+77"_s);

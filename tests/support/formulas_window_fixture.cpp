@@ -33,13 +33,18 @@ void FormulasWindowFixture::open()
     window->showWindow();
 }
 
+// The formulas window makes its controls when it is first shown, as the user first sees them.
 QLineEdit* FormulasWindowFixture::field(int index) const
 {
+    if (!window->isVisible())
+        window->showWindow();
     return window->findChild<QLineEdit*>(u"Text1(%1)"_s.arg(index));
 }
 
 QPushButton* FormulasWindowFixture::button(QWidget* on, const char* name) const
 {
+    if (on == window && !window->isVisible())
+        window->showWindow();
     return on->findChild<QPushButton*>(QLatin1String(name));
 }
 
