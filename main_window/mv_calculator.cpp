@@ -17,6 +17,7 @@
 #include "rating/slot_list.h"
 #include "rating/upgrades.h"
 #include "widgets/accessibility.h"
+#include "widgets/busy_work.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
 #include "widgets/window_look.h"
@@ -267,8 +268,10 @@ void MVCalculator::loadSlotItems()
                                                           characterClass.name);
     const RatingContext context{m_formulas.entries(), characterClass, true};
     const QString path = slotFilePath(m_appFolder, slot);
-    Result<RankedSlot> ranked = unlessOutOfMemory(path, u"list its items"_s, [&] {
-        return rankSlotFile(path, characterClass, context.formulas, context.withEffectBonus);
+    Result<RankedSlot> ranked = busy::whileBusy([&] {
+        return unlessOutOfMemory(path, u"list its items"_s, [&] {
+            return rankSlotFile(path, characterClass, context.formulas, context.withEffectBonus);
+        });
     });
     RankedSlot shown = ranked ? std::move(ranked).value() : RankedSlot();
     const ReadWornSet worn = readWorn(m_appFolder, characterClass);
@@ -303,10 +306,15 @@ void MVCalculator::saveItem()
     }
     const QString path = slotFilePath(m_appFolder, m_choices->selectFileSlot());
     const auto confirmNewItem = [this] {
-        return m_boxes.askOkCancel(u"You are about to safe a new item! Are you sure?"_s, SaveTitle);
+        return busy::askFromWork([this] {
+            return m_boxes.askOkCancel(u"You are about to safe a new item! Are you sure?"_s, SaveTitle);
+        });
     };
-    const Result<MergeOutcome> saved = unlessOutOfMemory(path, u"save the item into it"_s, [&] {
-        return mergeRecordIntoFile(path, composeRecord(draft), draft.boxes[0], confirmNewItem);
+    const QString record = composeRecord(draft);
+    const Result<MergeOutcome> saved = busy::whileBusy([&] {
+        return unlessOutOfMemory(path, u"save the item into it"_s, [&] {
+            return mergeRecordIntoFile(path, record, draft.boxes[0], confirmNewItem);
+        });
     });
     if (!saved) {
         // The editor keeps what the user typed, so nothing is lost.
@@ -332,9 +340,11 @@ void MVCalculator::buildReport()
     const RatingContext context{m_formulas.entries(), choice->characterClass, false};
     const QString itemFolder = itemDataFolder(m_appFolder);
     const WornSet worn = readWorn(m_appFolder, choice->characterClass).worn;
-    const Result<Report> report = unlessOutOfMemory(itemFolder, u"build the report"_s, [&] {
-        return mv::buildReport(itemFolder, choice->characterClass, choice->race, choice->count, context.formulas,
-                               &worn);
+    const Result<Report> report = busy::whileBusy([&] {
+        return unlessOutOfMemory(itemFolder, u"build the report"_s, [&] {
+            return mv::buildReport(itemFolder, choice->characterClass, choice->race, choice->count,
+                                   context.formulas, &worn);
+        });
     });
     if (!report) {
         failReport(report.error().message());

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace mv::busy {
+
+// Runs work on a worker thread and waits for it in a local event loop: meanwhile every window shows
+// the busy cursor, repaints and takes no input (no click, key, wheel, touch, shortcut or close), so a
+// long command neither freezes the windows nor lets a second command start. The work must touch no
+// object of the GUI thread; what it reads must hold still, which the blocked input makes sure of.
+void runWhileBusy(const std::function<void()>& work);
+
+template <typename Work>
+auto whileBusy(Work&& work) -> decltype(work())
+{
+    std::optional<decltype(work())> result;
+    runWhileBusy([&] { result.emplace(work()); });
+    return std::move(*result);
+}
+
+// From inside the work: runs ask on the GUI thread with input allowed again (a question box), while
+// the work waits for its answer. Outside any work it simply runs ask.
+bool askFromWork(const std::function<bool()>& ask);
+
+} // namespace mv::busy
