@@ -1,0 +1,152 @@
+// The longest the main window goes unpainted while a long command runs, with a repaint asked for
+// every 10 ms, as a window manager or a compositor asks for one.
+#include "bench/bench_files.h"
+
+#include "core/app_folder.h"
+#include "core/file_lock.h"
+#include "core/formula_set.h"
+#include "main_window/mv_calculator.h"
+#include "widgets/message_boxes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+using namespace mv;
+using namespace Qt::StringLiterals;
+
+// The save's notice is expected; any other box is a fault of the benchmark.
+class SaveNoticeOnly : public MessageBoxes {
+public:
+    bool askOkCancel(const QString& text, const QString&) override
+    {
+        m_faults.append(text);
+        return false;
+    }
+    void notify(const QString& text, const QString&, Icon) override
+    {
+        if (text != u"Item successfully saved"_s)
+            m_faults.append(text);
+    }
+    int choose(const QString& text, const QString&, const QStringList&) override
+    {
+        m_faults.append(text);
+        return -1;
+    }
+    const QStringList& faults() const { return m_faults; }
+
+private:
+    QStringList m_faults;
+};
+
+// Asks the window for a repaint every 10 ms and keeps the longest time between two of its paints,
+// the start and the end of the command counted as paints.
+class PaintGaps : public QObject {
+public:
+    explicit PaintGaps(QWidget* window) : m_window(window)
+    {
+        window->installEventFilter(this);
+        QObject::connect(&m_ask, &QTimer::timeout, window, qOverload<>(&QWidget::update));
+    }
+
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_ask.start(10);
+    }
+
+    double stopMs()
+    {
+        m_ask.stop();
+        note();
+        return double(m_longest) / 1e6;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Paint && m_clock.isValid())
+            note();
+        return false;
+    }
+
+private:
+    void note()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+
+    QWidget* m_window;
+    QTimer m_ask;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// 0: Load Slot items on the ear slot; 1: a save of its first item over itself, which waits a second
+// for another holder of the file's lock, then merges, writes and lists the file again.
+void paintGapWhileBusy(benchmark::State& state)
+{
+    const bool save = state.range(0) == 1;
+    const QString appFolder = bench::dataFolder(state.range(1));
+    SaveNoticeOnly boxes;
+    FormulaSet formulas;
+    if (loadFormulaFile(formulas, standardFormulaPath(appFolder)))
+        state.SkipWithError("the standard formula file cannot be read");
+    MVCalculator window(appFolder, formulas, boxes);
+    window.show();
+    QApplication::processEvents();
+    auto* load = window.findChild<QPushButton*>(u"Command1"_s);
+    auto* saveButton = window.findChild<QPushButton*>(u"Command2"_s);
+    auto* slotList = window.findChild<QListView*>(u"List2"_s);
+    if (!load || !saveButton || !slotList) {
+        state.SkipWithError("the window has no Command1, Command2 or List2");
+        return;
+    }
+    const QString slotFile = slotFilePath(appFolder, 0);
+    PaintGaps gaps(&window);
+    double longest = 0;
+    for (auto _ : state) {
+        std::optional<Result<FileLock>> held;
+        if (save) {
+            state.PauseTiming();
+            load->click();
+            slotList->selectionModel()->select(slotList->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+            QApplication::processEvents();
+            held.emplace(FileLock::take(slotFile, 0));
+            if (!held->ok()) {
+                state.SkipWithError(qPrintable(held->error().message()));
+                return;
+            }
+            QTimer::singleShot(1000, [&held] { held.reset(); });
+            state.ResumeTiming();
+        }
+        gaps.start();
+        (save ? saveButton : load)->click();
+        longest = std::max(longest, gaps.stopMs());
+    }
+    if (!boxes.faults().isEmpty())
+        state.SkipWithError(qPrintable(boxes.faults().join(u'\n')));
+    state.counters["longest unpainted ms"] = longest;
+    state.counters["listed"] = double(slotList->model()->rowCount());
+}
+BENCHMARK(paintGapWhileBusy)
+    ->Name("window/longest unpainted while busy: 0 Load Slot items, 1 save waiting a second for the lock")
+    ->ArgsProduct({{0, 1}, {200000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+} // namespace
