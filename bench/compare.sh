@@ -148,6 +148,20 @@ if command -v Xvfb >/dev/null; then
     until [ -s "$work/display" ]; do sleep 0.1; done
     export DISPLAY=:$(cat "$work/display")
     start_rows xcb "mvcalc start, under Xvfb"
+
+    echo "The longest the window goes unpainted during a long command, under Xvfb..."
+    for command in 0:"Load Slot items, 200,000" 1:"save waiting 1 s for the lock"; do
+        rr=()
+        for bin in "${bins[@]}"; do
+            QT_QPA_PLATFORM=xcb "$bin/mvcalc-bench" --benchmark_filter="unpainted.*/${command%%:*}/" \
+                --benchmark_out_format=json --benchmark_out="$work/busy.json" >/dev/null
+            # A build without the benchmark, or one whose window stood still too long to finish it: "-".
+            ms=$(jq -r '[.benchmarks[] | .["longest unpainted ms"] // empty] | max // "-"' "$work/busy.json")
+            if [ "$ms" = "-" ]; then rr+=("-"); else rr+=("$(ratio "$ms" 200)"); fi
+        done
+        row "window unpainted, ${command#*:}" "200 ms" 1.0 "${rr[@]}"
+    done
+    loads+=("unpainted: $(load)")
 fi
 
 echo "Peak memory..."
