@@ -2,7 +2,7 @@
 
 #include "core/file_error.h"
 #include "core/formula_set.h"
-#include "formulas_window/form2.h"
+#include "formulas_window/formulas_window.h"
 #include "main_window/mv_calculator.h"
 
 #include <QString>
@@ -21,14 +21,14 @@ public:
 
     FormulaSet& formulas() { return m_formulas; }
     MVCalculator& calculator() { return m_calculator; }
-    Form2& formulasWindow() { return m_formulasWindow; }
+    FormulasWindow& formulasWindow() { return m_formulasWindow; }
     // What loading the standard formula file at start met.
     const Status& startUpLoad() const { return m_startUpLoad; }
 
 private:
     FormulaSet m_formulas;
     MVCalculator m_calculator;
-    Form2 m_formulasWindow;
+    FormulasWindow m_formulasWindow;
     Status m_startUpLoad;
 };
 

@@ -38,7 +38,7 @@ private:
     std::unique_ptr<Program> m_program;
     FormulaSet* m_set = nullptr;
     MVCalculator* m_calculator = nullptr;
-    Form2* m_formulasWindow = nullptr;
+    FormulasWindow* m_formulasWindow = nullptr;
 };
 
 void WithCalculatorTest::init()
