@@ -12,7 +12,7 @@ Program::Program(const QString& appFolder, MessageBoxes& boxes)
     , m_formulasWindow(appFolder, m_formulas, boxes)
     , m_startUpLoad(loadFormulaFile(m_formulas, standardFormulaPath(appFolder)))
 {
-    QObject::connect(&m_calculator, &MVCalculator::formulasRequested, &m_formulasWindow,
+    QObject::connect(&m_calculator, &MainWindow::formulasRequested, &m_formulasWindow,
                      &FormulasWindow::showWindow);
 }
 

@@ -37,7 +37,7 @@ private:
     ScriptedMessageBoxes m_boxes;
     std::unique_ptr<Program> m_program;
     FormulaSet* m_set = nullptr;
-    MVCalculator* m_calculator = nullptr;
+    MainWindow* m_calculator = nullptr;
     FormulasWindow* m_formulasWindow = nullptr;
 };
 
