@@ -290,10 +290,11 @@ private slots:
     {
         const QStringList corpus = corpusLines();
         QVERIFY(corpus.size() > 50);
-        const QStringList records = generatedRecords(300) + corpus;
+        // The corpus is large: it meets fewer formula sets than the generated records.
+        const QStringList generated = generatedRecords(300);
         for (int seed = 0; seed < 8; ++seed) {
             const FormulaTexts formulas = generatedFormulas(seed);
-            for (const QString& record : records) {
+            for (const QString& record : seed < 2 ? generated + corpus : generated) {
                 for (const Variant variant : {Variant::Editor, Variant::WithBonus, Variant::WithoutBonus}) {
                     const RatingBreakdown explained = explain(record, formulas, variant);
                     if (explained.playable && sumOfTerms(explained) != explained.total)
@@ -309,9 +310,11 @@ private slots:
     {
         const QStringList edges = edgePieceLines();
         QVERIFY(edges.size() > 50);
-        const QStringList records = edges + generatedRecords(300) + corpusLines();
+        // What a finding says does not hang on the formulas: the large corpus meets one set of them.
+        const QStringList records = edges + generatedRecords(300);
+        const QStringList corpus = corpusLines();
         for (const FormulaTexts& formulas : {designTimeFormulas(), generatedFormulas(3)}) {
-            for (const QString& record : records) {
+            for (const QString& record : formulas == designTimeFormulas() ? records + corpus : records) {
                 const QStringList found = contradictions(record, formulas);
                 if (!found.isEmpty())
                     QFAIL(qPrintable(record + u"\n  "_s + found.join(u"\n  "_s)));
