@@ -19,7 +19,8 @@ import time
 import pyatspi
 
 # Rows of a list or a drop-down are the list's entries, not controls of their own.
-ENTRIES = {"list item", "table cell"}
+# Roles by their constants: their names differ between AT-SPI releases ("push button" became "button").
+ENTRIES = {pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL}
 
 
 def wait_for(find, what, seconds=15):
@@ -70,7 +71,7 @@ def actions(accessible):
 
 
 def find(accessible, role, name):
-    if accessible.getRoleName() == role and accessible.name == name:
+    if accessible.getRole() == role and accessible.name == name:
         return accessible
     for index in range(accessible.childCount):
         child = accessible.getChildAtIndex(index)
@@ -102,11 +103,11 @@ def walk(window):
                 faults.append(f"{where}: focusable without a name")
             focusable.setdefault((role, name), []).append(where)
             names.append(f"{role} \"{name}\"")
-        elif role == "panel" and name:
+        elif accessible.getRole() == pyatspi.ROLE_PANEL and name:
             names.append(f"{role} \"{name}\"")
         for index in range(accessible.childCount):
             child = accessible.getChildAtIndex(index)
-            if child is not None and child.getRoleName() not in ENTRIES:
+            if child is not None and child.getRole() not in ENTRIES:
                 visit(child, where)
 
     for index in range(window.childCount):
@@ -120,7 +121,7 @@ def walk(window):
 
 
 def press(window, name):
-    button = find(window, "push button", name)
+    button = find(window, pyatspi.ROLE_PUSH_BUTTON, name)
     if button is None:
         sys.exit(f"FAIL: no button \"{name}\" in {window.name}")
     button.queryAction().doAction(actions(button).index("Press"))
@@ -128,7 +129,7 @@ def press(window, name):
 
 def choose_first_entry(window, name):
     """Picks the first entry of a report box with the keyboard, as a user does; a fault or None."""
-    box = find(window, "combo box", name)
+    box = find(window, pyatspi.ROLE_COMBO_BOX, name)
     if box is None:
         return f"no combo box \"{name}\" before an entry was chosen"
     # No window manager gives the window the keyboard: the test does, then the box takes the focus.
@@ -137,7 +138,7 @@ def choose_first_entry(window, name):
     time.sleep(0.3)
     subprocess.run(["xdotool", "key", "Down"], check=True)
     time.sleep(0.3)
-    if find(window, "combo box", name) is None:
+    if find(window, pyatspi.ROLE_COMBO_BOX, name) is None:
         return f"the combo box \"{name}\" lost its name when an entry was chosen"
     return None
 
@@ -164,7 +165,7 @@ def check(calculator):
         if fault:
             faults.append(f"main window: {fault}")
     # A class chosen offers its races: the choice was made.
-    races = find(main_window, "combo box", "Race")
+    races = find(main_window, pyatspi.ROLE_COMBO_BOX, "Race")
     if races is None or not races.getState().contains(pyatspi.STATE_SENSITIVE):
         faults.append("main window: choosing a class with the keyboard did not offer its races")
     shown = [("main window", main_window)]

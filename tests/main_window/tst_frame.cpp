@@ -19,6 +19,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The information lines name the version the build was made as.
+QStringList programInformation()
+{
+    return testsupport::expectedLines(u"program_information.txt"_s)
+        .replaceInStrings(u"@PROJECT_VERSION@"_s, QStringLiteral(MVCALC_VERSION));
+}
+
 const QString QuitQuestion = ScriptedMessageBoxes::entry(
     u"Exit Program"_s, mv::MessageBoxes::Icon::Question,
     u"Are you sure you want to exit MV Item Calculator?"_s);
@@ -89,7 +96,7 @@ void CalculatorFrameTest::startState()
     QVERIFY(checked(u"Option1(1)"_s));
     QVERIFY(checked(u"Option3(0)"_s));
     QCOMPARE(m_calculator->caption(), u"Program Information"_s);
-    QCOMPARE(m_calculator->lines(u"List1"_s), testsupport::expectedLines(u"program_information.txt"_s));
+    QCOMPARE(m_calculator->lines(u"List1"_s), programInformation());
     QVERIFY(shown(u"List1"_s));
     QVERIFY(!shown(u"List2"_s));
     QVERIFY(!shown(u"List4"_s));
@@ -232,7 +239,7 @@ void CalculatorFrameTest::infoAfterSlotList()
     m_calculator->click(u"Command5"_s);
     QCOMPARE(m_calculator->editorState(), emptyEditor());
     QCOMPARE(m_calculator->caption(), u"Program Information"_s);
-    QCOMPARE(m_calculator->lines(u"List1"_s), testsupport::expectedLines(u"program_information.txt"_s));
+    QCOMPARE(m_calculator->lines(u"List1"_s), programInformation());
     QVERIFY(!shown(u"List2"_s));
     QCOMPARE(m_calculator->lines(u"List2"_s).size(), 2);
     QVERIFY(!control(u"Command10"_s)->isEnabled());
