@@ -12,7 +12,8 @@ Program::Program(const QString& appFolder, MessageBoxes& boxes)
     , m_formulasWindow(appFolder, m_formulas, boxes)
     , m_startUpLoad(loadFormulaFile(m_formulas, standardFormulaPath(appFolder)))
 {
-    QObject::connect(&m_calculator, &MVCalculator::formulasRequested, &m_formulasWindow, &Form2::showWindow);
+    QObject::connect(&m_calculator, &MainWindow::formulasRequested, &m_formulasWindow,
+                     &FormulasWindow::showWindow);
 }
 
 std::unique_ptr<Program> startUp(const QString& appFolder, MessageBoxes& boxes, const QStringList& folderProblems)

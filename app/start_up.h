@@ -2,8 +2,8 @@
 
 #include "core/file_error.h"
 #include "core/formula_set.h"
-#include "formulas_window/form2.h"
-#include "main_window/mv_calculator.h"
+#include "formulas_window/formulas_window.h"
+#include "main_window/main_window.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,15 +20,15 @@ public:
     Program(const QString& appFolder, MessageBoxes& boxes);
 
     FormulaSet& formulas() { return m_formulas; }
-    MVCalculator& calculator() { return m_calculator; }
-    Form2& formulasWindow() { return m_formulasWindow; }
+    MainWindow& calculator() { return m_calculator; }
+    FormulasWindow& formulasWindow() { return m_formulasWindow; }
     // What loading the standard formula file at start met.
     const Status& startUpLoad() const { return m_startUpLoad; }
 
 private:
     FormulaSet m_formulas;
-    MVCalculator m_calculator;
-    Form2 m_formulasWindow;
+    MainWindow m_calculator;
+    FormulasWindow m_formulasWindow;
     Status m_startUpLoad;
 };
 

@@ -1,7 +1,7 @@
 // Benchmarks of the formulas window on the offscreen platform.
 #include "core/app_folder.h"
 #include "core/formula_set.h"
-#include "formulas_window/form2.h"
+#include "formulas_window/formulas_window.h"
 #include "widgets/message_boxes.h"
 
 #include <benchmark/benchmark.h>
@@ -62,7 +62,7 @@ void longEntry(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         FormulaSet formulas;
-        auto window = std::make_unique<Form2>(folder.appFolder(), formulas, boxes);
+        auto window = std::make_unique<FormulasWindow>(folder.appFolder(), formulas, boxes);
         if (step == Load) {
             window->showWindow();
             QApplication::processEvents();

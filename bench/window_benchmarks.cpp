@@ -3,7 +3,7 @@
 
 #include "core/app_folder.h"
 #include "core/formula_set.h"
-#include "main_window/mv_calculator.h"
+#include "main_window/main_window.h"
 #include "widgets/message_boxes.h"
 
 #include <benchmark/benchmark.h>
@@ -54,7 +54,7 @@ void loadSlotItems(benchmark::State& state)
     FormulaSet formulas;
     if (loadFormulaFile(formulas, standardFormulaPath(appFolder)))
         state.SkipWithError("the standard formula file cannot be read");
-    MVCalculator window(appFolder, formulas, boxes);
+    MainWindow window(appFolder, formulas, boxes);
     window.show();
     QApplication::processEvents();
     auto* load = window.findChild<QPushButton*>(u"Command1"_s);
@@ -92,7 +92,7 @@ public:
             ear.write("Long Band; STR=90; Classes=All; Race=All; " + QByteArray(megabytes * 1024 * 1024, 'x') + "\r\n");
             ear.write("Amber Earring; STR=2; AC=1; Classes=All; Race=All; \r\n");
         }
-        window = std::make_unique<MVCalculator>(m_folder.path(), formulas, boxes);
+        window = std::make_unique<MainWindow>(m_folder.path(), formulas, boxes);
         window->show();
         QApplication::processEvents();
         load = window->findChild<QPushButton*>(u"Command1"_s);
@@ -118,7 +118,7 @@ public:
 
     NoMessageBoxes boxes;
     FormulaSet formulas;
-    std::unique_ptr<MVCalculator> window;
+    std::unique_ptr<MainWindow> window;
     QPushButton* load = nullptr;
     QPushButton* save = nullptr;
     QLineEdit* name = nullptr;

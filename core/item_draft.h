@@ -20,17 +20,17 @@ struct KeptParts {
 
 // The item editor's contents as plain data.
 struct ItemDraft {
-    std::array<QString, FieldCount> boxes;     // Text1(0) name, 1..18 stats, 19 effect name
-    int effectOption = -1;                     // Option2(0..2), -1 when none is chosen
-    std::array<bool, FlagCount> flags{};       // Check1(0..3)
-    std::array<bool, ClassCount + 1> classTicks{};  // check2(0) "All", 1..14 by class number
-    std::array<bool, RaceCount + 1> raceTicks{};    // check3(0) "All", 1..12 by race number
+    std::array<QString, FieldCount> boxes;     // 0 item name, 1..18 stats, 19 effect name
+    int effectOption = -1;                     // effect rating 1..3 as 0..2, -1 when none is chosen
+    std::array<bool, FlagCount> flags{};       // by flag index
+    std::array<bool, ClassCount + 1> classTicks{};  // 0 "All", 1..14 by class number
+    std::array<bool, RaceCount + 1> raceTicks{};    // 0 "All", 1..12 by race number
     KeptParts kept;
 };
 
 // The record line the save command writes for a draft: the kept pieces go right before "Classes=",
 // the kept effect rating stands in while no option is chosen, and a kept nameless effect is written
-// where the effect goes while the effect name box is empty.
+// where the effect goes while the effect name is empty.
 QString composeRecord(const ItemDraft& draft);
 
 // The editor's contents for a record: the item name, boxes 1..18 from the key look-ups, flags, class

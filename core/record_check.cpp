@@ -57,7 +57,7 @@ struct Fault {
 };
 
 // A stat value as the rating reads it: rounded and held to 16 bits. A value of blanks shows nothing
-// and reads 0, as the save command writes a weight box of one blank.
+// and reads 0, as the save command writes a weight of one blank.
 std::optional<Fault> statFault(QStringView value)
 {
     const ValueReading reading = readValue(value);

@@ -12,8 +12,8 @@ namespace mv {
 
 inline constexpr int ClassCount = 14;
 inline constexpr int RaceCount = 12;
-inline constexpr int SlotCount = 18;        // options Option3(0)..Option3(17)
-inline constexpr int FieldCount = 20;       // editor boxes Text1(0)..Text1(19)
+inline constexpr int SlotCount = 18;        // item slots 0..17
+inline constexpr int FieldCount = 20;       // item name, 18 stats, effect name
 inline constexpr int EffectNameBox = FieldCount - 1;   // the last box holds the effect name
 inline constexpr int EffectRatingCount = 3; // effect ratings 1..3, each with its bonus formula
 inline constexpr int FlagCount = 4;
@@ -66,7 +66,7 @@ struct Field {
 };
 
 struct Flag {
-    int index;        // 0..3, the check box Check1(index)
+    int index;        // 0..3, in the order of flags()
     QString caption;  // "No Drop"
     QString token;    // what a record stores
     int formulaIndex; // 230..233
@@ -103,7 +103,7 @@ const std::array<Field, FieldCount>& fields();
 const std::array<Flag, FlagCount>& flags();
 const std::array<RatedStat, StatColumnCount - 1>& ratedStats();
 
-// The entries of the report's count box: "1".."10", "All".
+// The numbers of lines per file a report may show: "1".."10", "All".
 const QStringList& countChoices();
 
 } // namespace vocabulary

@@ -63,39 +63,39 @@ FormulaFileDialog::FormulaFileDialog(const Look& look, const QString& folder, Fo
     move(client.topLeft());
 
     const int top = look.top;
-    Text1 = makeControl<QLineEdit>(this, u"Text1"_s, {90, 90 + top, 2055, 315});
-    Text1->setAccessibleName(u"Formula file name"_s);
-    Label1 = makeControl<QLabel>(this, u"Label1"_s, {2160, 120 + top, 495, 285}, FormulaFileSuffix.toString());
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_nameBox = makeControl<QLineEdit>(this, u"Text1"_s, {90, 90 + top, 2055, 315});
+    m_nameBox->setAccessibleName(u"Formula file name"_s);
+    m_suffixLabel = makeControl<QLabel>(this, u"Label1"_s, {2160, 120 + top, 495, 285}, FormulaFileSuffix.toString());
+    m_suffixLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont labelFont = font();
     labelFont.setPointSize(12);
-    Label1->setFont(labelFont);
-    File1 = makeControl<QListWidget>(this, u"File1"_s, {90, 480 + top, 2055, 1230});
-    File1->setAccessibleName(u"Formula files"_s);
-    Command1 = makeControl<QPushButton>(this, u"Command1"_s, {2790, 120 + top, 1155, 315},
-                                        QString::fromLatin1(look.action));
-    Command2 = makeControl<QPushButton>(this, u"Command2"_s, {2790, 480 + top, 1155, 315}, u"Cancel"_s);
+    m_suffixLabel->setFont(labelFont);
+    m_fileList = makeControl<QListWidget>(this, u"File1"_s, {90, 480 + top, 2055, 1230});
+    m_fileList->setAccessibleName(u"Formula files"_s);
+    m_actionButton = makeControl<QPushButton>(this, u"Command1"_s, {2790, 120 + top, 1155, 315},
+                                              QString::fromLatin1(look.action));
+    m_cancelButton = makeControl<QPushButton>(this, u"Command2"_s, {2790, 480 + top, 1155, 315}, u"Cancel"_s);
 
     fillFileList();
     setFocusOrder();
     // The selection, not the current row: tabbing into the list makes a row current without choosing it,
     // and must not overwrite a typed name.
-    connect(File1, &QListWidget::itemSelectionChanged, this, &FormulaFileDialog::takeChosenName);
-    connect(Command1, &QPushButton::clicked, this, &FormulaFileDialog::runAction);
-    connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_fileList, &QListWidget::itemSelectionChanged, this, &FormulaFileDialog::takeChosenName);
+    connect(m_actionButton, &QPushButton::clicked, this, &FormulaFileDialog::runAction);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void FormulaFileDialog::fillFileList()
 {
     // A missing folder lists nothing; a save into it then reports why it cannot be written.
     // By the names' own bytes, so that a name that is not UTF-8 is listed and opens again.
-    File1->addItems(visibleFileNamesEndingIn(m_folder, FormulaFileSuffix));
+    m_fileList->addItems(visibleFileNamesEndingIn(m_folder, FormulaFileSuffix));
 }
 
 void FormulaFileDialog::setFocusOrder()
 {
     // In the order of the Control values.
-    const std::array<QWidget*, 4> controls{Text1, Command1, File1, Command2};
+    const std::array<QWidget*, 4> controls{m_nameBox, m_actionButton, m_fileList, m_cancelButton};
     const auto& order = m_look.focusOrder;
     for (std::size_t i = 1; i < order.size(); ++i)
         setTabOrder(controls[std::size_t(order[i - 1])], controls[std::size_t(order[i])]);
@@ -111,10 +111,10 @@ void FormulaFileDialog::keyPressEvent(QKeyEvent* event)
         if (auto* focused = qobject_cast<QPushButton*>(focusWidget()))
             focused->click();
         else
-            Command1->click();
+            m_actionButton->click();
         return;
     case Qt::Key_Escape:
-        Command2->click();
+        m_cancelButton->click();
         return;
     default:
         QWidget::keyPressEvent(event);
@@ -123,16 +123,16 @@ void FormulaFileDialog::keyPressEvent(QKeyEvent* event)
 
 void FormulaFileDialog::takeChosenName()
 {
-    const QList<QListWidgetItem*> chosen = File1->selectedItems();
+    const QList<QListWidgetItem*> chosen = m_fileList->selectedItems();
     if (chosen.isEmpty())
         return;
     const QString entry = chosen.front()->text();
-    Text1->setText(entry.left(entry.indexOf(FormulaFileSuffix, 0, Qt::CaseInsensitive)));
+    m_nameBox->setText(entry.left(entry.indexOf(FormulaFileSuffix, 0, Qt::CaseInsensitive)));
 }
 
 void FormulaFileDialog::runAction()
 {
-    const QString name = Text1->text();
+    const QString name = m_nameBox->text();
     const QString title = QString::fromLatin1(m_look.errorTitle);
     if (name.trimmed().isEmpty()) {
         m_boxes.notify(QString::fromLatin1(m_look.emptyNameText), title, MessageBoxes::Icon::Stop);
@@ -152,22 +152,22 @@ void FormulaFileDialog::runAction()
     close();
 }
 
-Form3::Form3(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* owner)
+SaveFormulasDialog::SaveFormulasDialog(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* owner)
     : FormulaFileDialog(SaveLook, folder, formulas, boxes, owner)
 {
 }
 
-Status Form3::act(const QString& path)
+Status SaveFormulasDialog::act(const QString& path)
 {
     return writeFormulaFile(path, formulas().entries());
 }
 
-Form4::Form4(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* owner)
+LoadFormulasDialog::LoadFormulasDialog(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* owner)
     : FormulaFileDialog(LoadLook, folder, formulas, boxes, owner)
 {
 }
 
-Status Form4::act(const QString& path)
+Status LoadFormulasDialog::act(const QString& path)
 {
     return loadFormulaFile(formulas(), path);
 }

@@ -58,19 +58,19 @@ private:
     FormulaSet& m_formulas;
     MessageBoxes& m_boxes;
 
-    QLineEdit* Text1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QListWidget* File1 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
+    QLineEdit* m_nameBox = nullptr;
+    QLabel* m_suffixLabel = nullptr;
+    QListWidget* m_fileList = nullptr;
+    QPushButton* m_actionButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };
 
 // The save dialog: writes the formula set to <formula folder>/<name>.for, or over the file that holds
 // that name in other letter case.
-class Form3 final : public FormulaFileDialog {
+class SaveFormulasDialog final : public FormulaFileDialog {
     Q_OBJECT
 public:
-    Form3(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* owner);
+    SaveFormulasDialog(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* owner);
 
 protected:
     Status act(const QString& path) override;
@@ -78,10 +78,10 @@ protected:
 
 // The load dialog: loads <formula folder>/<name>.for (letter case ignored when no file holds the name
 // exactly) into the formula set, all or nothing.
-class Form4 final : public FormulaFileDialog {
+class LoadFormulasDialog final : public FormulaFileDialog {
     Q_OBJECT
 public:
-    Form4(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* owner);
+    LoadFormulasDialog(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* owner);
 
 protected:
     Status act(const QString& path) override;

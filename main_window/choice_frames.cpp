@@ -31,40 +31,40 @@ ChoiceFrames::ChoiceFrames(QWidget* window) : QObject(window)
 
 void ChoiceFrames::buildClassFrame(QWidget* window)
 {
-    Frame1 = makeControl<QGroupBox>(window, u"Frame1"_s, {60, 120, 1575, 5745}, u"Class"_s);
+    m_classFrame = makeControl<QGroupBox>(window, u"Frame1"_s, {60, 120, 1575, 5745}, u"Class"_s);
     m_classes = new QButtonGroup(this);
     for (const CharacterClass& characterClass : vocabulary::classes()) {
         const int left = characterClass.number == BardNumber ? 120 : 90;
         const TwipsRect place{left, 270 + 390 * (characterClass.number - 1), ClassOptionRight - left, 285};
-        auto* option = makeControl<QRadioButton>(Frame1, indexedName("Option1", characterClass.number), place,
+        auto* option = makeControl<QRadioButton>(m_classFrame, indexedName("Option1", characterClass.number), place,
                                                  characterClass.name);
         m_classes->addButton(option, characterClass.number);
-        Option1[size_t(characterClass.number)] = option;
+        m_classOptions[size_t(characterClass.number)] = option;
     }
     // A Monk option outside the frame that nobody can reach; it shares the click of the others.
-    Option1[0] = makeControl<QRadioButton>(window, indexedName("Option1", 0), {180, 7620, 1455, 285},
-                                           vocabulary::classByNumber(2)->name);
-    access::hideForGood(Option1[0]);
-    for (QRadioButton* option : Option1)
+    m_classOptions[0] = makeControl<QRadioButton>(window, indexedName("Option1", 0), {180, 7620, 1455, 285},
+                                                  vocabulary::classByNumber(2)->name);
+    access::hideForGood(m_classOptions[0]);
+    for (QRadioButton* option : m_classOptions)
         connect(option, &QRadioButton::clicked, this, &ChoiceFrames::classClicked);
-    Option1[1]->setChecked(true);
+    m_classOptions[1]->setChecked(true);
     tabToChosenOption(*m_classes);
 }
 
 void ChoiceFrames::buildSlotFrame(QWidget* window)
 {
-    Frame2 = makeControl<QGroupBox>(window, u"Frame2"_s, {1710, 2520, 8655, 825}, u"Item Slot"_s);
+    m_slotFrame = makeControl<QGroupBox>(window, u"Frame2"_s, {1710, 2520, 8655, 825}, u"Item Slot"_s);
     m_slots = new QButtonGroup(this);
     for (const Slot& slot : vocabulary::itemSlots()) {
         const TwipsRect place{SlotColumnLefts[slot.number / 2], SlotRowTops[slot.number % 2], 1125, 225};
-        auto* option = makeControl<QRadioButton>(Frame2, indexedName("Option3", slot.number), place, slot.caption);
+        auto* option = makeControl<QRadioButton>(m_slotFrame, indexedName("Option3", slot.number), place, slot.caption);
         if (slot.number >= FirstHiddenSlot)
             access::hideForGood(option);
         m_slots->addButton(option, slot.number);
         connect(option, &QRadioButton::clicked, this, &ChoiceFrames::slotClicked);
-        Option3[size_t(slot.number)] = option;
+        m_slotOptions[size_t(slot.number)] = option;
     }
-    Option3[0]->setChecked(true);
+    m_slotOptions[0]->setChecked(true);
     tabToChosenOption(*m_slots);
 }
 
@@ -78,7 +78,7 @@ int ChoiceFrames::selectFileSlot()
     const int slot = m_slots->checkedId();
     if (slot > 0 && slot < FirstHiddenSlot)
         return slot;
-    Option3[0]->setChecked(true);
+    m_slotOptions[0]->setChecked(true);
     return 0;
 }
 

@@ -33,11 +33,11 @@ private:
     void buildClassFrame(QWidget* window);
     void buildSlotFrame(QWidget* window);
 
-    QGroupBox* Frame1 = nullptr;
-    std::array<QRadioButton*, ClassCount + 1> Option1{};
+    QGroupBox* m_classFrame = nullptr;
+    std::array<QRadioButton*, ClassCount + 1> m_classOptions{};
     QButtonGroup* m_classes = nullptr;
-    QGroupBox* Frame2 = nullptr;
-    std::array<QRadioButton*, SlotCount> Option3{};
+    QGroupBox* m_slotFrame = nullptr;
+    std::array<QRadioButton*, SlotCount> m_slotOptions{};
     QButtonGroup* m_slots = nullptr;
 };
 

@@ -109,110 +109,113 @@ void ItemEditor::buildFields(QWidget* window)
         box->setAlignment(nameOrEffect ? Qt::AlignLeft : Qt::AlignHCenter);
         if (!nameOrEffect)
             look::fitNarrowBox(box);
-        Label1[size_t(place.box)] = label;
-        Text1[size_t(place.box)] = box;
+        m_fieldCaptions[size_t(place.box)] = label;
+        m_fieldBoxes[size_t(place.box)] = box;
     }
 }
 
 void ItemEditor::buildEffectRating(QWidget* window)
 {
-    Frame3 = makeControl<QGroupBox>(window, u"Frame3"_s, {8970, 120, 1425, 525}, u"Effect Rating"_s);
+    m_effectFrame = makeControl<QGroupBox>(window, u"Frame3"_s, {8970, 120, 1425, 525}, u"Effect Rating"_s);
     m_effectRating = new QButtonGroup(this);
     constexpr int OptionLefts[] = {60, 480, 930};
     for (int option = 0; option < EffectRatingCount; ++option) {
-        Option2[size_t(option)] = makeControl<QRadioButton>(Frame3, indexedName("Option2", option),
-                                                            {OptionLefts[option], 210, 435, 255},
-                                                            QString::number(option + 1));
-        Option2[size_t(option)]->setAccessibleName(u"Effect Rating %1"_s.arg(option + 1));
-        look::fitTick(Option2[size_t(option)]);
-        m_effectRating->addButton(Option2[size_t(option)], option);
+        m_effectOptions[size_t(option)] = makeControl<QRadioButton>(m_effectFrame, indexedName("Option2", option),
+                                                                    {OptionLefts[option], 210, 435, 255},
+                                                                    QString::number(option + 1));
+        m_effectOptions[size_t(option)]->setAccessibleName(u"Effect Rating %1"_s.arg(option + 1));
+        look::fitTick(m_effectOptions[size_t(option)]);
+        m_effectRating->addButton(m_effectOptions[size_t(option)], option);
     }
 }
 
 void ItemEditor::buildTicks(QWidget* window)
 {
     for (const Flag& flag : vocabulary::flags())
-        Check1[size_t(flag.index)] = makeControl<QCheckBox>(window, indexedName("Check1", flag.index),
-                                                            FlagPlaces[flag.index], flag.caption);
+        m_flagTicks[size_t(flag.index)] = makeControl<QCheckBox>(window, indexedName("Check1", flag.index),
+                                                                 FlagPlaces[flag.index], flag.caption);
     std::array<TickText, ClassCount + 1> classTicks{TickText{u"All"_s, u"All classes"_s}};
     for (const CharacterClass& characterClass : vocabulary::classes())
         classTicks[size_t(characterClass.number)] = {characterClass.tick, u"Class "_s + characterClass.name};
-    buildTickRow(window, "check2", u"Classes"_s, ClassTickLefts, ClassTickTop, classTicks, check2);
+    buildTickRow(window, "check2", u"Classes"_s, ClassTickLefts, ClassTickTop, classTicks, m_classTicks);
     std::array<TickText, RaceCount + 1> raceTicks{TickText{u"All"_s, u"All races"_s}};
     for (const Race& race : vocabulary::races())
         raceTicks[size_t(race.number)] = {race.token, u"Race "_s + race.name};
-    buildTickRow(window, "check3", u"Races"_s, RaceTickLefts, RaceTickTop, raceTicks, check3);
+    buildTickRow(window, "check3", u"Races"_s, RaceTickLefts, RaceTickTop, raceTicks, m_raceTicks);
 }
 
 void ItemEditor::buildRatingDisplay(QWidget* window)
 {
-    Label6 = makeControl<QLabel>(window, u"Label6"_s, {3210, 1980, 975, 195}, u"Item Rating"_s);
-    Label6->setAlignment(Qt::AlignCenter);
-    Label5 = makeControl<QLabel>(window, u"Label5"_s, {3210, 2190, 945, 255});
-    Label5->setAlignment(Qt::AlignCenter);
-    look::paintBackground(Label5, look::White);
-    QFont bold = Label5->font();
+    m_ratingCaption = makeControl<QLabel>(window, u"Label6"_s, {3210, 1980, 975, 195}, u"Item Rating"_s);
+    m_ratingCaption->setAlignment(Qt::AlignCenter);
+    m_ratingDisplay = makeControl<QLabel>(window, u"Label5"_s, {3210, 2190, 945, 255});
+    m_ratingDisplay->setAlignment(Qt::AlignCenter);
+    look::paintBackground(m_ratingDisplay, look::White);
+    QFont bold = m_ratingDisplay->font();
     bold.setPointSizeF(9.75);
     bold.setBold(true);
-    Label5->setFont(bold);
-    fitToolTip(Label5);
+    m_ratingDisplay->setFont(bold);
+    fitToolTip(m_ratingDisplay);
 }
 
 // The weapon values are not rated yet, so their switch and boxes stay out of sight.
 void ItemEditor::buildWeaponsSwitch(QWidget* window)
 {
-    Label3 = makeControl<QLabel>(window, u"Label3"_s, {8100, 750, 705, 465}, u"Weapons Enable"_s);
-    Label3->setWordWrap(true);
-    Check4 = makeControl<QCheckBox>(window, u"Check4"_s, {8640, 960, 225, 195});
-    Check4->setAccessibleName(Label3->text());
+    m_weaponsCaption = makeControl<QLabel>(window, u"Label3"_s, {8100, 750, 705, 465}, u"Weapons Enable"_s);
+    m_weaponsCaption->setWordWrap(true);
+    m_weaponsSwitch = makeControl<QCheckBox>(window, u"Check4"_s, {8640, 960, 225, 195});
+    m_weaponsSwitch->setAccessibleName(m_weaponsCaption->text());
     auto* weaponHands = new QButtonGroup(this);
     for (int option = 0; option < 2; ++option) {
-        Option4[size_t(option)] = makeControl<QRadioButton>(window, indexedName("Option4", option),
-                                                            {9810, option == 0 ? 720 : 990, 555, 225},
-                                                            option == 0 ? u"1h"_s : u"2h"_s);
-        weaponHands->addButton(Option4[size_t(option)]);
+        m_weaponHandOptions[size_t(option)] = makeControl<QRadioButton>(window, indexedName("Option4", option),
+                                                                        {9810, option == 0 ? 720 : 990, 555, 225},
+                                                                        option == 0 ? u"1h"_s : u"2h"_s);
+        weaponHands->addButton(m_weaponHandOptions[size_t(option)]);
     }
     constexpr TwipsRect LinePlaces[2][2] = {{{8040, 690, 2340, 15}, {8040, 1260, 2340, 15}},
                                             {{8040, 690, 15, 570}, {10380, 690, 15, 570}}};
     for (int line = 0; line < 2; ++line) {
-        Line1[size_t(line)] = makeControl<QFrame>(window, indexedName("Line1", line), LinePlaces[0][line]);
-        Line1[size_t(line)]->setFrameShape(QFrame::HLine);
-        Line2[size_t(line)] = makeControl<QFrame>(window, indexedName("Line2", line), LinePlaces[1][line]);
-        Line2[size_t(line)]->setFrameShape(QFrame::VLine);
+        m_weaponsEdgesAcross[size_t(line)] = makeControl<QFrame>(window, indexedName("Line1", line),
+                                                                 LinePlaces[0][line]);
+        m_weaponsEdgesAcross[size_t(line)]->setFrameShape(QFrame::HLine);
+        m_weaponsEdgesDown[size_t(line)] = makeControl<QFrame>(window, indexedName("Line2", line), LinePlaces[1][line]);
+        m_weaponsEdgesDown[size_t(line)]->setFrameShape(QFrame::VLine);
     }
-    const QList<QWidget*> hidden{Label3, Check4, Option4[0], Option4[1], Line1[0], Line1[1], Line2[0], Line2[1]};
+    const QList<QWidget*> hidden{m_weaponsCaption,       m_weaponsSwitch,        m_weaponHandOptions[0],
+                                 m_weaponHandOptions[1], m_weaponsEdgesAcross[0], m_weaponsEdgesAcross[1],
+                                 m_weaponsEdgesDown[0],  m_weaponsEdgesDown[1]};
     for (QWidget* control : hidden)
         access::hideForGood(control);
     for (int box : WeaponBoxes) {
-        access::hideForGood(Text1[size_t(box)]);
-        access::hideForGood(Label1[size_t(box)]);
+        access::hideForGood(m_fieldBoxes[size_t(box)]);
+        access::hideForGood(m_fieldCaptions[size_t(box)]);
     }
     enableWeapons(false);
-    connect(Check4, &QCheckBox::clicked, this, &ItemEditor::enableWeapons);
+    connect(m_weaponsSwitch, &QCheckBox::clicked, this, &ItemEditor::enableWeapons);
 }
 
 void ItemEditor::enableWeapons(bool enabled)
 {
     for (int box : WeaponBoxes) {
-        Text1[size_t(box)]->setEnabled(enabled);
-        Label1[size_t(box)]->setEnabled(enabled);
+        m_fieldBoxes[size_t(box)]->setEnabled(enabled);
+        m_fieldCaptions[size_t(box)]->setEnabled(enabled);
     }
-    for (QRadioButton* option : Option4)
+    for (QRadioButton* option : m_weaponHandOptions)
         option->setEnabled(enabled);
 }
 
 ItemDraft ItemEditor::draft() const
 {
     ItemDraft draft;
-    for (size_t box = 0; box < Text1.size(); ++box)
-        draft.boxes[box] = Text1[box]->text();
+    for (size_t box = 0; box < m_fieldBoxes.size(); ++box)
+        draft.boxes[box] = m_fieldBoxes[box]->text();
     draft.effectOption = m_effectRating->checkedId();
-    for (size_t flag = 0; flag < Check1.size(); ++flag)
-        draft.flags[flag] = Check1[flag]->isChecked();
-    for (size_t tick = 0; tick < check2.size(); ++tick)
-        draft.classTicks[tick] = check2[tick]->isChecked();
-    for (size_t tick = 0; tick < check3.size(); ++tick)
-        draft.raceTicks[tick] = check3[tick]->isChecked();
+    for (size_t flag = 0; flag < m_flagTicks.size(); ++flag)
+        draft.flags[flag] = m_flagTicks[flag]->isChecked();
+    for (size_t tick = 0; tick < m_classTicks.size(); ++tick)
+        draft.classTicks[tick] = m_classTicks[tick]->isChecked();
+    for (size_t tick = 0; tick < m_raceTicks.size(); ++tick)
+        draft.raceTicks[tick] = m_raceTicks[tick]->isChecked();
     draft.kept = m_kept;
     return draft;
 }
@@ -225,27 +228,27 @@ void ItemEditor::clear()
 
 void ItemEditor::loadRecord(const ItemDraft& item)
 {
-    for (size_t box = 0; box < Text1.size(); ++box)
-        Text1[box]->setText(item.boxes[box]);
+    for (size_t box = 0; box < m_fieldBoxes.size(); ++box)
+        m_fieldBoxes[box]->setText(item.boxes[box]);
     chooseInGroup(*m_effectRating, item.effectOption);
-    for (size_t flag = 0; flag < Check1.size(); ++flag)
-        Check1[flag]->setChecked(item.flags[flag]);
-    for (size_t tick = 0; tick < check2.size(); ++tick)
-        check2[tick]->setChecked(item.classTicks[tick]);
-    for (size_t tick = 0; tick < check3.size(); ++tick)
-        check3[tick]->setChecked(item.raceTicks[tick]);
+    for (size_t flag = 0; flag < m_flagTicks.size(); ++flag)
+        m_flagTicks[flag]->setChecked(item.flags[flag]);
+    for (size_t tick = 0; tick < m_classTicks.size(); ++tick)
+        m_classTicks[tick]->setChecked(item.classTicks[tick]);
+    for (size_t tick = 0; tick < m_raceTicks.size(); ++tick)
+        m_raceTicks[tick]->setChecked(item.raceTicks[tick]);
     m_kept = item.kept;
 }
 
 void ItemEditor::showRating(const QString& rating, const QString& explanation)
 {
-    Label5->setText(rating);
-    Label5->setToolTip(explanation);
+    m_ratingDisplay->setText(rating);
+    m_ratingDisplay->setToolTip(explanation);
 }
 
 QString ItemEditor::ratingExplanation() const
 {
-    return Label5->toolTip();
+    return m_ratingDisplay->toolTip();
 }
 
 } // namespace mv

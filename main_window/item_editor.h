@@ -44,24 +44,24 @@ private:
     void buildWeaponsSwitch(QWidget* window);
     void enableWeapons(bool enabled);
 
-    std::array<QLabel*, FieldCount> Label1{};
-    std::array<QLineEdit*, FieldCount> Text1{};
-    QGroupBox* Frame3 = nullptr;
-    std::array<QRadioButton*, EffectRatingCount> Option2{};
+    std::array<QLabel*, FieldCount> m_fieldCaptions{};
+    std::array<QLineEdit*, FieldCount> m_fieldBoxes{};
+    QGroupBox* m_effectFrame = nullptr;
+    std::array<QRadioButton*, EffectRatingCount> m_effectOptions{};
     QButtonGroup* m_effectRating = nullptr;
-    std::array<QCheckBox*, FlagCount> Check1{};
-    std::array<QCheckBox*, ClassCount + 1> check2{};
-    std::array<QCheckBox*, RaceCount + 1> check3{};
-    QLabel* Label6 = nullptr;
-    QLabel* Label5 = nullptr;
+    std::array<QCheckBox*, FlagCount> m_flagTicks{};
+    std::array<QCheckBox*, ClassCount + 1> m_classTicks{};
+    std::array<QCheckBox*, RaceCount + 1> m_raceTicks{};
+    QLabel* m_ratingCaption = nullptr;
+    QLabel* m_ratingDisplay = nullptr;
     // What the loaded record holds beyond the controls, until the editor is emptied.
     KeptParts m_kept;
 
-    QLabel* Label3 = nullptr;
-    QCheckBox* Check4 = nullptr;
-    std::array<QRadioButton*, 2> Option4{};
-    std::array<QFrame*, 2> Line1{};
-    std::array<QFrame*, 2> Line2{};
+    QLabel* m_weaponsCaption = nullptr;
+    QCheckBox* m_weaponsSwitch = nullptr;
+    std::array<QRadioButton*, 2> m_weaponHandOptions{};
+    std::array<QFrame*, 2> m_weaponsEdgesAcross{};
+    std::array<QFrame*, 2> m_weaponsEdgesDown{};
 };
 
 } // namespace mv

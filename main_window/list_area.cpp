@@ -93,28 +93,28 @@ ListArea::ListArea(QWidget* window)
       m_lineMenu(new QMenu(window)),
       m_explanation(new ExplanationBox(window))
 {
-    Slot = makeControl<QLabel>(window, u"Slot"_s, {1770, 3420, 6555, 225});
-    m_captionNotes = new CaptionNotes(Slot);
+    m_caption = makeControl<QLabel>(window, u"Slot"_s, {1770, 3420, 6555, 225});
+    m_captionNotes = new CaptionNotes(m_caption);
     m_lineMenu->setObjectName(u"LineMenu"_s);
     // Created bottom to top: a later sibling lies over an earlier one. Each list is named by the
     // caption it is shown under.
-    List1 = makeList(window, "List1", 8655, m_information, u"Information"_s);
-    List2 = makeList(window, "List2", 8625, m_slotList, u"Slot list"_s);
-    List4 = makeList(window, "List4", 8655, m_report, u"Report"_s);
-    List4->setSelectionMode(QAbstractItemView::NoSelection);
-    List2->hide();
-    List4->hide();
-    List1->setIconSize(QSize());
+    m_informationView = makeList(window, "List1", 8655, m_information, u"Information"_s);
+    m_slotView = makeList(window, "List2", 8625, m_slotList, u"Slot list"_s);
+    m_reportView = makeList(window, "List4", 8655, m_report, u"Report"_s);
+    m_reportView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_slotView->hide();
+    m_reportView->hide();
+    m_informationView->setIconSize(QSize());
 
     // Selection rather than the current line: tabbing into the list makes its first line current
     // without selecting it, and that must not overwrite the editor.
-    connect(List2->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListArea::showSelectedLine);
+    connect(m_slotView->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListArea::showSelectedLine);
     // A click on the line that is already selected selects nothing new, yet loads the line again.
-    for (QListView* list : {List2, List4}) {
+    for (QListView* list : {m_slotView, m_reportView}) {
         list->viewport()->installEventFilter(this);
         list->installEventFilter(this);
     }
-    connect(List2, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    connect(m_slotView, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.row() == m_pressedSelectedRow)
             emit rankedLineSelected(index.row());
     });
@@ -122,15 +122,15 @@ ListArea::ListArea(QWidget* window)
 
 bool ListArea::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == List2->viewport() && event->type() == QEvent::MouseButtonPress) {
-        const QModelIndex pressed = List2->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        m_pressedSelectedRow = List2->selectionModel()->isSelected(pressed) ? pressed.row() : -1;
+    if (watched == m_slotView->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QModelIndex pressed = m_slotView->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        m_pressedSelectedRow = m_slotView->selectionModel()->isSelected(pressed) ? pressed.row() : -1;
     }
-    if (watched == List2 && event->type() == QEvent::KeyPress && loadsLine(*static_cast<QKeyEvent*>(event))) {
+    if (watched == m_slotView && event->type() == QEvent::KeyPress && loadsLine(*static_cast<QKeyEvent*>(event))) {
         loadCurrentLine();
         return true;
     }
-    for (QListView* list : {List2, List4}) {
+    for (QListView* list : {m_slotView, m_reportView}) {
         if (watched == list->viewport() && event->type() == QEvent::ContextMenu) {
             const auto* menu = static_cast<QContextMenuEvent*>(event);
             const QModelIndex index = menu->reason() == QContextMenuEvent::Mouse ? list->indexAt(menu->pos())
@@ -156,16 +156,16 @@ bool ListArea::eventFilter(QObject* watched, QEvent* event)
 
 void ListArea::setCaption(QListView* list, const QString& caption)
 {
-    Slot->setText(caption);
+    m_caption->setText(caption);
     list->setAccessibleName(caption);
     m_captionNotes->clear();
 }
 
 void ListArea::showInformation(const QString& caption, const QStringList& lines)
 {
-    List2->hide();
-    List4->hide();
-    setCaption(List1, caption);
+    m_slotView->hide();
+    m_reportView->hide();
+    setCaption(m_informationView, caption);
     m_information->setLines(lines);
 }
 
@@ -184,14 +184,14 @@ void ListArea::setInformationLines(const QStringList& lines)
 
 void ListArea::showSlot(const QString& caption, RankedSlot slot, RatingContext context, WornSlot worn)
 {
-    setCaption(List2, caption);
+    setCaption(m_slotView, caption);
     m_captionNotes->setNotes(CaptionNotes::Topic::UnlistedLines, line_explanation::unlistedLineNotes(slot));
     m_captionNotes->setNotes(CaptionNotes::Topic::MissingWornItems, missingWarnings(worn));
     m_slotList->setRankedSlot(std::move(slot), std::move(context), std::move(worn));
     // The best lines stand at the top, whatever part of the last slot was in view.
-    List2->scrollToTop();
-    List2->show();
-    List4->hide();
+    m_slotView->scrollToTop();
+    m_slotView->show();
+    m_reportView->hide();
 }
 
 void ListArea::clearReport()
@@ -201,11 +201,11 @@ void ListArea::clearReport()
 
 void ListArea::showReport(const QString& caption, Report report, RatingContext context, const QString& itemFolder)
 {
-    setCaption(List4, caption);
+    setCaption(m_reportView, caption);
     m_reportFolder = itemFolder;
     m_report->setReport(std::move(report), std::move(context));
-    List2->hide();
-    List4->show();
+    m_slotView->hide();
+    m_reportView->show();
 }
 
 void ListArea::showWorn(const CharacterClass& characterClass, int slotNumber, const QStringList& items)
@@ -214,7 +214,7 @@ void ListArea::showWorn(const CharacterClass& characterClass, int slotNumber, co
     if (slotContext.characterClass.number == characterClass.number && m_slotList->worn().slotNumber == slotNumber) {
         WornSlot worn = rateWornSlot(slotNumber, items, m_slotList->file(), characterClass, slotContext.formulas,
                                      slotContext.withEffectBonus);
-        if (!List2->isHidden())
+        if (!m_slotView->isHidden())
             m_captionNotes->setNotes(CaptionNotes::Topic::MissingWornItems, missingWarnings(worn));
         m_slotList->setWorn(std::move(worn));
     }
@@ -235,7 +235,7 @@ void ListArea::showWorn(const CharacterClass& characterClass, int slotNumber, co
 
 QStringList ListArea::printableLines() const
 {
-    return List4->isHidden() ? m_slotList->lines() : m_report->lines();
+    return m_reportView->isHidden() ? m_slotList->lines() : m_report->lines();
 }
 
 QString ListArea::slotRecord(int row) const
@@ -245,19 +245,19 @@ QString ListArea::slotRecord(int row) const
 
 void ListArea::loadCurrentLine()
 {
-    const QModelIndex current = List2->currentIndex();
+    const QModelIndex current = m_slotView->currentIndex();
     if (!current.isValid())
         return;
     // A line not yet selected is loaded by its selection.
-    if (List2->selectionModel()->isSelected(current))
+    if (m_slotView->selectionModel()->isSelected(current))
         emit rankedLineSelected(current.row());
     else
-        List2->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+        m_slotView->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
 }
 
 void ListArea::showSelectedLine()
 {
-    const QModelIndexList selected = List2->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = m_slotView->selectionModel()->selectedIndexes();
     if (!selected.isEmpty())
         emit rankedLineSelected(selected.first().row());
 }
@@ -270,7 +270,7 @@ QModelIndex ListArea::keyboardLine(QListView* list) const
 
 bool ListArea::explainFocusedLine()
 {
-    for (QListView* list : {List2, List4}) {
+    for (QListView* list : {m_slotView, m_reportView}) {
         if (!list->isVisible() || !list->hasFocus())
             continue;
         const QModelIndex index = keyboardLine(list);
@@ -291,10 +291,10 @@ void ListArea::openLineMenu(QListView* list, const QModelIndex& index, const QPo
 {
     m_lineMenu->clear();
     const int row = index.isValid() ? index.row() : -1;
-    if (list == List2 && row >= 0) {
+    if (list == m_slotView && row >= 0) {
         addWornActions(m_slotList->worn(), m_slotList->context().characterClass, m_slotList->fileLine(row),
                        recordName(m_slotList->record(row)).toString());
-    } else if (list == List4 && row >= 0) {
+    } else if (list == m_reportView && row >= 0) {
         // Header and empty lines have no menu.
         if (!m_report->ranked(row))
             return;
@@ -311,7 +311,7 @@ void ListArea::openLineMenu(QListView* list, const QModelIndex& index, const QPo
         QAction* explain = m_lineMenu->addAction(ExplainTitle, this, [this, tip] { showExplanation(ExplainTitle, tip); });
         explain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     }
-    if (const QString warnings = m_captionNotes->text(); list == List2 && !warnings.isEmpty()) {
+    if (const QString warnings = m_captionNotes->text(); list == m_slotView && !warnings.isEmpty()) {
         m_lineMenu->addAction(CaptionTitle, this, [this, warnings] { showExplanation(CaptionTitle, warnings); });
     }
     if (!m_lineMenu->isEmpty())

@@ -88,11 +88,11 @@ private:
                         const QString& item);
     void addWornAction(const QString& text, WornRequest request, bool enabled = true);
 
-    QLabel* Slot;
+    QLabel* m_caption;
     CaptionNotes* m_captionNotes;
-    QListView* List1;
-    QListView* List2;
-    QListView* List4;
+    QListView* m_informationView;
+    QListView* m_slotView;
+    QListView* m_reportView;
     TextLineModel* m_information;
     SlotListModel* m_slotList;
     ReportListModel* m_report;

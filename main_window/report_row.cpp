@@ -32,9 +32,9 @@ ReportRow::ReportRow(QWidget* window) : QObject(window)
     const QString captions[] = {u"Class"_s, u"Race"_s, u"#"_s};
     constexpr int LabelLefts[] = {4050, 5520, 6630};
     for (int label = 0; label < 3; ++label) {
-        Label4[size_t(label)] = makeControl<QLabel>(window, indexedName("Label4", label),
-                                                    {LabelLefts[label], 5940, 735, 225}, captions[label]);
-        Label4[size_t(label)]->setAlignment(Qt::AlignCenter);
+        m_captions[size_t(label)] = makeControl<QLabel>(window, indexedName("Label4", label),
+                                                        {LabelLefts[label], 5940, 735, 225}, captions[label]);
+        m_captions[size_t(label)]->setAlignment(Qt::AlignCenter);
     }
 
     QStringList classNames;
@@ -45,34 +45,34 @@ ReportRow::ReportRow(QWidget* window) : QObject(window)
         raceNames << race.name;
 
     // Named by the labels above them, whatever is chosen; "#" is read out as what it counts.
-    Combo1 = makeBox(window, "Combo1", {3780, 6120, 1395, 315}, classNames, captions[0]);
+    m_classBox = makeBox(window, "Combo1", {3780, 6120, 1395, 315}, classNames, captions[0]);
     // White, its entries too, with black text whatever the desktop's colours.
-    look::fixColours(Combo1, QPalette::Button, look::White);
-    look::fixColours(Combo1, QPalette::Base, look::White);
-    Combo2 = makeBox(window, "Combo2", {5250, 6120, 1395, 315}, raceNames, captions[1]);
-    Combo2->setEnabled(false);
-    Combo3 = makeBox(window, "Combo3", {6720, 6120, 765, 315}, vocabulary::countChoices(),
-                     u"Items per slot"_s);
+    look::fixColours(m_classBox, QPalette::Button, look::White);
+    look::fixColours(m_classBox, QPalette::Base, look::White);
+    m_raceBox = makeBox(window, "Combo2", {5250, 6120, 1395, 315}, raceNames, captions[1]);
+    m_raceBox->setEnabled(false);
+    m_countBox = makeBox(window, "Combo3", {6720, 6120, 765, 315}, vocabulary::countChoices(),
+                         u"Items per slot"_s);
 
-    connect(Combo1, &QComboBox::activated, this, &ReportRow::offerRaces);
+    connect(m_classBox, &QComboBox::activated, this, &ReportRow::offerRaces);
 }
 
 void ReportRow::offerRaces(int classIndex)
 {
-    Combo2->setEnabled(true);
-    Combo2->clear();
-    for (const Race* race : vocabulary::racesOfferedFor(Combo1->itemText(classIndex)))
-        Combo2->addItem(race->name);
-    Combo2->setCurrentIndex(-1);
+    m_raceBox->setEnabled(true);
+    m_raceBox->clear();
+    for (const Race* race : vocabulary::racesOfferedFor(m_classBox->itemText(classIndex)))
+        m_raceBox->addItem(race->name);
+    m_raceBox->setCurrentIndex(-1);
 }
 
 std::optional<ReportRow::Choice> ReportRow::choice() const
 {
-    const CharacterClass* characterClass = vocabulary::classByName(Combo1->currentText());
-    const Race* race = vocabulary::raceByName(Combo2->currentText());
-    if (!characterClass || !race || Combo3->currentText().isEmpty())
+    const CharacterClass* characterClass = vocabulary::classByName(m_classBox->currentText());
+    const Race* race = vocabulary::raceByName(m_raceBox->currentText());
+    if (!characterClass || !race || m_countBox->currentText().isEmpty())
         return std::nullopt;
-    return Choice{*characterClass, *race, reportCount(Combo3->currentText())};
+    return Choice{*characterClass, *race, reportCount(m_countBox->currentText())};
 }
 
 } // namespace mv

@@ -31,10 +31,10 @@ public:
 private:
     void offerRaces(int classIndex);
 
-    std::array<QLabel*, 3> Label4{};
-    QComboBox* Combo1 = nullptr;
-    QComboBox* Combo2 = nullptr;
-    QComboBox* Combo3 = nullptr;
+    std::array<QLabel*, 3> m_captions{};
+    QComboBox* m_classBox = nullptr;
+    QComboBox* m_raceBox = nullptr;
+    QComboBox* m_countBox = nullptr;
 };
 
 } // namespace mv

@@ -33,7 +33,7 @@ struct Report {
     QList<std::optional<WornSlot>> worn;
 };
 
-// The count box's text as a per-file limit: "1".."10" give that number, "All" gives 0 (every line).
+// The chosen number of lines as a per-file limit: "1".."10" give that number, "All" gives 0 (every line).
 int reportCount(QStringView countText);
 
 // "EAR SLOT" for ear.txt

@@ -145,7 +145,7 @@ void ContrastTest::cleanup()
 
 QWidget* ContrastTest::showMainWindow()
 {
-    MVCalculator& window = m_program->calculator();
+    MainWindow& window = m_program->calculator();
     // A class, race and count chosen, the Ear slot listed and its first line loaded into the editor.
     auto* classBox = window.findChild<QComboBox*>(u"Combo1"_s);
     classBox->setCurrentIndex(0);

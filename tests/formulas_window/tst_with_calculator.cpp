@@ -37,8 +37,8 @@ private:
     ScriptedMessageBoxes m_boxes;
     std::unique_ptr<Program> m_program;
     FormulaSet* m_set = nullptr;
-    MVCalculator* m_calculator = nullptr;
-    Form2* m_formulasWindow = nullptr;
+    MainWindow* m_calculator = nullptr;
+    FormulasWindow* m_formulasWindow = nullptr;
 };
 
 void WithCalculatorTest::init()

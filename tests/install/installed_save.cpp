@@ -45,7 +45,7 @@ void InstalledSaveTest::savesAndPrintsIntoTheUserFolder()
     boxes.answers = {true};
     const std::unique_ptr<mv::Program> program = mv::startUp(location.folder, boxes);
     QCOMPARE(boxes.shown, QStringList());
-    mv::MVCalculator& window = program->calculator();
+    mv::MainWindow& window = program->calculator();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const auto control = [&](const QString& name) { return window.findChild<QWidget*>(name); };
 

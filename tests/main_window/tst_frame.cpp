@@ -84,7 +84,7 @@ private:
 
 void CalculatorFrameTest::startState()
 {
-    mv::MVCalculator& window = m_calculator->window();
+    mv::MainWindow& window = m_calculator->window();
     QCOMPARE(window.objectName(), u"MVCalculator"_s);
     QCOMPARE(window.windowTitle(), u"Morvandel Item Calculator"_s + QString(62, QLatin1Char(' ')) +
                                        u"by the Morvandel Calculator developers"_s);
@@ -139,7 +139,7 @@ void CalculatorFrameTest::focusOrder()
              << names("check3", 0, 12) << u"Option1(1)"_s << u"Option3(0)"_s
              << u"List2"_s << u"List4"_s << u"Command7"_s;
 
-    mv::MVCalculator& window = m_calculator->window();
+    mv::MainWindow& window = m_calculator->window();
     QStringList chain;
     QWidget* first = control(u"Command3"_s);
     for (QWidget* widget = first; chain.size() <= expected.size(); widget = widget->nextInFocusChain()) {
@@ -168,7 +168,7 @@ void CalculatorFrameTest::tabLandsOnChosenOption()
 {
     QFETCH(QString, classOption);
     QFETCH(QString, slotOption);
-    mv::MVCalculator& window = m_calculator->window();
+    mv::MainWindow& window = m_calculator->window();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     if (!classOption.isEmpty()) {
         m_calculator->click(classOption);
@@ -210,7 +210,7 @@ void CalculatorFrameTest::tabNeverLandsOutOfSight()
     QFETCH(QString, listing);
     if (!listing.isEmpty())
         m_calculator->click(listing);
-    mv::MVCalculator& window = m_calculator->window();
+    mv::MainWindow& window = m_calculator->window();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QWidget* first = control(u"Command3"_s);
     first->setFocus();

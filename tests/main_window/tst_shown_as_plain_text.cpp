@@ -167,7 +167,7 @@ public:
 
     void useFormulaDialog(const char* opener, const QString& name)
     {
-        mv::Form2& formulas = m_program->formulasWindow();
+        mv::FormulasWindow& formulas = m_program->formulasWindow();
         formulas.showWindow();
         QTest::mouseClick(formulas.findChild<QPushButton*>(QLatin1String(opener)), Qt::LeftButton);
         QWidget* dialog = testsupport::openFormulaDialog();

@@ -20,7 +20,7 @@ public:
     explicit CalculatorFixture(const QString& dataFolder);
     ~CalculatorFixture();
 
-    mv::MVCalculator& window() { return m_program->calculator(); }
+    mv::MainWindow& window() { return m_program->calculator(); }
     mv::Program& program() { return *m_program; }
     ScriptedMessageBoxes boxes;
 

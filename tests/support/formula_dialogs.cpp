@@ -31,7 +31,7 @@ QWidget* openFormulaDialog()
 QWidget* showWindow(mv::Program& program, const QString& name)
 {
     QWidget* window = nullptr;
-    mv::Form2& formulasWindow = program.formulasWindow();
+    mv::FormulasWindow& formulasWindow = program.formulasWindow();
     if (name == u"MVCalculator") {
         window = &program.calculator();
     } else if (name == u"Form2") {

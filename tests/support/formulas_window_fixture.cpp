@@ -1,6 +1,6 @@
 #include "tests/support/formulas_window_fixture.h"
 
-#include "formulas_window/form2.h"
+#include "formulas_window/formulas_window.h"
 #include "tests/support/formula_dialogs.h"
 
 #include <QCoreApplication>

@@ -38,5 +38,5 @@ public:
     testsupport::FolderCopy app;
     ScriptedMessageBoxes boxes;
     std::unique_ptr<mv::Program> program;
-    mv::Form2* window = nullptr;
+    mv::FormulasWindow* window = nullptr;
 };

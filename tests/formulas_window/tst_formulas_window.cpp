@@ -2,7 +2,7 @@
 #include "core/app_folder.h"
 #include "core/formula_set.h"
 #include "core/vocabulary.h"
-#include "formulas_window/form2.h"
+#include "formulas_window/formulas_window.h"
 #include "tests/support/formula_dialogs.h"
 #include "tests/support/formulas_window_fixture.h"
 #include "tests/support/scripted_message_boxes.h"
@@ -110,7 +110,7 @@ private:
 
     std::unique_ptr<FormulasWindowFixture> m_fixture;
     FormulaSet* m_set = nullptr;
-    Form2* m_window = nullptr;
+    FormulasWindow* m_window = nullptr;
 };
 
 void FormulasWindowTest::init()
@@ -250,7 +250,7 @@ void FormulasWindowTest::hidingKeepsUnsavedEdits_data()
 void FormulasWindowTest::hidingKeepsUnsavedEdits()
 {
     QFETCH(bool, throughFrame);
-    QPointer<Form2> window = m_window;
+    QPointer<FormulasWindow> window = m_window;
     window->showWindow();
     type(field(3), u"+41"_s);
     m_set->setEntry(formula::WeaponRatio, u"+3"_s);
@@ -744,4 +744,4 @@ void FormulasWindowTest::longEntryShowsItsStart()
 }
 
 QTEST_MAIN(FormulasWindowTest)
-#include "tst_form2.moc"
+#include "tst_formulas_window.moc"

@@ -22,11 +22,11 @@ struct WornRequest;
 // The calculator's main window: the item editor, the choice of class and slot, the command buttons,
 // the list area and the report row. Its commands read and write the controls and leave all rating,
 // ranking and file work to the data layer.
-class MVCalculator : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
     // Shows the program information at once; the window opens when it is shown.
-    MVCalculator(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* parent = nullptr);
+    MainWindow(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* parent = nullptr);
 
     // What "Print Items" prints: the report list's lines while it is shown, else the slot list's.
     QStringList printableLines() const;
@@ -72,24 +72,23 @@ private:
     ListArea* m_listArea = nullptr;
     ReportRow* m_reportRow = nullptr;
 
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QPushButton* Command5 = nullptr;
-    QPushButton* Command6 = nullptr;
-    QPushButton* Command7 = nullptr;
-    QPushButton* Command8 = nullptr;
-    QPushButton* Command9 = nullptr;
-    QPushButton* Command10 = nullptr;
-    QPushButton* Command33 = nullptr;
+    QPushButton* m_loadButton = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_calculateButton = nullptr;
+    QPushButton* m_helpButton = nullptr;
+    QPushButton* m_infoButton = nullptr;
+    QPushButton* m_formulasButton = nullptr;
+    QPushButton* m_quitButton = nullptr;
+    QPushButton* m_fontNameButton = nullptr;
+    QPushButton* m_printButton = nullptr;
+    QPushButton* m_reportButton = nullptr;
 
     // What the report handed over last: class token, class number, slot file name.
-    QLabel* Label8 = nullptr;
-    QLabel* Label9 = nullptr;
-    QLabel* Label10 = nullptr;
+    QLabel* m_reportClassToken = nullptr;
+    QLabel* m_reportClassNumber = nullptr;
+    QLabel* m_reportLastFile = nullptr;
     // The files the report walked.
-    QListView* File1 = nullptr;
+    QListView* m_reportFileList = nullptr;
     QStringListModel* m_reportFiles = nullptr;
 };
 

@@ -1,4 +1,4 @@
-#include "main_window/mv_calculator.h"
+#include "main_window/main_window.h"
 
 #include "core/app_folder.h"
 #include "core/formula_set.h"
@@ -108,7 +108,7 @@ ReadWornSet readWorn(const QString& appFolder, const CharacterClass& characterCl
 
 } // namespace
 
-MVCalculator::MVCalculator(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* parent)
+MainWindow::MainWindow(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* parent)
     : QWidget(parent), m_appFolder(appFolder), m_formulas(formulas), m_boxes(boxes)
 {
     setUpWindow();
@@ -120,18 +120,18 @@ MVCalculator::MVCalculator(const QString& appFolder, FormulaSet& formulas, Messa
     buildHiddenControls();
     setFocusOrder();
 
-    connect(m_choices, &ChoiceFrames::classClicked, this, &MVCalculator::loadSlotItems);
-    connect(m_choices, &ChoiceFrames::slotClicked, this, &MVCalculator::loadSlotItems);
-    connect(m_listArea, &ListArea::rankedLineSelected, this, &MVCalculator::loadRankedLine);
-    connect(m_listArea, &ListArea::wornChangeRequested, this, &MVCalculator::changeWorn);
+    connect(m_choices, &ChoiceFrames::classClicked, this, &MainWindow::loadSlotItems);
+    connect(m_choices, &ChoiceFrames::slotClicked, this, &MainWindow::loadSlotItems);
+    connect(m_listArea, &ListArea::rankedLineSelected, this, &MainWindow::loadRankedLine);
+    connect(m_listArea, &ListArea::wornChangeRequested, this, &MainWindow::changeWorn);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this), &QShortcut::activated, this,
-            &MVCalculator::explainRating);
+            &MainWindow::explainRating);
 
     showInfo();
-    Command3->setFocus();
+    m_calculateButton->setFocus();
 }
 
-void MVCalculator::setUpWindow()
+void MainWindow::setUpWindow()
 {
     setObjectName(u"MVCalculator"_s);
     setWindowTitle(u"Morvandel Item Calculator"_s + QString(62, QLatin1Char(' ')) + Credit);
@@ -143,57 +143,59 @@ void MVCalculator::setUpWindow()
     move(client.topLeft());
 }
 
-void MVCalculator::buildButtons()
+void MainWindow::buildButtons()
 {
-    static constexpr ButtonRow<MVCalculator> Rows[] = {
-        {"Command3", "&Calculate Item", {1710, 2040, 1425, 405}, &MVCalculator::Command3, &MVCalculator::calculateItem},
-        {"Command1", "&Load Slot items", {4380, 2040, 1425, 405}, &MVCalculator::Command1, &MVCalculator::loadSlotItems},
-        {"Command2", "&Save item to slot", {5850, 2040, 1425, 405}, &MVCalculator::Command2, &MVCalculator::saveItem},
-        {"Command6", "&Formulas", {7320, 2040, 1155, 405}, &MVCalculator::Command6, &MVCalculator::formulasRequested},
-        {"Command5", "&Info", {8520, 2040, 855, 405}, &MVCalculator::Command5, &MVCalculator::showInfo},
-        {"Command4", "&Help", {9420, 2040, 975, 405}, &MVCalculator::Command4, &MVCalculator::showHelp},
-        {"Command10", "Print Items", {90, 6000, 1545, 465}, &MVCalculator::Command10, &MVCalculator::printItems},
-        {"Command33", "&Best Items for this Char", {1740, 6000, 1965, 465}, &MVCalculator::Command33,
-         &MVCalculator::buildReport},
-        {"Command7", "&Quit", {8460, 6000, 1965, 465}, &MVCalculator::Command7, &MVCalculator::quit},
+    using Window = MainWindow;
+    static constexpr ButtonRow<Window> Rows[] = {
+        {"Command3", "&Calculate Item", {1710, 2040, 1425, 405}, &Window::m_calculateButton, &Window::calculateItem},
+        {"Command1", "&Load Slot items", {4380, 2040, 1425, 405}, &Window::m_loadButton, &Window::loadSlotItems},
+        {"Command2", "&Save item to slot", {5850, 2040, 1425, 405}, &Window::m_saveButton, &Window::saveItem},
+        {"Command6", "&Formulas", {7320, 2040, 1155, 405}, &Window::m_formulasButton, &Window::formulasRequested},
+        {"Command5", "&Info", {8520, 2040, 855, 405}, &Window::m_infoButton, &Window::showInfo},
+        {"Command4", "&Help", {9420, 2040, 975, 405}, &Window::m_helpButton, &Window::showHelp},
+        {"Command10", "Print Items", {90, 6000, 1545, 465}, &Window::m_printButton, &Window::printItems},
+        {"Command33", "&Best Items for this Char", {1740, 6000, 1965, 465}, &Window::m_reportButton,
+         &Window::buildReport},
+        {"Command7", "&Quit", {8460, 6000, 1965, 465}, &Window::m_quitButton, &Window::quit},
         // Below the client area: never seen, reached only with the keyboard.
-        {"Command8", "test", {1260, 7110, 1305, 255}, &MVCalculator::Command8, &MVCalculator::showFontName},
-        // The report ranks each slot inside buildReport; this hidden button only keeps its place.
-        {"Command9", "Command9", {0, 0, 1305, 255}, &MVCalculator::Command9, nullptr},
+        {"Command8", "test", {1260, 7110, 1305, 255}, &Window::m_fontNameButton, &Window::showFontName},
     };
     makeButtons(this, Rows);
-    access::hideForGood(Command9);
     // Out of sight, so Tab passes it by and a screen reader neither shows nor presses it: the focus
     // never goes where nobody can see it.
-    Command8->setFocusPolicy(Qt::NoFocus);
-    access::keepOutOfSight(Command8);
-    Command10->setEnabled(false);
+    m_fontNameButton->setFocusPolicy(Qt::NoFocus);
+    access::keepOutOfSight(m_fontNameButton);
+    m_printButton->setEnabled(false);
 }
 
-// The window's hidden controls: the class token and race name labels, and the labels and file list
-// that show what the last report was built from. They are part of the window's control inventory;
-// nothing is read back from them.
-void MVCalculator::buildHiddenControls()
+// The window's hidden controls, all in one place: the class token and race name labels, the labels and
+// file list that show what the last report was built from, and a button that does nothing (the report
+// ranks each slot inside buildReport). Nobody sees or reaches them and nothing is read back from them;
+// they stay because tools and tests find the window's controls by these names.
+void MainWindow::buildHiddenControls()
 {
     QList<QWidget*> hidden;
+    auto* placeKeeper = makeControl<QPushButton>(this, u"Command9"_s, {0, 0, 1305, 255}, u"Command9"_s);
+    placeKeeper->setAutoDefault(false);
+    hidden << placeKeeper;
     for (const CharacterClass& characterClass : vocabulary::classes())
         hidden << makeControl<QLabel>(this, indexedName("Label2", characterClass.number), {0, 0, 735, 225},
                                       characterClass.token);
     for (const Race& race : vocabulary::races())
         hidden << makeControl<QLabel>(this, indexedName("Label7", race.number), {0, 0, 735, 225}, race.name);
-    Label8 = makeControl<QLabel>(this, u"Label8"_s, {0, 0, 735, 225});
-    Label9 = makeControl<QLabel>(this, u"Label9"_s, {0, 0, 735, 225});
-    Label10 = makeControl<QLabel>(this, u"Label10"_s, {0, 0, 735, 225});
+    m_reportClassToken = makeControl<QLabel>(this, u"Label8"_s, {0, 0, 735, 225});
+    m_reportClassNumber = makeControl<QLabel>(this, u"Label9"_s, {0, 0, 735, 225});
+    m_reportLastFile = makeControl<QLabel>(this, u"Label10"_s, {0, 0, 735, 225});
     m_reportFiles = new QStringListModel(this);
-    File1 = makeControl<QListView>(this, u"File1"_s, {0, 0, 1305, 1000});
-    File1->setModel(m_reportFiles);
-    File1->setAccessibleName(u"Slot files"_s);
-    hidden << Label8 << Label9 << Label10 << File1;
+    m_reportFileList = makeControl<QListView>(this, u"File1"_s, {0, 0, 1305, 1000});
+    m_reportFileList->setModel(m_reportFiles);
+    m_reportFileList->setAccessibleName(u"Slot files"_s);
+    hidden << m_reportClassToken << m_reportClassNumber << m_reportLastFile << m_reportFileList;
     for (QWidget* control : hidden)
         access::hideForGood(control);
 }
 
-void MVCalculator::setFocusOrder()
+void MainWindow::setFocusOrder()
 {
     QWidget* previous = nullptr;
     for (const QString& name : focusOrder()) {
@@ -205,26 +207,26 @@ void MVCalculator::setFocusOrder()
     }
 }
 
-QStringList MVCalculator::printableLines() const
+QStringList MainWindow::printableLines() const
 {
     return m_listArea->printableLines();
 }
 
-void MVCalculator::printItems()
+void MainWindow::printItems()
 {
     mv::printItems(printableLines(), m_appFolder, m_boxes);
 }
 
-void MVCalculator::showInfo()
+void MainWindow::showInfo()
 {
-    Command10->setEnabled(false);
+    m_printButton->setEnabled(false);
     m_editor->clear();
     m_listArea->showInformation(u"Program Information"_s, programInformation());
 }
 
-void MVCalculator::showHelp()
+void MainWindow::showHelp()
 {
-    Command10->setEnabled(false);
+    m_printButton->setEnabled(false);
     const QString path = helpFilePath(m_appFolder);
     QStringList lines;
     if (const Result<TextLines> help = readTextFile(path)) {
@@ -236,12 +238,12 @@ void MVCalculator::showHelp()
     m_listArea->showInformation(u"Program Help"_s, lines);
 }
 
-void MVCalculator::quit()
+void MainWindow::quit()
 {
     close();
 }
 
-void MVCalculator::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!m_boxes.askOkCancel(u"Are you sure you want to exit MV Item Calculator?"_s,
                              u"Exit Program"_s)) {
@@ -254,12 +256,12 @@ void MVCalculator::closeEvent(QCloseEvent* event)
     QCoreApplication::quit();
 }
 
-void MVCalculator::showFontName()
+void MainWindow::showFontName()
 {
     m_listArea->setInformationLines({font().family()});
 }
 
-void MVCalculator::loadSlotItems()
+void MainWindow::loadSlotItems()
 {
     m_editor->clear();
     const int slot = m_choices->selectFileSlot();
@@ -279,25 +281,25 @@ void MVCalculator::loadSlotItems()
                                      context.withEffectBonus);
     m_listArea->showSlot(caption, std::move(shown), context, std::move(wornSlot));
     m_listArea->captionNotes().setNotes(CaptionNotes::Topic::WornFile, worn.problems);
-    Command10->setEnabled(true);
+    m_printButton->setEnabled(true);
     if (!ranked)
         m_boxes.notify(ranked.error().message(), LoadErrorTitle, MessageBoxes::Icon::Stop);
 }
 
-void MVCalculator::loadRankedLine(int row)
+void MainWindow::loadRankedLine(int row)
 {
     m_editor->loadRecord(draftFromRecord(m_listArea->slotRecord(row)));
     calculateItem();
 }
 
-void MVCalculator::calculateItem()
+void MainWindow::calculateItem()
 {
     // The rating shown is the total of the breakdown in its tooltip.
     const RatingBreakdown breakdown = explainDraft(m_editor->draft(), m_formulas.entries(), m_choices->selectedClass());
     m_editor->showRating(breakdown.result(), breakdownLines(breakdown).join(u'\n'));
 }
 
-void MVCalculator::saveItem()
+void MainWindow::saveItem()
 {
     const ItemDraft draft = m_editor->draft();
     if (const QStringList faults = saveCheckMessages(draft); !faults.isEmpty()) {
@@ -328,7 +330,7 @@ void MVCalculator::saveItem()
     loadSlotItems();
 }
 
-void MVCalculator::buildReport()
+void MainWindow::buildReport()
 {
     m_listArea->clearReport();
     const std::optional<ReportRow::Choice> choice = m_reportRow->choice();
@@ -352,22 +354,22 @@ void MVCalculator::buildReport()
     }
     const QStringList& files = report.value().files;
     m_reportFiles->setStringList(files);
-    Label8->setText(choice->characterClass.token);
-    Label9->setText(u" %1"_s.arg(choice->characterClass.number));
+    m_reportClassToken->setText(choice->characterClass.token);
+    m_reportClassNumber->setText(u" %1"_s.arg(choice->characterClass.number));
     if (!files.isEmpty())
-        Label10->setText(files.last());
+        m_reportLastFile->setText(files.last());
     QStringList unreadable;
     for (const FileError& error : report.value().unreadable)
         unreadable << error.message();
     m_listArea->showReport(u"Best Items per slot for a %1 %2"_s.arg(choice->race.name, choice->characterClass.name),
                            std::move(report).value(), context, itemDataFolder(m_appFolder));
-    Command10->setEnabled(true);
+    m_printButton->setEnabled(true);
 
     if (!unreadable.isEmpty())
         m_boxes.notify(unreadable.join(QLatin1Char('\n')), LoadErrorTitle, MessageBoxes::Icon::Stop);
 }
 
-void MVCalculator::changeWorn(const WornRequest& request)
+void MainWindow::changeWorn(const WornRequest& request)
 {
     const QString path = wornSetPath(m_appFolder, request.characterClass);
     const int slot = request.slotNumber;
@@ -404,7 +406,7 @@ void MVCalculator::changeWorn(const WornRequest& request)
     m_listArea->showWorn(request.characterClass, slot, changed.value().worn.inSlot(slot));
 }
 
-void MVCalculator::explainRating()
+void MainWindow::explainRating()
 {
     if (m_listArea->explainFocusedLine())
         return;
@@ -413,10 +415,10 @@ void MVCalculator::explainRating()
         m_listArea->showExplanation(u"Why this rating?"_s, explanation);
 }
 
-void MVCalculator::failReport(const QString& message)
+void MainWindow::failReport(const QString& message)
 {
     m_listArea->showErrors({message});
-    Command10->setEnabled(false);
+    m_printButton->setEnabled(false);
 }
 
 } // namespace mv

@@ -1,4 +1,4 @@
-#include "formulas_window/form2.h"
+#include "formulas_window/formulas_window.h"
 
 #include "core/app_folder.h"
 #include "core/numbers.h"
@@ -95,7 +95,7 @@ const char* const Explanation =
 
 } // namespace
 
-Form2::Form2(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* parent)
+FormulasWindow::FormulasWindow(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* parent)
     : QWidget(parent,
               Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
@@ -111,14 +111,14 @@ Form2::Form2(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes
     move(client.topLeft());
 }
 
-void Form2::setVisible(bool visible)
+void FormulasWindow::setVisible(bool visible)
 {
-    if (visible && !Command4)
+    if (visible && !m_closeButton)
         buildControls();
     QWidget::setVisible(visible);
 }
 
-void Form2::buildControls()
+void FormulasWindow::buildControls()
 {
     buildGrid();
     buildSharedRow();
@@ -129,38 +129,38 @@ void Form2::buildControls()
     setFocusOrder();
 }
 
-Form2::~Form2()
+FormulasWindow::~FormulasWindow()
 {
     closeDialog();
 }
 
-void Form2::addField(int index, const TwipsRect& place, const QString& accessibleName)
+void FormulasWindow::addField(int index, const TwipsRect& place, const QString& accessibleName)
 {
-    Text1[index] = makeControl<QLineEdit>(this, indexedName("Text1", index), place);
-    Text1[index]->setAccessibleName(accessibleName);
-    look::fitNarrowBox(Text1[index]);
-    allowAnyLength(Text1[index]);
+    m_fields[index] = makeControl<QLineEdit>(this, indexedName("Text1", index), place);
+    m_fields[index]->setAccessibleName(accessibleName);
+    look::fitNarrowBox(m_fields[index]);
+    allowAnyLength(m_fields[index]);
     if (formula::isWeaponEntry(index))
-        access::hideForGood(Text1[index]);
+        access::hideForGood(m_fields[index]);
 }
 
-QLabel* Form2::addLabel(const QString& name, const char* text, const TwipsRect& place, Qt::Alignment alignment)
+QLabel* FormulasWindow::addLabel(const QString& name, const char* text, const TwipsRect& place, Qt::Alignment alignment)
 {
     auto* label = makeControl<QLabel>(this, name, place, QString::fromLatin1(text));
     label->setAlignment(alignment | Qt::AlignTop);
     return label;
 }
 
-void Form2::buildGrid()
+void FormulasWindow::buildGrid()
 {
     QFont rowFont = font();
     rowFont.setPointSizeF(9.75);
     for (const CharacterClass& characterClass : vocabulary::classes()) {
         const int row = characterClass.row();
-        Label1[row] = makeControl<QLabel>(this, indexedName("Label1", row), {210, 390 + RowStep * row, 1635, 255},
-                                          characterClass.name);
-        Label1[row]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        Label1[row]->setFont(rowFont);
+        m_classLabels[row] = makeControl<QLabel>(this, indexedName("Label1", row),
+                                                 {210, 390 + RowStep * row, 1635, 255}, characterClass.name);
+        m_classLabels[row]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_classLabels[row]->setFont(rowFont);
         for (int column = 0; column < StatColumnCount; ++column) {
             addField(formula::classEntry(characterClass.number, column),
                      {GridLeft + ColumnStep * column, GridTop + RowStep * row, FieldWidth, FieldHeight},
@@ -175,7 +175,7 @@ void Form2::buildGrid()
     }
 }
 
-void Form2::buildSharedRow()
+void FormulasWindow::buildSharedRow()
 {
     for (const SharedField& shared : SharedFields)
         addField(shared.index, {shared.x, shared.y, FieldWidth, FieldHeight}, QString::fromLatin1(shared.name));
@@ -189,46 +189,47 @@ void Form2::buildSharedRow()
     }
 }
 
-void Form2::buildRightColumn()
+void FormulasWindow::buildRightColumn()
 {
-    static constexpr ButtonRow<Form2> Rows[] = {
-        {"Command1", "Load Formulas", {8430, 120, 1875, 435}, &Form2::Command1, &Form2::openLoadDialog},
-        {"Command2", "Save Formulas", {8430, 630, 1875, 435}, &Form2::Command2, &Form2::openSaveDialog},
-        {"Command3", "Standard Formulas", {8430, 1350, 1875, 435}, &Form2::Command3, &Form2::loadStandardFormulas},
-        {"Command4", "Close Formula Window", {8460, 5910, 1875, 435}, &Form2::Command4, &Form2::hide},
+    using Window = FormulasWindow;
+    static constexpr ButtonRow<Window> Rows[] = {
+        {"Command1", "Load Formulas", {8430, 120, 1875, 435}, &Window::m_loadButton, &Window::openLoadDialog},
+        {"Command2", "Save Formulas", {8430, 630, 1875, 435}, &Window::m_saveButton, &Window::openSaveDialog},
+        {"Command3", "Standard Formulas", {8430, 1350, 1875, 435}, &Window::m_standardButton, &Window::loadStandardFormulas},
+        {"Command4", "Close Formula Window", {8460, 5910, 1875, 435}, &Window::m_closeButton, &Window::hide},
     };
     makeButtons(this, Rows);
 
-    Label4 = addLabel(u"Label4"_s, Explanation, {8430, 1980, 1845, 2775}, Qt::AlignLeft);
-    Label4->setWordWrap(true);
-    look::paintBackground(Label4, look::White);
+    m_explanation = addLabel(u"Label4"_s, Explanation, {8430, 1980, 1845, 2775}, Qt::AlignLeft);
+    m_explanation->setWordWrap(true);
+    look::paintBackground(m_explanation, look::White);
 }
 
-void Form2::connectFields()
+void FormulasWindow::connectFields()
 {
     for (int index = 0; index < FormulaCount; ++index) {
-        connect(Text1[index], &QLineEdit::textEdited, this,
+        connect(m_fields[index], &QLineEdit::textEdited, this,
                 [this, index](const QString& text) { m_formulas.setEntry(index, text); });
     }
-    connect(&m_formulas, &FormulaSet::entryChanged, this, &Form2::showEntry);
+    connect(&m_formulas, &FormulaSet::entryChanged, this, &FormulasWindow::showEntry);
 }
 
-void Form2::setFocusOrder()
+void FormulasWindow::setFocusOrder()
 {
-    QList<QWidget*> order{Command4};
+    QList<QWidget*> order{m_closeButton};
     for (int index = 0; index < FormulaCount; ++index) {
         if (!formula::isWeaponEntry(index))
-            order << Text1[index];
+            order << m_fields[index];
     }
-    order << Command1 << Command2 << Command3;
+    order << m_loadButton << m_saveButton << m_standardButton;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
-    Command4->setFocus();
+    m_closeButton->setFocus();
 }
 
-void Form2::showEntry(int index, const QString& text)
+void FormulasWindow::showEntry(int index, const QString& text)
 {
-    QLineEdit* field = Text1[index];
+    QLineEdit* field = m_fields[index];
     // An entry longer than the lists show is shown by its start, as they show a line: laying out
     // megabytes freezes the window. It cannot be typed into, which would cut it to that start.
     const bool cut = text.size() > shown_line::Limit;
@@ -243,10 +244,10 @@ void Form2::showEntry(int index, const QString& text)
     markField(index);
 }
 
-void Form2::markField(int index)
+void FormulasWindow::markField(int index)
 {
     // A field whose text is no number is shown in amber, so a typing slip is seen before it is rated.
-    QLineEdit* field = Text1[index];
+    QLineEdit* field = m_fields[index];
     // The entry, not the field: a long one shows only its start.
     if (numbers::readStrict(m_formulas.entry(index)))
         field->setPalette(QPalette());
@@ -254,27 +255,27 @@ void Form2::markField(int index)
         look::fixColours(field, QPalette::Base, look::Amber);
 }
 
-void Form2::showWindow()
+void FormulasWindow::showWindow()
 {
     show();
     raise();
     activateWindow();
 }
 
-void Form2::loadStandardFormulas()
+void FormulasWindow::loadStandardFormulas()
 {
     const QString path = standardFormulaPath(m_appFolder);
     if (const Status failure = unlessOutOfMemory(path, u"load the formulas"_s, [&] { return loadFormulaFile(m_formulas, path); }))
         reportLoadError(*failure);
 }
 
-void Form2::reportLoadError(const FileError& error)
+void FormulasWindow::reportLoadError(const FileError& error)
 {
     m_boxes.notify(error.message(), u"Load Error"_s, MessageBoxes::Icon::Stop);
 }
 
 template <typename Dialog>
-void Form2::openDialog()
+void FormulasWindow::openDialog()
 {
     closeDialog();
     m_dialog = new Dialog(formulaFolder(m_appFolder), m_formulas, m_boxes, this);
@@ -283,17 +284,17 @@ void Form2::openDialog()
     m_dialog->activateWindow();
 }
 
-void Form2::openLoadDialog()
+void FormulasWindow::openLoadDialog()
 {
-    openDialog<Form4>();
+    openDialog<LoadFormulasDialog>();
 }
 
-void Form2::openSaveDialog()
+void FormulasWindow::openSaveDialog()
 {
-    openDialog<Form3>();
+    openDialog<SaveFormulasDialog>();
 }
 
-void Form2::closeDialog()
+void FormulasWindow::closeDialog()
 {
     delete m_dialog;
 }

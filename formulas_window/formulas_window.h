@@ -24,11 +24,11 @@ struct TwipsRect;
 // that bring back the standard formulas and open the save and load dialogs. It exists for the whole
 // run: closing it through its frame only hides it (it is never deleted on close), so unsaved edits
 // stay, and quitting the program closes it like any other window.
-class Form2 : public QWidget {
+class FormulasWindow : public QWidget {
     Q_OBJECT
 public:
-    Form2(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* parent = nullptr);
-    ~Form2() override;
+    FormulasWindow(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* parent = nullptr);
+    ~FormulasWindow() override;
 
     // A formula file that could not be loaded, as the window reports it.
     void reportLoadError(const FileError& error);
@@ -66,13 +66,13 @@ private:
     MessageBoxes& m_boxes;
     QPointer<FormulaFileDialog> m_dialog;
 
-    std::array<QLineEdit*, FormulaCount> Text1{};
-    std::array<QLabel*, ClassCount> Label1{};
-    QLabel* Label4 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
+    std::array<QLineEdit*, FormulaCount> m_fields{};
+    std::array<QLabel*, ClassCount> m_classLabels{};
+    QLabel* m_explanation = nullptr;
+    QPushButton* m_loadButton = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_standardButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
 };
 
 } // namespace mv
