@@ -5,7 +5,7 @@
 #include "core/app_folder.h"
 #include "core/file_lock.h"
 #include "core/formula_set.h"
-#include "main_window/mv_calculator.h"
+#include "main_window/main_window.h"
 #include "widgets/message_boxes.h"
 
 #include <benchmark/benchmark.h>
@@ -106,7 +106,7 @@ void paintGapWhileBusy(benchmark::State& state)
     FormulaSet formulas;
     if (loadFormulaFile(formulas, standardFormulaPath(appFolder)))
         state.SkipWithError("the standard formula file cannot be read");
-    MVCalculator window(appFolder, formulas, boxes);
+    MainWindow window(appFolder, formulas, boxes);
     window.show();
     QApplication::processEvents();
     auto* load = window.findChild<QPushButton*>(u"Command1"_s);
