@@ -1,6 +1,7 @@
 // The longest the main window goes unpainted while a long command runs, with a repaint asked for
 // every 10 ms, as a window manager or a compositor asks for one.
 #include "bench/bench_files.h"
+#include "bench/shown_window.h"
 
 #include "core/app_folder.h"
 #include "core/file_lock.h"
@@ -104,20 +105,16 @@ void paintGapWhileBusy(benchmark::State& state)
     const QString appFolder = bench::dataFolder(state.range(1));
     SaveNoticeOnly boxes;
     FormulaSet formulas;
-    if (loadFormulaFile(formulas, standardFormulaPath(appFolder)))
-        state.SkipWithError("the standard formula file cannot be read");
-    MainWindow window(appFolder, formulas, boxes);
-    window.show();
-    QApplication::processEvents();
-    auto* load = window.findChild<QPushButton*>(u"Command1"_s);
-    auto* saveButton = window.findChild<QPushButton*>(u"Command2"_s);
-    auto* slotList = window.findChild<QListView*>(u"List2"_s);
+    const std::unique_ptr<MainWindow> window = bench::shownMainWindow(state, appFolder, formulas, boxes);
+    auto* load = window->findChild<QPushButton*>(u"Command1"_s);
+    auto* saveButton = window->findChild<QPushButton*>(u"Command2"_s);
+    auto* slotList = window->findChild<QListView*>(u"List2"_s);
     if (!load || !saveButton || !slotList) {
         state.SkipWithError("the window has no Command1, Command2 or List2");
         return;
     }
     const QString slotFile = slotFilePath(appFolder, 0);
-    PaintGaps gaps(&window);
+    PaintGaps gaps(window.get());
     double longest = 0;
     for (auto _ : state) {
         std::optional<Result<FileLock>> held;

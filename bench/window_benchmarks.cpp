@@ -1,5 +1,6 @@
 // Benchmarks of the main window on the offscreen platform.
 #include "bench/bench_files.h"
+#include "bench/shown_window.h"
 
 #include "core/app_folder.h"
 #include "core/formula_set.h"
@@ -52,13 +53,9 @@ void loadSlotItems(benchmark::State& state)
     const QString appFolder = bench::dataFolder(state.range(0));
     NoMessageBoxes boxes;
     FormulaSet formulas;
-    if (loadFormulaFile(formulas, standardFormulaPath(appFolder)))
-        state.SkipWithError("the standard formula file cannot be read");
-    MainWindow window(appFolder, formulas, boxes);
-    window.show();
-    QApplication::processEvents();
-    auto* load = window.findChild<QPushButton*>(u"Command1"_s);
-    auto* slotList = window.findChild<QListView*>(u"List2"_s);
+    const std::unique_ptr<MainWindow> window = bench::shownMainWindow(state, appFolder, formulas, boxes);
+    auto* load = window->findChild<QPushButton*>(u"Command1"_s);
+    auto* slotList = window->findChild<QListView*>(u"List2"_s);
     if (!load || !slotList) {
         state.SkipWithError("the window has no Command1 or no List2");
         return;
