@@ -96,11 +96,11 @@ ItemDraft draftFromRecord(QStringView record)
     for (const Field& field : vocabulary::fields()) {
         if (field.box == 0 || field.box == EffectNameBox)
             continue;
-        if (const std::optional<QStringView> found = view.value(field.caption))
+        if (const std::optional<QStringView> found = view.fieldValue(field.box))
             draft.boxes[size_t(field.box)] = found->toString();
     }
     for (const Flag& flag : vocabulary::flags())
-        draft.flags[size_t(flag.index)] = view.hasFlag(flag.token);
+        draft.flags[size_t(flag.index)] = view.hasFlag(flag);
     tickList(draft.classTicks, vocabulary::classes(), [&] { return view.forAllClasses(); },
              [&](const CharacterClass& c) { return view.namesClass(c); });
     tickList(draft.raceTicks, vocabulary::races(), [&] { return view.forAllRaces(); },
@@ -110,7 +110,7 @@ ItemDraft draftFromRecord(QStringView record)
         draft.kept.namelessEffect = effect->name.isEmpty();
         draft.effectOption = effect->option();
         if (draft.effectOption < 0)
-            draft.kept.effectRating = effectRatingText(*view.value(recordkeys::Effect));
+            draft.kept.effectRating = effectRatingText(*view.fieldValue(EffectNameBox));
     }
     for (qsizetype index = 0; index < view.pieceCount(); ++index) {
         if (!isReadPiece(view, index))

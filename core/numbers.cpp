@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -14,18 +15,20 @@
 namespace mv::numbers {
 namespace {
 
-// The digits of a number as ASCII, always with a leading "0" so that ".5" and "5." parse.
+// The digits of a number as they are taken. Up to 15 digits are an integer below 2^53, and so is ten
+// to the power of the digits after the point: both are exact doubles, so one division gives the
+// nearest double, as an exact reading does. Longer numbers are read by from_chars.
 class Digits {
 public:
-    Digits() { m_chars.append('0'); }
     // Takes a digit, or the first "."; false for any other character, which ends the number.
     bool take(QChar c)
     {
         if (c >= u'0' && c <= u'9') {
-            m_chars.append(char(c.unicode()));
+            if (m_digitCount < ExactDigits)
+                m_mantissa = m_mantissa * 10 + (c.unicode() - u'0');
             ++m_digitCount;
+            m_fractionDigits += m_pointSeen ? 1 : 0;
         } else if (c == u'.' && !m_pointSeen) {
-            m_chars.append('.');
             m_pointSeen = true;
         } else {
             return false;
@@ -35,27 +38,44 @@ public:
     bool empty() const { return m_digitCount == 0; }
 
     // Exact to the nearest double; too many digits give infinity, too small a fraction gives 0.
-    double value(bool negative) const
+    // `taken` is the text the digits were taken from.
+    double value(bool negative, QStringView taken) const
     {
         double magnitude = 0;
-        if (!empty()) {
-            const auto parsed =
-                std::from_chars(m_chars.begin(), m_chars.end(), magnitude, std::chars_format::fixed);
-            if (parsed.ec == std::errc::result_out_of_range)
-                magnitude = hasIntegerPart() ? std::numeric_limits<double>::infinity() : 0.0;
-        }
+        if (m_digitCount <= ExactDigits)
+            magnitude = double(m_mantissa) / PowersOfTen[size_t(m_fractionDigits)];
+        else
+            magnitude = readLong(taken);
         return negative ? -magnitude : magnitude;
     }
 
 private:
-    bool hasIntegerPart() const
+    static constexpr qsizetype ExactDigits = 15;
+    static constexpr std::array<double, ExactDigits + 1> PowersOfTen{
+        1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+    // The digits and the point of the text as ASCII, with a leading "0" so that ".5" and "5." parse.
+    static double readLong(QStringView taken)
     {
-        const auto first = std::find_if(m_chars.begin(), m_chars.end(), [](char c) { return c != '0'; });
-        return first != m_chars.end() && *first != '.';
+        QVarLengthArray<char, 64> chars;
+        chars.append('0');
+        for (const QChar c : taken) {
+            if ((c >= u'0' && c <= u'9') || c == u'.')
+                chars.append(char(c.unicode()));
+        }
+        double magnitude = 0;
+        const auto parsed = std::from_chars(chars.begin(), chars.end(), magnitude, std::chars_format::fixed);
+        if (parsed.ec == std::errc::result_out_of_range) {
+            const auto first = std::find_if(chars.begin(), chars.end(), [](char c) { return c != '0'; });
+            const bool hasIntegerPart = first != chars.end() && *first != '.';
+            magnitude = hasIntegerPart ? std::numeric_limits<double>::infinity() : 0.0;
+        }
+        return magnitude;
     }
 
-    QVarLengthArray<char, 64> m_chars;
-    int m_digitCount = 0;
+    std::uint64_t m_mantissa = 0;
+    qsizetype m_digitCount = 0;
+    qsizetype m_fractionDigits = 0;
     bool m_pointSeen = false;
 };
 
@@ -69,7 +89,9 @@ Reading read(QStringView text)
     bool started = false;       // a character other than a blank was seen
     bool blankAfter = false;    // a blank followed it
     bool strict = true;
-    for (const QChar c : text) {
+    qsizetype end = 0;
+    for (; end < text.size(); ++end) {
+        const QChar c = text[end];
         if (c == u' ') {
             blankAfter = started;
             continue;
@@ -89,7 +111,7 @@ Reading read(QStringView text)
             break;
         }
     }
-    return {digits.value(negative), strict && !digits.empty()};
+    return {digits.value(negative, text.first(end)), strict && !digits.empty()};
 }
 
 double readLenient(QStringView text) { return read(text).lenient; }
@@ -104,7 +126,11 @@ int toInt16(double value)
 {
     if (std::isnan(value))
         return 0;
-    return int(std::clamp(std::nearbyint(value), double(Int16Min), double(Int16Max)));
+    // The bounds are whole numbers, so holding to them before rounding gives the same. Within them,
+    // adding and taking away 1.5 * 2^52 rounds as nearbyint does, in the current rounding mode, and
+    // costs no call.
+    constexpr double Shift = 0x1.8p52;
+    return int((std::clamp(value, double(Int16Min), double(Int16Max)) + Shift) - Shift);
 }
 
 int clampInt16(std::int64_t value) { return int(std::clamp<std::int64_t>(value, Int16Min, Int16Max)); }

@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <QVarLengthArray>
 
+#include <array>
 #include <initializer_list>
 #include <optional>
 
@@ -44,6 +45,8 @@ struct Effect {
 // A parsed view of one record line, a bare record or a ranked line: its name part (the text before the
 // first ";") and its pieces (the rest split at every ";"). Every look-up reads the pieces only, letter
 // case ignored, so a token inside the item name or inside another piece never counts.
+// A rating asks for every key of the boxes and every flag of each record, so the one walk of the
+// constructor finds them all at once: those look-ups read a table.
 // The view borrows the line: keep the line alive while the view is used.
 class RecordView {
 public:
@@ -54,9 +57,11 @@ public:
 
     // The first piece that, without its leading blanks, begins with "<key>=": the rest of that piece.
     std::optional<QStringView> value(QStringView key) const;
+    // The same for the record key of the editor box 1..19 (its caption), from the table.
+    std::optional<QStringView> fieldValue(int box) const;
     std::optional<Effect> effect() const;
-    // Some piece, trimmed, equals the token.
-    bool hasFlag(QStringView token) const;
+    // Some piece, trimmed, equals the flag's token.
+    bool hasFlag(const Flag& flag) const { return (m_flags >> flag.index & 1U) != 0; }
 
     // From the first "Classes=" piece, split at "," and trimmed: an element "All", or the class token
     // without its trailing comma.
@@ -76,11 +81,12 @@ public:
     std::optional<QStringView> pieceKey(qsizetype index) const;
 
 private:
-    // Whether the list of the first "<listKey>=" piece holds any of the elements, in one walk over it.
-    bool listHolds(QStringView listKey, std::initializer_list<QStringView> elements) const;
+    std::optional<QStringView> tableValue(int key) const;
+    // Whether the list of the first "<key>=" piece holds any of the elements, in one walk over it.
+    bool listHolds(int key, std::initializer_list<QStringView> elements) const;
 
     // A piece without its leading blanks, and the length of its key (the text before its first "="),
-    // -1 when it has none: found once for all the look-ups a rating makes.
+    // -1 when it has none.
     struct Piece {
         QStringView text;
         qsizetype keyLength;
@@ -89,6 +95,11 @@ private:
     QStringView m_line;
     QStringView m_name;
     QVarLengthArray<Piece, 32> m_pieces;
+    // For each key of the table (the boxes' keys 1..19 at box - 1, then "Classes" and "Race"), the
+    // index of the first piece with it, or -1.
+    std::array<qsizetype, FieldCount + 1> m_firstPiece;
+    // Bit i: a piece is the token of flag i.
+    unsigned m_flags = 0;
 };
 
 // The text before the first ";" of a line, or the whole line when it has none.

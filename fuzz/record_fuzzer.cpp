@@ -5,6 +5,7 @@
 #include "core/item_draft.h"
 #include "core/numbers.h"
 #include "core/record_view.h"
+#include "core/text_rules.h"
 #include "rating/rating.h"
 #include "rating/rating_breakdown.h"
 #include "core/record_check.h"
@@ -28,8 +29,20 @@ bool isDecimalInRange(const QString& text)
 void checkLookUps(const mv::RecordView& view)
 {
     for (const mv::Field& field : mv::vocabulary::fields()) {
-        if (const std::optional<QStringView> value = view.value(field.caption))
+        const std::optional<QStringView> value = view.value(field.caption);
+        if (value)
             require(!value->contains(u';') && view.line().contains(*value), "a value is a part of one piece");
+        if (field.box > 0) {
+            const std::optional<QStringView> fromTable = view.fieldValue(field.box);
+            require(fromTable.has_value() == value.has_value() && (!value || fromTable->data() == value->data()),
+                    "the table finds the piece that the walk finds");
+        }
+    }
+    for (const mv::Flag& flag : mv::vocabulary::flags()) {
+        bool carried = false;
+        for (qsizetype index = 0; index < view.pieceCount(); ++index)
+            carried = carried || mv::text::equalIgnoringCase(mv::text::trimBlanks(view.piece(index)), flag.token);
+        require(view.hasFlag(flag) == carried, "the table finds the flags that the walk finds");
     }
     if (const std::optional<mv::Effect> effect = view.effect())
         require(!effect->name.contains(u',') && !effect->name.contains(u';'), "an effect name stops at , and ;");

@@ -93,7 +93,7 @@ RecordRating rateRecordWith(const RecordView& record, const ClassFormulas& formu
     // Summed wide, so that no 16-bit product or sum can wrap.
     std::int64_t rating = 0;
     for (const RatedStat& stat : vocabulary::ratedStats()) {
-        const std::optional<QStringView> value = record.value(stat.key);
+        const std::optional<QStringView> value = record.fieldValue(stat.box);
         if (!value)
             continue;
         const int number = readValue(*value).whole;
@@ -103,13 +103,13 @@ RecordRating rateRecordWith(const RecordView& record, const ClassFormulas& formu
         sink.stat(stat, *value, number, weight, product);
     }
 
-    const std::optional<QStringView> weight = record.value(weightField().caption);
+    const std::optional<QStringView> weight = record.fieldValue(weightField().box);
     const WeightTest test = weightTest(weight ? readValue(*weight).read : 0.0, formulas);
     rating += test.penalty;
     sink.weight(weight, test);
 
     for (const Flag& flag : vocabulary::flags()) {
-        if (record.hasFlag(flag.token)) {
+        if (record.hasFlag(flag)) {
             const std::int64_t before = rating;
             rating += toInt16(formulas.flagAmounts[size_t(flag.index)]);
             sink.flag(flag, before, rating);

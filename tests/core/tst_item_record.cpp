@@ -112,6 +112,21 @@ void ItemRecordTest::keyLookup_data()
     QTest::newRow("key not at the start of the piece") << "Band; xSTR=4; " << "STR" << false << "";
     QTest::newRow("blank before the equals sign") << "Band; STR =4; " << "STR" << false << "";
     QTest::newRow("line without semicolon") << "STR=4" << "STR" << false << "";
+    QTest::newRow("first piece wins over letter case") << "Band; str=1; STR=2; Str=3; " << "STR" << true << "1";
+    QTest::newRow("small-letter weight and effect") << "Band; wGT=2.5; EFFECT=Glow, 1; " << "Wgt" << true << "2.5";
+    QTest::newRow("blanks before a repeated key") << "Band;    HP=7;HP=8; " << "HP" << true << "7";
+    QTest::newRow("key followed by its own prefix") << "Band; Manax=1; Man=2; Mana=3; " << "Mana" << true << "3";
+    QTest::newRow("longer key first") << "Band; Classes2=x; Classes=All; " << "Classes" << true << "All";
+    QTest::newRow("two equals signs") << "Band; AC=HP=4; " << "AC" << true << "HP=4";
+    QTest::newRow("value behind a second equals sign") << "Band; AC=HP=4; " << "HP" << false << "";
+    QTest::newRow("equals sign at the start") << "Band; =4; STR=1; " << "STR" << true << "1";
+    QTest::newRow("key in the name before an equals sign") << "AC=3 = Band; Wgt=1; " << "AC" << false << "";
+    QTest::newRow("long s folds to s") << u"Band; \u017Ftr=6; "_s << "STR" << true << "6";
+    QTest::newRow("long s in a repeated key") << u"Band; \u017FVM=6; SvM=7; "_s << "SvM" << true << "6";
+    QTest::newRow("non-ASCII value") << u"Band; Effect=Fl\u00E4che \U0001F525, 2; "_s << "Effect" << true
+                                     << u"Fl\u00E4che \U0001F525, 2"_s;
+    QTest::newRow("non-ASCII key of a key's length") << u"Band; \u00C4C=1; AC=2; "_s << "AC" << true << "2";
+    QTest::newRow("long line") << "Band; " + u"x=1; "_s.repeated(300) + "SvD=9; SvD=1" << "SvD" << true << "9";
 }
 
 void ItemRecordTest::keyLookup()
@@ -120,10 +135,21 @@ void ItemRecordTest::keyLookup()
     QFETCH(QString, key);
     QFETCH(bool, present);
     QFETCH(QString, value);
-    const std::optional<QStringView> found = RecordView(line).value(key);
+    const RecordView view(line);
+    const std::optional<QStringView> found = view.value(key);
     QCOMPARE(found.has_value(), present);
     if (present)
         QCOMPARE(found->toString(), value);
+    // The table the rating reads answers as the walk over the pieces, for every key of the boxes.
+    for (const Field& field : vocabulary::fields()) {
+        if (field.box == 0)
+            continue;
+        const std::optional<QStringView> walked = view.value(field.caption);
+        const std::optional<QStringView> fromTable = view.fieldValue(field.box);
+        QCOMPARE(fromTable.has_value(), walked.has_value());
+        if (walked)
+            QCOMPARE(fromTable->data(), walked->data());
+    }
 }
 
 void ItemRecordTest::effectLookup_data()
@@ -179,6 +205,13 @@ void ItemRecordTest::flagDetection_data()
     QTest::newRow("last piece without semicolon") << "Band; No Rent" << "No Rent" << true;
     QTest::newRow("token as effect name") << "Band; Effect=Magic, 1; " << "Magic" << false;
     QTest::newRow("longer word") << "Band; No Drops; " << "No Drop" << false;
+    QTest::newRow("blanks inside the token count") << "Band; No  Drop; " << "No Drop" << false;
+    QTest::newRow("blanks after the last piece") << "Band; Magic   " << "Magic" << true;
+    QTest::newRow("capitals") << "Band; NO RENT; " << "No Rent" << true;
+    QTest::newRow("token with an equals sign") << "Band; Lore=; " << "Lore" << false;
+    QTest::newRow("token in the item name only") << "Lore; STR=1; " << "Lore" << false;
+    QTest::newRow("tab is no blank") << "Band; \tLore; " << "Lore" << false;
+    QTest::newRow("non-ASCII beside the token") << u"Band; Magic\u00A0; "_s << "Magic" << false;
 }
 
 void ItemRecordTest::flagDetection()
@@ -186,7 +219,10 @@ void ItemRecordTest::flagDetection()
     QFETCH(QString, line);
     QFETCH(QString, token);
     QFETCH(bool, carried);
-    QCOMPARE(RecordView(line).hasFlag(token), carried);
+    const auto& flags = vocabulary::flags();
+    const auto flag = std::find_if(flags.begin(), flags.end(), [&](const Flag& each) { return each.token == token; });
+    QVERIFY(flag != flags.end());
+    QCOMPARE(RecordView(line).hasFlag(*flag), carried);
 }
 
 void ItemRecordTest::classDetection_data()
@@ -213,6 +249,8 @@ void ItemRecordTest::classDetection_data()
     QTest::newRow("first class piece counts") << "Ring; Classes=WAR; Classes=All; " << 3 << false << false;
     QTest::newRow("token inside an element") << "Ring; Classes=WARRIOR; " << 1 << false << false;
     QTest::newRow("list in the item name") << "Classes=All Ring; Race=All; " << 1 << false << false;
+    QTest::newRow("long s in the key") << u"Ring; Cla\u017F\u017Fes=WAR; "_s << 1 << false << true;
+    QTest::newRow("blanks and capitals before the key") << "Ring;   CLASSES=All; " << 5 << true << false;
 }
 
 void ItemRecordTest::classDetection()

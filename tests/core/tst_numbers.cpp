@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -25,6 +26,7 @@ class NumbersTest : public QObject {
 private slots:
     void readLenient_data();
     void readLenient();
+    void readingIsNearestDouble();
     void readStrict_data();
     void readStrict();
     void toInt16_data();
@@ -74,6 +76,10 @@ void NumbersTest::readLenient_data()
     QTest::newRow("hundreds of digits, negative") << "-" + digits(400, '9') << -Infinity;
     QTest::newRow("hundreds of fraction digits") << "0." + digits(400, '9') << 1.0;
     QTest::newRow("vanishing fraction") << "0." + digits(400, '0') + "1" << 0.0;
+    QTest::newRow("fifteen digits") << "-98765.4321098765" << -98765.4321098765;
+    QTest::newRow("sixteen digits") << "9876543210.987654" << 9876543210.987654;
+    QTest::newRow("fifteen fraction digits") << ".123456789012345" << 0.123456789012345;
+    QTest::newRow("leading zeros beyond fifteen digits") << "0000000000000000.25" << 0.25;
 }
 
 void NumbersTest::readLenient()
@@ -81,6 +87,24 @@ void NumbersTest::readLenient()
     QFETCH(QString, text);
     QFETCH(double, expected);
     QCOMPARE(exact(numbers::readLenient(text)), exact(expected));
+}
+
+void NumbersTest::readingIsNearestDouble()
+{
+    // Numbers of up to 18 digits with the point anywhere, as the stats and weights of records are
+    // written and longer: each reads as the nearest double, which from_chars finds.
+    QRandomGenerator random(20261220);
+    for (int round = 0; round < 20000; ++round) {
+        const int length = 1 + int(random.bounded(18));
+        QByteArray text;
+        for (int at = 0; at < length; ++at)
+            text.append(char('0' + random.bounded(10)));
+        text.insert(int(random.bounded(length + 1)), '.');
+        double expected = 0;
+        const QByteArray exactText = "0" + text;
+        std::from_chars(exactText.begin(), exactText.end(), expected);
+        QCOMPARE(exact(numbers::readLenient(QString::fromLatin1(text))), exact(expected));
+    }
 }
 
 void NumbersTest::readStrict_data()
@@ -132,6 +156,11 @@ void NumbersTest::toInt16_data()
     QTest::newRow("0.5 to even") << 0.5 << 0;
     QTest::newRow("-2.5 to even") << -2.5 << -2;
     QTest::newRow("-3.5 to even") << -3.5 << -4;
+    QTest::newRow("-0.5 to even") << -0.5 << 0;
+    QTest::newRow("1.5 to even") << 1.5 << 2;
+    QTest::newRow("32766.5 to even") << 32766.5 << 32766;
+    QTest::newRow("-32767.5 to even") << -32767.5 << -32768;
+    QTest::newRow("below a half of a large number") << 4503599627370495.5 << 32767;
     QTest::newRow("just below a half") << 2.4999999999999996 << 2;
     QTest::newRow("just above a half") << 2.5000000000000004 << 3;
     QTest::newRow("largest") << 32767.0 << 32767;

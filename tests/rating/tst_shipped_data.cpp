@@ -94,7 +94,7 @@ private slots:
                         seen.insert(race.name);
                 }
                 for (const Flag& flag : vocabulary::flags()) {
-                    if (record.hasFlag(flag.token))
+                    if (record.hasFlag(flag))
                         seen.insert(flag.caption);
                 }
                 if (const std::optional<Effect> effect = record.effect())
