@@ -21,61 +21,54 @@ constexpr int ClassesKey = FieldCount - 1;
 constexpr int RaceKey = FieldCount;
 constexpr int TableKeyCount = FieldCount + 1;
 
-// The ";" and "=" of a line one after the other, found eight units at a time where the baseline
-// instruction set allows it (SSE2 is part of every x86-64).
-class DelimiterScan {
-public:
-    explicit DelimiterScan(QStringView line) : m_units(line.utf16()), m_size(line.size()) {}
-
-    // The next position of a ";" or "=", or the line's size when there is none.
-    qsizetype next()
-    {
-        while (m_found == 0) {
-            if (m_block >= m_size)
-                return m_size;
-            m_found = delimitersAt(m_block);
-            m_block += BlockUnits;
-        }
-        const int bit = std::countr_zero(m_found);
-        m_found &= m_found - 1;
-        return m_block - BlockUnits + bit;
-    }
-
-private:
-    static constexpr qsizetype BlockUnits = 8;
-
-    // Bit i: the unit at block + i is a ";" or "=".
-    unsigned delimitersAt(qsizetype block) const
-    {
+// Bit i: the unit at units[i] is a ";" or "="; for `count` units, at most 64. Eight units at a time
+// where the baseline instruction set allows it (SSE2 is part of every x86-64).
 #ifdef __SSE2__
-        if (m_size - block >= BlockUnits) {
-            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_units + block));
-            const __m128i found = _mm_or_si128(_mm_cmpeq_epi16(eight, _mm_set1_epi16(u';')),
-                                               _mm_cmpeq_epi16(eight, _mm_set1_epi16(u'=')));
-            // One byte of each unit: the 16-bit lanes are narrowed to 8 bits.
-            return unsigned(_mm_movemask_epi8(_mm_packs_epi16(found, _mm_setzero_si128())));
-        }
+std::uint64_t delimitersOfEight(const char16_t* units)
+{
+    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    const __m128i lanes = _mm_or_si128(_mm_cmpeq_epi16(eight, _mm_set1_epi16(u';')),
+                                       _mm_cmpeq_epi16(eight, _mm_set1_epi16(u'=')));
+    // The 16-bit lanes narrowed to a byte each: one bit a unit.
+    return std::uint64_t(_mm_movemask_epi8(_mm_packs_epi16(lanes, _mm_setzero_si128())));
+}
 #endif
-        unsigned found = 0;
-        const qsizetype count = std::min(BlockUnits, m_size - block);
-        for (qsizetype at = 0; at < count; ++at) {
-            const char16_t unit = m_units[block + at];
-            if (unit == u';' || unit == u'=')
-                found |= 1U << at;
-        }
-        return found;
-    }
 
-    const char16_t* m_units;
-    qsizetype m_size;
-    qsizetype m_block = 0;
-    unsigned m_found = 0;
-};
+std::uint64_t delimitersOf(const char16_t* units, qsizetype count)
+{
+    std::uint64_t found = 0;
+    qsizetype at = 0;
+#ifdef __SSE2__
+    for (; at + 8 <= count; at += 8)
+        found |= delimitersOfEight(units + at) << at;
+    // The last units of a line of eight or more: its last eight, of which only the new ones count.
+    if (at < count && at >= 8)
+        return found | delimitersOfEight(units + count - 8) >> (8 - (count - at)) << at;
+#endif
+    for (; at < count; ++at) {
+        if (units[at] == u';' || units[at] == u'=')
+            found |= std::uint64_t(1) << at;
+    }
+    return found;
+}
+
+// Calls found(position) for each ";" and "=" of the line in order. The line is taken in blocks of
+// 64 units: every block the walk enters costs a branch that the processor cannot foresee.
+template <typename Found>
+void forEachDelimiter(QStringView line, Found found)
+{
+    constexpr qsizetype BlockUnits = 64;
+    for (qsizetype block = 0; block < line.size(); block += BlockUnits) {
+        for (std::uint64_t mask = delimitersOf(line.utf16() + block, std::min(BlockUnits, line.size() - block));
+             mask != 0; mask &= mask - 1)
+            found(block + std::countr_zero(mask));
+    }
+}
 
 // A text of one to seven ASCII units with the capitals made small, as one number: the units a byte
 // each and the length in the top byte. Two such texts are equal ignoring case exactly when their codes
-// are. 0 for any other text. `within` is the line that holds the text: where it holds eight units from
-// the text's start on, they are read at once.
+// are. 0 for any other text. `within` is the line that holds the text: when it has eight units, the
+// eight that begin with the text's, or else the last eight, are read at once.
 constexpr qsizetype CodedUnits = 7;
 
 std::uint64_t foldedCode(QStringView text, QStringView within)
@@ -86,18 +79,20 @@ std::uint64_t foldedCode(QStringView text, QStringView within)
     const std::uint64_t length = std::uint64_t(size) << 56;
     const std::uint64_t used = (std::uint64_t(1) << (8 * size)) - 1;
 #ifdef __SSE2__
-    if (within.data() + within.size() - text.data() >= 8) {
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.utf16()));
+    if (within.size() >= 8) {
+        const char16_t* from = std::min(text.utf16(), within.utf16() + within.size() - 8);
+        const auto skipped = int(text.utf16() - from);
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
         const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(eight, _mm_set1_epi16(0x7f)), _mm_setzero_si128());
-        const unsigned asciiUnits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(ascii, _mm_setzero_si128())));
-        if ((~asciiUnits & ((1U << size) - 1)) != 0)
+        const auto asciiUnits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(ascii, _mm_setzero_si128())));
+        if ((~asciiUnits >> skipped & ((1U << size) - 1)) != 0)
             return 0;
         const __m128i capital = _mm_and_si128(_mm_cmpgt_epi16(eight, _mm_set1_epi16(u'A' - 1)),
                                               _mm_cmplt_epi16(eight, _mm_set1_epi16(u'Z' + 1)));
         const __m128i folded = _mm_add_epi16(eight, _mm_and_si128(capital, _mm_set1_epi16(u'a' - u'A')));
         std::uint64_t bytes = 0;
         _mm_storel_epi64(reinterpret_cast<__m128i*>(&bytes), _mm_packus_epi16(folded, _mm_setzero_si128()));
-        return length | (bytes & used);
+        return length | (bytes >> (8 * skipped) & used);
     }
 #endif
     std::uint64_t code = length;
@@ -112,18 +107,26 @@ std::uint64_t foldedCode(QStringView text, QStringView within)
     return code;
 }
 
-// The keys of the table and the flag tokens, with their codes: a small open hash of the keys' codes
-// decides a piece of ASCII text at once; other texts are compared as equalIgnoringCase decides.
+// The keys of the table and the flag tokens, with their codes: a hash of the keys' codes without
+// collisions decides a piece of ASCII text by one comparison; other texts are compared as
+// equalIgnoringCase decides.
 class LookupKeys {
 public:
     LookupKeys()
     {
         for (const Field& field : vocabulary::fields()) {
             if (field.box > 0)
-                add(field.box - 1, field.caption);
+                m_keys[size_t(field.box - 1)] = field.caption;
         }
-        add(ClassesKey, recordkeys::Classes.toString());
-        add(RaceKey, recordkeys::Race.toString());
+        m_keys[ClassesKey] = recordkeys::Classes.toString();
+        m_keys[RaceKey] = recordkeys::Race.toString();
+        std::array<std::uint64_t, TableKeyCount> codes{};
+        std::transform(m_keys.begin(), m_keys.end(), codes.begin(), [](const QString& key) { return foldedCode(key, key); });
+        Q_ASSERT(std::find(codes.begin(), codes.end(), 0) == codes.end());
+        // Factors are tried until the keys land in slots of their own: the step of a Weyl sequence
+        // changes every bit of the factor.
+        while (!fillSlots(codes))
+            m_factor = (m_factor + 0x9e3779b97f4a7c15ULL) | 1;
         for (const Flag& flag : vocabulary::flags()) {
             m_flagCodes[size_t(flag.index)] = foldedCode(flag.token, flag.token);
             m_flagTokens[size_t(flag.index)] = flag.token;
@@ -135,12 +138,8 @@ public:
     int keyOf(QStringView key, QStringView line) const
     {
         if (const std::uint64_t code = foldedCode(key, line)) {
-            for (size_t slot = slotOf(code);; slot = (slot + 1) % SlotCount) {
-                if (m_slots[slot].code == code)
-                    return m_slots[slot].key;
-                if (m_slots[slot].code == 0)
-                    return -1;
-            }
+            const Slot& slot = m_slots[slotOf(code)];
+            return slot.code == code ? slot.key : -1;
         }
         if (key.size() > CodedUnits)
             return -1;
@@ -155,36 +154,41 @@ public:
     // The bits of the flags whose token the trimmed piece of the line is.
     unsigned flagsOf(QStringView trimmed, QStringView line) const
     {
+        if (trimmed.isEmpty())
+            return 0;
         unsigned flags = 0;
-        const std::uint64_t code = foldedCode(trimmed, line);
-        for (size_t index = 0; index < m_flagCodes.size(); ++index) {
-            if (code != 0 ? code == m_flagCodes[index]
-                          : !trimmed.isEmpty() && text::equalIgnoringCase(trimmed, m_flagTokens[index]))
-                flags |= 1U << index;
+        if (const std::uint64_t code = foldedCode(trimmed, line)) {
+            for (size_t index = 0; index < m_flagCodes.size(); ++index)
+                flags |= unsigned(code == m_flagCodes[index]) << index;
+            return flags;
         }
+        for (size_t index = 0; index < m_flagTokens.size(); ++index)
+            flags |= unsigned(text::equalIgnoringCase(trimmed, m_flagTokens[index])) << index;
         return flags;
     }
 
 private:
-    static constexpr size_t SlotCount = 64;
-    static size_t slotOf(std::uint64_t code) { return size_t((code * 0x9e3779b97f4a7c15ULL) >> 58); }
+    static constexpr int SlotBits = 7;
+    size_t slotOf(std::uint64_t code) const { return size_t((code * m_factor) >> (64 - SlotBits)); }
 
-    void add(int key, const QString& text)
+    bool fillSlots(const std::array<std::uint64_t, TableKeyCount>& codes)
     {
-        const std::uint64_t code = foldedCode(text, text);
-        Q_ASSERT(code != 0);
-        size_t slot = slotOf(code);
-        while (m_slots[slot].code != 0)
-            slot = (slot + 1) % SlotCount;
-        m_slots[slot] = {code, key};
-        m_keys[size_t(key)] = text;
+        m_slots.fill({});
+        for (int key = 0; key < TableKeyCount; ++key) {
+            Slot& slot = m_slots[slotOf(codes[size_t(key)])];
+            if (slot.code != 0)
+                return false;
+            slot = {codes[size_t(key)], key};
+        }
+        return true;
     }
 
     struct Slot {
         std::uint64_t code = 0;
         int key = -1;
     };
-    std::array<Slot, SlotCount> m_slots{};
+    std::uint64_t m_factor = 0x9e3779b97f4a7c15ULL;
+    std::array<Slot, size_t(1) << SlotBits> m_slots{};
     std::array<QString, TableKeyCount> m_keys;
     std::array<std::uint64_t, FlagCount> m_flagCodes{};
     std::array<QString, FlagCount> m_flagTokens;
@@ -217,7 +221,6 @@ ValueReading readValue(QStringView text)
 
 RecordView::RecordView(QStringView line) : m_line(line)
 {
-    m_firstPiece.fill(-1);
     const LookupKeys& keys = lookupKeys();
     const auto addPiece = [&](qsizetype start, qsizetype end, qsizetype equals) {
         const QStringView text = text::withoutLeadingBlanks(line.sliced(start, end - start));
@@ -227,35 +230,32 @@ RecordView::RecordView(QStringView line) : m_line(line)
             return;
         }
         const qsizetype keyLength = equals - (end - text.size());
+        // Written without a branch: a piece of another key goes to the last place, which no look-up reads.
         const int key = keys.keyOf(text.first(keyLength), line);
-        if (key >= 0 && m_firstPiece[size_t(key)] < 0)
-            m_firstPiece[size_t(key)] = m_pieces.size();
+        qsizetype& first = m_firstPiece[key < 0 ? TableKeyCount : size_t(key)];
+        first = std::min(first, m_pieces.size());
         m_pieces.append({text, keyLength});
     };
 
     // One walk over the line finds the end of the name, every piece and the first "=" in it.
-    DelimiterScan scan(line);
-    qsizetype at = scan.next();
-    while (at < line.size() && line[at] != u';')
-        at = scan.next();
-    m_name = line.first(at);
-    if (at == line.size())
-        return;
-    qsizetype start = at + 1;
+    qsizetype start = -1;   // of the piece; -1 in the name
     qsizetype equals = -1;
-    for (;;) {
-        at = scan.next();
-        if (at < line.size() && line[at] == u'=') {
-            if (equals < 0)
-                equals = at;
-            continue;
+    forEachDelimiter(line, [&](qsizetype at) {
+        if (line[at] == u'=') {
+            equals = equals < 0 ? at : equals;
+            return;
         }
-        addPiece(start, at, equals);
-        if (at == line.size())
-            break;
+        if (start < 0)
+            m_name = line.first(at);
+        else
+            addPiece(start, at, equals);
         start = at + 1;
         equals = -1;
-    }
+    });
+    if (start < 0)
+        m_name = line;
+    else
+        addPiece(start, line.size(), equals);
 }
 
 std::optional<QStringView> RecordView::value(QStringView key) const
@@ -270,7 +270,7 @@ std::optional<QStringView> RecordView::value(QStringView key) const
 std::optional<QStringView> RecordView::tableValue(int key) const
 {
     const qsizetype index = m_firstPiece[size_t(key)];
-    if (index < 0)
+    if (index == NoPiece)
         return std::nullopt;
     const Piece& piece = m_pieces[index];
     return piece.text.sliced(piece.keyLength + 1);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 
 namespace mv {
@@ -96,8 +97,15 @@ private:
     QStringView m_name;
     QVarLengthArray<Piece, 32> m_pieces;
     // For each key of the table (the boxes' keys 1..19 at box - 1, then "Classes" and "Race"), the
-    // index of the first piece with it, or -1.
-    std::array<qsizetype, FieldCount + 1> m_firstPiece;
+    // index of the first piece with it, NoPiece when there is none; then a place for the other keys.
+    static constexpr qsizetype NoPiece = std::numeric_limits<qsizetype>::max();
+    using FirstPieces = std::array<qsizetype, FieldCount + 2>;
+    static constexpr FirstPieces NoPieces = [] {
+        FirstPieces none{};
+        none.fill(NoPiece);
+        return none;
+    }();
+    FirstPieces m_firstPiece = NoPieces;
     // Bit i: a piece is the token of flag i.
     unsigned m_flags = 0;
 };
