@@ -21,46 +21,43 @@ constexpr int ClassesKey = FieldCount - 1;
 constexpr int RaceKey = FieldCount;
 constexpr int TableKeyCount = FieldCount + 1;
 
-// Bit i: the unit at units[i] is a ";" or "="; for `count` units, at most 64. Eight units at a time
-// where the baseline instruction set allows it (SSE2 is part of every x86-64).
-#ifdef __SSE2__
-std::uint64_t delimitersOfEight(const char16_t* units)
-{
-    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
-    const __m128i lanes = _mm_or_si128(_mm_cmpeq_epi16(eight, _mm_set1_epi16(u';')),
-                                       _mm_cmpeq_epi16(eight, _mm_set1_epi16(u'=')));
-    // The 16-bit lanes narrowed to a byte each: one bit a unit.
-    return std::uint64_t(_mm_movemask_epi8(_mm_packs_epi16(lanes, _mm_setzero_si128())));
-}
-#endif
-
-std::uint64_t delimitersOf(const char16_t* units, qsizetype count)
+// Bit i: units[i] is one of the two marks; for `count` units, at most 64. Eight units at a time where
+// the baseline instruction set allows it (SSE2 is part of every x86-64).
+template <char16_t Mark, char16_t OtherMark>
+std::uint64_t marksOf(const char16_t* units, qsizetype count)
 {
     std::uint64_t found = 0;
     qsizetype at = 0;
 #ifdef __SSE2__
+    const auto marksOfEight = [](const char16_t* eightUnits) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(eightUnits));
+        const __m128i lanes = _mm_or_si128(_mm_cmpeq_epi16(eight, _mm_set1_epi16(short(Mark))),
+                                           _mm_cmpeq_epi16(eight, _mm_set1_epi16(short(OtherMark))));
+        // The 16-bit lanes narrowed to a byte each: one bit a unit.
+        return std::uint64_t(_mm_movemask_epi8(_mm_packs_epi16(lanes, _mm_setzero_si128())));
+    };
     for (; at + 8 <= count; at += 8)
-        found |= delimitersOfEight(units + at) << at;
-    // The last units of a line of eight or more: its last eight, of which only the new ones count.
+        found |= marksOfEight(units + at) << at;
+    // The last units of eight or more: the last eight, of which only the new ones count.
     if (at < count && at >= 8)
-        return found | delimitersOfEight(units + count - 8) >> (8 - (count - at)) << at;
+        return found | marksOfEight(units + count - 8) >> (8 - (count - at)) << at;
 #endif
     for (; at < count; ++at) {
-        if (units[at] == u';' || units[at] == u'=')
+        if (units[at] == Mark || units[at] == OtherMark)
             found |= std::uint64_t(1) << at;
     }
     return found;
 }
 
-// Calls found(position) for each ";" and "=" of the line in order. The line is taken in blocks of
-// 64 units: every block the walk enters costs a branch that the processor cannot foresee.
-template <typename Found>
-void forEachDelimiter(QStringView line, Found found)
+// Calls found(position) for each of the two marks in the text, in order. The text is taken in blocks
+// of 64 units: every block the walk enters costs a branch that the processor cannot foresee.
+template <char16_t Mark, char16_t OtherMark, typename Found>
+void forEachMark(QStringView text, Found found)
 {
     constexpr qsizetype BlockUnits = 64;
-    for (qsizetype block = 0; block < line.size(); block += BlockUnits) {
-        for (std::uint64_t mask = delimitersOf(line.utf16() + block, std::min(BlockUnits, line.size() - block));
-             mask != 0; mask &= mask - 1)
+    for (qsizetype block = 0; block < text.size(); block += BlockUnits) {
+        const qsizetype count = std::min(BlockUnits, text.size() - block);
+        for (std::uint64_t mask = marksOf<Mark, OtherMark>(text.utf16() + block, count); mask != 0; mask &= mask - 1)
             found(block + std::countr_zero(mask));
     }
 }
@@ -240,7 +237,7 @@ RecordView::RecordView(QStringView line) : m_line(line)
     // One walk over the line finds the end of the name, every piece and the first "=" in it.
     qsizetype start = -1;   // of the piece; -1 in the name
     qsizetype equals = -1;
-    forEachDelimiter(line, [&](qsizetype at) {
+    forEachMark<u';', u'='>(line, [&](qsizetype at) {
         if (line[at] == u'=') {
             equals = equals < 0 ? at : equals;
             return;
@@ -307,19 +304,26 @@ bool RecordView::listHolds(int key, std::initializer_list<QStringView> elements)
     const std::optional<QStringView> list = tableValue(key);
     if (!list)
         return false;
-    // Split by hand: the lists are short, and a tokenizer's search costs more than they hold.
-    qsizetype start = 0;
-    for (qsizetype at = 0; at <= list->size(); ++at) {
-        if (at < list->size() && (*list)[at] != u',')
-            continue;
-        const QStringView trimmed = text::trimBlanks(list->sliced(start, at - start));
-        for (const QStringView element : elements) {
-            if (text::equalIgnoringCase(trimmed, element))
-                return true;
-        }
-        start = at + 1;
+    // The elements sought are tokens of the vocabulary, short and ASCII: they have codes.
+    QVarLengthArray<std::uint64_t, 2> codes;
+    for (const QStringView element : elements) {
+        codes.append(foldedCode(element, element));
+        Q_ASSERT(codes.back() != 0);
     }
-    return false;
+    const auto holds = [&](qsizetype start, qsizetype end) {
+        const QStringView item = text::trimBlanks(list->sliced(start, end - start));
+        if (const std::uint64_t code = foldedCode(item, m_line))
+            return std::find(codes.begin(), codes.end(), code) != codes.end();
+        return std::any_of(elements.begin(), elements.end(),
+                           [item](QStringView element) { return text::equalIgnoringCase(item, element); });
+    };
+    bool found = false;
+    qsizetype start = 0;
+    forEachMark<u',', u','>(*list, [&](qsizetype comma) {
+        found = found || holds(start, comma);
+        start = comma + 1;
+    });
+    return found || holds(start, list->size());
 }
 
 bool RecordView::forAllClasses() const { return listHolds(ClassesKey, {recordkeys::All}); }

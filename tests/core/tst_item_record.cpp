@@ -127,6 +127,10 @@ void ItemRecordTest::keyLookup_data()
                                      << u"Fl\u00E4che \U0001F525, 2"_s;
     QTest::newRow("non-ASCII key of a key's length") << u"Band; \u00C4C=1; AC=2; "_s << "AC" << true << "2";
     QTest::newRow("long line") << "Band; " + u"x=1; "_s.repeated(300) + "SvD=9; SvD=1" << "SvD" << true << "9";
+    QTest::newRow("line of fewer than eight units") << "B;AC=1" << "AC" << true << "1";
+    QTest::newRow("line of eight units") << "B;STR=12" << "STR" << true << "12";
+    QTest::newRow("key across the 64th unit") << u"x"_s.repeated(60) + "; STR=5; " << "STR" << true << "5";
+    QTest::newRow("equals sign as the 64th unit") << u"x"_s.repeated(58) + "; STR=5; " << "STR" << true << "5";
 }
 
 void ItemRecordTest::keyLookup()
@@ -212,6 +216,8 @@ void ItemRecordTest::flagDetection_data()
     QTest::newRow("token in the item name only") << "Lore; STR=1; " << "Lore" << false;
     QTest::newRow("tab is no blank") << "Band; \tLore; " << "Lore" << false;
     QTest::newRow("non-ASCII beside the token") << u"Band; Magic\u00A0; "_s << "Magic" << false;
+    QTest::newRow("last units of a long line") << u"x"_s.repeated(70) + "; No Rent" << "No Rent" << true;
+    QTest::newRow("line of fewer than eight units") << "B;Lore" << "Lore" << true;
 }
 
 void ItemRecordTest::flagDetection()
