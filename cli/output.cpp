@@ -84,18 +84,26 @@ void LineWriter::appendUtf8(QLatin1StringView text)
 {
     while (!text.isEmpty()) {
         const QLatin1StringView piece = text.first(std::min(text.size(), PieceUnits));
-        // ASCII goes out as it is, a run at a time; a character from U+0080 up takes two bytes.
-        const auto aboveAscii = [](char c) { return uchar(c) >= 0x80; };
-        for (const char* at = piece.begin(); at != piece.end();) {
-            const char* run = std::find_if(at, piece.end(), aboveAscii);
-            m_buffer.append(at, run - at);
-            for (at = run; at != piece.end() && aboveAscii(*at); ++at) {
-                m_buffer.append(char(0xc0 | uchar(*at) >> 6));
-                m_buffer.append(char(0x80 | (uchar(*at) & 0x3f)));
-            }
-        }
+        if (QtPrivate::isAscii(piece))
+            m_buffer.append(piece.data(), piece.size());
+        else
+            appendLatin1AsUtf8(piece);
         text = text.sliced(piece.size());
         writeFull();
+    }
+}
+
+void LineWriter::appendLatin1AsUtf8(QLatin1StringView text)
+{
+    // ASCII goes out as it is, a run at a time; a character from U+0080 up takes two bytes.
+    const auto aboveAscii = [](char c) { return uchar(c) >= 0x80; };
+    for (const char* at = text.begin(); at != text.end();) {
+        const char* run = std::find_if(at, text.end(), aboveAscii);
+        m_buffer.append(at, run - at);
+        for (at = run; at != text.end() && aboveAscii(*at); ++at) {
+            m_buffer.append(char(0xc0 | uchar(*at) >> 6));
+            m_buffer.append(char(0x80 | (uchar(*at) & 0x3f)));
+        }
     }
 }
 

@@ -37,6 +37,7 @@ private:
     // Text held one byte a character, as its bytes or in UTF-8.
     void appendLatin1(QLatin1StringView text);
     void appendUtf8(QLatin1StringView text);
+    void appendLatin1AsUtf8(QLatin1StringView text);
     // The ASCII start of the text, without the encoder; how many units it took.
     qsizetype appendAscii(QStringView text);
     void writeFull();

@@ -44,8 +44,28 @@ bool lineLess(LineText left, LineText right)
 {
     const qsizetype common = std::min(left.size(), right.size());
     if (left.isNarrow() && right.isNarrow()) {
-        const qsizetype same = equalStart(left.narrow().data(), right.narrow().data(), common);
-        // The rest, widened on the stack: it is short beside the start that two records of a slot share.
+        const char* const leftUnits = left.narrow().data();
+        const char* const rightUnits = right.narrow().data();
+        const qsizetype same = equalStart(leftUnits, rightUnits, common);
+        // ASCII is decided here: the first letter that differs when case is ignored, else the shorter
+        // text, else the first letter that differs at all, which is the one at `same`.
+        const auto lower = [](uchar c) { return c >= 'A' && c <= 'Z' ? uchar(c + ('a' - 'A')) : c; };
+        qsizetype at = same;
+        for (; at < common; ++at) {
+            const uchar a = uchar(leftUnits[at]);
+            const uchar b = uchar(rightUnits[at]);
+            if (a >= 0x80 || b >= 0x80)
+                break;
+            if (lower(a) != lower(b))
+                return lower(a) < lower(b);
+        }
+        if (at == common) {
+            if (left.size() != right.size())
+                return left.size() < right.size();
+            return same < common && uchar(leftUnits[same]) < uchar(rightUnits[same]);
+        }
+        // From the first letter beyond ASCII on, the rules of every text decide, from `same` on, widened
+        // on the stack.
         const auto widened = [same](QLatin1StringView text) {
             QVarLengthArray<char16_t, 256> units(text.size() - same);
             std::transform(text.begin() + same, text.end(), units.begin(), [](char c) { return char16_t(uchar(c)); });

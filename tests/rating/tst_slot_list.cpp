@@ -94,6 +94,9 @@ private slots:
                            "Ring of the Dawn; STR=1; Classes=All"}
             << QStringList{"20 --- Ring of the Dawn; STR=1; Classes=All", "20 --- Ring of the Dawn b; STR=1; Classes=All",
                            "20 --- Ring of the Dawn A; STR=1; Classes=All"};
+        QTest::newRow("a record that another begins with ranks after it")
+            << QStringList{"Ring; Classes=All", "RING; Classes=All; ", "Ring; Classes=ALL "}
+            << QStringList{"0 --- RING; Classes=All; ", "0 --- Ring; Classes=ALL ", "0 --- Ring; Classes=All"};
         QTest::newRow("characters beyond the basic plane by code point")
             << QStringList{u"x\uFF5E; Classes=All"_s, u"x\U0001F600; Classes=All"_s}
             << QStringList{u"0 --- x\U0001F600; Classes=All"_s, u"0 --- x\uFF5E; Classes=All"_s};
