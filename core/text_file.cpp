@@ -4,6 +4,8 @@
 #include "core/saved_file.h"
 
 #include <QFile>
+
+#include <sys/mman.h>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -341,6 +343,17 @@ qsizetype lineEndCount(QStringView text)
 // What a read gives: the lines, or where the bytes stop decoding.
 using ReadLines = std::variant<TextLines, DecodingStop>;
 
+// Asks for the memory of a large buffer in pages of 2 MB, where the system offers them: a file of
+// many megabytes is then filled with a few hundred page faults instead of thousands.
+void inLargePages(void* start, qsizetype bytes)
+{
+    constexpr quintptr LargePage = 2 << 20;
+    const quintptr first = (quintptr(start) + LargePage - 1) & ~(LargePage - 1);
+    const quintptr end = (quintptr(start) + quintptr(bytes)) & ~(LargePage - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 // The text of a read as it grows: one byte a character until a character from U+0100 up comes, UTF-16
 // from then on. A block of a Latin-1 file, and one of ASCII in a UTF-8 file, is taken as it is.
 class GrowingText {
@@ -350,6 +363,7 @@ public:
         : m_encoding(encoding), m_decoder(decoderFor(encoding)), m_most(qsizetype(bytes / unitSize(encoding)) + 1)
     {
         m_narrow.reserve(m_most);
+        inLargePages(m_narrow.data(), m_most);
     }
 
     // Appends the block decoded; where it stops decoding, as appendDecoded() tells.
