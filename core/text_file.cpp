@@ -283,6 +283,8 @@ public:
     void scan(QStringView text) { scanUnits(text.utf16(), text.size()); }
     void scan(QLatin1StringView text) { scanUnits(text.data(), text.size()); }
     qsizetype count() const { return qsizetype(m_spans.size()); }
+    // The longest line of a text of that size so far, the last one counted as it stands.
+    qsizetype longestLine(qsizetype size) const { return std::max(m_longest, size - m_lineStart); }
     // The lines of the whole text: a last line without a line end counts.
     TextLines finish(QString text, Encoding encoding)
     {
@@ -307,8 +309,10 @@ private:
     {
         for (qsizetype end = findLineEnd(units, size, m_scanned); end < size; end = findLineEnd(units, size, end + 1)) {
             const bool lfOfCrLf = units[end] == '\n' && m_endedByCr && end == m_lineStart;
-            if (!lfOfCrLf)
+            if (!lfOfCrLf) {
                 m_spans.push_back({m_lineStart, end - m_lineStart});
+                m_longest = std::max(m_longest, end - m_lineStart);
+            }
             m_endedByCr = units[end] == '\r';
             m_lineStart = end + 1;
         }
@@ -328,6 +332,7 @@ private:
     std::vector<TextLines::Span> m_spans;
     qsizetype m_lineStart = 0;
     qsizetype m_scanned = 0;
+    qsizetype m_longest = 0;
     bool m_endedByCr = false;   // the last line ended at a CR, so an LF right after it ends no line
 };
 
@@ -387,12 +392,17 @@ public:
             m_wide.append(m_decoded);
         return stop;
     }
-    void scanInto(LineSplitter& lines) const
+    // Finds the new line ends. A line that grows long is held in UTF-16 with the rest: a reader widens
+    // a narrow line to read it, which would hold a very long one twice over.
+    void scanInto(LineSplitter& lines)
     {
-        if (m_isNarrow)
-            lines.scan(QLatin1StringView(m_narrow));
-        else
+        if (!m_isNarrow) {
             lines.scan(QStringView(m_wide));
+            return;
+        }
+        lines.scan(QLatin1StringView(m_narrow));
+        if (lines.longestLine(m_narrow.size()) > LongestNarrowLine)
+            widen();
     }
     TextLines finish(LineSplitter& lines)
     {
@@ -400,12 +410,16 @@ public:
     }
 
 private:
+    static constexpr qsizetype LongestNarrowLine = 1 << 20;
+
     bool takenAsItIs(QByteArrayView block) const
     {
         return isLatin1(m_encoding) || (!isWide(m_encoding) && QtPrivate::isAscii(QLatin1StringView(block)));
     }
     void widen()
     {
+        // The room left for the narrow text goes first: the text may be a small part of the file yet.
+        m_narrow.squeeze();
         m_wide.reserve(m_most);
         m_wide.append(QLatin1StringView(m_narrow));
         m_narrow = QByteArray();
