@@ -257,6 +257,11 @@ void ItemRecordTest::classDetection_data()
     QTest::newRow("list in the item name") << "Classes=All Ring; Race=All; " << 1 << false << false;
     QTest::newRow("long s in the key") << u"Ring; Cla\u017F\u017Fes=WAR; "_s << 1 << false << true;
     QTest::newRow("blanks and capitals before the key") << "Ring;   CLASSES=All; " << 5 << true << false;
+    QTest::newRow("long s in an element") << u"Ring; Classes=WAR, \u017Fhd; "_s << 4 << false << true;
+    QTest::newRow("non-ASCII beside the token") << u"Ring; Classes=SHD\u00A0, WAR; "_s << 4 << false << false;
+    QTest::newRow("element of more than seven letters") << "Ring; Classes=PALADIN_, PAL; " << 3 << false << true;
+    QTest::newRow("list past the 64th unit")
+        << "Ring; Classes=" + u"WAR, "_s.repeated(14) + "  necromancer , NEC ; " << 14 << false << true;
 }
 
 void ItemRecordTest::classDetection()
