@@ -77,7 +77,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window && event->type() == QEvent::Paint && m_clock.isValid())
+        // Only while a command is measured: the paused set-up between two (the save's first load)
+        // asks for no repaints, and its gaps are none of the command's.
+        if (watched == m_window && event->type() == QEvent::Paint && m_ask.isActive())
             note();
         return false;
     }

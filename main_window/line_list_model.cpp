@@ -84,7 +84,7 @@ void TextLineModel::setLines(const QStringList& lines)
 {
     beginResetModel();
     m_lines = lines;
-    findLongestRow([this](int row) { return m_lines[row].size(); });
+    setLongestRow(longestLine(int(m_lines.size()), [this](int row) { return m_lines[row].size(); }));
     endResetModel();
 }
 

@@ -182,16 +182,17 @@ void ListArea::setInformationLines(const QStringList& lines)
     m_information->setLines(lines);
 }
 
-void ListArea::showSlot(const QString& caption, RankedSlot slot, RatingContext context, WornSlot worn)
+RankedSlot ListArea::showSlot(const QString& caption, SlotListing listing)
 {
     setCaption(m_slotView, caption);
-    m_captionNotes->setNotes(CaptionNotes::Topic::UnlistedLines, line_explanation::unlistedLineNotes(slot));
-    m_captionNotes->setNotes(CaptionNotes::Topic::MissingWornItems, missingWarnings(worn));
-    m_slotList->setRankedSlot(std::move(slot), std::move(context), std::move(worn));
+    m_captionNotes->setNotes(CaptionNotes::Topic::UnlistedLines, listing.unlistedNotes);
+    m_captionNotes->setNotes(CaptionNotes::Topic::MissingWornItems, missingWarnings(listing.worn));
+    RankedSlot previous = m_slotList->setListing(std::move(listing));
     // The best lines stand at the top, whatever part of the last slot was in view.
     m_slotView->scrollToTop();
     m_slotView->show();
     m_reportView->hide();
+    return previous;
 }
 
 void ListArea::clearReport()

@@ -45,8 +45,8 @@ public:
     // Replaces the information list's lines, leaving the caption and what is shown alone.
     void setInformationLines(const QStringList& lines);
 
-    // The context is what the lines were rated with, for their tooltips; worn, what is worn in the slot.
-    void showSlot(const QString& caption, RankedSlot slot, RatingContext context, WornSlot worn);
+    // Gives back the slot listed before, for the caller to let go of.
+    [[nodiscard]] RankedSlot showSlot(const QString& caption, SlotListing listing);
 
     void clearReport();
     void showReport(const QString& caption, Report report, RatingContext context, const QString& itemFolder);

@@ -30,6 +30,7 @@
 #include <QShortcut>
 #include <QStringListModel>
 
+#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -270,20 +271,28 @@ void MainWindow::loadSlotItems()
                                                           characterClass.name);
     const RatingContext context{m_formulas.entries(), characterClass, true};
     const QString path = slotFilePath(m_appFolder, slot);
-    Result<RankedSlot> ranked = busy::whileBusy([&] {
-        return unlessOutOfMemory(path, u"list its items"_s, [&] {
+    std::optional<FileError> failure;
+    ReadWornSet worn;
+    // Everything that walks the file runs on the worker; the window only swaps the listing in.
+    SlotListing listing = busy::whileBusy([&] {
+        Result<RankedSlot> ranked = unlessOutOfMemory(path, u"list its items"_s, [&] {
             return rankSlotFile(path, characterClass, context.formulas, context.withEffectBonus);
         });
+        if (!ranked)
+            failure = ranked.error();
+        RankedSlot shown = ranked ? std::move(ranked).value() : RankedSlot();
+        worn = readWorn(m_appFolder, characterClass);
+        WornSlot wornSlot = rateWornSlot(slot, worn.worn.inSlot(slot), shown.file(), characterClass,
+                                         context.formulas, context.withEffectBonus);
+        return makeSlotListing(std::move(shown), context, std::move(wornSlot));
     });
-    RankedSlot shown = ranked ? std::move(ranked).value() : RankedSlot();
-    const ReadWornSet worn = readWorn(m_appFolder, characterClass);
-    WornSlot wornSlot = rateWornSlot(slot, worn.worn.inSlot(slot), shown.file(), characterClass, context.formulas,
-                                     context.withEffectBonus);
-    m_listArea->showSlot(caption, std::move(shown), context, std::move(wornSlot));
+    RankedSlot previous = m_listArea->showSlot(caption, std::move(listing));
+    // A large file's text takes a while to give back: the worker lets it go while the window paints.
+    busy::runWhileBusy([&previous] { previous = RankedSlot(); });
     m_listArea->captionNotes().setNotes(CaptionNotes::Topic::WornFile, worn.problems);
     m_printButton->setEnabled(true);
-    if (!ranked)
-        m_boxes.notify(ranked.error().message(), LoadErrorTitle, MessageBoxes::Icon::Stop);
+    if (failure)
+        m_boxes.notify(failure->message(), LoadErrorTitle, MessageBoxes::Icon::Stop);
 }
 
 void MainWindow::loadRankedLine(int row)
