@@ -209,19 +209,18 @@ void ListArea::showReport(const QString& caption, Report report, RatingContext c
     m_reportView->show();
 }
 
-void ListArea::showWorn(const CharacterClass& characterClass, int slotNumber, const QStringList& items)
+ListArea::WornUpdate ListArea::wornUpdate(const CharacterClass& characterClass, int slotNumber,
+                                          const QStringList& items) const
 {
+    WornUpdate update;
     const RatingContext& slotContext = m_slotList->context();
     if (slotContext.characterClass.number == characterClass.number && m_slotList->worn().slotNumber == slotNumber) {
-        WornSlot worn = rateWornSlot(slotNumber, items, m_slotList->file(), characterClass, slotContext.formulas,
-                                     slotContext.withEffectBonus);
-        if (!m_slotView->isHidden())
-            m_captionNotes->setNotes(CaptionNotes::Topic::MissingWornItems, missingWarnings(worn));
-        m_slotList->setWorn(std::move(worn));
+        update.slotList = rateWornSlot(slotNumber, items, m_slotList->file(), characterClass, slotContext.formulas,
+                                       slotContext.withEffectBonus);
     }
     const RatingContext& reportContext = m_report->context();
     if (reportContext.characterClass.number != characterClass.number)
-        return;
+        return update;
     const QStringList& files = m_report->report().files;
     for (qsizetype file = 0; file < files.size(); ++file) {
         if (!m_report->report().worn[file] || files[file] != slotNumbered(slotNumber).fileName)
@@ -229,9 +228,21 @@ void ListArea::showWorn(const CharacterClass& characterClass, int slotNumber, co
         // The report keeps no file's lines: the one file is read again for its worn items' records.
         const Result<TextLines> lines = readTextFile(QDir(m_reportFolder).filePath(files[file]));
         if (lines)
-            m_report->setWorn(file, rateWornSlot(slotNumber, items, lines.value(), characterClass,
-                                                 reportContext.formulas, reportContext.withEffectBonus));
+            update.reportSections.append({file, rateWornSlot(slotNumber, items, lines.value(), characterClass,
+                                                             reportContext.formulas, reportContext.withEffectBonus)});
     }
+    return update;
+}
+
+void ListArea::showWorn(WornUpdate update)
+{
+    if (update.slotList) {
+        if (!m_slotView->isHidden())
+            m_captionNotes->setNotes(CaptionNotes::Topic::MissingWornItems, missingWarnings(*update.slotList));
+        m_slotList->setWorn(std::move(*update.slotList));
+    }
+    for (auto& [file, worn] : update.reportSections)
+        m_report->setWorn(file, std::move(worn));
 }
 
 QStringList ListArea::printableLines() const

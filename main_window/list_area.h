@@ -6,7 +6,11 @@
 #include "rating/report.h"
 
 #include <QObject>
+#include <QList>
 #include <QStringList>
+
+#include <optional>
+#include <utility>
 
 class QLabel;
 class QListView;
@@ -51,8 +55,15 @@ public:
     void clearReport();
     void showReport(const QString& caption, Report report, RatingContext context, const QString& itemFolder);
 
-    // What the class now wears in the slot: the lists built for that class show it.
-    void showWorn(const CharacterClass& characterClass, int slotNumber, const QStringList& items);
+    // What the lists built for a class are to show of what it now wears in a slot: the worn places
+    // rated from their files. Reads a large file through, so a worker may make it while the lists
+    // hold still.
+    struct WornUpdate {
+        std::optional<WornSlot> slotList;
+        QList<std::pair<qsizetype, WornSlot>> reportSections;   // by the index of the section's file
+    };
+    WornUpdate wornUpdate(const CharacterClass& characterClass, int slotNumber, const QStringList& items) const;
+    void showWorn(WornUpdate update);
 
     // The notes of the caption label on the list shown under it; a new caption clears them.
     CaptionNotes& captionNotes() { return *m_captionNotes; }

@@ -401,9 +401,17 @@ void MainWindow::changeWorn(const WornRequest& request)
             replace = items[chosen];
         }
     }
-    const Result<WornChangeOutcome> changed = changeWornSet(path, [&](WornSet& worn) {
-        return request.kind == WornRequest::Kind::Wear ? wearItem(worn, slot, request.item, replace)
-                                                       : takeOffItem(worn, slot, request.item);
+    // The change may wait for another program's lock on the file, and the lists' files are read
+    // through for the worn items' records: both on the worker.
+    ListArea::WornUpdate shown;
+    const Result<WornChangeOutcome> changed = busy::whileBusy([&] {
+        Result<WornChangeOutcome> outcome = changeWornSet(path, [&](WornSet& worn) {
+            return request.kind == WornRequest::Kind::Wear ? wearItem(worn, slot, request.item, replace)
+                                                           : takeOffItem(worn, slot, request.item);
+        });
+        if (outcome)
+            shown = m_listArea->wornUpdate(request.characterClass, slot, outcome.value().worn.inSlot(slot));
+        return outcome;
     });
     if (!changed) {
         m_boxes.notify(changed.error().message(), SaveErrorTitle, MessageBoxes::Icon::Stop);
@@ -412,7 +420,7 @@ void MainWindow::changeWorn(const WornRequest& request)
     // Refused, as when another program changed the worn set meanwhile: the marks show it as it is.
     if (const std::optional<QString>& refusal = changed.value().refusal)
         m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, *refusal), SaveErrorTitle, MessageBoxes::Icon::Stop);
-    m_listArea->showWorn(request.characterClass, slot, changed.value().worn.inSlot(slot));
+    m_listArea->showWorn(std::move(shown));
 }
 
 void MainWindow::explainRating()

@@ -6,7 +6,11 @@
 #include "tests/support/formula_dialogs.h"
 #include "tests/support/test_data.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
 #include <QCursor>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,10 +79,9 @@ public:
         return formula && QTest::qWaitForWindowExposed(formulas);
     }
 
-    // Clicks the control of the window and, once the command it starts is under way, tries a click,
-    // keys and a close on both windows, waits for a repaint of each, and runs `during` before the
-    // command may end.
-    Meanwhile clickAndTryInput(QWidget* control, const std::function<void()>& during = {})
+    // Starts the command and, once it is under way, tries a click, keys and a close on both windows,
+    // waits for a repaint of each, and runs `during` before the command may end.
+    Meanwhile tryInputWhile(const std::function<void()>& command, const std::function<void()>& during = {})
     {
         Meanwhile seen;
         QTimer::singleShot(0, formulas, [&] {
@@ -99,8 +102,14 @@ public:
             if (during)
                 during();
         });
-        QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+        command();
         return seen;
+    }
+
+    Meanwhile clickAndTryInput(QWidget* control, const std::function<void()>& during = {})
+    {
+        return tryInputWhile([control] { QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center()); },
+                             during);
     }
 
     QWidget* formulas = nullptr;
@@ -149,6 +158,7 @@ class BusyTest : public QObject {
     Q_OBJECT
 private slots:
     void saveWaitingForLock();
+    void wornChangeWaitingForLock();
     void report();
     void formulaFiles_data();
     void formulaFiles();
@@ -190,6 +200,50 @@ void BusyTest::saveWaitingForLock()
     const QString amber = u"Amber Earring; STR=3; AC=1; Classes=All; Race=All; "_s;
     QCOMPARE(calculator.lines(u"List2"_s), (QStringList{WarriorEar[0], u"63 --- "_s + amber, WarriorEar[2]}));
     QVERIFY(calculator.control<QLineEdit>(u"Text1(0)"_s)->text().isEmpty());
+}
+
+void BusyTest::wornChangeWaitingForLock()
+{
+    const QString wornFile = u"worn/warrior.txt"_s;
+    BusyCalculator calculator(testsupport::testData());
+    QVERIFY(QDir().mkpath(calculator.path(u"worn"_s)));
+    calculator.click(u"Command1"_s);
+    QVERIFY(calculator.showFormulas());
+    auto* list = calculator.control<QAbstractItemView>(u"List2"_s);
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QTest::keyClick(list, Qt::Key_Menu);
+    auto* menu = calculator.window().findChild<QMenu*>(u"LineMenu"_s);
+    QVERIFY(menu && menu->isVisible());
+    QAction* wear = menu->actions().value(0);
+    QVERIFY(wear && wear->text() == u"Wear this item"_s);
+    menu->hide();
+    const QString nameBefore = calculator.control<QLineEdit>(u"Text1(0)"_s)->text();
+
+    std::optional<mv::Result<mv::FileLock>> held(mv::FileLock::take(calculator.path(wornFile), 0));
+    QVERIFY(held->ok());
+    bool wornMeanwhile = true;
+    const Meanwhile seen = calculator.tryInputWhile([wear] { wear->trigger(); }, [&] {
+        wornMeanwhile = QFileInfo::exists(calculator.path(wornFile));
+        held.reset();
+    });
+
+    verifyRefusedInput(seen, u"Ear Slot for Warrior Class"_s, nameBefore, calculator.formula->text());
+    QVERIFY(!wornMeanwhile);
+    QVERIFY(!held);
+    verifyWindowsBack(calculator);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(calculator.boxes.shown, QStringList());
+    QCOMPARE(calculator.fileBytes(wornFile), QByteArray("Ear=Amber Earring\r\n"));
+    // The list shows the item as worn: its menu now offers to take it off.
+    QTest::keyClick(list, Qt::Key_Menu);
+    QVERIFY(menu->isVisible());
+    QStringList entries;
+    for (const QAction* action : menu->actions())
+        entries << action->text();
+    menu->hide();
+    QVERIFY(entries.contains(u"Take this item off"_s));
 }
 
 void BusyTest::report()
