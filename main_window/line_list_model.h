@@ -70,6 +70,8 @@ public:
     const QStringList& lines() const { return m_lines; }
 
 protected:
+    // Takes lines whose longest row is known; gives back the lines it held.
+    QStringList swapLines(QStringList lines, int longestRow);
     int lineCount() const override { return int(m_lines.size()); }
     QString lineStart(int row, qsizetype length) const override;
 

@@ -4,7 +4,6 @@
 #include "core/text_file.h"
 #include "main_window/explanation_box.h"
 #include "main_window/line_explanation.h"
-#include "main_window/report_list_model.h"
 #include "widgets/controls.h"
 
 #include <QApplication>
@@ -195,16 +194,16 @@ RankedSlot ListArea::showSlot(const QString& caption, SlotListing listing)
     return previous;
 }
 
-void ListArea::clearReport()
+ReportListing ListArea::clearReport()
 {
-    m_report->setReport({}, {});
+    return m_report->setListing({});
 }
 
-void ListArea::showReport(const QString& caption, Report report, RatingContext context, const QString& itemFolder)
+void ListArea::showReport(const QString& caption, ReportListing listing, const QString& itemFolder)
 {
     setCaption(m_reportView, caption);
     m_reportFolder = itemFolder;
-    m_report->setReport(std::move(report), std::move(context));
+    m_report->setListing(std::move(listing));
     m_slotView->hide();
     m_reportView->show();
 }

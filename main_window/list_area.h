@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main_window/caption_notes.h"
+#include "main_window/report_list_model.h"
 #include "main_window/slot_list_model.h"
 #include "rating/rating_breakdown.h"
 #include "rating/report.h"
@@ -21,7 +22,6 @@ class QWidget;
 namespace mv {
 
 class ExplanationBox;
-class ReportListModel;
 
 // A change of the worn set asked for from a line's menu.
 struct WornRequest {
@@ -52,8 +52,10 @@ public:
     // Gives back the slot listed before, for the caller to let go of.
     [[nodiscard]] RankedSlot showSlot(const QString& caption, SlotListing listing);
 
-    void clearReport();
-    void showReport(const QString& caption, Report report, RatingContext context, const QString& itemFolder);
+    // Empties the report list; gives back the report it held, for the caller to let go of.
+    [[nodiscard]] ReportListing clearReport();
+    // Shows a report in the list that clearReport emptied.
+    void showReport(const QString& caption, ReportListing listing, const QString& itemFolder);
 
     // What the lists built for a class are to show of what it now wears in a slot: the worn places
     // rated from their files. Reads a large file through, so a worker may make it while the lists

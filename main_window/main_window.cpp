@@ -287,8 +287,7 @@ void MainWindow::loadSlotItems()
         return makeSlotListing(std::move(shown), context, std::move(wornSlot));
     });
     RankedSlot previous = m_listArea->showSlot(caption, std::move(listing));
-    // A large file's text takes a while to give back: the worker lets it go while the window paints.
-    busy::runWhileBusy([&previous] { previous = RankedSlot(); });
+    busy::letGoWhileBusy(previous);
     m_listArea->captionNotes().setNotes(CaptionNotes::Topic::WornFile, worn.problems);
     m_printButton->setEnabled(true);
     if (failure)
@@ -341,7 +340,8 @@ void MainWindow::saveItem()
 
 void MainWindow::buildReport()
 {
-    m_listArea->clearReport();
+    ReportListing last = m_listArea->clearReport();
+    busy::letGoWhileBusy(last);
     const std::optional<ReportRow::Choice> choice = m_reportRow->choice();
     if (!choice) {
         failReport(u"Please fill in  Class and Race of the character and the number of items "
@@ -350,28 +350,32 @@ void MainWindow::buildReport()
     }
     const RatingContext context{m_formulas.entries(), choice->characterClass, false};
     const QString itemFolder = itemDataFolder(m_appFolder);
-    const WornSet worn = readWorn(m_appFolder, choice->characterClass).worn;
-    const Result<Report> report = busy::whileBusy([&] {
-        return unlessOutOfMemory(itemFolder, u"build the report"_s, [&] {
+    Result<ReportListing> listing = busy::whileBusy([&]() -> Result<ReportListing> {
+        const WornSet worn = readWorn(m_appFolder, choice->characterClass).worn;
+        Result<Report> report = unlessOutOfMemory(itemFolder, u"build the report"_s, [&] {
             return mv::buildReport(itemFolder, choice->characterClass, choice->race, choice->count,
                                    context.formulas, &worn);
         });
+        if (!report)
+            return report.error();
+        return makeReportListing(std::move(report).value(), context);
     });
-    if (!report) {
-        failReport(report.error().message());
+    if (!listing) {
+        failReport(listing.error().message());
         return;
     }
-    const QStringList& files = report.value().files;
+    const Report& report = listing.value().report;
+    const QStringList& files = report.files;
     m_reportFiles->setStringList(files);
     m_reportClassToken->setText(choice->characterClass.token);
     m_reportClassNumber->setText(u" %1"_s.arg(choice->characterClass.number));
     if (!files.isEmpty())
         m_reportLastFile->setText(files.last());
     QStringList unreadable;
-    for (const FileError& error : report.value().unreadable)
+    for (const FileError& error : report.unreadable)
         unreadable << error.message();
     m_listArea->showReport(u"Best Items per slot for a %1 %2"_s.arg(choice->race.name, choice->characterClass.name),
-                           std::move(report).value(), context, itemDataFolder(m_appFolder));
+                           std::move(listing).value(), itemFolder);
     m_printButton->setEnabled(true);
 
     if (!unreadable.isEmpty())
