@@ -341,9 +341,9 @@ void MainWindow::saveItem()
 void MainWindow::buildReport()
 {
     ReportListing last = m_listArea->clearReport();
-    busy::letGoWhileBusy(last);
     const std::optional<ReportRow::Choice> choice = m_reportRow->choice();
     if (!choice) {
+        busy::letGoWhileBusy(last);
         failReport(u"Please fill in  Class and Race of the character and the number of items "
                    u"displayed for each slot."_s);
         return;
@@ -351,6 +351,8 @@ void MainWindow::buildReport()
     const RatingContext context{m_formulas.entries(), choice->characterClass, false};
     const QString itemFolder = itemDataFolder(m_appFolder);
     Result<ReportListing> listing = busy::whileBusy([&]() -> Result<ReportListing> {
+        // The last report, which may be large, is let go of here, before the new one is made.
+        last = {};
         const WornSet worn = readWorn(m_appFolder, choice->characterClass).worn;
         Result<Report> report = unlessOutOfMemory(itemFolder, u"build the report"_s, [&] {
             return mv::buildReport(itemFolder, choice->characterClass, choice->race, choice->count,
