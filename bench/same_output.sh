@@ -20,6 +20,11 @@ trap 'rm -rf "$work"' EXIT
 { head -c 1500000 /dev/zero | tr '\0' 'x'; printf '; STR=3; Classes=All; Race=All; \r\n'; cat "$work/big.txt"; } >"$work/long.txt"
 { cat "$work/big.txt"; printf 'Bad \xff; STR=1; Classes=All; Race=All; \r\n'; cat "$work/big.txt"; } >"$work/late.txt"
 { cat "$work/big.txt"; printf 'Cut \xc3'; } >"$work/cut.txt"
+# Text that Latin-1 holds is kept one byte a character, other text in UTF-16: accented letters in
+# UTF-8, and a character beyond Latin-1 only after the first blocks.
+iconv -f LATIN1 -t UTF-8 "$work/latin1/itemdata/ear.txt" >"$work/accents.txt"
+{ cat "$work/big.txt"; printf 'Euro \xe2\x82\xac; STR=1; Classes=All; Race=All; \r\n'; cat "$work/accents.txt"; } \
+    >"$work/beyond.txt"
 # The other encodings, with their marks, and files that their marks promise more of than they hold.
 ear=$work/utf8/itemdata/ear.txt
 { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$ear"; } >"$work/utf16le.txt"
@@ -38,7 +43,7 @@ awk 'BEGIN { ORS = "" } { sub(/\r$/, ""); print $0 (NR % 3 == 0 ? "\n" : NR % 3 
 "$gen" slot 520000 "$work/large.txt" --seed 13
 { head -c 60000000 /dev/zero | tr '\0' 'y'; printf '; STR=2; Classes=All; Race=All; \r\n'; } >"$work/one-line.txt"
 
-files=("$work"/utf8/itemdata/*.txt "$work"/latin1/itemdata/*.txt "$work"/{big,bom,long,late,cut}.txt
+files=("$work"/utf8/itemdata/*.txt "$work"/latin1/itemdata/*.txt "$work"/{big,bom,long,late,cut,accents,beyond}.txt
        "$work"/{utf16le,utf16be,utf32le,utf32be,utf16-odd,utf16-lone,utf32-beyond,mixed,crlf-cut}.txt
        "$source_dir"/data/itemdata/*.txt)
 large=("$work"/{large,one-line}.txt)

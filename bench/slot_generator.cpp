@@ -180,7 +180,7 @@ Status writeFullWornSet(const QString& folder, const CharacterClass& characterCl
             // The last lines: finding their records reads the whole file.
             for (qsizetype line = file.value().count() - 1; line >= 0 && worn.inSlot(slot).size() < wornPlaces(slot);
                  --line) {
-                const QString name = recordName(file.value().line(line)).toString();
+                const QString name = recordName(file.value().line(line).toString()).toString();
                 if (!worn.inSlot(slot).contains(name))
                     worn.items[size_t(slot)].append(name);
             }

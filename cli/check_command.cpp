@@ -31,8 +31,9 @@ struct CheckedLines {
 CheckedLines checkLines(const TextLines& file, qsizetype begin, qsizetype end)
 {
     CheckedLines checked;
+    WideLine wide;
     for (qsizetype index = begin; index < end; ++index) {
-        const QStringView line = file.line(index);
+        const QStringView line = wide(file.line(index));
         // An empty line is no record: a rewrite drops it.
         if (line.isEmpty())
             continue;

@@ -29,7 +29,7 @@ int rank(const Arguments& arguments, const QString& appFolder, const FormulaText
     for (qsizetype index = 0; index < slot.count(); ++index) {
         slot.prefetchAhead(index);
         const RankedEntry& entry = slot.entry(index);
-        writer.line({RankedLineStart(entry.rating, entry.overweight).text(), slot.record(index)}, slot.encoding());
+        writer.line(RankedLineStart(entry.rating, entry.overweight).text(), slot.record(index), slot.encoding());
     }
     return ExitOk;
 }

@@ -102,8 +102,9 @@ int explainRecords(const Arguments& arguments, const QString& appFolder, const F
         chosen << arguments.lineNumber - 1;
     } else {
         // As the save command finds an item: the record name, exactly.
+        WideLine wide;
         for (qsizetype index = 0; index < lines.count(); ++index) {
-            if (recordName(lines.line(index)) == arguments.itemName)
+            if (recordName(wide(lines.line(index))) == arguments.itemName)
                 chosen << index;
         }
         if (chosen.isEmpty()) {
@@ -114,9 +115,9 @@ int explainRecords(const Arguments& arguments, const QString& appFolder, const F
 
     bool first = true;
     for (const qsizetype index : chosen) {
-        const QStringView line = lines.line(index);
+        const QString line = lines.line(index).toString();
         const RecordView record(line);
-        const Explained explained{int(index + 1), line.toString(), record.usableBy(*arguments.characterClass),
+        const Explained explained{int(index + 1), line, record.usableBy(*arguments.characterClass),
                                   explainRecord(record, formulas, *arguments.characterClass, arguments.withEffectBonus),
                                   checkRecord(line)};
         if (arguments.json) {

@@ -54,6 +54,59 @@ void LineWriter::line(std::initializer_list<QStringView> pieces, Encoding encodi
     writeFull();
 }
 
+void LineWriter::line(QStringView start, LineText line, Encoding encoding)
+{
+    if (!line.isNarrow()) {
+        this->line({start, line.wide()}, encoding);
+        return;
+    }
+    // Every character of a narrow line is one that Latin-1 holds.
+    if (isLatin1(encoding)) {
+        appendLatin1(start);
+        appendLatin1(line.narrow());
+    } else {
+        appendUtf8(start);
+        appendUtf8(line.narrow());
+    }
+    m_buffer.append('\n');
+    writeFull();
+}
+
+void LineWriter::appendLatin1(QLatin1StringView text)
+{
+    for (; !text.isEmpty(); text = text.sliced(std::min(text.size(), PieceUnits))) {
+        m_buffer.append(text.data(), std::min(text.size(), PieceUnits));
+        writeFull();
+    }
+}
+
+void LineWriter::appendUtf8(QLatin1StringView text)
+{
+    while (!text.isEmpty()) {
+        const QLatin1StringView piece = text.first(std::min(text.size(), PieceUnits));
+        if (QtPrivate::isAscii(piece))
+            m_buffer.append(piece.data(), piece.size());
+        else
+            appendLatin1AsUtf8(piece);
+        text = text.sliced(piece.size());
+        writeFull();
+    }
+}
+
+void LineWriter::appendLatin1AsUtf8(QLatin1StringView text)
+{
+    // ASCII goes out as it is, a run at a time; a character from U+0080 up takes two bytes.
+    const auto aboveAscii = [](char c) { return uchar(c) >= 0x80; };
+    for (const char* at = text.begin(); at != text.end();) {
+        const char* run = std::find_if(at, text.end(), aboveAscii);
+        m_buffer.append(at, run - at);
+        for (at = run; at != text.end() && aboveAscii(*at); ++at) {
+            m_buffer.append(char(0xc0 | uchar(*at) >> 6));
+            m_buffer.append(char(0x80 | (uchar(*at) & 0x3f)));
+        }
+    }
+}
+
 void LineWriter::appendLatin1(QStringView text)
 {
     for (; !text.isEmpty(); text = text.sliced(firstPiece(text).size())) {

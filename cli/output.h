@@ -26,12 +26,18 @@ public:
     // One line made of the pieces, followed by "\n".
     void line(std::initializer_list<QStringView> pieces, Encoding encoding);
     void line(QStringView text, Encoding encoding) { line({text}, encoding); }
+    // A line of a file after a start of ASCII, as a ranked line is written.
+    void line(QStringView start, LineText line, Encoding encoding);
     // Writes what is gathered, so that a message on another stream comes after the lines before it.
     void flush();
 
 private:
     void appendLatin1(QStringView text);
     void appendUtf8(QStringView text);
+    // Text held one byte a character, as its bytes or in UTF-8.
+    void appendLatin1(QLatin1StringView text);
+    void appendUtf8(QLatin1StringView text);
+    void appendLatin1AsUtf8(QLatin1StringView text);
     // The ASCII start of the text, without the encoder; how many units it took.
     qsizetype appendAscii(QStringView text);
     void writeFull();

@@ -63,8 +63,9 @@ QList<int> chosenSlots(const Arguments& arguments)
 // The first line of the file with exactly that record name.
 std::optional<qsizetype> lineOfItem(const TextLines& file, QStringView item)
 {
+    WideLine wide;
     for (qsizetype index = 0; index < file.count(); ++index) {
-        if (recordName(file.line(index)) == item)
+        if (recordName(wide(file.line(index))) == item)
             return index;
     }
     return std::nullopt;
@@ -149,7 +150,7 @@ QList<Upgrade> upgradesOf(const Arguments& arguments, const SlotStanding& standi
         // Ranked best first: past the first line that gains nothing, none does.
         if (!gain && !standing.worn.isWornLine(entry.line))
             break;
-        if (gain && (!arguments.race || RecordView(ranked.record(index)).takenForRace(*arguments.race)))
+        if (gain && (!arguments.race || RecordView(ranked.record(index).toString()).takenForRace(*arguments.race)))
             upgrades.append({index, *gain});
     }
     return upgrades;
@@ -163,7 +164,7 @@ void writeUpgrades(QIODevice& out, const Arguments& arguments, const SlotStandin
         QJsonArray list;
         for (const Upgrade& upgrade : upgrades) {
             const RankedEntry& entry = standing.ranked.entry(upgrade.index);
-            list.append(QJsonObject{{u"item"_s, recordName(standing.ranked.record(upgrade.index)).toString()},
+            list.append(QJsonObject{{u"item"_s, recordName(standing.ranked.record(upgrade.index).toString()).toString()},
                                     {u"line"_s, double(entry.line + 1)},
                                     {u"rating"_s, entry.rating},
                                     {u"gain"_s, upgrade.gain}});
@@ -304,7 +305,7 @@ int compareItems(const Arguments& arguments, const QString& appFolder, const For
             writeError(err, u"%1 holds no item named \"%2\""_s.arg(path, item));
             return ExitFileError;
         }
-        const QStringView record = file.value().line(*line);
+        const QString record = file.value().line(*line).toString();
         usable.append(RecordView(record).usableBy(context.characterClass));
         if (!usable.last().toBool())
             writeError(err, u"%1 may not use %2: its ranking leaves it out"_s.arg(context.characterClass.name, item));

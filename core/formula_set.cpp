@@ -86,7 +86,8 @@ Result<FormulaTexts> readFormulaFile(const QString& path, const FormulaTexts& ba
 
     FormulaTexts texts = base;
     for (int number = 1; number <= FormulaCount; ++number) {
-        const QStringView line = lines.line(number - 1);
+        const QString text = lines.line(number - 1).toString();
+        const QStringView line = text;
         const qsizetype separator = line.indexOf(Separator);
         if (separator < 0)
             return FileError::atLine(path, number, u"the line has no \"===\""_s);

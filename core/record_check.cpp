@@ -5,8 +5,11 @@
 #include "core/text_rules.h"
 #include "core/vocabulary.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -42,11 +45,31 @@ const QList<KnownKey>& knownKeys()
     return keys;
 }
 
+// Simple case folding keeps every character in its plane, so texts equal but for letter case are of
+// one length: the lengths tell most keys apart before any letter is read.
+bool sameIgnoringCase(QStringView left, QStringView right)
+{
+    return left.size() == right.size() && text::equalIgnoringCase(left, right);
+}
+
 const KnownKey* knownKey(QStringView key)
 {
-    const auto found = std::find_if(knownKeys().begin(), knownKeys().end(),
-                                    [key](const KnownKey& known) { return text::equalIgnoringCase(known.key, key); });
-    return found == knownKeys().end() ? nullptr : &*found;
+    // The keys by their length: a check asks this for every piece of every record.
+    static const std::vector<std::vector<const KnownKey*>> byLength = [] {
+        std::vector<std::vector<const KnownKey*>> table;
+        for (const KnownKey& known : knownKeys()) {
+            const auto length = size_t(known.key.size());
+            table.resize(std::max(table.size(), length + 1));
+            table[length].push_back(&known);
+        }
+        return table;
+    }();
+    if (size_t(key.size()) >= byLength.size())
+        return nullptr;
+    const std::vector<const KnownKey*>& sameLength = byLength[size_t(key.size())];
+    const auto found = std::find_if(sameLength.begin(), sameLength.end(),
+                                    [key](const KnownKey* known) { return text::equalIgnoringCase(known->key, key); });
+    return found == sameLength.end() ? nullptr : *found;
 }
 
 // What a piece gives the rating, when the check has something to say about it.
@@ -120,9 +143,9 @@ QString listFault(QStringView list, const QStringList& tokens, const QString& wh
         if (trimmed.isEmpty())
             continue;
         namesAny = true;
-        if (!text::equalIgnoringCase(trimmed, recordkeys::All)
+        if (!sameIgnoringCase(trimmed, recordkeys::All)
             && std::none_of(tokens.begin(), tokens.end(),
-                            [trimmed](const QString& token) { return text::equalIgnoringCase(trimmed, token); }))
+                            [trimmed](const QString& token) { return sameIgnoringCase(trimmed, token); }))
             unknown << trimmed.toString();
     }
     if (!namesAny)
@@ -242,7 +265,10 @@ QString withSuggestion(const QString& reason, QStringView name)
 }
 
 // Why a piece is not read as it looks, or nothing.
-std::optional<Fault> pieceFault(const RecordView& record, qsizetype index, QList<const KnownKey*>& seen)
+// The keys of the pieces read so far, the first of each.
+using SeenKeys = QVarLengthArray<const KnownKey*, 32>;
+
+std::optional<Fault> pieceFault(const RecordView& record, qsizetype index, SeenKeys& seen)
 {
     const QStringView piece = record.piece(index);
     const std::optional<QStringView> key = record.pieceKey(index);
@@ -281,7 +307,7 @@ QList<RecordFinding> checkRecord(QStringView line)
     if (text::trimBlanks(record.namePart()).isEmpty())
         findings.append({1, u"Item Name"_s, u"the line holds no item name"_s, {}, {}});
 
-    QList<const KnownKey*> seen;
+    SeenKeys seen;
     for (qsizetype index = 0; index < record.pieceCount(); ++index) {
         const QStringView piece = record.piece(index);
         if (text::trimBlanks(piece).isEmpty())
@@ -292,9 +318,11 @@ QList<RecordFinding> checkRecord(QStringView line)
     }
 
     const qsizetype end = line.size() + 1;
-    if (!seen.contains(knownKey(recordkeys::Classes)))
+    static const KnownKey* const classes = knownKey(recordkeys::Classes);
+    static const KnownKey* const race = knownKey(recordkeys::Race);
+    if (!seen.contains(classes))
         findings.append({end, u"Classes="_s, u"missing: no class can use the item"_s, {}, {}});
-    if (!seen.contains(knownKey(recordkeys::Race)))
+    if (!seen.contains(race))
         findings.append({end, u"Race="_s, u"missing: no race takes the item"_s, {}, {}});
     return findings;
 }

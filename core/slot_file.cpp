@@ -61,14 +61,14 @@ MergedLines mergeRecord(const TextLines& file, const QString& record, const QStr
     MergedLines merged;
     merged.lines.reserve(file.count() + 1);
     for (qsizetype index = 0; index < file.count(); ++index) {
-        const QStringView line = file.line(index);
+        QString line = file.line(index).toString();
         if (line.isEmpty())
             continue;
         if (recordName(line) == itemName) {
             merged.lines.append(record);
             merged.matched = true;
         } else {
-            merged.lines.append(line.toString());
+            merged.lines.append(std::move(line));
         }
     }
     std::sort(merged.lines.begin(), merged.lines.end(),

@@ -4,6 +4,8 @@
 #include "core/saved_file.h"
 
 #include <QFile>
+
+#include <sys/mman.h>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -239,23 +241,28 @@ qsizetype wholeCharacters(QByteArrayView block, Encoding encoding)
     return block.size();
 }
 
-// The first LF or CR of the text from `from` on, or the text's size when there is none. Eight units
-// at a time where the baseline instruction set allows it (SSE2 is part of every x86-64).
-qsizetype findLineEnd(QStringView text, qsizetype from)
+// The first LF or CR of the units from `from` on, or their count when there is none. Sixteen bytes at
+// a time where the baseline instruction set allows it (SSE2 is part of every x86-64).
+template <typename Unit>
+qsizetype findLineEnd(const Unit* units, qsizetype size, qsizetype from)
 {
-    const char16_t* units = text.utf16();
 #ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi16(u'\n');
-    const __m128i cr = _mm_set1_epi16(u'\r');
-    for (; from + 8 <= text.size(); from += 8) {
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from));
-        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(eight, lf), _mm_cmpeq_epi16(eight, cr)));
+    constexpr qsizetype PerStep = 16 / sizeof(Unit);
+    const auto lineEnds = [](__m128i sixteen) {
+        if constexpr (sizeof(Unit) == 1)
+            return _mm_or_si128(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\r')));
+        else
+            return _mm_or_si128(_mm_cmpeq_epi16(sixteen, _mm_set1_epi16('\n')), _mm_cmpeq_epi16(sixteen, _mm_set1_epi16('\r')));
+    };
+    for (; from + PerStep <= size; from += PerStep) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from));
+        const int found = _mm_movemask_epi8(lineEnds(sixteen));
         if (found != 0)
-            return from + std::countr_zero(unsigned(found)) / 2;
+            return from + std::countr_zero(unsigned(found)) / qsizetype(sizeof(Unit));
     }
 #endif
-    for (; from < text.size(); ++from) {
-        if (units[from] == u'\n' || units[from] == u'\r')
+    for (; from < size; ++from) {
+        if (units[from] == '\n' || units[from] == '\r')
             break;
     }
     return from;
@@ -273,36 +280,59 @@ public:
     explicit LineSplitter(qint64 bytes) { m_spans.reserve(size_t(bytes / UsualRecordBytes) + 1); }
 
     // Finds the line ends in what the text gained since the last call.
-    void scan(QStringView text)
-    {
-        for (qsizetype end = findLineEnd(text, m_scanned); end < text.size(); end = findLineEnd(text, end + 1)) {
-            const bool lfOfCrLf = text[end] == u'\n' && m_endedByCr && end == m_lineStart;
-            if (!lfOfCrLf)
-                m_spans.push_back({m_lineStart, end - m_lineStart});
-            m_endedByCr = text[end] == u'\r';
-            m_lineStart = end + 1;
-        }
-        m_scanned = text.size();
-    }
+    void scan(QStringView text) { scanUnits(text.utf16(), text.size()); }
+    void scan(QLatin1StringView text) { scanUnits(text.data(), text.size()); }
     qsizetype count() const { return qsizetype(m_spans.size()); }
+    // The longest line of a text of that size so far, the last one counted as it stands.
+    qsizetype longestLine(qsizetype size) const { return std::max(m_longest, size - m_lineStart); }
     // The lines of the whole text: a last line without a line end counts.
     TextLines finish(QString text, Encoding encoding)
     {
         scan(text);
-        if (m_lineStart < text.size())
-            m_spans.push_back({m_lineStart, text.size() - m_lineStart});
-        TextLines lines;
+        TextLines lines = finished(text.size(), encoding);
         lines.m_text = std::move(text);
+        return lines;
+    }
+    // The same for text held one byte a character.
+    TextLines finish(QByteArray narrow, Encoding encoding)
+    {
+        scan(QLatin1StringView(narrow));
+        TextLines lines = finished(narrow.size(), encoding);
+        lines.m_bytes = std::move(narrow);
+        lines.m_narrow = true;
+        return lines;
+    }
+
+private:
+    template <typename Unit>
+    void scanUnits(const Unit* units, qsizetype size)
+    {
+        for (qsizetype end = findLineEnd(units, size, m_scanned); end < size; end = findLineEnd(units, size, end + 1)) {
+            const bool lfOfCrLf = units[end] == '\n' && m_endedByCr && end == m_lineStart;
+            if (!lfOfCrLf) {
+                m_spans.push_back({m_lineStart, end - m_lineStart});
+                m_longest = std::max(m_longest, end - m_lineStart);
+            }
+            m_endedByCr = units[end] == '\r';
+            m_lineStart = end + 1;
+        }
+        m_scanned = size;
+    }
+    TextLines finished(qsizetype size, Encoding encoding)
+    {
+        if (m_lineStart < size)
+            m_spans.push_back({m_lineStart, size - m_lineStart});
+        TextLines lines;
         lines.m_spans = std::move(m_spans);
         lines.m_encoding = encoding;
         return lines;
     }
 
-private:
     static constexpr qint64 UsualRecordBytes = 32;
     std::vector<TextLines::Span> m_spans;
     qsizetype m_lineStart = 0;
     qsizetype m_scanned = 0;
+    qsizetype m_longest = 0;
     bool m_endedByCr = false;   // the last line ended at a CR, so an LF right after it ends no line
 };
 
@@ -318,6 +348,99 @@ qsizetype lineEndCount(QStringView text)
 // What a read gives: the lines, or where the bytes stop decoding.
 using ReadLines = std::variant<TextLines, DecodingStop>;
 
+// Asks for the memory of a large buffer in pages of 2 MB, where the system offers them: a file of
+// many megabytes is then filled with a few hundred page faults instead of thousands.
+void inLargePages(void* start, qsizetype bytes)
+{
+    constexpr quintptr LargePage = 2 << 20;
+    const quintptr first = (quintptr(start) + LargePage - 1) & ~(LargePage - 1);
+    const quintptr end = (quintptr(start) + quintptr(bytes)) & ~(LargePage - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
+// The text of a read as it grows: one byte a character until a character from U+0100 up comes, UTF-16
+// from then on. A block of a Latin-1 file, and one of ASCII in a UTF-8 file, is taken as it is.
+class GrowingText {
+public:
+    // Room for the text of so many bytes: memory that is reserved but never filled costs nothing.
+    GrowingText(Encoding encoding, qint64 bytes)
+        : m_encoding(encoding), m_decoder(decoderFor(encoding)), m_most(qsizetype(bytes / unitSize(encoding)) + 1)
+    {
+        m_narrow.reserve(m_most);
+        inLargePages(m_narrow.data(), m_most);
+    }
+
+    // Appends the block decoded; where it stops decoding, as appendDecoded() tells.
+    std::optional<qsizetype> append(QByteArrayView block)
+    {
+        if (m_isNarrow && takenAsItIs(block)) {
+            m_narrow.append(block);
+            return std::nullopt;
+        }
+        m_decoded.resize(0);
+        const std::optional<qsizetype> stop = appendDecoded(m_decoded, m_decoder, block, m_encoding);
+        // A UTF-8 file that stops decoding is read again as Latin-1; what came before the stop matters
+        // only for the line of a UTF-16 or UTF-32 stop.
+        if (stop && !isWide(m_encoding))
+            return stop;
+        if (m_isNarrow && !QtPrivate::isLatin1(m_decoded))
+            widen();
+        if (m_isNarrow)
+            appendNarrowed(m_decoded);
+        else
+            m_wide.append(m_decoded);
+        return stop;
+    }
+    // Finds the new line ends. A line that grows long is held in UTF-16 with the rest: a reader widens
+    // a narrow line to read it, which would hold a very long one twice over.
+    void scanInto(LineSplitter& lines)
+    {
+        if (!m_isNarrow) {
+            lines.scan(QStringView(m_wide));
+            return;
+        }
+        lines.scan(QLatin1StringView(m_narrow));
+        if (lines.longestLine(m_narrow.size()) > LongestNarrowLine)
+            widen();
+    }
+    TextLines finish(LineSplitter& lines)
+    {
+        return m_isNarrow ? lines.finish(std::move(m_narrow), m_encoding) : lines.finish(std::move(m_wide), m_encoding);
+    }
+
+private:
+    static constexpr qsizetype LongestNarrowLine = 1 << 20;
+
+    bool takenAsItIs(QByteArrayView block) const
+    {
+        return isLatin1(m_encoding) || (!isWide(m_encoding) && QtPrivate::isAscii(QLatin1StringView(block)));
+    }
+    void widen()
+    {
+        // The room left for the narrow text goes first: the text may be a small part of the file yet.
+        m_narrow.squeeze();
+        m_wide.reserve(m_most);
+        m_wide.append(QLatin1StringView(m_narrow));
+        m_narrow = QByteArray();
+        m_isNarrow = false;
+    }
+    void appendNarrowed(QStringView text)
+    {
+        const qsizetype used = m_narrow.size();
+        m_narrow.resize(used + text.size());
+        std::transform(text.begin(), text.end(), m_narrow.data() + used, [](QChar c) { return char(c.unicode()); });
+    }
+
+    Encoding m_encoding;
+    QStringDecoder m_decoder;
+    qsizetype m_most;   // characters at the most
+    bool m_isNarrow = true;
+    QByteArray m_narrow;
+    QString m_wide;
+    QString m_decoded;   // a block that is not taken as it is, decoded
+};
+
 // A file from where it stands to its end (or past lineLimit line ends) in one encoding, a block at a
 // time into one buffer, so that a large file is never held as bytes and as text at once; the same
 // text, or the same stop, as decodeAfterMark() gives, split into lines while each block is fresh in
@@ -326,11 +449,9 @@ std::optional<ReadLines> readDecoded(QFile& file, Encoding encoding, qsizetype l
 {
     // Smaller blocks when the read stops after some lines, so that little is read past them.
     const qint64 blockSize = lineLimit > 0 ? 1 << 16 : 1 << 20;
-    QStringDecoder decoder = decoderFor(encoding);
-    // No unit comes from fewer bytes; a read that stops after some lines reserves as it goes.
+    // A read that stops after some lines reserves as it goes.
     const qint64 left = lineLimit > 0 ? std::min(file.size() - file.pos(), blockSize) : file.size() - file.pos();
-    QString text;
-    text.reserve(qsizetype(left / unitSize(encoding)) + 1);
+    GrowingText text(encoding, left);
     LineSplitter lines(left);
     // A block ends on a whole character; the bytes of one cut at its end move to the buffer's start.
     constexpr qsizetype LongestCut = 4;
@@ -344,19 +465,19 @@ std::optional<ReadLines> readDecoded(QFile& file, Encoding encoding, qsizetype l
         const bool atEnd = read == 0;
         const QByteArrayView filled(block.constData(), cut + qsizetype(read));
         const qsizetype whole = atEnd ? filled.size() : wholeCharacters(filled, encoding);
-        const std::optional<qsizetype> stop = appendDecoded(text, decoder, filled.first(whole), encoding);
-        lines.scan(text);
+        const std::optional<qsizetype> stop = text.append(filled.first(whole));
+        text.scanInto(lines);
         if (stop) {
             // Bytes after the lines asked for are no part of the read, in UTF-16 and UTF-32 alike.
             if (isWide(encoding) && lineLimit > 0 && lines.count() >= lineLimit)
-                return lines.finish(std::move(text), encoding);
+                return text.finish(lines);
             return DecodingStop{decodedUpTo + *stop, lines.count() + 1};
         }
         decodedUpTo += whole;
         cut = filled.size() - whole;
         std::memmove(block.data(), block.constData() + whole, size_t(cut));
         if (atEnd || (lineLimit > 0 && lines.count() >= lineLimit))
-            return lines.finish(std::move(text), encoding);
+            return text.finish(lines);
     }
 }
 
@@ -404,6 +525,8 @@ Result<TextLines> TextLines::fromBytes(const QByteArray& bytes, const QString& p
 
 TextLines TextLines::fromText(QString decoded, Encoding encoding)
 {
+    if (QtPrivate::isLatin1(decoded))
+        return LineSplitter().finish(decoded.toLatin1(), encoding);
     return LineSplitter().finish(std::move(decoded), encoding);
 }
 
@@ -413,8 +536,10 @@ void TextLines::prefetchLine(qsizetype index) const
     constexpr qsizetype CacheLine = 64;
     constexpr qsizetype MostBytes = 512;
     const Span& span = m_spans[size_t(index)];
-    const char* bytes = reinterpret_cast<const char*>(m_text.constData() + span.start);
-    const qsizetype size = std::min<qsizetype>(span.length * qsizetype(sizeof(QChar)), MostBytes);
+    const qsizetype unit = m_narrow ? 1 : qsizetype(sizeof(QChar));
+    const char* bytes = m_narrow ? m_bytes.constData() + span.start
+                                 : reinterpret_cast<const char*>(m_text.constData() + span.start);
+    const qsizetype size = std::min<qsizetype>(span.length * unit, MostBytes);
     for (qsizetype at = 0; at < size; at += CacheLine)
         __builtin_prefetch(bytes + at);
 }

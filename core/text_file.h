@@ -3,11 +3,13 @@
 #include "core/file_error.h"
 
 #include <QByteArray>
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace mv {
@@ -22,6 +24,62 @@ enum class Encoding { Utf8, Latin1, Utf8WithMark, Latin1WithMark, Utf16LE, Utf16
 // True for the encodings whose text mvcalc-cli prints as the file's own bytes.
 bool isLatin1(Encoding encoding);
 
+// One line as its text holds it: one byte a character (Latin-1) where every character of the file
+// lies below U+0100, which for an ASCII file is the file's own bytes, else UTF-16. A view: keep the
+// lines alive while it is used.
+class LineText {
+public:
+    constexpr LineText() = default;
+    constexpr LineText(QLatin1StringView narrow) : m_narrow(narrow.data()), m_size(narrow.size()) {}
+    constexpr LineText(QStringView wide) : m_wide(wide.utf16()), m_size(wide.size()) {}
+
+    bool isNarrow() const { return m_narrow != nullptr; }
+    QLatin1StringView narrow() const { return QLatin1StringView(m_narrow, m_size); }
+    QStringView wide() const { return QStringView(m_wide, m_size); }
+    // Characters, which are code units for both forms.
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    // Calls the visitor with the line as a QLatin1StringView or as a QStringView.
+    template <typename Visitor>
+    decltype(auto) visit(Visitor&& visitor) const
+    {
+        return isNarrow() ? visitor(narrow()) : visitor(wide());
+    }
+    QString toString() const
+    {
+        return visit([](auto text) { return text.toString(); });
+    }
+    LineText first(qsizetype size) const
+    {
+        return visit([size](auto text) { return LineText(text.first(size)); });
+    }
+
+private:
+    const char* m_narrow = nullptr;
+    const char16_t* m_wide = nullptr;
+    qsizetype m_size = 0;
+};
+
+// A line as UTF-16: the line itself where the text is held so, else the line widened into a buffer
+// that the next call reuses. One for each walk over many lines, so that they cost no allocation.
+class WideLine {
+public:
+    QStringView operator()(LineText line)
+    {
+        return line.visit([this](auto text) {
+            if constexpr (std::is_same_v<decltype(text), QStringView>) {
+                return text;
+            } else {
+                m_buffer = text;
+                return QStringView(m_buffer);
+            }
+        });
+    }
+
+private:
+    QString m_buffer;
+};
+
 // The lines of a text file, decoded once and held as spans of one text.
 // A line ends at LF, at CR LF or at a lone CR; a last line without a line end counts. A byte-order
 // mark is no part of the first line.
@@ -35,9 +93,11 @@ public:
     static TextLines fromText(QString text, Encoding encoding);
 
     qsizetype count() const { return qsizetype(m_spans.size()); }
-    QStringView line(qsizetype index) const
+    LineText line(qsizetype index) const
     {
         const Span& span = m_spans[size_t(index)];
+        if (m_narrow)
+            return QLatin1StringView(m_bytes.constData() + span.start, span.length);
         return QStringView(m_text).sliced(span.start, span.length);
     }
     Encoding encoding() const { return m_encoding; }
@@ -52,7 +112,10 @@ private:
         qsizetype start;
         qsizetype length;
     };
+    // One of the two holds the text: the bytes where m_narrow is set.
+    QByteArray m_bytes;
     QString m_text;
+    bool m_narrow = false;
     std::vector<Span> m_spans;
     Encoding m_encoding = Encoding::Utf8;
 };

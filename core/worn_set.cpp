@@ -55,11 +55,11 @@ WornSet parseWornSet(const TextLines& file)
 {
     WornSet worn;
     for (qsizetype index = 0; index < file.count(); ++index) {
-        const QStringView line = file.line(index);
+        const QString line = file.line(index).toString();
         if (line.isEmpty())
             continue;
         if (std::optional<QString> reason = readEntry(worn, line))
-            worn.unread.append({int(index + 1), line.toString(), *reason});
+            worn.unread.append({int(index + 1), line, *reason});
     }
     return worn;
 }

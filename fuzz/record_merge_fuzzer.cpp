@@ -41,12 +41,12 @@ QStringList expectedLines(const mv::TextLines& file, const QString& record, cons
     QStringList lines;
     bool matched = false;
     for (qsizetype index = 0; index < file.count(); ++index) {
-        const QStringView line = file.line(index);
+        const QString line = file.line(index).toString();
         if (line.isEmpty())
             continue;
         const bool replaced = mv::recordName(line) == itemName;
         matched = matched || replaced;
-        lines.append(replaced ? record : line.toString());
+        lines.append(replaced ? record : line);
     }
     if (!matched && addIfNew)
         lines.append(record);

@@ -123,8 +123,8 @@ void checkSplitting(const QString& text, mv::Encoding encoding, const mv::TextLi
     const QStringList expected = referenceLines(text);
     require(file.count() == expected.size(), "as many lines as the reference splitter finds");
     for (qsizetype index = 0; index < file.count(); ++index) {
-        require(file.line(index) == expected[index], "each line as the reference splitter finds it");
-        require(mv::encode(file.line(index), file.encoding()).has_value(), "each line encodes back");
+        require(file.line(index).toString() == expected[index], "each line as the reference splitter finds it");
+        require(mv::encode(file.line(index).toString(), file.encoding()).has_value(), "each line encodes back");
     }
 }
 
@@ -136,7 +136,7 @@ bool ranksBefore(const mv::RankedSlot& slot, qsizetype first, qsizetype second)
         return a.rating > b.rating;
     if (a.overweight != b.overweight)
         return b.overweight;
-    return mv::recordLineLess(slot.record(second), slot.record(first));
+    return mv::recordLineLess(slot.record(second).toString(), slot.record(first).toString());
 }
 
 void checkRanking(const mv::TextLines& file, const mv::CharacterClass& characterClass, bool withEffectBonus)
@@ -147,16 +147,17 @@ void checkRanking(const mv::TextLines& file, const mv::CharacterClass& character
 
     qsizetype usable = 0;
     for (qsizetype index = 0; index < file.count(); ++index)
-        usable += mv::RecordView(file.line(index)).usableBy(characterClass) ? 1 : 0;
+        usable += mv::RecordView(file.line(index).toString()).usableBy(characterClass) ? 1 : 0;
     require(slot.count() == usable, "the ranking holds every usable record once");
 
     for (qsizetype index = 0; index < slot.count(); ++index) {
         const mv::RankedEntry& entry = slot.entry(index);
-        const mv::RecordView record(slot.record(index));
+        const QString line = slot.record(index).toString();
+        const mv::RecordView record(line);
         const mv::RecordRating rated = mv::rateRecord(record, classFormulas, withEffectBonus);
         require(record.usableBy(characterClass), "only usable records are ranked");
         require(entry.rating == rated.rating && entry.overweight == rated.overweight, "ranked as rated");
-        require(slot.rankedLine(index).endsWith(slot.record(index)), "a ranked line ends with its record");
+        require(slot.rankedLine(index).endsWith(line), "a ranked line ends with its record");
         if (index > 0)
             require(!ranksBefore(slot, index, index - 1), "best first");
     }

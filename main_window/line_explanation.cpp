@@ -111,7 +111,7 @@ QStringList unlistedLineNotes(const RankedSlot& slot)
         return {};
     QStringList notes{u"Not listed, as no class may use them:"_s};
     for (qsizetype at = 0; at < std::min(unlisted.size(), ShownLines); ++at) {
-        const QStringView record = slot.fileLine(unlisted[at]);
+        const QString record = slot.fileLine(unlisted[at]).toString();
         notes << shown_line::listText(u"Line %1: %2"_s.arg(QString::number(unlisted[at] + 1),
                                                            text::trimBlanks(recordName(record)).toString()));
         appendFindings(notes, checkRecord(record), u"  "_s);

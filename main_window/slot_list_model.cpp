@@ -40,18 +40,18 @@ line_explanation::WornStanding SlotListModel::standing(int row) const
 
 QString SlotListModel::toolTip(int row) const
 {
-    return line_explanation::toolTip(LineListModel::toolTip(row), m_slot.record(row), m_context,
+    return line_explanation::toolTip(LineListModel::toolTip(row), record(row), m_context,
                                      standing(row).gain ? &m_worn : nullptr);
 }
 
 QVariant SlotListModel::mark(int row, int role) const
 {
-    return m_marks.mark(role, row, m_slot.record(row), standing(row));
+    return m_marks.mark(role, row, record(row), standing(row));
 }
 
 QStringList SlotListModel::markNames(int row) const
 {
-    return line_explanation::markNames(m_marks.hasFindings(row, m_slot.record(row)), standing(row));
+    return line_explanation::markNames(m_marks.hasFindings(row, record(row)), standing(row));
 }
 
 QString SlotListModel::record(int row) const
@@ -62,7 +62,7 @@ QString SlotListModel::record(int row) const
 QString SlotListModel::lineStart(int row, qsizetype length) const
 {
     const RankedEntry& entry = m_slot.entry(row);
-    const QStringView record = m_slot.record(row);
+    const LineText record = m_slot.record(row);
     const qsizetype recordLength = std::max<qsizetype>(0, length - rankedPrefixLength(entry));
     return rankedLineText(entry.rating, entry.overweight, record.first(std::min(recordLength, record.size())));
 }

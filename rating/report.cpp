@@ -57,9 +57,10 @@ void appendTakenLines(QList<ReportLine>& lines, const RankedSlot& ranked, const 
                       qsizetype fileIndex)
 {
     qsizetype remaining = count == 0 ? ranked.count() : count;
+    WideLine wide;
     for (qsizetype index = 0; index < ranked.count() && remaining > 0; ++index) {
         ranked.prefetchAhead(index);
-        if (!RecordView(ranked.record(index)).takenForRace(race))
+        if (!RecordView(wide(ranked.record(index))).takenForRace(race))
             continue;
         lines.append({ranked.rankedLine(index), ranked.encoding(), ranked.entry(index), fileIndex});
         --remaining;

@@ -6,6 +6,8 @@
 #include "core/text_rules.h"
 #include "rating/rating.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -22,23 +24,64 @@ namespace {
 constexpr QStringView OverweightMarker = u" *";
 constexpr QStringView RankSeparator = u" --- ";
 
-// recordLineLess, after skipping the exactly equal start of both lines: an equal start is equal when
-// letter case is ignored too, so only the rest decides. Lines of one slot often share long starts.
-bool lineLess(QStringView left, QStringView right)
+// How many units two texts share at their start, word by word first: the common start of two records
+// is often long.
+template <typename Unit>
+qsizetype equalStart(const Unit* left, const Unit* right, qsizetype common)
 {
-    const qsizetype common = std::min(left.size(), right.size());
+    constexpr qsizetype chunk = sizeof(std::uint64_t) / sizeof(Unit);
     qsizetype same = 0;
-    // Word by word first: the common start of two records is often long.
-    constexpr qsizetype chunk = sizeof(std::uint64_t) / sizeof(char16_t);
-    while (same + chunk <= common
-           && std::memcmp(left.utf16() + same, right.utf16() + same, sizeof(std::uint64_t)) == 0)
+    while (same + chunk <= common && std::memcmp(left + same, right + same, sizeof(std::uint64_t)) == 0)
         same += chunk;
     while (same < common && left[same] == right[same])
         ++same;
+    return same;
+}
+
+// recordLineLess, after skipping the exactly equal start of both lines: an equal start is equal when
+// letter case is ignored too, so only the rest decides. Lines of one slot often share long starts.
+bool lineLess(LineText left, LineText right)
+{
+    const qsizetype common = std::min(left.size(), right.size());
+    if (left.isNarrow() && right.isNarrow()) {
+        const char* const leftUnits = left.narrow().data();
+        const char* const rightUnits = right.narrow().data();
+        const qsizetype same = equalStart(leftUnits, rightUnits, common);
+        // ASCII is decided here: the first letter that differs when case is ignored, else the shorter
+        // text, else the first letter that differs at all, which is the one at `same`.
+        const auto lower = [](uchar c) { return c >= 'A' && c <= 'Z' ? uchar(c + ('a' - 'A')) : c; };
+        qsizetype at = same;
+        for (; at < common; ++at) {
+            const uchar a = uchar(leftUnits[at]);
+            const uchar b = uchar(rightUnits[at]);
+            if (a >= 0x80 || b >= 0x80)
+                break;
+            if (lower(a) != lower(b))
+                return lower(a) < lower(b);
+        }
+        if (at == common) {
+            if (left.size() != right.size())
+                return left.size() < right.size();
+            return same < common && uchar(leftUnits[same]) < uchar(rightUnits[same]);
+        }
+        // From the first letter beyond ASCII on, the rules of every text decide, from `same` on, widened
+        // on the stack.
+        const auto widened = [same](QLatin1StringView text) {
+            QVarLengthArray<char16_t, 256> units(text.size() - same);
+            std::transform(text.begin() + same, text.end(), units.begin(), [](char c) { return char16_t(uchar(c)); });
+            return units;
+        };
+        const QVarLengthArray<char16_t, 256> leftRest = widened(left.narrow());
+        const QVarLengthArray<char16_t, 256> rightRest = widened(right.narrow());
+        return recordLineLess(QStringView(leftRest.data(), leftRest.size()), QStringView(rightRest.data(), rightRest.size()));
+    }
+    if (left.isNarrow() || right.isNarrow())
+        return recordLineLess(left.toString(), right.toString());
+    qsizetype same = equalStart(left.wide().utf16(), right.wide().utf16(), common);
     // Never split a surrogate pair: a character is compared whole.
-    if (same > 0 && left[same - 1].isHighSurrogate())
+    if (same > 0 && left.wide()[same - 1].isHighSurrogate())
         --same;
-    return recordLineLess(left.sliced(same), right.sliced(same));
+    return recordLineLess(left.wide().sliced(same), right.wide().sliced(same));
 }
 
 // The sort keeps the folded start of each record beside its entry: the start decides most comparisons
@@ -58,8 +101,9 @@ void rateLines(const TextLines& file, qsizetype begin, qsizetype end, const Char
 {
     // Room for every line: what no entry fills is never touched, and costs no memory.
     rated.reserve(size_t(end - begin));
+    WideLine wide;
     for (qsizetype index = begin; index < end; ++index) {
-        const RecordView record(file.line(index));
+        const RecordView record(wide(file.line(index)));
         if (!record.usableBy(characterClass))
             continue;
         const RecordRating rating = rateRecord(record, formulas, withEffectBonus);
@@ -195,10 +239,11 @@ QList<qsizetype> RankedSlot::linesNoClassMayUse() const
     for (const RankedEntry& each : m_entries)
         ranked[size_t(each.line)] = true;
     QList<qsizetype> lines;
+    WideLine wide;
     for (qsizetype index = 0; index < m_file.count(); ++index) {
         if (ranked[size_t(index)] || m_file.line(index).isEmpty())
             continue;
-        const RecordView record(m_file.line(index));
+        const RecordView record(wide(m_file.line(index)));
         if (std::none_of(vocabulary::classes().begin(), vocabulary::classes().end(),
                          [&record](const CharacterClass& each) { return record.usableBy(each); }))
             lines << index;
@@ -242,18 +287,19 @@ RankedLineStart::RankedLineStart(int rating, bool overweight)
     m_size = at - m_units;
 }
 
-QString rankedLineText(int rating, bool overweight, QStringView record)
+QString rankedLineText(int rating, bool overweight, LineText record)
 {
     const RankedLineStart start(rating, overweight);
     QString line;
     line.reserve(start.text().size() + record.size());
-    line.append(start.text()).append(record);
+    line.append(start.text());
+    record.visit([&line](auto text) { line.append(text); });
     return line;
 }
 
 qsizetype rankedPrefixLength(const RankedEntry& entry)
 {
-    return rankedLineText(entry.rating, entry.overweight, QStringView()).size();
+    return RankedLineStart(entry.rating, entry.overweight).text().size();
 }
 
 QStringView recordOfRankedLine(QStringView rankedLine)

@@ -29,7 +29,7 @@ public:
     qsizetype count() const { return qsizetype(m_entries.size()); }
     // "<rating>[ *] --- <record>"
     QString rankedLine(qsizetype index) const;
-    QStringView record(qsizetype index) const { return m_file.line(entry(index).line); }
+    LineText record(qsizetype index) const { return m_file.line(entry(index).line); }
     // Asks for the record a few places after index, for a walk in ranked order: best first, the
     // records lie all over a large file's text, and one read after another would wait on memory.
     void prefetchAhead(qsizetype index) const;
@@ -39,7 +39,7 @@ public:
     // The file's lines that no class may use, and so no ranking lists, in file order; empty lines,
     // which a rewrite drops, aside.
     QList<qsizetype> linesNoClassMayUse() const;
-    QStringView fileLine(qsizetype line) const { return m_file.line(line); }
+    LineText fileLine(qsizetype line) const { return m_file.line(line); }
 
 private:
     TextLines m_file;
@@ -67,7 +67,7 @@ private:
 };
 
 // "<rating>[ *] --- <record>"
-QString rankedLineText(int rating, bool overweight, QStringView record);
+QString rankedLineText(int rating, bool overweight, LineText record);
 
 // How long a ranked line's start before its record is: its rating, marker and separator.
 qsizetype rankedPrefixLength(const RankedEntry& entry);

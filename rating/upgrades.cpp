@@ -44,8 +44,9 @@ WornSlot rateWornSlot(int slotNumber, const QStringList& items, const TextLines&
 
     // One walk over the file finds every worn item's first line.
     qsizetype unfound = items.size();
+    WideLine wide;
     for (qsizetype index = 0; index < file.count() && unfound > 0; ++index) {
-        const QStringView name = recordName(file.line(index));
+        const QStringView name = recordName(wide(file.line(index)));
         for (WornPlace& place : slot.places) {
             if (!place.line && !place.isEmpty() && name == place.item) {
                 place.line = index;

@@ -127,6 +127,21 @@ void TextFileTest::splitsAndDecodes_data()
         << QByteArray(Block - 1, 'a') + "\xC3\xB6" << QStringList{QString(Block - 1, u'a') + u"\u00F6"_s} << utf8;
     QTest::newRow("bad UTF-8 after the first block")
         << QByteArray(Block + 5, 'a') + "\xFF" << QStringList{QString(Block + 5, u'a') + u"\u00FF"_s} << latin1;
+    // Text is held one byte a character until a character beyond Latin-1 comes, or a line of over a
+    // block.
+    QByteArray shortLines;
+    QStringList shortLineList;
+    for (int line = 0; shortLines.size() <= 2 * Block; ++line) {
+        shortLines += "R\xC3\xA9" "cord " + QByteArray::number(line) + "\r\n";
+        shortLineList << u"R\u00E9cord "_s + QString::number(line);
+    }
+    QTest::newRow("a character beyond Latin-1 blocks later")
+        << shortLines + "\xE2\x82\xAC\r\nc" << shortLineList + QStringList{u"\u20AC"_s, u"c"_s} << utf8;
+    QTest::newRow("a line of over a block after short lines")
+        << shortLines + QByteArray(Block + 5, 'a') + "\r\n\xC3\xA9"
+        << shortLineList + QStringList{QString(Block + 5, u'a'), u"\u00E9"_s} << utf8;
+    QTest::newRow("UTF-16 of Latin-1 letters only")
+        << QByteArray("\xFF\xFEK\0\xF6\0\r\0\n\0", 10) << QStringList{u"K\u00F6"_s} << Encoding::Utf16LE;
     QTest::newRow("CR LF across blocks")
         << QByteArray(Block - 1, 'a') + "\r\nb\r\n" << QStringList{QString(Block - 1, u'a'), u"b"_s} << utf8;
     QTest::newRow("CR, then CR LF across blocks")
@@ -242,7 +257,7 @@ void TextFileTest::untouchedLineKeepsItsBytes()
     QFETCH(QByteArray, line);
     const TextLines file = TextLines::fromBytes(line + "\r\n").value();
     QCOMPARE(file.count(), 1);
-    QCOMPARE(encode(file.line(0), file.encoding()), std::optional<QByteArray>(line));
+    QCOMPARE(encode(file.line(0).toString(), file.encoding()), std::optional<QByteArray>(line));
 }
 
 void TextFileTest::latin1CannotHoldEverything()

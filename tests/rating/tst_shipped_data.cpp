@@ -65,10 +65,10 @@ private slots:
         const TextLines file = TextLines::fromBytes(bytes).value();
         QVERIFY(file.count() >= 12);
         for (qsizetype index = 0; index < file.count(); ++index) {
-            const QStringView record = file.line(index);
-            QCOMPARE(composeRecord(draftFromRecord(record)), record.toString());
+            const QString record = file.line(index).toString();
+            QCOMPARE(composeRecord(draftFromRecord(record)), record);
             if (index > 0)
-                QVERIFY2(recordLineLess(file.line(index - 1), record), qPrintable(record.toString()));
+                QVERIFY2(recordLineLess(file.line(index - 1).toString(), record), qPrintable(record));
         }
     }
 
@@ -81,7 +81,7 @@ private slots:
             const Result<TextLines> file = readTextFile(slotFilePath(shipped.path(), slot));
             QVERIFY(file);
             for (qsizetype index = 0; index < file.value().count(); ++index) {
-                const QStringView line = file.value().line(index);
+                const QString line = file.value().line(index).toString();
                 const RecordView record(line);
                 for (const CharacterClass& characterClass : vocabulary::classes()) {
                     if (record.namesClass(characterClass))

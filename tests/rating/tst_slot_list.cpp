@@ -58,7 +58,7 @@ private slots:
         QFETCH(int, rating);
         QFETCH(bool, overweight);
         QFETCH(QString, line);
-        QCOMPARE(rankedLineText(rating, overweight, u"Rec; "), line);
+        QCOMPARE(rankedLineText(rating, overweight, QStringView(u"Rec; ")), line);
     }
 
     void order_data()
@@ -94,6 +94,9 @@ private slots:
                            "Ring of the Dawn; STR=1; Classes=All"}
             << QStringList{"20 --- Ring of the Dawn; STR=1; Classes=All", "20 --- Ring of the Dawn b; STR=1; Classes=All",
                            "20 --- Ring of the Dawn A; STR=1; Classes=All"};
+        QTest::newRow("a record that another begins with ranks after it")
+            << QStringList{"Ring; Classes=All", "RING; Classes=All; ", "Ring; Classes=ALL "}
+            << QStringList{"0 --- RING; Classes=All; ", "0 --- Ring; Classes=ALL ", "0 --- Ring; Classes=All"};
         QTest::newRow("characters beyond the basic plane by code point")
             << QStringList{u"x\uFF5E; Classes=All"_s, u"x\U0001F600; Classes=All"_s}
             << QStringList{u"0 --- x\U0001F600; Classes=All"_s, u"0 --- x\uFF5E; Classes=All"_s};
@@ -108,8 +111,18 @@ private slots:
         QCOMPARE(rank(lines, "Warrior"), ranked);
     }
 
+    // Letters of ASCII and of Latin-1 keep a file one byte a character, the euro sign does not; the
+    // micro sign folds beyond Latin-1, and the diaeresis y is the last Latin-1 letter.
+    void largeFileRanksAsOneSortWould_data()
+    {
+        QTest::addColumn<QString>("letters");
+        QTest::newRow("ASCII") << u"aAbBz"_s;
+        QTest::newRow("Latin-1") << u"aA\u00E9\u00C9\u00B5\u00FFz"_s;
+        QTest::newRow("beyond Latin-1") << u"aA\u00E9\u00B5\u20ACz"_s;
+    }
     void largeFileRanksAsOneSortWould()
     {
+        QFETCH(QString, letters);
         // Enough records of few ratings that each group is sorted in pieces on several threads and
         // merged; names that share long starts and differ in letter case.
         const QStringList starts{"Ring", "ring", "RING of", "Ring of the", "Ring of the Dawn"};
@@ -118,7 +131,7 @@ private slots:
         for (int index = 0; index < 20000; ++index) {
             QString name = starts[random.bounded(int(starts.size()))];
             for (int letter = random.bounded(4); letter > 0; --letter)
-                name += QChar(u"aAbBz"[random.bounded(5)]);
+                name += letters[random.bounded(int(letters.size()))];
             const QString weight = random.bounded(5) == 0 ? u" Wgt=10.4;"_s : QString();
             lines << name + u"; STR="_s + QString::number(random.bounded(3)) + u";"_s + weight + u" Classes=All"_s;
         }
@@ -193,8 +206,8 @@ private slots:
                                            designTimeFormulas(), true);
         QCOMPARE(ranked.encoding(), Encoding::Latin1);
         QCOMPARE(ranked.count(), 2);
-        QCOMPARE(ranked.record(0), u"Bell\tTower; STR=2; Classes=All");
-        QCOMPARE(ranked.record(1), u"Caf\u00e9 Ring; STR=1; Classes=All");
+        QCOMPARE(ranked.record(0).toString(), u"Bell\tTower; STR=2; Classes=All");
+        QCOMPARE(ranked.record(1).toString(), u"Caf\u00e9 Ring; STR=1; Classes=All");
         QCOMPARE(ranked.entry(1).line, 0);
     }
 

@@ -90,7 +90,7 @@ private slots:
         QStringList found;
         for (qsizetype row = 0; row < ranked.count(); ++row) {
             const RankedEntry& entry = ranked.entry(row);
-            const QString name = recordName(ranked.record(row)).toString();
+            const QString name = recordName(ranked.record(row).toString()).toString();
             // The gain is the difference of two ratings of this list.
             if (places.weakest().line == entry.line)
                 QCOMPARE(entry.rating, places.lowest());
@@ -192,7 +192,7 @@ private slots:
                                        u"%1 <b>; STR=1; Classes=All; "_s, u"New; STR=3; Classes=All; "_s});
         const RatingContext context{formulas(), warrior(), true};
         const WornSlot places = rateWornSlot(Ear, worn, file, warrior(), context.formulas, true);
-        QCOMPARE(mv::upgradeLines(places, explainRecord(file.line(3), context), context), expected);
+        QCOMPARE(mv::upgradeLines(places, explainRecord(file.line(3).toString(), context), context), expected);
     }
 };
 
