@@ -6,8 +6,8 @@
 #include "rating/rating_breakdown.h"
 #include "rating/report.h"
 
-#include <QObject>
 #include <QList>
+#include <QObject>
 #include <QStringList>
 
 #include <optional>
