@@ -84,7 +84,10 @@ public:
     Meanwhile tryInputWhile(const std::function<void()>& command, const std::function<void()>& during = {})
     {
         Meanwhile seen;
-        QTimer::singleShot(0, formulas, [&] {
+        // Fires in the first event loop the command runs; never after it, when the command ran none.
+        QTimer probe;
+        probe.setSingleShot(true);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
             if (const QCursor* cursor = QApplication::overrideCursor())
                 seen.cursor = cursor->shape();
             click(u"Command5"_s);
@@ -102,6 +105,7 @@ public:
             if (during)
                 during();
         });
+        probe.start(0);
         command();
         return seen;
     }
