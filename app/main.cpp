@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QPixmap>
 
 #include <cstdio>
 #include <new>
@@ -52,7 +53,8 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral(MVCALC_APP_ID));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/" MVCALC_APP_ID ".svg")));
+    // Read as the PNG it is: finding its format would load every image plugin.
+    QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/" MVCALC_APP_ID "-128.png"), "PNG")));
     // What the application left of the arguments, by their bytes: not app.arguments(), so that a folder
     // name that is not UTF-8 is still found.
     options.process(nativeArguments(argc, argv));

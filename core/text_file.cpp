@@ -268,6 +268,17 @@ qsizetype findLineEnd(const Unit* units, qsizetype size, qsizetype from)
     return from;
 }
 
+// Asks for the memory of a large buffer in pages of 2 MB, where the system offers them: a file of
+// many megabytes is then filled with a few hundred page faults instead of thousands.
+void inLargePages(void* start, qsizetype bytes)
+{
+    constexpr quintptr LargePage = 2 << 20;
+    const quintptr first = (quintptr(start) + LargePage - 1) & ~(LargePage - 1);
+    const quintptr end = (quintptr(start) + quintptr(bytes)) & ~(LargePage - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 } // namespace
 
 // Splits a text into lines as it grows, a block at a time: a line ends at LF, at CR LF or at a lone
@@ -277,7 +288,11 @@ public:
     LineSplitter() = default;
     // Room for the lines of so many bytes of records of a usual length: memory that is reserved but
     // never filled costs nothing, and a vector that grows is held twice while it moves.
-    explicit LineSplitter(qint64 bytes) { m_spans.reserve(size_t(bytes / UsualRecordBytes) + 1); }
+    explicit LineSplitter(qint64 bytes)
+    {
+        m_spans.reserve(size_t(bytes / UsualRecordBytes) + 1);
+        inLargePages(m_spans.data(), qsizetype(m_spans.capacity() * sizeof(TextLines::Span)));
+    }
 
     // Finds the line ends in what the text gained since the last call.
     void scan(QStringView text) { scanUnits(text.utf16(), text.size()); }
@@ -347,17 +362,6 @@ qsizetype lineEndCount(QStringView text)
 
 // What a read gives: the lines, or where the bytes stop decoding.
 using ReadLines = std::variant<TextLines, DecodingStop>;
-
-// Asks for the memory of a large buffer in pages of 2 MB, where the system offers them: a file of
-// many megabytes is then filled with a few hundred page faults instead of thousands.
-void inLargePages(void* start, qsizetype bytes)
-{
-    constexpr quintptr LargePage = 2 << 20;
-    const quintptr first = (quintptr(start) + LargePage - 1) & ~(LargePage - 1);
-    const quintptr end = (quintptr(start) + quintptr(bytes)) & ~(LargePage - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-}
 
 // The text of a read as it grows: one byte a character until a character from U+0100 up comes, UTF-16
 // from then on. A block of a Latin-1 file, and one of ASCII in a UTF-8 file, is taken as it is.

@@ -15,7 +15,6 @@ CaptionNotes::CaptionNotes(QLabel* caption) : QObject(caption), m_caption(captio
     // a caption that fits.
     const int side = caption->height();
     m_mark->setGeometry(caption->width() - side, 0, side, side);
-    m_mark->setPixmap(caption->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
     m_mark->setAccessibleName(u"Warning"_s);
     m_mark->hide();
     fitToolTip(m_caption);
@@ -50,6 +49,11 @@ QString CaptionNotes::text() const
 void CaptionNotes::refresh()
 {
     const QString notes = text();
+    // The warning icon is looked up in the icon theme when first shown, not at start.
+    if (!notes.isEmpty() && m_mark->pixmap().isNull()) {
+        const int side = m_mark->height();
+        m_mark->setPixmap(m_caption->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
+    }
     m_mark->setVisible(!notes.isEmpty());
     m_caption->setToolTip(notes);
     m_caption->setAccessibleDescription(notes);

@@ -89,8 +89,7 @@ ListArea::ListArea(QWidget* window)
       m_information(new TextLineModel(this)),
       m_slotList(new SlotListModel(this)),
       m_report(new ReportListModel(this)),
-      m_lineMenu(new QMenu(window)),
-      m_explanation(new ExplanationBox(window))
+      m_lineMenu(new QMenu(window))
 {
     m_caption = makeControl<QLabel>(window, u"Slot"_s, {1770, 3420, 6555, 225});
     m_captionNotes = new CaptionNotes(m_caption);
@@ -295,6 +294,8 @@ bool ListArea::explainFocusedLine()
 
 void ListArea::showExplanation(const QString& title, const QString& text)
 {
+    if (!m_explanation)
+        m_explanation = new ExplanationBox(qobject_cast<QWidget*>(parent()));
     m_explanation->showText(title, text);
 }
 

@@ -111,7 +111,8 @@ private:
     ReportListModel* m_report;
     QString m_reportFolder;
     QMenu* m_lineMenu;
-    ExplanationBox* m_explanation;
+    // Made when first asked for: its button's icon costs the start a theme look-up.
+    ExplanationBox* m_explanation = nullptr;
     // The row of the slot list a mouse press found already selected, else -1.
     int m_pressedSelectedRow = -1;
 };
