@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
@@ -77,7 +78,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window && event->type() == QEvent::Paint && m_clock.isValid())
+        // Only while a command is measured: the paused set-up between two (the save's first load)
+        // asks for no repaints, and its gaps are none of the command's.
+        if (watched == m_window && event->type() == QEvent::Paint && m_ask.isActive())
             note();
         return false;
     }
@@ -97,22 +100,47 @@ private:
     qint64 m_longest = 0;
 };
 
+// Chooses the report's class, race and count as the user does.
+bool chooseReport(QWidget& window, const QString& characterClass, const QString& race, const QString& count)
+{
+    const auto choose = [&window](const QString& name, const QString& entry) {
+        auto* box = window.findChild<QComboBox*>(name);
+        const int index = box ? box->findText(entry) : -1;
+        if (index < 0)
+            return false;
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        return true;
+    };
+    return choose(u"Combo1"_s, characterClass) && choose(u"Combo2"_s, race) && choose(u"Combo3"_s, count);
+}
+
 // 0: Load Slot items on the ear slot; 1: a save of its first item over itself, which waits a second
-// for another holder of the file's lock, then merges, writes and lists the file again.
+// for another holder of the file's lock, then merges, writes and lists the file again; 2: the report
+// of every usable item of every slot for a Human Warrior.
 void paintGapWhileBusy(benchmark::State& state)
 {
-    const bool save = state.range(0) == 1;
+    enum Command { Load, Save, Report };
+    const auto command = Command(state.range(0));
+    const bool save = command == Save;
     const QString appFolder = bench::dataFolder(state.range(1));
     SaveNoticeOnly boxes;
     FormulaSet formulas;
     const std::unique_ptr<MainWindow> window = bench::shownMainWindow(state, appFolder, formulas, boxes);
     auto* load = window->findChild<QPushButton*>(u"Command1"_s);
     auto* saveButton = window->findChild<QPushButton*>(u"Command2"_s);
+    auto* reportButton = window->findChild<QPushButton*>(u"Command33"_s);
     auto* slotList = window->findChild<QListView*>(u"List2"_s);
-    if (!load || !saveButton || !slotList) {
-        state.SkipWithError("the window has no Command1, Command2 or List2");
+    auto* reportList = window->findChild<QListView*>(u"List4"_s);
+    if (!load || !saveButton || !reportButton || !slotList || !reportList) {
+        state.SkipWithError("the window has no Command1, Command2, Command33, List2 or List4");
         return;
     }
+    if (command == Report && !chooseReport(*window, u"Warrior"_s, u"Human"_s, u"All"_s)) {
+        state.SkipWithError("the report's boxes do not offer Warrior, Human and All");
+        return;
+    }
+    QPushButton* const clicked = command == Load ? load : command == Save ? saveButton : reportButton;
     const QString slotFile = slotFilePath(appFolder, 0);
     PaintGaps gaps(window.get());
     double longest = 0;
@@ -132,17 +160,18 @@ void paintGapWhileBusy(benchmark::State& state)
             state.ResumeTiming();
         }
         gaps.start();
-        (save ? saveButton : load)->click();
+        clicked->click();
         longest = std::max(longest, gaps.stopMs());
     }
     if (!boxes.faults().isEmpty())
         state.SkipWithError(qPrintable(boxes.faults().join(u'\n')));
     state.counters["longest unpainted ms"] = longest;
-    state.counters["listed"] = double(slotList->model()->rowCount());
+    state.counters["listed"] = double((command == Report ? reportList : slotList)->model()->rowCount());
 }
 BENCHMARK(paintGapWhileBusy)
-    ->Name("window/longest unpainted while busy: 0 Load Slot items, 1 save waiting a second for the lock")
-    ->ArgsProduct({{0, 1}, {200000}})
+    ->Name("window/longest unpainted while busy: 0 Load Slot items, 1 save waiting a second for the lock, "
+           "2 report of all items")
+    ->ArgsProduct({{0, 1, 2}, {200000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

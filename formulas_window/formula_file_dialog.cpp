@@ -3,6 +3,7 @@
 #include "core/app_folder.h"
 #include "core/formula_set.h"
 #include "core/native_files.h"
+#include "formulas_window/busy_formula_files.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
 #include "widgets/window_look.h"
@@ -159,7 +160,7 @@ SaveFormulasDialog::SaveFormulasDialog(const QString& folder, FormulaSet& formul
 
 Status SaveFormulasDialog::act(const QString& path)
 {
-    return writeFormulaFile(path, formulas().entries());
+    return saveFormulasWhileBusy(formulas(), path);
 }
 
 LoadFormulasDialog::LoadFormulasDialog(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* owner)
@@ -169,7 +170,7 @@ LoadFormulasDialog::LoadFormulasDialog(const QString& folder, FormulaSet& formul
 
 Status LoadFormulasDialog::act(const QString& path)
 {
-    return loadFormulaFile(formulas(), path);
+    return loadFormulasWhileBusy(formulas(), path);
 }
 
 } // namespace mv

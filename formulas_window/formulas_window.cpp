@@ -2,6 +2,7 @@
 
 #include "core/app_folder.h"
 #include "core/numbers.h"
+#include "formulas_window/busy_formula_files.h"
 #include "formulas_window/formula_file_dialog.h"
 #include "widgets/accessibility.h"
 #include "widgets/controls.h"
@@ -265,7 +266,7 @@ void FormulasWindow::showWindow()
 void FormulasWindow::loadStandardFormulas()
 {
     const QString path = standardFormulaPath(m_appFolder);
-    if (const Status failure = unlessOutOfMemory(path, u"load the formulas"_s, [&] { return loadFormulaFile(m_formulas, path); }))
+    if (const Status failure = unlessOutOfMemory(path, u"load the formulas"_s, [&] { return loadFormulasWhileBusy(m_formulas, path); }))
         reportLoadError(*failure);
 }
 

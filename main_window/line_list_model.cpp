@@ -82,10 +82,16 @@ QString LineListModel::toolTip(int row) const
 
 void TextLineModel::setLines(const QStringList& lines)
 {
+    swapLines(lines, longestLine(int(lines.size()), [&lines](int row) { return lines[row].size(); }));
+}
+
+QStringList TextLineModel::swapLines(QStringList lines, int longestRow)
+{
     beginResetModel();
-    m_lines = lines;
-    findLongestRow([this](int row) { return m_lines[row].size(); });
+    std::swap(m_lines, lines);
+    setLongestRow(longestRow);
     endResetModel();
+    return lines;
 }
 
 QString TextLineModel::lineStart(int row, qsizetype length) const

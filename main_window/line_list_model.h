@@ -13,6 +13,22 @@ namespace shown_line {
 QString toolTip(QStringView line);
 } // namespace shown_line
 
+// The row holding the line of the most characters among `count` rows, by the length of each; -1 when
+// there are none.
+template <typename LengthOf>
+int longestLine(int count, LengthOf lengthOf)
+{
+    int longestRow = -1;
+    qsizetype longest = -1;
+    for (int row = 0; row < count; ++row) {
+        if (const qsizetype length = lengthOf(row); length > longest) {
+            longest = length;
+            longestRow = row;
+        }
+    }
+    return longestRow;
+}
+
 // A list of text lines shown whole, one per row, with the whole line in the tooltip. It knows its
 // longest line, so that a view can be as wide as that line without measuring every other.
 class LineListModel : public QAbstractListModel {
@@ -30,19 +46,8 @@ protected:
     virtual int lineCount() const = 0;
     // The line's first `length` characters, or the whole line when it is shorter.
     virtual QString lineStart(int row, qsizetype length) const = 0;
-    // Called by a subclass after its lines changed, with the length of each line.
-    template <typename LengthOf>
-    void findLongestRow(LengthOf lengthOf)
-    {
-        m_longestRow = -1;
-        qsizetype longest = -1;
-        for (int row = 0; row < lineCount(); ++row) {
-            if (const qsizetype length = lengthOf(row); length > longest) {
-                longest = length;
-                m_longestRow = row;
-            }
-        }
-    }
+    // Called by a subclass after its lines changed, with the row that longestLine found.
+    void setLongestRow(int row) { m_longestRow = row; }
 
     // The row's tooltip: the line as shown_line::toolTip gives it. A list may add to it.
     virtual QString toolTip(int row) const;
@@ -65,6 +70,8 @@ public:
     const QStringList& lines() const { return m_lines; }
 
 protected:
+    // Takes lines whose longest row is known; gives back the lines it held.
+    QStringList swapLines(QStringList lines, int longestRow);
     int lineCount() const override { return int(m_lines.size()); }
     QString lineStart(int row, qsizetype length) const override;
 

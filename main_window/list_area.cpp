@@ -4,7 +4,6 @@
 #include "core/text_file.h"
 #include "main_window/explanation_box.h"
 #include "main_window/line_explanation.h"
-#include "main_window/report_list_model.h"
 #include "widgets/controls.h"
 
 #include <QApplication>
@@ -181,45 +180,45 @@ void ListArea::setInformationLines(const QStringList& lines)
     m_information->setLines(lines);
 }
 
-void ListArea::showSlot(const QString& caption, RankedSlot slot, RatingContext context, WornSlot worn)
+RankedSlot ListArea::showSlot(const QString& caption, SlotListing listing)
 {
     setCaption(m_slotView, caption);
-    m_captionNotes->setNotes(CaptionNotes::Topic::UnlistedLines, line_explanation::unlistedLineNotes(slot));
-    m_captionNotes->setNotes(CaptionNotes::Topic::MissingWornItems, missingWarnings(worn));
-    m_slotList->setRankedSlot(std::move(slot), std::move(context), std::move(worn));
+    m_captionNotes->setNotes(CaptionNotes::Topic::UnlistedLines, listing.unlistedNotes);
+    m_captionNotes->setNotes(CaptionNotes::Topic::MissingWornItems, missingWarnings(listing.worn));
+    RankedSlot previous = m_slotList->setListing(std::move(listing));
     // The best lines stand at the top, whatever part of the last slot was in view.
     m_slotView->scrollToTop();
     m_slotView->show();
     m_reportView->hide();
+    return previous;
 }
 
-void ListArea::clearReport()
+ReportListing ListArea::clearReport()
 {
-    m_report->setReport({}, {});
+    return m_report->setListing({});
 }
 
-void ListArea::showReport(const QString& caption, Report report, RatingContext context, const QString& itemFolder)
+void ListArea::showReport(const QString& caption, ReportListing listing, const QString& itemFolder)
 {
     setCaption(m_reportView, caption);
     m_reportFolder = itemFolder;
-    m_report->setReport(std::move(report), std::move(context));
+    m_report->setListing(std::move(listing));
     m_slotView->hide();
     m_reportView->show();
 }
 
-void ListArea::showWorn(const CharacterClass& characterClass, int slotNumber, const QStringList& items)
+ListArea::WornUpdate ListArea::wornUpdate(const CharacterClass& characterClass, int slotNumber,
+                                          const QStringList& items) const
 {
+    WornUpdate update;
     const RatingContext& slotContext = m_slotList->context();
     if (slotContext.characterClass.number == characterClass.number && m_slotList->worn().slotNumber == slotNumber) {
-        WornSlot worn = rateWornSlot(slotNumber, items, m_slotList->file(), characterClass, slotContext.formulas,
-                                     slotContext.withEffectBonus);
-        if (!m_slotView->isHidden())
-            m_captionNotes->setNotes(CaptionNotes::Topic::MissingWornItems, missingWarnings(worn));
-        m_slotList->setWorn(std::move(worn));
+        update.slotList = rateWornSlot(slotNumber, items, m_slotList->file(), characterClass, slotContext.formulas,
+                                       slotContext.withEffectBonus);
     }
     const RatingContext& reportContext = m_report->context();
     if (reportContext.characterClass.number != characterClass.number)
-        return;
+        return update;
     const QStringList& files = m_report->report().files;
     for (qsizetype file = 0; file < files.size(); ++file) {
         if (!m_report->report().worn[file] || files[file] != slotNumbered(slotNumber).fileName)
@@ -227,9 +226,21 @@ void ListArea::showWorn(const CharacterClass& characterClass, int slotNumber, co
         // The report keeps no file's lines: the one file is read again for its worn items' records.
         const Result<TextLines> lines = readTextFile(QDir(m_reportFolder).filePath(files[file]));
         if (lines)
-            m_report->setWorn(file, rateWornSlot(slotNumber, items, lines.value(), characterClass,
-                                                 reportContext.formulas, reportContext.withEffectBonus));
+            update.reportSections.append({file, rateWornSlot(slotNumber, items, lines.value(), characterClass,
+                                                             reportContext.formulas, reportContext.withEffectBonus)});
     }
+    return update;
+}
+
+void ListArea::showWorn(WornUpdate update)
+{
+    if (update.slotList) {
+        if (!m_slotView->isHidden())
+            m_captionNotes->setNotes(CaptionNotes::Topic::MissingWornItems, missingWarnings(*update.slotList));
+        m_slotList->setWorn(std::move(*update.slotList));
+    }
+    for (auto& [file, worn] : update.reportSections)
+        m_report->setWorn(file, std::move(worn));
 }
 
 QStringList ListArea::printableLines() const

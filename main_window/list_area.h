@@ -1,12 +1,17 @@
 #pragma once
 
 #include "main_window/caption_notes.h"
+#include "main_window/report_list_model.h"
 #include "main_window/slot_list_model.h"
 #include "rating/rating_breakdown.h"
 #include "rating/report.h"
 
+#include <QList>
 #include <QObject>
 #include <QStringList>
+
+#include <optional>
+#include <utility>
 
 class QLabel;
 class QListView;
@@ -17,7 +22,6 @@ class QWidget;
 namespace mv {
 
 class ExplanationBox;
-class ReportListModel;
 
 // A change of the worn set asked for from a line's menu.
 struct WornRequest {
@@ -45,14 +49,23 @@ public:
     // Replaces the information list's lines, leaving the caption and what is shown alone.
     void setInformationLines(const QStringList& lines);
 
-    // The context is what the lines were rated with, for their tooltips; worn, what is worn in the slot.
-    void showSlot(const QString& caption, RankedSlot slot, RatingContext context, WornSlot worn);
+    // Gives back the slot listed before, for the caller to let go of.
+    [[nodiscard]] RankedSlot showSlot(const QString& caption, SlotListing listing);
 
-    void clearReport();
-    void showReport(const QString& caption, Report report, RatingContext context, const QString& itemFolder);
+    // Empties the report list; gives back the report it held, for the caller to let go of.
+    [[nodiscard]] ReportListing clearReport();
+    // Shows a report in the list that clearReport emptied.
+    void showReport(const QString& caption, ReportListing listing, const QString& itemFolder);
 
-    // What the class now wears in the slot: the lists built for that class show it.
-    void showWorn(const CharacterClass& characterClass, int slotNumber, const QStringList& items);
+    // What the lists built for a class are to show of what it now wears in a slot: the worn places
+    // rated from their files. Reads a large file through, so a worker may make it while the lists
+    // hold still.
+    struct WornUpdate {
+        std::optional<WornSlot> slotList;
+        QList<std::pair<qsizetype, WornSlot>> reportSections;   // by the index of the section's file
+    };
+    WornUpdate wornUpdate(const CharacterClass& characterClass, int slotNumber, const QStringList& items) const;
+    void showWorn(WornUpdate update);
 
     // The notes of the caption label on the list shown under it; a new caption clears them.
     CaptionNotes& captionNotes() { return *m_captionNotes; }

@@ -30,6 +30,7 @@
 #include <QShortcut>
 #include <QStringListModel>
 
+#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -270,20 +271,27 @@ void MainWindow::loadSlotItems()
                                                           characterClass.name);
     const RatingContext context{m_formulas.entries(), characterClass, true};
     const QString path = slotFilePath(m_appFolder, slot);
-    Result<RankedSlot> ranked = busy::whileBusy([&] {
-        return unlessOutOfMemory(path, u"list its items"_s, [&] {
+    std::optional<FileError> failure;
+    ReadWornSet worn;
+    // Everything that walks the file runs on the worker; the window only swaps the listing in.
+    SlotListing listing = busy::whileBusy([&] {
+        Result<RankedSlot> ranked = unlessOutOfMemory(path, u"list its items"_s, [&] {
             return rankSlotFile(path, characterClass, context.formulas, context.withEffectBonus);
         });
+        if (!ranked)
+            failure = ranked.error();
+        RankedSlot shown = ranked ? std::move(ranked).value() : RankedSlot();
+        worn = readWorn(m_appFolder, characterClass);
+        WornSlot wornSlot = rateWornSlot(slot, worn.worn.inSlot(slot), shown.file(), characterClass,
+                                         context.formulas, context.withEffectBonus);
+        return makeSlotListing(std::move(shown), context, std::move(wornSlot));
     });
-    RankedSlot shown = ranked ? std::move(ranked).value() : RankedSlot();
-    const ReadWornSet worn = readWorn(m_appFolder, characterClass);
-    WornSlot wornSlot = rateWornSlot(slot, worn.worn.inSlot(slot), shown.file(), characterClass, context.formulas,
-                                     context.withEffectBonus);
-    m_listArea->showSlot(caption, std::move(shown), context, std::move(wornSlot));
+    RankedSlot previous = m_listArea->showSlot(caption, std::move(listing));
+    busy::letGoWhileBusy(previous);
     m_listArea->captionNotes().setNotes(CaptionNotes::Topic::WornFile, worn.problems);
     m_printButton->setEnabled(true);
-    if (!ranked)
-        m_boxes.notify(ranked.error().message(), LoadErrorTitle, MessageBoxes::Icon::Stop);
+    if (failure)
+        m_boxes.notify(failure->message(), LoadErrorTitle, MessageBoxes::Icon::Stop);
 }
 
 void MainWindow::loadRankedLine(int row)
@@ -332,37 +340,44 @@ void MainWindow::saveItem()
 
 void MainWindow::buildReport()
 {
-    m_listArea->clearReport();
+    ReportListing last = m_listArea->clearReport();
     const std::optional<ReportRow::Choice> choice = m_reportRow->choice();
     if (!choice) {
+        busy::letGoWhileBusy(last);
         failReport(u"Please fill in  Class and Race of the character and the number of items "
                    u"displayed for each slot."_s);
         return;
     }
     const RatingContext context{m_formulas.entries(), choice->characterClass, false};
     const QString itemFolder = itemDataFolder(m_appFolder);
-    const WornSet worn = readWorn(m_appFolder, choice->characterClass).worn;
-    const Result<Report> report = busy::whileBusy([&] {
-        return unlessOutOfMemory(itemFolder, u"build the report"_s, [&] {
+    Result<ReportListing> listing = busy::whileBusy([&]() -> Result<ReportListing> {
+        // The last report, which may be large, is let go of here, before the new one is made.
+        last = {};
+        const WornSet worn = readWorn(m_appFolder, choice->characterClass).worn;
+        Result<Report> report = unlessOutOfMemory(itemFolder, u"build the report"_s, [&] {
             return mv::buildReport(itemFolder, choice->characterClass, choice->race, choice->count,
                                    context.formulas, &worn);
         });
+        if (!report)
+            return report.error();
+        return makeReportListing(std::move(report).value(), context);
     });
-    if (!report) {
-        failReport(report.error().message());
+    if (!listing) {
+        failReport(listing.error().message());
         return;
     }
-    const QStringList& files = report.value().files;
+    const Report& report = listing.value().report;
+    const QStringList& files = report.files;
     m_reportFiles->setStringList(files);
     m_reportClassToken->setText(choice->characterClass.token);
     m_reportClassNumber->setText(u" %1"_s.arg(choice->characterClass.number));
     if (!files.isEmpty())
         m_reportLastFile->setText(files.last());
     QStringList unreadable;
-    for (const FileError& error : report.value().unreadable)
+    for (const FileError& error : report.unreadable)
         unreadable << error.message();
     m_listArea->showReport(u"Best Items per slot for a %1 %2"_s.arg(choice->race.name, choice->characterClass.name),
-                           std::move(report).value(), context, itemDataFolder(m_appFolder));
+                           std::move(listing).value(), itemFolder);
     m_printButton->setEnabled(true);
 
     if (!unreadable.isEmpty())
@@ -392,9 +407,17 @@ void MainWindow::changeWorn(const WornRequest& request)
             replace = items[chosen];
         }
     }
-    const Result<WornChangeOutcome> changed = changeWornSet(path, [&](WornSet& worn) {
-        return request.kind == WornRequest::Kind::Wear ? wearItem(worn, slot, request.item, replace)
-                                                       : takeOffItem(worn, slot, request.item);
+    // The change may wait for another program's lock on the file, and the lists' files are read
+    // through for the worn items' records: both on the worker.
+    ListArea::WornUpdate shown;
+    const Result<WornChangeOutcome> changed = busy::whileBusy([&] {
+        Result<WornChangeOutcome> outcome = changeWornSet(path, [&](WornSet& worn) {
+            return request.kind == WornRequest::Kind::Wear ? wearItem(worn, slot, request.item, replace)
+                                                           : takeOffItem(worn, slot, request.item);
+        });
+        if (outcome)
+            shown = m_listArea->wornUpdate(request.characterClass, slot, outcome.value().worn.inSlot(slot));
+        return outcome;
     });
     if (!changed) {
         m_boxes.notify(changed.error().message(), SaveErrorTitle, MessageBoxes::Icon::Stop);
@@ -403,7 +426,7 @@ void MainWindow::changeWorn(const WornRequest& request)
     // Refused, as when another program changed the worn set meanwhile: the marks show it as it is.
     if (const std::optional<QString>& refusal = changed.value().refusal)
         m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, *refusal), SaveErrorTitle, MessageBoxes::Icon::Stop);
-    m_listArea->showWorn(request.characterClass, slot, changed.value().worn.inSlot(slot));
+    m_listArea->showWorn(std::move(shown));
 }
 
 void MainWindow::explainRating()

@@ -2,18 +2,27 @@
 
 #include "rating/slot_list.h"
 
+#include <utility>
+
 namespace mv {
 
-void ReportListModel::setReport(Report report, RatingContext context)
+ReportListing makeReportListing(Report report, RatingContext context)
 {
-    m_report = std::move(report);
-    m_context = std::move(context);
     QStringList lines;
-    lines.reserve(m_report.lines.size());
-    for (const ReportLine& line : m_report.lines)
+    lines.reserve(report.lines.size());
+    for (const ReportLine& line : report.lines)
         lines << line.text;
-    m_marks.reset(lines.size());
-    setLines(lines);
+    const int longestRow = longestLine(int(lines.size()), [&lines](int row) { return lines[row].size(); });
+    return {std::move(report), std::move(context), std::move(lines), longestRow};
+}
+
+ReportListing ReportListModel::setListing(ReportListing listing)
+{
+    ReportListing previous{std::exchange(m_report, std::move(listing.report)),
+                           std::exchange(m_context, std::move(listing.context)), {}, longestRow()};
+    m_marks.reset(listing.lines.size());
+    previous.lines = swapLines(std::move(listing.lines), listing.longestRow);
+    return previous;
 }
 
 void ReportListModel::setWorn(qsizetype fileIndex, WornSlot worn)

@@ -9,6 +9,17 @@
 
 namespace mv {
 
+// A report made ready to show, away from the window's thread: what it was rated with, its lines'
+// texts and its longest line.
+struct ReportListing {
+    Report report;
+    RatingContext context;
+    QStringList lines;
+    int longestRow = -1;
+};
+
+ReportListing makeReportListing(Report report, RatingContext context);
+
 // The report list's lines: per file a header, ranked lines and an empty line. A ranked line has the
 // tooltip and warning mark of the slot list's lines, explained as the report ranked it.
 class ReportListModel : public TextLineModel {
@@ -16,7 +27,8 @@ class ReportListModel : public TextLineModel {
 public:
     using TextLineModel::TextLineModel;
 
-    void setReport(Report report, RatingContext context);
+    // Gives back the listing it showed before: a large report takes a while to let go of.
+    ReportListing setListing(ReportListing listing);
     // What is worn now in the slot whose own file a section is.
     void setWorn(qsizetype fileIndex, WornSlot worn);
 

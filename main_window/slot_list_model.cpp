@@ -4,15 +4,25 @@
 
 namespace mv {
 
-void SlotListModel::setRankedSlot(RankedSlot slot, RatingContext context, WornSlot worn)
+SlotListing makeSlotListing(RankedSlot slot, RatingContext context, WornSlot worn)
+{
+    QStringList notes = line_explanation::unlistedLineNotes(slot);
+    const int longestRow = longestLine(int(slot.count()), [&slot](int row) {
+        return rankedPrefixLength(slot.entry(row)) + slot.record(row).size();
+    });
+    return {std::move(slot), std::move(context), std::move(worn), std::move(notes), longestRow};
+}
+
+RankedSlot SlotListModel::setListing(SlotListing listing)
 {
     beginResetModel();
-    m_slot = std::move(slot);
-    m_context = std::move(context);
-    m_worn = std::move(worn);
+    RankedSlot previous = std::exchange(m_slot, std::move(listing.slot));
+    m_context = std::move(listing.context);
+    m_worn = std::move(listing.worn);
     m_marks.reset(m_slot.count());
-    findLongestRow([this](int row) { return rankedPrefixLength(m_slot.entry(row)) + m_slot.record(row).size(); });
+    setLongestRow(listing.longestRow);
     endResetModel();
+    return previous;
 }
 
 void SlotListModel::setWorn(WornSlot worn)

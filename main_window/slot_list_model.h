@@ -9,6 +9,19 @@
 
 namespace mv {
 
+// A slot's list made ready to show: the ranked slot, what it was rated with and what is worn in it,
+// with what takes long to find in a large file (the caption's notes on its lines that no class may
+// use, and its longest line), so that it can be made away from the window's thread and shown at once.
+struct SlotListing {
+    RankedSlot slot;
+    RatingContext context;
+    WornSlot worn;
+    QStringList unlistedNotes;
+    int longestRow = -1;
+};
+
+SlotListing makeSlotListing(RankedSlot slot, RatingContext context, WornSlot worn);
+
 // The slot list's lines as a model: the ranked lines of one slot, made only when the view shows them,
 // so that a slot of 100,000 items lists at once.
 class SlotListModel : public LineListModel {
@@ -16,8 +29,9 @@ class SlotListModel : public LineListModel {
 public:
     using LineListModel::LineListModel;
 
-    // The ranked slot and what it was rated with, for the lines' tooltips, and what is worn in it.
-    void setRankedSlot(RankedSlot slot, RatingContext context, WornSlot worn);
+    // The listing's slot, what it was rated with (for the lines' tooltips) and what is worn in it.
+    // Gives back the slot it listed before: a large file takes a while to let go of.
+    [[nodiscard]] RankedSlot setListing(SlotListing listing);
     // What is worn in the slot now: the marks and tooltips follow.
     void setWorn(WornSlot worn);
 

@@ -20,6 +20,14 @@ auto whileBusy(Work&& work) -> decltype(work())
     return std::move(*result);
 }
 
+// Gives back what data holds on a worker, leaving it empty: a large file or list takes a while to
+// let go of, and the windows repaint meanwhile.
+template <typename Data>
+void letGoWhileBusy(Data& data)
+{
+    runWhileBusy([&data] { const Data gone = std::move(data); });
+}
+
 // From inside the work: runs ask on the GUI thread with input allowed again (a question box), while
 // the work waits for its answer. Outside any work it simply runs ask.
 bool askFromWork(const std::function<bool()>& ask);

@@ -1,15 +1,24 @@
-// A long command (here a save that waits for another program's lock on its file): both windows show
-// the busy cursor, keep repainting and take no input meanwhile, and the command ends as it would have.
+// Long commands (a save that waits for another program's lock on its file, the report over a large
+// data folder, the formulas window's file commands): both windows show the busy cursor, keep
+// repainting and take no input meanwhile, and the command ends as it would have.
 #include "core/file_lock.h"
 #include "tests/support/calculator_fixture.h"
+#include "tests/support/formula_dialogs.h"
 #include "tests/support/test_data.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
 #include <QCursor>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -42,18 +51,110 @@ QWidget* topLevel(const QString& name)
     return nullptr;
 }
 
-// What the windows showed while the save waited.
+// What the windows showed while a command ran.
 struct Meanwhile {
     Qt::CursorShape cursor = Qt::ArrowCursor;
     bool closedMain = false;
     bool closedFormulas = false;
-    bool repainted = false;
+    bool repaintedMain = false;
+    bool repaintedFormulas = false;
     QString caption;
     QString nameBox;
     QString formula;
     QStringList boxes;
-    QByteArray slotFile;
 };
+
+// The program with its formulas window shown, and a way to try every kind of input on both windows
+// while a command runs.
+class BusyCalculator : public CalculatorFixture {
+public:
+    using CalculatorFixture::CalculatorFixture;
+
+    // Shows the formulas window; false when it did not show.
+    bool showFormulas()
+    {
+        click(u"Command6"_s);
+        formulas = topLevel(u"Form2"_s);
+        formula = formulas ? formulas->findChild<QLineEdit*>(u"Text1(0)"_s) : nullptr;
+        return formula && QTest::qWaitForWindowExposed(formulas);
+    }
+
+    // Starts the command and, once it is under way, tries a click, keys and a close on both windows,
+    // waits for a repaint of each, and runs `during` before the command may end.
+    Meanwhile tryInputWhile(const std::function<void()>& command, const std::function<void()>& during = {})
+    {
+        Meanwhile seen;
+        // Fires in the first event loop the command runs; never after it, when the command ran none.
+        QTimer probe;
+        probe.setSingleShot(true);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (const QCursor* cursor = QApplication::overrideCursor())
+                seen.cursor = cursor->shape();
+            click(u"Command5"_s);
+            QTest::keyClick(this->control(u"Text1(0)"_s), Qt::Key_X);
+            QTest::keyClick(formula, Qt::Key_X);
+            QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
+            seen.closedMain = window().close();
+            seen.closedFormulas = formulas->close() || !formulas->isVisible();
+            seen.repaintedMain = repaints(&window());
+            seen.repaintedFormulas = repaints(formulas);
+            seen.caption = caption();
+            seen.nameBox = this->control<QLineEdit>(u"Text1(0)"_s)->text();
+            seen.formula = formula->text();
+            seen.boxes = boxes.shown;
+            if (during)
+                during();
+        });
+        probe.start(0);
+        command();
+        return seen;
+    }
+
+    Meanwhile clickAndTryInput(QWidget* control, const std::function<void()>& during = {})
+    {
+        return tryInputWhile([control] { QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center()); },
+                             during);
+    }
+
+    QWidget* formulas = nullptr;
+    QLineEdit* formula = nullptr;
+
+private:
+    static bool repaints(QWidget* window)
+    {
+        const PaintCounter painted(window);
+        window->update();
+        return QTest::qWaitFor([&] { return painted.count > 0; }, 2000);
+    }
+};
+
+// Nothing of the windows took the input, and they went on painting.
+void verifyRefusedInput(const Meanwhile& seen, const QString& caption, const QString& nameBox, const QString& formula)
+{
+    QCOMPARE(seen.cursor, Qt::BusyCursor);
+    QVERIFY(seen.repaintedMain);
+    QVERIFY(seen.repaintedFormulas);
+    QVERIFY(!seen.closedMain);
+    QVERIFY(!seen.closedFormulas);
+    QCOMPARE(seen.caption, caption);
+    QCOMPARE(seen.nameBox, nameBox);
+    QCOMPARE(seen.formula, formula);
+    QCOMPARE(seen.boxes, QStringList());
+}
+
+// And after the command both windows are there again, with the usual cursor.
+void verifyWindowsBack(BusyCalculator& calculator)
+{
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(calculator.window().isVisible());
+    QVERIFY(calculator.formulas->isVisible());
+}
+
+// The entry that a formula file gives formula index 0.
+QString firstEntry(const QByteArray& file)
+{
+    return QString::fromUtf8(file.left(file.indexOf("\r\n"))).sliced(4);
+}
 
 } // namespace
 
@@ -61,18 +162,18 @@ class BusyTest : public QObject {
     Q_OBJECT
 private slots:
     void saveWaitingForLock();
+    void wornChangeWaitingForLock();
+    void report();
+    void formulaFiles_data();
+    void formulaFiles();
 };
 
 void BusyTest::saveWaitingForLock()
 {
-    CalculatorFixture calculator(testsupport::testData());
+    BusyCalculator calculator(testsupport::testData());
     calculator.click(u"Command1"_s);
-    calculator.click(u"Command6"_s);
-    QWidget* formulas = topLevel(u"Form2"_s);
-    QVERIFY(formulas && QTest::qWaitForWindowExposed(formulas));
-    auto* formula = formulas->findChild<QLineEdit*>(u"Text1(0)"_s);
-    QVERIFY(formula);
-    const QString formulaBefore = formula->text();
+    QVERIFY(calculator.showFormulas());
+    const QString formulaBefore = calculator.formula->text();
     calculator.clickLine(1);
     calculator.type(u"Text1(1)"_s, u"3"_s);
     const QString nameBefore = calculator.control<QLineEdit>(u"Text1(0)"_s)->text();
@@ -80,50 +181,168 @@ void BusyTest::saveWaitingForLock()
 
     std::optional<mv::Result<mv::FileLock>> held(mv::FileLock::take(calculator.path(EarFile), 0));
     QVERIFY(held->ok());
-    // Runs inside the save's wait: tries every kind of input on both windows, then lets the save go on.
-    Meanwhile seen;
-    QTimer::singleShot(0, this, [&] {
-        if (const QCursor* cursor = QApplication::overrideCursor())
-            seen.cursor = cursor->shape();
-        calculator.click(u"Command5"_s);
-        QTest::keyClick(calculator.control(u"Text1(0)"_s), Qt::Key_X);
-        QTest::keyClick(formula, Qt::Key_X);
-        QTest::keyClick(&calculator.window(), Qt::Key_R, Qt::ControlModifier);
-        seen.closedMain = calculator.window().close();
-        seen.closedFormulas = formulas->close() || !formulas->isVisible();
-        const PaintCounter painted(&calculator.window());
-        calculator.window().update();
-        seen.repainted = QTest::qWaitFor([&] { return painted.count > 0; }, 2000);
-        seen.caption = calculator.caption();
-        seen.nameBox = calculator.control<QLineEdit>(u"Text1(0)"_s)->text();
-        seen.formula = formula->text();
-        seen.boxes = calculator.boxes.shown;
-        seen.slotFile = calculator.fileBytes(EarFile);
+    // Runs inside the save's wait, then lets the save go on.
+    QByteArray slotFileMeanwhile;
+    const Meanwhile seen = calculator.clickAndTryInput(calculator.control(u"Command2"_s), [&] {
+        slotFileMeanwhile = calculator.fileBytes(EarFile);
         held.reset();
     });
-    calculator.click(u"Command2"_s);
 
-    QCOMPARE(seen.cursor, Qt::BusyCursor);
-    QVERIFY(seen.repainted);
-    QVERIFY(!seen.closedMain);
-    QVERIFY(!seen.closedFormulas);
-    QCOMPARE(seen.caption, u"Ear Slot for Warrior Class"_s);
-    QCOMPARE(seen.nameBox, nameBefore);
-    QCOMPARE(seen.formula, formulaBefore);
-    QCOMPARE(seen.boxes, QStringList());
-    QCOMPARE(seen.slotFile, earBefore);
+    verifyRefusedInput(seen, u"Ear Slot for Warrior Class"_s, nameBefore, formulaBefore);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(slotFileMeanwhile, earBefore);
 
     // Then the save ends as it does without a wait, and the windows are as before.
     QVERIFY(!held);
-    QVERIFY(!QApplication::overrideCursor());
+    verifyWindowsBack(calculator);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(calculator.boxes.shown,
              QStringList{ScriptedMessageBoxes::entry(u"Save Message"_s, mv::MessageBoxes::Icon::Stop,
                                                      u"Item successfully saved"_s)});
     const QString amber = u"Amber Earring; STR=3; AC=1; Classes=All; Race=All; "_s;
     QCOMPARE(calculator.lines(u"List2"_s), (QStringList{WarriorEar[0], u"63 --- "_s + amber, WarriorEar[2]}));
     QVERIFY(calculator.control<QLineEdit>(u"Text1(0)"_s)->text().isEmpty());
-    QVERIFY(calculator.window().isVisible());
-    QVERIFY(formulas->isVisible());
+}
+
+void BusyTest::wornChangeWaitingForLock()
+{
+    const QString wornFile = u"worn/warrior.txt"_s;
+    BusyCalculator calculator(testsupport::testData());
+    QVERIFY(QDir().mkpath(calculator.path(u"worn"_s)));
+    calculator.click(u"Command1"_s);
+    QVERIFY(calculator.showFormulas());
+    auto* list = calculator.control<QAbstractItemView>(u"List2"_s);
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QTest::keyClick(list, Qt::Key_Menu);
+    auto* menu = calculator.window().findChild<QMenu*>(u"LineMenu"_s);
+    QVERIFY(menu && menu->isVisible());
+    QAction* wear = menu->actions().value(0);
+    QVERIFY(wear && wear->text() == u"Wear this item"_s);
+    menu->hide();
+    const QString nameBefore = calculator.control<QLineEdit>(u"Text1(0)"_s)->text();
+
+    std::optional<mv::Result<mv::FileLock>> held(mv::FileLock::take(calculator.path(wornFile), 0));
+    QVERIFY(held->ok());
+    bool wornMeanwhile = true;
+    const Meanwhile seen = calculator.tryInputWhile([wear] { wear->trigger(); }, [&] {
+        wornMeanwhile = QFileInfo::exists(calculator.path(wornFile));
+        held.reset();
+    });
+
+    verifyRefusedInput(seen, u"Ear Slot for Warrior Class"_s, nameBefore, calculator.formula->text());
+    QVERIFY(!wornMeanwhile);
+    QVERIFY(!held);
+    verifyWindowsBack(calculator);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(calculator.boxes.shown, QStringList());
+    QCOMPARE(calculator.fileBytes(wornFile), QByteArray("Ear=Amber Earring\r\n"));
+    // The list shows the item as worn: its menu now offers to take it off.
+    QTest::keyClick(list, Qt::Key_Menu);
+    QVERIFY(menu->isVisible());
+    QStringList entries;
+    for (const QAction* action : menu->actions())
+        entries << action->text();
+    menu->hide();
+    QVERIFY(entries.contains(u"Take this item off"_s));
+}
+
+void BusyTest::report()
+{
+    BusyCalculator calculator(testsupport::testData());
+    // An ear file of many records, the best of them in the middle.
+    constexpr int Records = 20000;
+    QByteArray ear;
+    for (int record = 0; record < Records; ++record) {
+        ear += record == Records / 2 ? QByteArray("Best Ring; STR=99; Classes=All; Race=All; ")
+                                     : "Ring " + QByteArray::number(record) + "; STR="
+                                           + QByteArray::number(record % 50) + "; Classes=All; Race=All; ";
+        ear += "\r\n";
+    }
+    calculator.writeFile(EarFile, ear);
+    QVERIFY(calculator.showFormulas());
+    calculator.choose(u"Combo1"_s, u"Warrior"_s);
+    calculator.choose(u"Combo2"_s, u"Human"_s);
+    calculator.choose(u"Combo3"_s, u"2"_s);
+    const QString captionBefore = calculator.caption();
+
+    const Meanwhile seen = calculator.clickAndTryInput(calculator.control(u"Command33"_s));
+
+    verifyRefusedInput(seen, captionBefore, QString(), calculator.formula->text());
+    verifyWindowsBack(calculator);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(calculator.boxes.shown, QStringList());
+    QCOMPARE(calculator.caption(), u"Best Items per slot for a Human Warrior"_s);
+    const QStringList lines = calculator.lines(u"List4"_s);
+    const auto best = std::find_if(lines.begin(), lines.end(),
+                                   [](const QString& line) { return line.contains(u"--- Ring "_s); });
+    QVERIFY(best != lines.begin() && best != lines.end());
+    QVERIFY((best - 1)->endsWith(u" --- Best Ring; STR=99; Classes=All; Race=All; "_s));
+}
+
+// The formulas window's commands that read or write a formula file: the file is read or written
+// while the windows are busy; the fields show what was loaded only once the command is done.
+void BusyTest::formulaFiles_data()
+{
+    QTest::addColumn<QByteArray>("opener");       // the button of the formulas window
+    QTest::addColumn<QString>("fileName");        // typed into the dialog's name box; none for no dialog
+    QTest::addColumn<QString>("typed");           // into the field of formula 0 before the command
+    QTest::addColumn<QString>("file");            // the formula file read or written
+    QTest::addColumn<QString>("entryAfter");      // formula 0 in the field and in that file afterwards
+
+    QTest::newRow("save dialog") << QByteArray("Command2") << u"mine"_s << u"8"_s << u"formula/mine.for"_s << u"8"_s;
+    QTest::newRow("load dialog") << QByteArray("Command1") << u"mine"_s << u"9"_s << u"formula/mine.for"_s
+                                 << u"7.5"_s;
+    QTest::newRow("Standard Formulas") << QByteArray("Command3") << QString() << u"9"_s
+                                       << u"formula/standard.for"_s << u"+20"_s;
+}
+
+void BusyTest::formulaFiles()
+{
+    QFETCH(QByteArray, opener);
+    QFETCH(QString, fileName);
+    QFETCH(QString, typed);
+    QFETCH(QString, file);
+    QFETCH(QString, entryAfter);
+
+    BusyCalculator calculator(testsupport::testData());
+    // A file to load, every entry of the standard one but the first, with a long tail after them.
+    QByteArray mine = calculator.fileBytes(u"formula/standard.for"_s);
+    mine.replace(0, mine.indexOf("\r\n"), "0===7.5");
+    mine += QByteArray(4 << 20, 'x');
+    calculator.writeFile(u"formula/mine.for"_s, mine);
+    QVERIFY(calculator.showFormulas());
+    calculator.formula->selectAll();
+    QTest::keyClicks(calculator.formula, typed);
+
+    QWidget* action = calculator.formulas->findChild<QPushButton*>(QString::fromLatin1(opener));
+    QVERIFY(action);
+    if (!fileName.isEmpty()) {
+        QTest::mouseClick(action, Qt::LeftButton, {}, action->rect().center());
+        QWidget* dialog = testsupport::openFormulaDialog();
+        QVERIFY(dialog && QTest::qWaitForWindowExposed(dialog));
+        auto* nameBox = dialog->findChild<QLineEdit*>(u"Text1"_s);
+        QVERIFY(nameBox);
+        QTest::keyClicks(nameBox, fileName);
+        action = dialog->findChild<QPushButton*>(u"Command1"_s);
+        QVERIFY(action);
+    }
+    const QString captionBefore = calculator.caption();
+
+    const Meanwhile seen = calculator.clickAndTryInput(action);
+
+    verifyRefusedInput(seen, captionBefore, QString(), typed);
+    verifyWindowsBack(calculator);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(calculator.boxes.shown, QStringList());
+    QCOMPARE(calculator.formula->text(), entryAfter);
+    QCOMPARE(firstEntry(calculator.fileBytes(file)), entryAfter);
+    QVERIFY(!testsupport::openFormulaDialog());
 }
 
 QTEST_MAIN(BusyTest)
