@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the package with apt-get on a fresh, throwaway Debian root (debootstrap) and checks it as a
 # player would meet it: the menu entry's command starts the calculator, which fills the player's own data
-# folder and shows the window's icon; mvcalc-cli ranks from that folder; removing the package leaves the
-# folder as it is.
+# folder; the menu's icons are installed; mvcalc-cli ranks from that folder; removing the package leaves
+# the folder as it is.
 # Usage: scripts/debian_install_check.sh PACKAGE.deb [RELEASE]   (RELEASE: bookworm (default), trixie or
 #        sid, the one the package was built on; as root, else skipped; needs the network for the mirror)
 set -euo pipefail
@@ -25,11 +25,12 @@ menu_command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/net.morvandel.
 user=$root/home/player/.local/share/mvcalc
 
 echo "Starting the calculator by the menu entry's command: $menu_command"
-as_player "QT_DEBUG_PLUGINS=1 $menu_command 2>/tmp/start.log & pid=\$!; sleep 3; kill -0 \$pid && kill \$pid" ||
-    fail "the calculator did not stay up"
-# The window's icon is an SVG: it is drawn when Qt's SVG icon engine loads.
-grep -q 'iconengines/libqsvgicon.so" loaded library' "$root/tmp/start.log" ||
-    fail "the window's icon did not load (no SVG icon plugin): $(grep -i svg "$root/tmp/start.log")"
+as_player "$menu_command 2>/tmp/start.log & pid=\$!; sleep 3; kill -0 \$pid && kill \$pid" ||
+    fail "the calculator did not stay up: $(cat "$root/tmp/start.log")"
+# The window's icon is drawn into the program; the menu shows the installed ones.
+for icon in scalable/apps/net.morvandel.mvcalc.svg 48x48/apps/net.morvandel.mvcalc.png; do
+    [ -s "$root/usr/share/icons/hicolor/$icon" ] || fail "the menu's icon $icon is not installed"
+done
 diff -r "$root/usr/share/mvcalc" "$user" || fail "the first start did not fill $user"
 as_player "mvcalc-cli rank --class Warrior --slot Ear" | grep -q -- " --- " || fail "mvcalc-cli ranks nothing"
 # Without a locale (as here) neither program writes Qt's locale warning, and neither needs a display to
