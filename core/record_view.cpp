@@ -299,13 +299,13 @@ std::optional<Effect> RecordView::effect() const
     return Effect{found->first(comma), rating, true, readValue(rating)};
 }
 
-bool RecordView::listHolds(int key, std::initializer_list<QStringView> elements) const
+bool RecordView::listHolds(int key, std::span<const QStringView> elements) const
 {
     const std::optional<QStringView> list = tableValue(key);
     if (!list)
         return false;
     // The elements sought are tokens of the vocabulary, short and ASCII: they have codes.
-    QVarLengthArray<std::uint64_t, 2> codes;
+    QVarLengthArray<std::uint64_t, ClassCount + 1> codes;
     for (const QStringView element : elements) {
         codes.append(foldedCode(element, element));
         Q_ASSERT(codes.back() != 0);
@@ -336,6 +336,17 @@ bool RecordView::namesClass(const CharacterClass& characterClass) const
 bool RecordView::usableBy(const CharacterClass& characterClass) const
 {
     return listHolds(ClassesKey, {recordkeys::All, listElementOf(characterClass.token)});
+}
+
+bool RecordView::usableByAnyClass() const
+{
+    static const std::array<QStringView, ClassCount + 1> anyClass = [] {
+        std::array<QStringView, ClassCount + 1> elements{recordkeys::All};
+        for (const CharacterClass& characterClass : vocabulary::classes())
+            elements[size_t(characterClass.number)] = listElementOf(characterClass.token);
+        return elements;
+    }();
+    return listHolds(ClassesKey, anyClass);
 }
 
 bool RecordView::forAllRaces() const { return listHolds(RaceKey, {recordkeys::All}); }

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <span>
 
 namespace mv {
 
@@ -69,6 +70,8 @@ public:
     bool forAllClasses() const;
     bool namesClass(const CharacterClass& characterClass) const;
     bool usableBy(const CharacterClass& characterClass) const;
+    // Some class may use the record: its list holds "All" or the token of a class.
+    bool usableByAnyClass() const;
 
     // The same with "Race=" and the race tokens.
     bool forAllRaces() const;
@@ -84,7 +87,11 @@ public:
 private:
     std::optional<QStringView> tableValue(int key) const;
     // Whether the list of the first "<key>=" piece holds any of the elements, in one walk over it.
-    bool listHolds(int key, std::initializer_list<QStringView> elements) const;
+    bool listHolds(int key, std::initializer_list<QStringView> elements) const
+    {
+        return listHolds(key, std::span<const QStringView>(elements.begin(), elements.size()));
+    }
+    bool listHolds(int key, std::span<const QStringView> elements) const;
 
     // A piece without its leading blanks, and the length of its key (the text before its first "="),
     // -1 when it has none.

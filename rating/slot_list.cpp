@@ -238,16 +238,22 @@ QList<qsizetype> RankedSlot::linesNoClassMayUse() const
     std::vector<bool> ranked(size_t(m_file.count()));
     for (const RankedEntry& each : m_entries)
         ranked[size_t(each.line)] = true;
+    // The lines are asked in parts on the threads, as they are rated; the parts' lines in line order.
+    const qsizetype parts = partsFor(m_file.count(), LinesPerPart);
+    const qsizetype chunk = (m_file.count() + parts - 1) / parts;
+    std::vector<QList<qsizetype>> found(static_cast<size_t>(parts));
+    runParts(parts, [&](qsizetype part) {
+        WideLine wide;
+        for (qsizetype index = part * chunk; index < std::min(m_file.count(), (part + 1) * chunk); ++index) {
+            if (ranked[size_t(index)] || m_file.line(index).isEmpty())
+                continue;
+            if (!RecordView(wide(m_file.line(index))).usableByAnyClass())
+                found[size_t(part)] << index;
+        }
+    });
     QList<qsizetype> lines;
-    WideLine wide;
-    for (qsizetype index = 0; index < m_file.count(); ++index) {
-        if (ranked[size_t(index)] || m_file.line(index).isEmpty())
-            continue;
-        const RecordView record(wide(m_file.line(index)));
-        if (std::none_of(vocabulary::classes().begin(), vocabulary::classes().end(),
-                         [&record](const CharacterClass& each) { return record.usableBy(each); }))
-            lines << index;
-    }
+    for (const QList<qsizetype>& part : found)
+        lines << part;
     return lines;
 }
 

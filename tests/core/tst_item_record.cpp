@@ -275,6 +275,9 @@ void ItemRecordTest::classDetection()
     QCOMPARE(view.forAllClasses(), forAll);
     QCOMPARE(view.namesClass(characterClass), names);
     QCOMPARE(view.usableBy(characterClass), forAll || names);
+    const auto& classes = vocabulary::classes();
+    QCOMPARE(view.usableByAnyClass(),
+             std::any_of(classes.begin(), classes.end(), [&view](const CharacterClass& each) { return view.usableBy(each); }));
 }
 
 void ItemRecordTest::raceDetection_data()

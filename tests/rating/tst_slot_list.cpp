@@ -211,6 +211,24 @@ private slots:
         QCOMPARE(ranked.entry(1).line, 0);
     }
 
+    // Asked in parts on the threads: every such line once, in file order, across the parts' bounds.
+    void linesNoClassMayUseOfALargeFile()
+    {
+        // After the item's name; an empty line stands for kind 2.
+        const QStringList kinds{"; Classes=WAR", "; Classes=MAG", "", "; Classes=WARRIOR", "; Classes=All", "; Race=All",
+                                "; classes= nec ,"};
+        QStringList lines;
+        QList<qsizetype> expected;
+        for (int index = 0; index < 20000; ++index) {
+            const int kind = (index * 7919) % int(kinds.size());
+            lines << (kind == 2 ? QString() : u"Ring "_s + QString::number(index) + kinds[kind]);
+            if (kind == 3 || kind == 5)
+                expected << index;
+        }
+        const RankedSlot ranked = rankSlot(fileOf(lines), *vocabulary::classByName(u"Warrior"_s), designTimeFormulas(), true);
+        QCOMPARE(ranked.linesNoClassMayUse(), expected);
+    }
+
     void unreadableFileIsAnError()
     {
         const QString path = QDir::temp().filePath("no such folder/ear.txt");
