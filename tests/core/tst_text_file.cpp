@@ -154,11 +154,15 @@ void TextFileTest::splitsAndDecodes_data()
     QByteArray steps;
     QStringList stepLines;
     const QByteArray lineEnds[] = {"\n", "\r\n", "\r"};
-    for (int length = 0; length < 20; ++length) {
+    for (int length = 0; length < 140; ++length) {
         steps += QByteArray(length, 'x') + lineEnds[length % 3];
         stepLines << QString(length, u'x');
     }
     QTest::newRow("line ends at every place of a step") << steps << stepLines << utf8;
+    QTest::newRow("the same in UTF-16") << "\xE2\x82\xAC\n" + steps << QStringList{u"\u20AC"_s} + stepLines << utf8;
+    QTest::newRow("a letter beyond ASCII after 130 bytes of ASCII")
+        << QByteArray(130, 'x') + "\xC3\xA9" + QByteArray(61, 'y') << QStringList{QString(130, u'x') + u"\u00E9"_s + QString(61, u'y')}
+        << utf8;
 
     QByteArray pairAcross("\xFF\xFE");
     for (qsizetype unit = 0; unit < Block / 2 - 1; ++unit)
