@@ -50,10 +50,9 @@ std::vector<CheckedLines> checkFile(const TextLines& file)
 {
     constexpr qsizetype LinesPerPart = 1000;
     const qsizetype parts = partsFor(file.count(), LinesPerPart);
-    const qsizetype chunk = (file.count() + parts - 1) / parts;
     std::vector<CheckedLines> checked(static_cast<size_t>(parts));
-    runParts(parts, [&](qsizetype part) {
-        checked[size_t(part)] = checkLines(file, part * chunk, std::min(file.count(), (part + 1) * chunk));
+    runRanges(file.count(), parts, [&](qsizetype part, qsizetype begin, qsizetype end) {
+        checked[size_t(part)] = checkLines(file, begin, end);
     });
     return checked;
 }

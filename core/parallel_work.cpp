@@ -49,4 +49,13 @@ void runParts(qsizetype parts, const std::function<void(qsizetype part)>& work)
     }
 }
 
+void runRanges(qsizetype items, qsizetype parts,
+               const std::function<void(qsizetype part, qsizetype begin, qsizetype end)>& work)
+{
+    const qsizetype chunk = parts > 0 ? (items + parts - 1) / parts : 0;
+    runParts(parts, [&](qsizetype part) {
+        work(part, std::min(items, part * chunk), std::min(items, (part + 1) * chunk));
+    });
+}
+
 } // namespace mv

@@ -15,4 +15,9 @@ qsizetype partsFor(qsizetype items, qsizetype itemsPerPart);
 // part throws is thrown here, after all have ended.
 void runParts(qsizetype parts, const std::function<void(qsizetype part)>& work);
 
+// Splits the items 0..items - 1 into so many parts of consecutive items, as even as they come, and
+// runs work(part, begin, end) for each, as runParts does.
+void runRanges(qsizetype items, qsizetype parts,
+               const std::function<void(qsizetype part, qsizetype begin, qsizetype end)>& work);
+
 } // namespace mv

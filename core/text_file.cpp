@@ -4,9 +4,9 @@
 #include "core/saved_file.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <sys/mman.h>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <bit>
@@ -268,23 +268,6 @@ qsizetype findLineEnd(const Unit* units, qsizetype size, qsizetype from)
     return from;
 }
 
-// Whether every byte is below 0x80, 64 bytes a turn where SSE2 allows it.
-bool asciiOnly(QByteArrayView bytes)
-{
-    const auto* at = reinterpret_cast<const uchar*>(bytes.data());
-    const uchar* const end = at + bytes.size();
-#ifdef __SSE2__
-    for (; end - at >= 64; at += 64) {
-        const auto* four = reinterpret_cast<const __m128i*>(at);
-        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(four), _mm_loadu_si128(four + 1)),
-                                         _mm_or_si128(_mm_loadu_si128(four + 2), _mm_loadu_si128(four + 3)));
-        if (_mm_movemask_epi8(any) != 0)
-            return false;
-    }
-#endif
-    return std::all_of(at, end, [](uchar byte) { return byte < 0x80; });
-}
-
 // Asks for the memory of a large buffer in pages of 2 MB, where the system offers them: a file of
 // many megabytes is then filled with a few hundred page faults instead of thousands.
 void inLargePages(void* start, qsizetype bytes)
@@ -435,7 +418,7 @@ private:
 
     bool takenAsItIs(QByteArrayView block) const
     {
-        return isLatin1(m_encoding) || (!isWide(m_encoding) && asciiOnly(block));
+        return isLatin1(m_encoding) || (!isWide(m_encoding) && QtPrivate::isAscii(QLatin1StringView(block)));
     }
     void widen()
     {

@@ -9,7 +9,6 @@
 #include <QStringView>
 
 #include <optional>
-#include <type_traits>
 #include <vector>
 
 namespace mv {
@@ -66,14 +65,10 @@ class WideLine {
 public:
     QStringView operator()(LineText line)
     {
-        return line.visit([this](auto text) {
-            if constexpr (std::is_same_v<decltype(text), QStringView>) {
-                return text;
-            } else {
-                m_buffer = text;
-                return QStringView(m_buffer);
-            }
-        });
+        if (!line.isNarrow())
+            return line.wide();
+        m_buffer = line.narrow();
+        return m_buffer;
     }
 
 private:

@@ -117,11 +117,9 @@ std::vector<std::vector<SortEntry>> rateUsableLines(const TextLines& file, const
                                                     const ClassFormulas& formulas, bool withEffectBonus)
 {
     const qsizetype parts = partsFor(file.count(), LinesPerPart);
-    const qsizetype chunk = (file.count() + parts - 1) / parts;
     std::vector<std::vector<SortEntry>> rated(static_cast<size_t>(parts));
-    runParts(parts, [&](qsizetype part) {
-        rateLines(file, part * chunk, std::min(file.count(), (part + 1) * chunk), characterClass, formulas,
-                  withEffectBonus, rated[size_t(part)]);
+    runRanges(file.count(), parts, [&](qsizetype part, qsizetype begin, qsizetype end) {
+        rateLines(file, begin, end, characterClass, formulas, withEffectBonus, rated[size_t(part)]);
     });
     return rated;
 }
@@ -240,11 +238,10 @@ QList<qsizetype> RankedSlot::linesNoClassMayUse() const
         ranked[size_t(each.line)] = true;
     // The lines are asked in parts on the threads, as they are rated; the parts' lines in line order.
     const qsizetype parts = partsFor(m_file.count(), LinesPerPart);
-    const qsizetype chunk = (m_file.count() + parts - 1) / parts;
     std::vector<QList<qsizetype>> found(static_cast<size_t>(parts));
-    runParts(parts, [&](qsizetype part) {
+    runRanges(m_file.count(), parts, [&](qsizetype part, qsizetype begin, qsizetype end) {
         WideLine wide;
-        for (qsizetype index = part * chunk; index < std::min(m_file.count(), (part + 1) * chunk); ++index) {
+        for (qsizetype index = begin; index < end; ++index) {
             if (ranked[size_t(index)] || m_file.line(index).isEmpty())
                 continue;
             if (!RecordView(wide(m_file.line(index))).usableByAnyClass())
