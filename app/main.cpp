@@ -9,8 +9,11 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <new>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +54,9 @@ int main(int argc, char* argv[])
     options.addOption(dataOption);
     answerInformationOptions(argc, argv, options);
 
+    // fontconfig reads its configuration, some milliseconds of XML, while the display is being connected,
+    // instead of when the window measures its first text.
+    const std::jthread fontConfiguration([] { FcInit(); });
     QApplication app(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral(MVCALC_APP_ID));
     // Read as the PNG it is: finding its format would load every image plugin.
