@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <thread>
 #include <variant>
 
 #ifdef __SSE2__
@@ -279,6 +280,27 @@ void inLargePages(void* start, qsizetype bytes)
         madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
+// The system zeroes each page of a large buffer when it is first written, which for the text of a file
+// of many megabytes is a good part of reading it. A thread has the pages made ready ahead of the read,
+// which fills them in order; MADV_POPULATE_WRITE leaves what is already written as it is. The thread
+// stops between two steps when asked, as when the text moves to UTF-16.
+std::jthread fillAhead(void* start, qsizetype bytes)
+{
+    constexpr qsizetype WorthAThread = 8 << 20;
+    constexpr quintptr Page = 4096;
+    const quintptr first = (quintptr(start) + Page - 1) & ~(Page - 1);
+    const quintptr end = (quintptr(start) + quintptr(bytes)) & ~(Page - 1);
+    if (bytes < WorthAThread || end <= first)
+        return {};
+    return std::jthread([first, end](const std::stop_token& stop) {
+        constexpr quintptr Step = 2 << 20;
+        for (quintptr at = first; at < end && !stop.stop_requested(); at += Step) {
+            if (madvise(reinterpret_cast<void*>(at), std::min(Step, end - at), MADV_POPULATE_WRITE) != 0)
+                return;
+        }
+    });
+}
+
 } // namespace
 
 // Splits a text into lines as it grows, a block at a time: a line ends at LF, at CR LF or at a lone
@@ -373,6 +395,7 @@ public:
     {
         m_narrow.reserve(m_most);
         inLargePages(m_narrow.data(), m_most);
+        m_filler = fillAhead(m_narrow.data(), m_most);
     }
 
     // Appends the block decoded; where it stops decoding, as appendDecoded() tells.
@@ -422,6 +445,7 @@ private:
     }
     void widen()
     {
+        m_filler = {};
         // The room left for the narrow text goes first: the text may be a small part of the file yet.
         m_narrow.squeeze();
         m_wide.reserve(m_most);
@@ -443,6 +467,7 @@ private:
     QByteArray m_narrow;
     QString m_wide;
     QString m_decoded;   // a block that is not taken as it is, decoded
+    std::jthread m_filler;
 };
 
 // A file from where it stands to its end (or past lineLimit line ends) in one encoding, a block at a
