@@ -56,14 +56,16 @@ int main(int argc, char* argv[])
 
     // fontconfig reads its configuration, some milliseconds of XML, while the display is being connected,
     // instead of when the window measures its first text.
-    const std::jthread fontConfiguration([] { FcInit(); });
+    std::jthread fontConfiguration([] { FcInit(); });
     QApplication app(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral(MVCALC_APP_ID));
-    // Read as the PNG it is: finding its format would load every image plugin.
     QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/" MVCALC_APP_ID "-128.png"), "PNG")));
     // What the application left of the arguments, by their bytes: not app.arguments(), so that a folder
     // name that is not UTF-8 is still found.
     options.process(nativeArguments(argc, argv));
+    // Where the display was quick to connect, the windows wait for the rest of that reading rather
+    // than do it again.
+    fontConfiguration.join();
 
     mv::QtMessageBoxes boxes;
     try {

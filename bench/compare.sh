@@ -45,6 +45,25 @@ times() {
     hyperfine --shell=none --warmup 2 --runs "$runs" --style none --export-json "$work/times.json" "$@" >/dev/null
     mapfile -t t < <(jq -r '.results[].median' "$work/times.json")
 }
+# The same, the commands run in turn, one run of each a round: a start takes some 50 ms, and a machine
+# that drifts between one command's runs and the next's would move the ratio more than the start does.
+times_in_turns() {
+    local commands=("$@") round index words begin
+    local -a samples
+    for ((round = -2; round < runs; round++)); do
+        for index in "${!commands[@]}"; do
+            read -ra words <<<"${commands[$index]}"
+            begin=$EPOCHREALTIME
+            "${words[@]}" >/dev/null 2>&1
+            ((round < 0)) || samples[index]+="$(awk -v a="$begin" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }') "
+        done
+    done
+    t=()
+    for index in "${!commands[@]}"; do
+        # shellcheck disable=SC2086
+        t+=("$(printf '%s\n' ${samples[index]} | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')")
+    done
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 rows=()
@@ -137,7 +156,7 @@ start_rows() {
     for bin in "${bins[@]}"; do cmds+=("$(started "$bin" "$platform" mvcalc)"); done
     cmds+=("$(started "${bins[-1]}" "$platform" mvcalc-bare-window)")
     loads+=("start, $platform: $(load)")
-    times "${cmds[@]}"
+    times_in_turns "${cmds[@]}"
     mapfile -t r < <(ratios_to "$n"); row "$label" "a bare Qt window" 1.3 "${r[@]}"
 }
 start_rows offscreen "mvcalc start, offscreen"
