@@ -151,22 +151,24 @@ row "Load Slot items in the window, 100,000" "mvcalc-cli rank" 1.5 "${rr[@]}"
 
 echo "Start to the first shown window..."
 started() { printf '%s' "env LD_PRELOAD=$1/libmvcalc-first-window-probe.so QT_QPA_PLATFORM=$2 $1/$3"; }
+# start_rows PLATFORM LABEL TARGET
 start_rows() {
-    local platform=$1 label=$2 cmds=()
+    local platform=$1 label=$2 target=$3 cmds=()
     for bin in "${bins[@]}"; do cmds+=("$(started "$bin" "$platform" mvcalc)"); done
     cmds+=("$(started "${bins[-1]}" "$platform" mvcalc-bare-window)")
     loads+=("start, $platform: $(load)")
     times_in_turns "${cmds[@]}"
-    mapfile -t r < <(ratios_to "$n"); row "$label" "a bare Qt window" 1.3 "${r[@]}"
+    mapfile -t r < <(ratios_to "$n"); row "$label" "a bare Qt window" "$target" "${r[@]}"
 }
-start_rows offscreen "mvcalc start, offscreen"
+# Offscreen shows the start's own work without a display server's; the target is the figure under Xvfb.
+start_rows offscreen "mvcalc start, offscreen" -
 if command -v Xvfb >/dev/null; then
     # Xvfb picks a free display and writes its number when it is ready.
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null & xvfb=$!
     trap 'kill $xvfb; rm -rf "$work"' EXIT
     until [ -s "$work/display" ]; do sleep 0.1; done
     export DISPLAY=:$(cat "$work/display")
-    start_rows xcb "mvcalc start, under Xvfb"
+    start_rows xcb "mvcalc start, under Xvfb" 1.3
 
     echo "The longest the window goes unpainted during a long command, under Xvfb..."
     for command in 0:"Load Slot items, 200,000" 1:"save waiting 1 s for the lock"; do
