@@ -45,8 +45,9 @@ times() {
     hyperfine --shell=none --warmup 2 --runs "$runs" --style none --export-json "$work/times.json" "$@" >/dev/null
     mapfile -t t < <(jq -r '.results[].median' "$work/times.json")
 }
-# The same, the commands run in turn, one run of each a round: a start takes some 50 ms, and a machine
-# that drifts between one command's runs and the next's would move the ratio more than the start does.
+# The same, the commands run in turn, one run of each a round: for the figures against a program of the
+# system (sort, a bare window), whose runs take some tens of milliseconds, a machine that drifts between
+# one command's runs and the next's would move the ratio more than a change does.
 times_in_turns() {
     local commands=("$@") round index words begin
     local -a samples
@@ -94,7 +95,7 @@ loads=()
 echo "Ranking against sort and cat (200,000 records)..."
 mapfile -t cmds < <(each_build rank_of "$work/10n.txt")
 loads+=("rank/sort: $(load)")
-times "${cmds[@]}" "env LC_ALL=C sort -f $work/10n.txt" "cat $work/10n.txt"
+times_in_turns "${cmds[@]}" "env LC_ALL=C sort -f $work/10n.txt" "cat $work/10n.txt"
 mapfile -t r < <(ratios_to "$n"); row "mvcalc-cli rank, 200,000 records" "LC_ALL=C sort -f" 0.75 "${r[@]}"
 mapfile -t r < <(ratios_to "$((n + 1))"); row "mvcalc-cli rank, 200,000 records" "cat" - "${r[@]}"
 
@@ -102,7 +103,7 @@ echo "The same on two CPUs..."
 two=()
 for cmd in "${cmds[@]}" "env LC_ALL=C sort -f $work/10n.txt"; do two+=("taskset -c 0,1 $cmd"); done
 loads+=("two CPUs: $(load)")
-times "${two[@]}"
+times_in_turns "${two[@]}"
 mapfile -t r < <(ratios_to "$n"); row "the same, taskset -c 0,1 for both" "LC_ALL=C sort -f" 0.75 "${r[@]}"
 
 echo "Ranking 10N and 100N against N records..."

@@ -433,6 +433,9 @@ public:
     }
     TextLines finish(LineSplitter& lines)
     {
+        // What the read has not reached by now it will not fill; the thread would only hold up the
+        // work that follows.
+        m_filler = {};
         return m_isNarrow ? lines.finish(std::move(m_narrow), m_encoding) : lines.finish(std::move(m_wide), m_encoding);
     }
 
