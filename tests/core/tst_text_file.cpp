@@ -140,6 +140,21 @@ void TextFileTest::splitsAndDecodes_data()
     QTest::newRow("a line of over a block after short lines")
         << shortLines + QByteArray(Block + 5, 'a') + "\r\n\xC3\xA9"
         << shortLineList + QStringList{QString(Block + 5, u'a'), u"\u00E9"_s} << utf8;
+    // From 8 MB on, a thread readies the text's pages ahead of the read: the same lines, also where the
+    // text moves to UTF-16 late or early in the file.
+    QByteArray largeLines;
+    QStringList largeLineList;
+    for (int line = 0; largeLines.size() <= 9 * Block; ++line) {
+        const QByteArray record = "Record " + QByteArray::number(line) + "; " + QByteArray(90, 'x');
+        largeLines += record + "\r\n";
+        largeLineList << QString::fromLatin1(record);
+    }
+    QTest::newRow("a large file") << largeLines << largeLineList << utf8;
+    QTest::newRow("a large file, a character beyond Latin-1 at its end")
+        << largeLines + "\xE2\x82\xAC" << largeLineList + QStringList{u"\u20AC"_s} << utf8;
+    QTest::newRow("a large file after a line of over a block")
+        << QByteArray(Block + 5, 'a') + "\n" + largeLines << QStringList{QString(Block + 5, u'a')} + largeLineList
+        << utf8;
     QTest::newRow("UTF-16 of Latin-1 letters only")
         << QByteArray("\xFF\xFEK\0\xF6\0\r\0\n\0", 10) << QStringList{u"K\u00F6"_s} << Encoding::Utf16LE;
     QTest::newRow("CR LF across blocks")
