@@ -45,13 +45,6 @@ const QList<KnownKey>& knownKeys()
     return keys;
 }
 
-// Simple case folding keeps every character in its plane, so texts equal but for letter case are of
-// one length: the lengths tell most keys apart before any letter is read.
-bool sameIgnoringCase(QStringView left, QStringView right)
-{
-    return left.size() == right.size() && text::equalIgnoringCase(left, right);
-}
-
 const KnownKey* knownKey(QStringView key)
 {
     // The keys by their length: a check asks this for every piece of every record.
@@ -143,9 +136,9 @@ QString listFault(QStringView list, const QStringList& tokens, const QString& wh
         if (trimmed.isEmpty())
             continue;
         namesAny = true;
-        if (!sameIgnoringCase(trimmed, recordkeys::All)
+        if (!text::equalIgnoringCase(trimmed, recordkeys::All)
             && std::none_of(tokens.begin(), tokens.end(),
-                            [trimmed](const QString& token) { return sameIgnoringCase(trimmed, token); }))
+                            [trimmed](const QString& token) { return text::equalIgnoringCase(trimmed, token); }))
             unknown << trimmed.toString();
     }
     if (!namesAny)

@@ -142,7 +142,7 @@ public:
             return -1;
         // Case folding takes some other characters to ASCII ones: the long s is an "s".
         for (int each = 0; each < TableKeyCount; ++each) {
-            if (m_keys[size_t(each)].size() == key.size() && text::equalIgnoringCase(key, m_keys[size_t(each)]))
+            if (text::equalIgnoringCase(key, m_keys[size_t(each)]))
                 return each;
         }
         return -1;

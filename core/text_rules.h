@@ -30,12 +30,15 @@ inline QStringView trimBlanks(QStringView text)
 // point. Results are negative, zero or positive.
 int compareIgnoringCase(QStringView left, QStringView right);
 
-// ASCII is decided here; only from the first other character on does the full comparison run.
+// ASCII is decided here; only from the first other character on does the full comparison run. Simple
+// case folding keeps every character in its plane, so texts equal but for letter case are of one
+// length: the lengths tell most texts apart before any letter is read.
 inline bool equalIgnoringCase(QStringView left, QStringView right)
 {
+    if (left.size() != right.size())
+        return false;
     const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
-    const qsizetype common = std::min(left.size(), right.size());
-    for (qsizetype at = 0; at < common; ++at) {
+    for (qsizetype at = 0; at < left.size(); ++at) {
         const char16_t a = left[at].unicode();
         const char16_t b = right[at].unicode();
         if (a >= 0x80 || b >= 0x80)
@@ -43,7 +46,7 @@ inline bool equalIgnoringCase(QStringView left, QStringView right)
         if (lower(a) != lower(b))
             return false;
     }
-    return left.size() == right.size();
+    return true;
 }
 
 // Exact order by code point (UTF-16 order differs from it above U+FFFF).
