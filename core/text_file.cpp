@@ -269,15 +269,25 @@ qsizetype findLineEnd(const Unit* units, qsizetype size, qsizetype from)
     return from;
 }
 
+// The whole pages of `size` bytes within a buffer, as [first, end): empty when there is none.
+struct Pages {
+    quintptr first;
+    quintptr end;
+};
+Pages pagesWithin(void* start, qsizetype bytes, quintptr size)
+{
+    const quintptr first = (quintptr(start) + size - 1) & ~(size - 1);
+    const quintptr end = (quintptr(start) + quintptr(bytes)) & ~(size - 1);
+    return {first, std::max(first, end)};
+}
+
 // Asks for the memory of a large buffer in pages of 2 MB, where the system offers them: a file of
 // many megabytes is then filled with a few hundred page faults instead of thousands.
 void inLargePages(void* start, qsizetype bytes)
 {
-    constexpr quintptr LargePage = 2 << 20;
-    const quintptr first = (quintptr(start) + LargePage - 1) & ~(LargePage - 1);
-    const quintptr end = (quintptr(start) + quintptr(bytes)) & ~(LargePage - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    const Pages pages = pagesWithin(start, bytes, 2 << 20);
+    if (pages.end > pages.first)
+        madvise(reinterpret_cast<void*>(pages.first), pages.end - pages.first, MADV_HUGEPAGE);
 }
 
 // The system zeroes each page of a large buffer when it is first written, which for the text of a file
@@ -287,15 +297,13 @@ void inLargePages(void* start, qsizetype bytes)
 std::jthread fillAhead(void* start, qsizetype bytes)
 {
     constexpr qsizetype WorthAThread = 8 << 20;
-    constexpr quintptr Page = 4096;
-    const quintptr first = (quintptr(start) + Page - 1) & ~(Page - 1);
-    const quintptr end = (quintptr(start) + quintptr(bytes)) & ~(Page - 1);
-    if (bytes < WorthAThread || end <= first)
+    const Pages pages = pagesWithin(start, bytes, 4096);
+    if (bytes < WorthAThread || pages.end == pages.first)
         return {};
-    return std::jthread([first, end](const std::stop_token& stop) {
+    return std::jthread([pages](const std::stop_token& stop) {
         constexpr quintptr Step = 2 << 20;
-        for (quintptr at = first; at < end && !stop.stop_requested(); at += Step) {
-            if (madvise(reinterpret_cast<void*>(at), std::min(Step, end - at), MADV_POPULATE_WRITE) != 0)
+        for (quintptr at = pages.first; at < pages.end && !stop.stop_requested(); at += Step) {
+            if (madvise(reinterpret_cast<void*>(at), std::min(Step, pages.end - at), MADV_POPULATE_WRITE) != 0)
                 return;
         }
     });
