@@ -11,7 +11,7 @@ namespace {
 
 const QString CommandList = u"rank, report, explain, check, wear, take-off, worn, upgrades or compare"_s;
 
-enum class Option { Class, Race, Count, Slot, File, Item, Line, NoEffect, Json, Data, Formulas, Replace };
+enum class Option { Class, Race, Count, Slot, File, Item, Line, NoEffect, Json, Data, Formulas, Replace, Versus };
 
 // The commands an option belongs to, one bit each.
 enum CommandBit : unsigned {
@@ -27,7 +27,7 @@ struct OptionRule {
     unsigned twiceFor = 0;   // the commands that take it twice
 };
 
-constexpr std::array<OptionRule, 12> optionTable{{
+constexpr std::array<OptionRule, 13> optionTable{{
     {Option::Class, QLatin1StringView("--class"), true, Rating},
     {Option::Race, QLatin1StringView("--race"), true, Report | Upgrades},
     {Option::Count, QLatin1StringView("--count"), true, Report | Upgrades},
@@ -36,10 +36,11 @@ constexpr std::array<OptionRule, 12> optionTable{{
     {Option::Item, QLatin1StringView("--item"), true, Explain | Wear | TakeOff | Compare, Compare},
     {Option::Line, QLatin1StringView("--line"), true, Explain},
     {Option::NoEffect, QLatin1StringView("--no-effect"), false, Rank | Explain | Upgrades | Compare},
-    {Option::Json, QLatin1StringView("--json"), false, Explain | Worn | Upgrades | Compare},
+    {Option::Json, QLatin1StringView("--json"), false, Rank | Explain | Worn | Upgrades | Compare},
     {Option::Data, QLatin1StringView("--data"), true, Rating | Check},
     {Option::Formulas, QLatin1StringView("--formulas"), true, Rating},
     {Option::Replace, QLatin1StringView("--replace"), true, Wear},
+    {Option::Versus, QLatin1StringView("--versus"), true, Rank},
 }};
 
 struct CommandName {
@@ -164,6 +165,18 @@ std::optional<UsageError> checkRank(const OptionValues& values, Arguments& resul
     return std::nullopt;
 }
 
+// rank: the reference set it is compared with, and JSON only for a comparison.
+std::optional<UsageError> checkRankVersus(const OptionValues& values, Arguments& result)
+{
+    if (std::optional<UsageError> error = checkRank(values, result))
+        return error;
+    result.versusFile = values.value(Option::Versus);
+    result.json = values.contains(Option::Json);
+    if (result.json && result.versusFile.isEmpty())
+        return UsageError{u"rank takes --json only with --versus"_s};
+    return std::nullopt;
+}
+
 std::optional<UsageError> checkExplain(const OptionValues& values, Arguments& result)
 {
     if (std::optional<UsageError> error = checkRank(values, result))
@@ -268,6 +281,7 @@ std::optional<UsageError> checkCompare(const OptionValues& values, Arguments& re
 QString usageText()
 {
     return u"usage: mvcalc-cli rank --class CLASS (--slot SLOT | --file PATH) [--no-effect] [--data DIR] [--formulas FILE]\n"
+        "                       [--versus FILE [--json]]\n"
         "       mvcalc-cli report --class CLASS --race RACE --count N|All [--data DIR] [--formulas FILE]\n"
         "       mvcalc-cli explain --class CLASS (--slot SLOT | --file PATH) (--item NAME | --line N) [--no-effect]\n"
         "                          [--json] [--data DIR] [--formulas FILE]\n"
@@ -281,7 +295,10 @@ QString usageText()
         "                          [--data DIR] [--formulas FILE]\n"
         "SLOT is one of "_s + vocabulary::fileSlotCaptions() + u" (in any case)\n"
         "\n"
-        "rank      the usable items of a slot file, best first (with effect bonus unless --no-effect)\n"
+        "rank      the usable items of a slot file, best first (with effect bonus unless --no-effect); with\n"
+        "          --versus, each line followed by a tab and \"(A: #RANK RATING, move +N)\": its rank and rating\n"
+        "          under the formula file FILE, and how many places it climbed (+) or fell (-) from there;\n"
+        "          --json writes one object a line instead\n"
         "report    the best items of every slot file for a class and race\n"
         "explain   how the rating of a record comes about, term by term; --line counts the file's lines\n"
         "          from 1, --item takes every line of that exact item name; --json writes one object a line\n"
@@ -347,7 +364,7 @@ ParsedArguments parseArguments(const QStringList& arguments)
     std::optional<UsageError> error;
     switch (result.command) {
     case Arguments::Command::Rank:
-        error = checkRank(values, result);
+        error = checkRankVersus(values, result);
         break;
     case Arguments::Command::Report:
         error = checkReport(values, result);

@@ -27,9 +27,11 @@ struct Arguments {
     QString secondItem;                  // compare: the item compared with itemName
     std::optional<QString> replace;      // wear: the worn item to replace
     int lineNumber = 0;                  // explain: counted from 1
-    bool json = false;                   // explain, worn, upgrades, compare: one JSON object a line
+    bool json = false;                   // rank (with versusFile), explain, worn, upgrades, compare: one JSON
+                                         // object a line
     QString dataFolder;                  // empty: the folder found as the window finds it
     QString formulaFile;                 // empty: the standard formula file of the data folder
+    QString versusFile;                  // rank: the reference formula file it is compared with; empty: none
 };
 
 // A command line that cannot be run: what is wrong with it.

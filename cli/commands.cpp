@@ -3,6 +3,7 @@
 #include "cli/check_command.h"
 #include "cli/explain_command.h"
 #include "cli/output.h"
+#include "cli/versus_command.h"
 #include "cli/worn_commands.h"
 
 #include "core/app_folder.h"
@@ -96,7 +97,14 @@ int runCommand(const Arguments& arguments, const QString& programFolder, QIODevi
     case Arguments::Command::Check:
         break;
     }
-    return rank(arguments, appFolder, formulas.value(), out, err);
+    if (arguments.versusFile.isEmpty())
+        return rank(arguments, appFolder, formulas.value(), out, err);
+    const Result<FormulaTexts> reference = readFormulaFile(arguments.versusFile, designTimeFormulas());
+    if (!reference) {
+        writeError(err, reference.error().message());
+        return ExitFileError;
+    }
+    return rankVersus(arguments, appFolder, formulas.value(), reference.value(), out, err);
 }
 
 } // namespace mv::cli

@@ -54,19 +54,21 @@ void LineWriter::line(std::initializer_list<QStringView> pieces, Encoding encodi
     writeFull();
 }
 
-void LineWriter::line(QStringView start, LineText line, Encoding encoding)
+void LineWriter::line(QStringView start, LineText line, QStringView end, Encoding encoding)
 {
     if (!line.isNarrow()) {
-        this->line({start, line.wide()}, encoding);
+        this->line({start, line.wide(), end}, encoding);
         return;
     }
     // Every character of a narrow line is one that Latin-1 holds.
     if (isLatin1(encoding)) {
         appendLatin1(start);
         appendLatin1(line.narrow());
+        appendLatin1(end);
     } else {
         appendUtf8(start);
         appendUtf8(line.narrow());
+        appendUtf8(end);
     }
     m_buffer.append('\n');
     writeFull();

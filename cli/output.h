@@ -26,8 +26,9 @@ public:
     // One line made of the pieces, followed by "\n".
     void line(std::initializer_list<QStringView> pieces, Encoding encoding);
     void line(QStringView text, Encoding encoding) { line({text}, encoding); }
-    // A line of a file after a start of ASCII, as a ranked line is written.
-    void line(QStringView start, LineText line, Encoding encoding);
+    // A line of a file after a start of ASCII and before an end of ASCII, as a ranked line is written.
+    void line(QStringView start, LineText line, Encoding encoding) { this->line(start, line, {}, encoding); }
+    void line(QStringView start, LineText line, QStringView end, Encoding encoding);
     // Writes what is gathered, so that a message on another stream comes after the lines before it.
     void flush();
 
