@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/file_error.h"
+#include "compare_window/compare_window.h"
 #include "core/formula_set.h"
 #include "formulas_window/formulas_window.h"
 #include "main_window/main_window.h"
@@ -14,7 +15,8 @@ namespace mv {
 
 class MessageBoxes;
 
-// The running program: one formula set, the main window and the formulas window, joined.
+// The running program: one formula set, the main window, the formulas window and the comparison
+// window, joined.
 class Program {
 public:
     Program(const QString& appFolder, MessageBoxes& boxes);
@@ -24,12 +26,19 @@ public:
     FormulasWindow& formulasWindow() { return m_formulasWindow; }
     // What loading the standard formula file at start met.
     const Status& startUpLoad() const { return m_startUpLoad; }
+    // The comparison window, made when first asked for.
+    CompareWindow& compareWindow();
 
 private:
+    void joinCompareWindow();
+
+    QString m_appFolder;
+    MessageBoxes& m_boxes;
     FormulaSet m_formulas;
     MainWindow m_calculator;
     FormulasWindow m_formulasWindow;
     Status m_startUpLoad;
+    std::unique_ptr<CompareWindow> m_compareWindow;
 };
 
 // Starts the program on its folder: the main window with the program information, the formulas window

@@ -24,6 +24,8 @@ public:
     // The selected slot among those with a file; when none of them but Ear could be it, Ear is
     // selected and used.
     int selectFileSlot();
+    // The slot selectFileSlot would give, leaving the frame as it is.
+    int chosenFileSlot() const;
 
 signals:
     void classClicked();

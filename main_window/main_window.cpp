@@ -218,6 +218,16 @@ void MainWindow::addLineMenuEntry(LineMenuEntry entry)
     m_listArea->addWindowEntry(std::move(entry));
 }
 
+const CharacterClass& MainWindow::chosenClass() const
+{
+    return m_choices->selectedClass();
+}
+
+int MainWindow::chosenFileSlot() const
+{
+    return m_choices->chosenFileSlot();
+}
+
 void MainWindow::printItems()
 {
     mv::printItems(printableLines(), m_appFolder, m_boxes);

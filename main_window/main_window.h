@@ -17,6 +17,7 @@ class ItemEditor;
 class ListArea;
 class MessageBoxes;
 class ReportRow;
+struct CharacterClass;
 struct LineMenuEntry;
 struct WornRequest;
 
@@ -34,6 +35,10 @@ public:
 
     // An entry of every slot-list and report line menu that opens another window.
     void addLineMenuEntry(LineMenuEntry entry);
+
+    // The class and the slot with a file that the Class and Item Slot frames choose (Ear when none is).
+    const CharacterClass& chosenClass() const;
+    int chosenFileSlot() const;
 
 signals:
     // "&Formulas": the formulas window shows itself.

@@ -55,31 +55,41 @@ RatingComparison SetComparison::terms(qsizetype index) const
     return compareBreakdowns(explainRecord(text, m_contextA), explainRecord(text, m_contextB));
 }
 
-SetComparison compareSets(TextLines file, const CharacterClass& characterClass, const FormulaTexts& setA,
-                          const FormulaTexts& setB, bool withEffectBonus)
+ComparisonRanking rankForComparison(const TextLines& file, const CharacterClass& characterClass,
+                                    const FormulaTexts& formulas, bool withEffectBonus)
 {
-    const std::vector<RankedEntry> underA = inFileOrderWhereEqual(rankSlot(file, characterClass, setA, withEffectBonus));
-    const std::vector<RankedEntry> underB = inFileOrderWhereEqual(rankSlot(file, characterClass, setB, withEffectBonus));
+    return {inFileOrderWhereEqual(rankSlot(file, characterClass, formulas, withEffectBonus)),
+            RatingContext{formulas, characterClass, withEffectBonus}};
+}
 
+SetComparison compareRankings(TextLines file, const ComparisonRanking& underA, const ComparisonRanking& underB)
+{
     // Where each line stands under A; the same lines are listed under both sets.
     struct Placed {
         qsizetype rank = 0;
         const RankedEntry* entry = nullptr;
     };
     std::vector<Placed> placeUnderA(size_t(file.count()));
-    for (size_t index = 0; index < underA.size(); ++index)
-        placeUnderA[size_t(underA[index].line)] = {qsizetype(index) + 1, &underA[index]};
+    for (size_t index = 0; index < underA.entries.size(); ++index)
+        placeUnderA[size_t(underA.entries[index].line)] = {qsizetype(index) + 1, &underA.entries[index]};
 
     std::vector<ComparedRecord> records;
-    records.reserve(underB.size());
-    for (size_t index = 0; index < underB.size(); ++index) {
-        const RankedEntry& b = underB[index];
+    records.reserve(underB.entries.size());
+    for (size_t index = 0; index < underB.entries.size(); ++index) {
+        const RankedEntry& b = underB.entries[index];
         const Placed& a = placeUnderA[size_t(b.line)];
         records.push_back({b.line, a.rank, qsizetype(index) + 1, a.entry->rating, b.rating, a.entry->overweight,
                            b.overweight});
     }
-    return SetComparison(std::move(file), std::move(records), RatingContext{setA, characterClass, withEffectBonus},
-                         RatingContext{setB, characterClass, withEffectBonus});
+    return SetComparison(std::move(file), std::move(records), underA.context, underB.context);
+}
+
+SetComparison compareSets(TextLines file, const CharacterClass& characterClass, const FormulaTexts& setA,
+                          const FormulaTexts& setB, bool withEffectBonus)
+{
+    const ComparisonRanking underA = rankForComparison(file, characterClass, setA, withEffectBonus);
+    const ComparisonRanking underB = rankForComparison(file, characterClass, setB, withEffectBonus);
+    return compareRankings(std::move(file), underA, underB);
 }
 
 QString signedMove(qsizetype move)

@@ -4,6 +4,7 @@
 #include "core/text_file.h"
 #include "core/vocabulary.h"
 #include "rating/comparison.h"
+#include "rating/slot_list.h"
 
 #include <QString>
 
@@ -46,6 +47,17 @@ private:
     RatingContext m_contextA;
     RatingContext m_contextB;
 };
+
+// A slot list for the comparison: the ranking under the set, records equal in every key in file order.
+struct ComparisonRanking {
+    std::vector<RankedEntry> entries;
+    RatingContext context;
+};
+ComparisonRanking rankForComparison(const TextLines& file, const CharacterClass& characterClass,
+                                    const FormulaTexts& formulas, bool withEffectBonus);
+
+// The two rankings of one file side by side; a window that re-ranks under B after every edit keeps A's.
+SetComparison compareRankings(TextLines file, const ComparisonRanking& underA, const ComparisonRanking& underB);
 
 SetComparison compareSets(TextLines file, const CharacterClass& characterClass, const FormulaTexts& setA,
                           const FormulaTexts& setB, bool withEffectBonus);

@@ -1,0 +1,212 @@
+#include "tests/support/calculator_fixture.h"
+#include "tests/support/test_data.h"
+
+#include "compare_window/compare_window.h"
+#include "core/formula_set.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+// The Warrior's ear items under the built-in set: Ear of the Bear 139, Amber Earring 43, Heavy Hoop 14
+// (overweight). With STR at +80 the Amber Earring rates 163 and the Heavy Hoop 74.
+const QStringList BuiltInRows{u"1\t0\tEar of the Bear\t139\t139\t0"_s, u"2\t0\tAmber Earring\t43\t43\t0"_s,
+                              u"3\t0\tHeavy Hoop\t14\t14\t0"_s};
+const QStringList StrongStrRows{u"1\t+1\tAmber Earring\t43\t163\t+120"_s, u"2\t-1\tEar of the Bear\t139\t139\t0"_s,
+                                u"3\t0\tHeavy Hoop\t14\t74\t+60"_s};
+constexpr int WarriorStr = 0;
+
+} // namespace
+
+class CompareWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_calculator = std::make_unique<CalculatorFixture>(testsupport::testData());
+        QApplication::clipboard()->clear();
+    }
+    void cleanup() { m_calculator.reset(); }
+
+    void opensFromTheLineMenu();
+    void opensByShortcutForTheChosenClassAndSlot();
+    void ranksAgainAfterAnEdit();
+    void waitsForANumber();
+    void keepsTheSelectedItem();
+    void referenceFromAFile();
+    void referenceThatDoesNotRead();
+    void ranksAgainAfterASave();
+    void copiesTheTable();
+
+private:
+    mv::CompareWindow* window() const
+    {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == u"CompareWindow"_s)
+                return static_cast<mv::CompareWindow*>(top);
+        }
+        return nullptr;
+    }
+    QAbstractItemView* table() const { return window()->findChild<QAbstractItemView*>(u"comparisonTable"_s); }
+    QString summary() const { return window()->findChild<QLabel*>(u"comparisonSummary"_s)->text(); }
+    // The table's rows, tab-separated, once no run is under way.
+    QStringList rows() const
+    {
+        if (!window() || summary() == u"Updating..."_s)
+            return {u"updating"_s};
+        return tableText();
+    }
+    QStringList tableText() const
+    {
+        const QAbstractItemModel* model = table()->model();
+        QStringList lines;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < model->columnCount(); ++column)
+                cells << model->index(row, column).data().toString();
+            lines << cells.join(u'\t');
+        }
+        return lines;
+    }
+    void openFromLineMenu()
+    {
+        m_calculator->click(u"Command1"_s);
+        auto* list = m_calculator->control<QAbstractItemView>(u"List2"_s);
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Menu);
+        auto* menu = m_calculator->window().findChild<QMenu*>(u"LineMenu"_s);
+        QVERIFY(menu && menu->isVisible());
+        for (QAction* action : menu->actions()) {
+            if (action->text() == u"Compare with another formula set..."_s) {
+                QCOMPARE(action->shortcut(), QKeySequence(u"Ctrl+Shift+D"_s));
+                menu->hide();
+                action->trigger();
+                return;
+            }
+        }
+        QFAIL("no entry to compare");
+    }
+
+    std::unique_ptr<CalculatorFixture> m_calculator;
+};
+
+void CompareWindowTest::opensFromTheLineMenu()
+{
+    openFromLineMenu();
+    QVERIFY(window() && window()->isVisible());
+    QCOMPARE(window()->windowTitle(), u"Compare Formula Sets: Warrior, Ear"_s);
+    QTRY_COMPARE(rows(), BuiltInRows);
+    QCOMPARE(summary(), u"0 of 3 lines moved; the best item is still Ear of the Bear."_s);
+    QCOMPARE(window()->findChild<QComboBox*>(u"referenceSet"_s)->currentText(), u"As loaded"_s);
+}
+
+void CompareWindowTest::opensByShortcutForTheChosenClassAndSlot()
+{
+    m_calculator->click(u"Option1(2)"_s);
+    m_calculator->window().activateWindow();
+    QTest::keyClick(&m_calculator->window(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(window() && window()->isVisible());
+    QCOMPARE(window()->windowTitle(), u"Compare Formula Sets: Monk, Ear"_s);
+}
+
+void CompareWindowTest::ranksAgainAfterAnEdit()
+{
+    openFromLineMenu();
+    QTRY_COMPARE(rows(), BuiltInRows);
+    m_calculator->program().formulas().setEntry(WarriorStr, u"+80"_s);
+    QTRY_COMPARE(rows(), StrongStrRows);
+    QCOMPARE(summary(), u"2 of 3 lines moved; largest climb: Amber Earring +1; largest fall: Ear of the Bear -1; "
+                        "the best item is now Amber Earring, was Ear of the Bear."_s);
+    // Another class's row changes nothing here.
+    m_calculator->program().formulas().setEntry(mv::formula::classEntry(5, 0), u"+99"_s);
+    QCOMPARE(rows(), StrongStrRows);
+}
+
+void CompareWindowTest::waitsForANumber()
+{
+    openFromLineMenu();
+    QTRY_COMPARE(rows(), BuiltInRows);
+    m_calculator->program().formulas().setEntry(WarriorStr, u"+8x"_s);
+    QCOMPARE(summary(), u"0 of 3 lines moved; the best item is still Ear of the Bear. (waiting for a number)"_s);
+    QTest::qWait(50);
+    QCOMPARE(rows(), BuiltInRows);
+    m_calculator->program().formulas().setEntry(WarriorStr, u"+80"_s);
+    QTRY_COMPARE(rows(), StrongStrRows);
+}
+
+void CompareWindowTest::keepsTheSelectedItem()
+{
+    openFromLineMenu();
+    QTRY_COMPARE(rows(), BuiltInRows);
+    table()->setCurrentIndex(table()->model()->index(1, 2));
+    m_calculator->program().formulas().setEntry(WarriorStr, u"+80"_s);
+    QTRY_COMPARE(rows(), StrongStrRows);
+    QCOMPARE(table()->currentIndex().row(), 0);
+    QCOMPARE(table()->currentIndex().data().toString(), u"Amber Earring"_s);
+}
+
+void CompareWindowTest::referenceFromAFile()
+{
+    QByteArray strong = m_calculator->fileBytes(u"formula/standard.for"_s);
+    strong.replace("0===+20\r\n", "0===+80\r\n");
+    m_calculator->writeFile(u"formula/strong.for"_s, strong);
+    openFromLineMenu();
+    QTRY_COMPARE(rows(), BuiltInRows);
+    auto* reference = window()->findChild<QComboBox*>(u"referenceSet"_s);
+    const int choice = reference->findText(u"strong.for"_s);
+    QVERIFY(choice > 0);
+    reference->setCurrentIndex(choice);
+    emit reference->activated(choice);
+    QTRY_COMPARE(rows(), (QStringList{u"1\t+1\tEar of the Bear\t139\t139\t0"_s, u"2\t-1\tAmber Earring\t163\t43\t-120"_s,
+                                      u"3\t0\tHeavy Hoop\t74\t14\t-60"_s}));
+    QCOMPARE(table()->model()->index(1, 0).data(Qt::ToolTipRole).toString(),
+             u"Amber Earring\nRank under A #1, under B #2, move -1\nRating under A 163, under B 43, difference -120\n"
+             "STR: A +160, B +40, difference -120"_s);
+}
+
+void CompareWindowTest::referenceThatDoesNotRead()
+{
+    m_calculator->writeFile(u"formula/broken.for"_s, "0===+1\r\n");
+    openFromLineMenu();
+    QTRY_COMPARE(rows(), BuiltInRows);
+    auto* reference = window()->findChild<QComboBox*>(u"referenceSet"_s);
+    const int choice = reference->findText(u"broken.for"_s);
+    reference->setCurrentIndex(choice);
+    emit reference->activated(choice);
+    QCOMPARE(m_calculator->boxes.lastShown(),
+             u"Load Error | stop | %1: the file holds 1 line; a formula file needs 235"_s.arg(
+                 m_calculator->path(u"formula/broken.for"_s)));
+    QCOMPARE(reference->currentText(), u"As loaded"_s);
+    QCOMPARE(rows(), BuiltInRows);
+}
+
+void CompareWindowTest::ranksAgainAfterASave()
+{
+    openFromLineMenu();
+    QTRY_COMPARE(rows(), BuiltInRows);
+    m_calculator->writeFile(u"itemdata/ear.txt"_s,
+                            m_calculator->fileBytes(u"itemdata/ear.txt"_s) + "Zinc Stud; STR=9; Classes=All; \r\n");
+    QTRY_COMPARE(rows().value(0), u"1\t0\tZinc Stud\t180\t180\t0"_s);
+}
+
+void CompareWindowTest::copiesTheTable()
+{
+    openFromLineMenu();
+    QTRY_COMPARE(rows(), BuiltInRows);
+    table()->setFocus();
+    QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             u"Rank\tMove\tItem\tRating A\tRating B\tDifference\n"_s + BuiltInRows.join(u'\n') + u'\n');
+}
+
+QTEST_MAIN(CompareWindowTest)
+#include "tst_compare_window.moc"
