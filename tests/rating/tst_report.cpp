@@ -154,7 +154,7 @@ private slots:
         QVERIFY(QFile::link(folder.filePath("gone"), folder.filePath("dangling.txt")));
         QVERIFY(folder.mkdir("folder.txt"));
         QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath("pipe.txt")).constData(), 0600), 0);
-        FILE* undecodableFile = std::fopen((QFile::encodeName(items.path()) + "/r\xEFng.txt").constData(), "wb");
+        FILE* undecodableFile = std::fopen(QByteArray(QFile::encodeName(items.path()) + "/r\xEFng.txt").constData(), "wb");
         QVERIFY(undecodableFile);
         std::fputs("Hoop; AC=2; Classes=All; Race=All; \r\n", undecodableFile);
         std::fclose(undecodableFile);
@@ -173,7 +173,7 @@ private slots:
                                           folder.filePath("pipe.txt") + ": the file cannot be read (not a regular file)",
                                           folder.filePath("zero.txt") + ": the file cannot be read (not a regular file)"}));
         // QTemporaryDir cannot see the name to remove it.
-        QCOMPARE(std::remove((QFile::encodeName(items.path()) + "/r\xEFng.txt").constData()), 0);
+        QCOMPARE(std::remove(QByteArray(QFile::encodeName(items.path()) + "/r\xEFng.txt").constData()), 0);
     }
 
     void folderWithoutTextFiles()

@@ -151,7 +151,7 @@ void BadFormulaFileTest::refusedWhole()
     const CliRun cli = runCli(rankArguments(formulas.app, path));
     QCOMPARE(cli.exitCode, 1);
     QVERIFY(cli.out.isEmpty());
-    QVERIFY2(QString::fromUtf8(cli.err).contains(shown.sliced(shown.indexOf(path))), cli.err);
+    QVERIFY2(QString::fromUtf8(cli.err).contains(shown.sliced(shown.indexOf(path))), cli.err.constData());
 }
 
 void BadFormulaFileTest::oddButWholeLoads_data()
