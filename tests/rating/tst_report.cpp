@@ -33,7 +33,7 @@ QStringList textsOf(const Report& report)
 Result<Report> reportFor(const QString& folder, const QString& className, const QString& raceName, int count)
 {
     return buildReport(folder, *vocabulary::classByName(className), *vocabulary::raceByName(raceName), count,
-                       designTimeFormulas());
+                       builtInFormulas());
 }
 
 } // namespace
@@ -229,7 +229,7 @@ private slots:
         worn.items[0] = QStringList{u"Hasted Ring"_s, u"Gone"_s};
         worn.items[1] = QStringList{u"Elf Amulet"_s};
         const Result<Report> report = buildReport(m_items.path(), *vocabulary::classByName(u"Warrior"),
-                                                  *vocabulary::raceByName(u"Human"), 0, designTimeFormulas(), &worn);
+                                                  *vocabulary::raceByName(u"Human"), 0, builtInFormulas(), &worn);
         QVERIFY(report);
         const qsizetype ear = report.value().files.indexOf(u"ear.txt"_s);
         const qsizetype neck = report.value().files.indexOf(u"Neck.TXT"_s);

@@ -49,7 +49,7 @@ QList<QByteArray> nonEmptyLines(const QByteArray& bytes)
 
 qsizetype lineCount(const QByteArray& output) { return output.count('\n'); }
 
-// The tool on the window's folder, with the design-time formulas the window rates with.
+// The tool on the window's folder, with the built-in formulas the window rates with.
 QStringList cliArguments(const CalculatorFixture& calculator, const QStringList& command)
 {
     return command + QStringList{u"--data"_s, calculator.path(QString()), u"--formulas"_s, shippedData() + u"/formula/standard.for"_s};
