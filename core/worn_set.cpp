@@ -41,9 +41,8 @@ std::optional<QString> readEntry(WornSet& worn, QStringView line)
 
 int wornPlaces(int slotNumber)
 {
-    static const QStringList Paired{u"Ear"_s, u"Ring"_s, u"Wrist"_s};
     const Slot* slot = vocabulary::slotByNumber(slotNumber);
-    return slot && Paired.contains(slot->caption) ? 2 : 1;
+    return slot ? slot->wornPlaces : 1;
 }
 
 QString wornSetPath(const QString& appFolder, const CharacterClass& characterClass)

@@ -14,7 +14,7 @@
 
 namespace mv {
 
-// How many items a character wears in a slot 0..14: two in Ear, Ring and Wrist, one elsewhere.
+// How many items a character wears in a slot 0..14, as the slot table says: two in Ear, Ring and Wrist.
 int wornPlaces(int slotNumber);
 
 // A line of a worn-set file that names no place; it is kept as it stands.
