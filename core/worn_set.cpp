@@ -45,11 +45,6 @@ int wornPlaces(int slotNumber)
     return slot ? slot->wornPlaces : 1;
 }
 
-QString wornSetPath(const QString& appFolder, const CharacterClass& characterClass)
-{
-    return QDir(appFolder).filePath(u"worn/%1.txt"_s.arg(characterClass.name.toLower()));
-}
-
 WornSet parseWornSet(const TextLines& file)
 {
     WornSet worn;

@@ -33,9 +33,6 @@ struct WornSet {
     const QStringList& inSlot(int slotNumber) const { return items[size_t(slotNumber)]; }
 };
 
-// worn/<class name in lower case>.txt of the application folder.
-QString wornSetPath(const QString& appFolder, const CharacterClass& characterClass);
-
 // One entry a line, "<slot caption>=<item name>": the caption with letter case and the blanks around
 // it ignored, the item name exactly as it stands. Empty lines are skipped.
 WornSet parseWornSet(const TextLines& file);
