@@ -8,6 +8,9 @@
 
 namespace mv {
 
+// How long a save waits for another one to finish with the file.
+inline constexpr int SaveLockWaitMs = 5000;
+
 // The lock that every read-and-replace of one file holds, so that two programs saving into the file
 // lose nothing. It is taken for the file itself, whatever name it was reached by: links are followed,
 // and the lock file lies beside the file they lead to, named "<file>.lock". The kernel holds it (flock)

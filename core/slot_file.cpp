@@ -11,9 +11,6 @@ using namespace Qt::StringLiterals;
 namespace mv {
 namespace {
 
-// How long a save waits for another one to finish with the file.
-constexpr int LockWaitMs = 5000;
-
 void insertInOrder(QStringList& lines, const QString& line)
 {
     lines.insert(std::upper_bound(lines.begin(), lines.end(), line,
@@ -28,7 +25,7 @@ enum class LockedMerge { Written, NewItem };
 // is new and addIfNew is not set.
 Result<LockedMerge> mergeLocked(const QString& path, const QString& record, const QString& itemName, bool addIfNew)
 {
-    const Result<FileLock> lock = FileLock::take(path, LockWaitMs);
+    const Result<FileLock> lock = FileLock::take(path, SaveLockWaitMs);
     if (!lock)
         return lock.error();
     // Read and written by the name the links lead to; told by the name the user gave.

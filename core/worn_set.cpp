@@ -12,8 +12,6 @@ namespace mv {
 namespace {
 
 constexpr QChar EntrySeparator = u'=';
-// How long a change waits for another one to finish with the file, as a save into a slot file does.
-constexpr int LockWaitMs = 5000;
 
 // Reads one line into the set, or says why it names no place.
 std::optional<QString> readEntry(WornSet& worn, QStringView line)
@@ -117,7 +115,7 @@ Result<WornChangeOutcome> changeWornSet(const QString& path, const WornChange& c
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return FileError::of(folder, u"the folder cannot be made"_s);
-    const Result<FileLock> lock = FileLock::take(path, LockWaitMs);
+    const Result<FileLock> lock = FileLock::take(path, SaveLockWaitMs);
     if (!lock)
         return lock.error();
     // Read and written by the name the links lead to; told by the name the user gave.
