@@ -1,7 +1,7 @@
 #include "core/slot_file.h"
 
 #include "core/file_lock.h"
-#include "core/record_view.h"
+#include "core/item_lookup.h"
 #include "core/text_rules.h"
 
 #include <algorithm>
@@ -61,7 +61,7 @@ MergedLines mergeRecord(const TextLines& file, const QString& record, const QStr
         QString line = file.line(index).toString();
         if (line.isEmpty())
             continue;
-        if (recordName(line) == itemName) {
+        if (isLineOfItem(line, itemName)) {
             merged.lines.append(record);
             merged.matched = true;
         } else {
