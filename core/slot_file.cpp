@@ -2,6 +2,7 @@
 
 #include "core/file_lock.h"
 #include "core/item_lookup.h"
+#include "core/saved_file.h"
 #include "core/text_rules.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ Result<LockedMerge> mergeLocked(const QString& path, const QString& record, cons
         return lock.error();
     // Read and written by the name the links lead to; told by the name the user gave.
     const QString& file = lock.value().file();
+    removeLeftTemporaries(file);
     TextLines lines;
     if (!fileIsMissing(file)) {
         Result<TextLines> read = readTextFile(file);

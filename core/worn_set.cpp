@@ -1,6 +1,7 @@
 #include "core/worn_set.h"
 
 #include "core/file_lock.h"
+#include "core/saved_file.h"
 #include "core/text_rules.h"
 
 #include <QDir>
@@ -111,15 +112,20 @@ std::optional<QString> takeOffItem(WornSet& worn, int slotNumber, const QString&
 
 Result<WornChangeOutcome> changeWornSet(const QString& path, const WornChange& change)
 {
-    // The folder is made on the first change; the lock file lies in it too.
+    // The folder is made on the first change, the player's as the application folder is; the lock file
+    // lies in it too.
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return FileError::of(folder, u"the folder cannot be made"_s);
+    if (!QFileInfo::exists(folder)) {
+        if (!QDir().mkpath(folder))
+            return FileError::of(folder, u"the folder cannot be made"_s);
+        takeFolderOwner(folder);
+    }
     const Result<FileLock> lock = FileLock::take(path, SaveLockWaitMs);
     if (!lock)
         return lock.error();
     // Read and written by the name the links lead to; told by the name the user gave.
     const QString& file = lock.value().file();
+    removeLeftTemporaries(file);
     Result<WornSet> read = readWornSet(file);
     if (!read)
         return read.error().forPath(path);

@@ -75,6 +75,7 @@ private slots:
     void previousVersionLock_data();
     void previousVersionLock();
     void previousVersionBesideThisOne();
+    void leftTemporariesRemoved();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -424,6 +425,23 @@ void ConcurrentSaveTest::previousVersionBesideThisOne()
     const QSet<QString> found = linesOf(m_path);
     QCOMPARE(found.size(), expected.size());
     QCOMPARE(found, expected);
+}
+
+// The temporaries that killed saves left beside the file go with the next save under its lock; a file
+// of another name (a player's backup, another slot's temporary, a name one letter longer) stays.
+void ConcurrentSaveTest::leftTemporariesRemoved()
+{
+    const QStringList left{u"ear.txt.mvcalc-tmp-Ab3dE9"_s, u"ear.txt.mvcalc-tmp-zzzzzz"_s};
+    const QStringList kept{u"ear.txt.backup"_s, u"ring.txt.mvcalc-tmp-Ab3dE9"_s, u"ear.txt.mvcalc-tmp-Ab3dE9x"_s,
+                           u"ear.txt.Ab3dE9"_s};
+    for (const QString& name : left + kept)
+        QVERIFY(writeBytes(m_folder->filePath(name), "left\r\n"));
+    const mv::Result<mv::MergeOutcome> saved =
+        mv::mergeRecordIntoFile(m_path, NewRing, u"Brand New Ring"_s, [] { return true; });
+    QVERIFY(saved.ok());
+    QStringList expected = kept + QStringList{u"ear.txt"_s};
+    expected.sort();
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 QTEST_GUILESS_MAIN(ConcurrentSaveTest)
