@@ -74,7 +74,7 @@ int runCommand(const Arguments& arguments, const QString& programFolder, QIODevi
         return checkSlotFiles(arguments, appFolder, out, err);
     const QString formulaPath =
         arguments.formulaFile.isEmpty() ? standardFormulaPath(appFolder) : arguments.formulaFile;
-    const Result<FormulaTexts> formulas = readFormulaFile(formulaPath, designTimeFormulas());
+    const Result<FormulaTexts> formulas = readFormulaFile(formulaPath, builtInFormulas());
     if (!formulas) {
         writeError(err, formulas.error().message());
         return ExitFileError;
@@ -99,7 +99,7 @@ int runCommand(const Arguments& arguments, const QString& programFolder, QIODevi
     }
     if (arguments.versusFile.isEmpty())
         return rank(arguments, appFolder, formulas.value(), out, err);
-    const Result<FormulaTexts> reference = readFormulaFile(arguments.versusFile, designTimeFormulas());
+    const Result<FormulaTexts> reference = readFormulaFile(arguments.versusFile, builtInFormulas());
     if (!reference) {
         writeError(err, reference.error().message());
         return ExitFileError;

@@ -6,6 +6,7 @@
 #include "widgets/accessibility.h"
 #include "widgets/busy_work.h"
 #include "widgets/message_boxes.h"
+#include "widgets/object_names.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -38,6 +39,8 @@ struct CompareWindow::Outcome {
 
 namespace {
 
+namespace nameOf = objectNames::comparison;
+
 // The comparison is of the slot list, which rates with the effect bonus.
 constexpr bool WithEffectBonus = true;
 
@@ -57,7 +60,7 @@ std::vector<qsizetype> inOrderOf(const SetComparison& comparison, int column, Qt
 CompareWindow::CompareWindow(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* parent)
     : QWidget(parent, Qt::Window), m_appFolder(appFolder), m_formulas(formulas), m_boxes(boxes)
 {
-    setObjectName(u"CompareWindow"_s);
+    setObjectName(nameOf::Window);
     buildControls();
     resize(760, 520);
 
@@ -87,14 +90,14 @@ CompareWindow::~CompareWindow()
 void CompareWindow::buildControls()
 {
     m_reference = new QComboBox(this);
-    m_reference->setObjectName(u"referenceSet"_s);
+    m_reference->setObjectName(nameOf::ReferenceSet);
     access::keepName(m_reference, u"Reference set A"_s);
     auto* referenceLabel = new QLabel(u"&Reference set A:"_s, this);
     referenceLabel->setBuddy(m_reference);
     connect(m_reference, &QComboBox::activated, this, &CompareWindow::chooseReference);
 
     m_summary = new QLabel(this);
-    m_summary->setObjectName(u"comparisonSummary"_s);
+    m_summary->setObjectName(nameOf::Summary);
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setWordWrap(true);
     m_summary->setAccessibleName(u"Summary"_s);
@@ -102,7 +105,7 @@ void CompareWindow::buildControls()
     m_model = new ComparisonTableModel(this);
     connect(m_model, &ComparisonTableModel::sortRequested, this, &CompareWindow::sortRows);
     m_table = new QTableView(this);
-    m_table->setObjectName(u"comparisonTable"_s);
+    m_table->setObjectName(nameOf::Table);
     m_table->setAccessibleName(u"Comparison"_s);
     m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -188,7 +191,7 @@ void CompareWindow::chooseReference(int choice)
     if (path.isEmpty()) {
         m_chosenReference.reset();
     } else {
-        Result<FormulaTexts> read = busy::whileBusy([&] { return readFormulaFile(path, designTimeFormulas()); });
+        Result<FormulaTexts> read = busy::whileBusy([&] { return readFormulaFile(path, builtInFormulas()); });
         if (!read) {
             m_boxes.notify(read.error().message(), u"Load Error"_s, MessageBoxes::Icon::Stop);
             m_reference->setCurrentIndex(m_referenceChoice);

@@ -3,6 +3,8 @@
 
 #include "compare_window/compare_window.h"
 #include "core/formula_set.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -14,6 +16,9 @@
 #include <QTest>
 
 namespace {
+
+namespace nameOf = mv::objectNames::comparison;
+namespace calculatorNames = mv::objectNames::calculator;
 
 // The Warrior's ear items under the built-in set: Ear of the Bear 139, Amber Earring 43, Heavy Hoop 14
 // (overweight). With STR at +80 the Amber Earring rates 163 and the Heavy Hoop 74.
@@ -50,13 +55,13 @@ private:
     mv::CompareWindow* window() const
     {
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top->objectName() == u"CompareWindow"_s)
+            if (top->objectName() == nameOf::Window)
                 return static_cast<mv::CompareWindow*>(top);
         }
         return nullptr;
     }
-    QAbstractItemView* table() const { return window()->findChild<QAbstractItemView*>(u"comparisonTable"_s); }
-    QString summary() const { return window()->findChild<QLabel*>(u"comparisonSummary"_s)->text(); }
+    QAbstractItemView* table() const { return window()->findChild<QAbstractItemView*>(nameOf::Table); }
+    QString summary() const { return window()->findChild<QLabel*>(nameOf::Summary)->text(); }
     // The table's rows, tab-separated, once no run is under way.
     QStringList rows() const
     {
@@ -78,12 +83,12 @@ private:
     }
     void openFromLineMenu()
     {
-        m_calculator->click(u"Command1"_s);
-        auto* list = m_calculator->control<QAbstractItemView>(u"List2"_s);
+        m_calculator->click(calculatorNames::LoadSlotItems);
+        auto* list = m_calculator->control<QAbstractItemView>(calculatorNames::SlotList);
         list->setFocus();
         list->setCurrentIndex(list->model()->index(0, 0));
         QTest::keyClick(list, Qt::Key_Menu);
-        auto* menu = m_calculator->window().findChild<QMenu*>(u"LineMenu"_s);
+        auto* menu = m_calculator->window().findChild<QMenu*>(calculatorNames::LineMenu);
         QVERIFY(menu && menu->isVisible());
         for (QAction* action : menu->actions()) {
             if (action->text() == u"Compare with another formula set..."_s) {
@@ -106,12 +111,12 @@ void CompareWindowTest::opensFromTheLineMenu()
     QCOMPARE(window()->windowTitle(), u"Compare Formula Sets: Warrior, Ear"_s);
     QTRY_COMPARE(rows(), BuiltInRows);
     QCOMPARE(summary(), u"0 of 3 lines moved; the best item is still Ear of the Bear."_s);
-    QCOMPARE(window()->findChild<QComboBox*>(u"referenceSet"_s)->currentText(), u"As loaded"_s);
+    QCOMPARE(window()->findChild<QComboBox*>(nameOf::ReferenceSet)->currentText(), u"As loaded"_s);
 }
 
 void CompareWindowTest::opensByShortcutForTheChosenClassAndSlot()
 {
-    m_calculator->click(u"Option1(2)"_s);
+    m_calculator->click(mv::indexedName(calculatorNames::ClassOptions, 2));
     m_calculator->window().activateWindow();
     QTest::keyClick(&m_calculator->window(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(window() && window()->isVisible());
@@ -161,7 +166,7 @@ void CompareWindowTest::referenceFromAFile()
     m_calculator->writeFile(u"formula/strong.for"_s, strong);
     openFromLineMenu();
     QTRY_COMPARE(rows(), BuiltInRows);
-    auto* reference = window()->findChild<QComboBox*>(u"referenceSet"_s);
+    auto* reference = window()->findChild<QComboBox*>(nameOf::ReferenceSet);
     const int choice = reference->findText(u"strong.for"_s);
     QVERIFY(choice > 0);
     reference->setCurrentIndex(choice);
@@ -178,7 +183,7 @@ void CompareWindowTest::referenceThatDoesNotRead()
     m_calculator->writeFile(u"formula/broken.for"_s, "0===+1\r\n");
     openFromLineMenu();
     QTRY_COMPARE(rows(), BuiltInRows);
-    auto* reference = window()->findChild<QComboBox*>(u"referenceSet"_s);
+    auto* reference = window()->findChild<QComboBox*>(nameOf::ReferenceSet);
     const int choice = reference->findText(u"broken.for"_s);
     reference->setCurrentIndex(choice);
     emit reference->activated(choice);

@@ -59,7 +59,7 @@ private slots:
             << strAndAgi << test::formulasWith({{2, u"+5"_s}}) << true
             << QStringList{"Str: #1 +1, 100 -> 100", "Both: #2 +1, 66 -> 50", "Agi: #3 -2, 130 -> 50"};
         QTest::newRow("the same set moves nothing")
-            << strAndAgi << designTimeFormulas() << true
+            << strAndAgi << builtInFormulas() << true
             << QStringList{"Agi: #1 0, 130 -> 130", "Str: #2 0, 100 -> 100", "Both: #3 0, 66 -> 66"};
 
         const QStringList heavy{"Heavy; STR=5; Wgt=18; Classes=All", "Light; STR=4; Wgt=1; Classes=All"};
@@ -87,7 +87,7 @@ private slots:
             << ties << test::formulasWith({{0, u"+10"_s}, {2, u"+4"_s}}) << true
             << QStringList{"Gamma: #1 +1, 79 -> 32", "Beta: #2 +1, 60 -> 30", "Alpha: #3 -2, 85 -> 30"};
         QTest::newRow("only the usable lines")
-            << QStringList{"Mine; STR=1; Classes=WAR,", "Theirs; STR=9; Classes=MAG,"} << designTimeFormulas() << true
+            << QStringList{"Mine; STR=1; Classes=WAR,", "Theirs; STR=9; Classes=MAG,"} << builtInFormulas() << true
             << QStringList{"Mine: #1 0, 20 -> 20"};
     }
     void rows()
@@ -96,7 +96,7 @@ private slots:
         QFETCH(FormulaTexts, setB);
         QFETCH(bool, withEffectBonus);
         QFETCH(QStringList, rows);
-        QCOMPARE(rowsOf(compareSets(fileOf(lines), warrior(), designTimeFormulas(), setB, withEffectBonus)), rows);
+        QCOMPARE(rowsOf(compareSets(fileOf(lines), warrior(), builtInFormulas(), setB, withEffectBonus)), rows);
     }
 
     // Lines the ranking cannot tell apart take their file order under both sets, so that every copy
@@ -106,7 +106,7 @@ private slots:
         QStringList lines(40, u"Twin; STR=2; Classes=All"_s);
         lines.insert(20, u"Other; AGI=4; Classes=All"_s);
         const SetComparison comparison =
-            compareSets(fileOf(lines), warrior(), designTimeFormulas(), test::formulasWith({{0, u"+30"_s}}), true);
+            compareSets(fileOf(lines), warrior(), builtInFormulas(), test::formulasWith({{0, u"+30"_s}}), true);
         QCOMPARE(comparison.count(), 41);
         for (qsizetype index = 0; index < 40; ++index) {
             const ComparedRecord& twin = comparison.record(index);
@@ -120,7 +120,7 @@ private slots:
     void termsAddUpToTheDifference()
     {
         const SetComparison comparison = compareSets(fileOf({"Ring; STR=2; AGI=3; Wgt=12; Magic; Classes=All"}),
-                                                     warrior(), designTimeFormulas(),
+                                                     warrior(), builtInFormulas(),
                                                      test::formulasWith({{2, u"+1"_s}, {7, u"11"_s}, {230, u"+9"_s}}),
                                                      true);
         const RatingComparison terms = comparison.terms(0);
@@ -147,7 +147,7 @@ private slots:
                     QString::number(random.bounded(0, 6)), QString::number(random.bounded(0, 15)),
                     random.bounded(2) ? u"Magic; "_s : QString(), random.bounded(4) ? u"All"_s : u"MAG,"_s);
             }
-            const FormulaTexts setA = designTimeFormulas();
+            const FormulaTexts setA = builtInFormulas();
             const FormulaTexts setB = test::formulasWith({{0, QString::number(random.bounded(-5, 30))},
                                                           {2, QString::number(random.bounded(-5, 30))},
                                                           {7, QString::number(random.bounded(0, 15))},
