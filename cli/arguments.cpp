@@ -11,7 +11,7 @@ namespace {
 
 const QString CommandList = u"rank, report, explain, check, wear, take-off, worn, upgrades or compare"_s;
 
-enum class Option { Class, Race, Count, Slot, File, Item, Line, NoEffect, Json, Data, Formulas, Replace, Versus };
+enum class Option { Class, Race, Count, Slot, File, Item, Line, NoEffect, Json, Data, Formulas, Replace, Versus, VersusLine };
 
 // The commands an option belongs to, one bit each.
 enum CommandBit : unsigned {
@@ -27,7 +27,7 @@ struct OptionRule {
     unsigned twiceFor = 0;   // the commands that take it twice
 };
 
-constexpr std::array<OptionRule, 13> optionTable{{
+constexpr std::array<OptionRule, 14> optionTable{{
     {Option::Class, QLatin1StringView("--class"), true, Rating},
     {Option::Race, QLatin1StringView("--race"), true, Report | Upgrades},
     {Option::Count, QLatin1StringView("--count"), true, Report | Upgrades},
@@ -41,6 +41,7 @@ constexpr std::array<OptionRule, 13> optionTable{{
     {Option::Formulas, QLatin1StringView("--formulas"), true, Rating},
     {Option::Replace, QLatin1StringView("--replace"), true, Wear},
     {Option::Versus, QLatin1StringView("--versus"), true, Rank},
+    {Option::VersusLine, QLatin1StringView("--versus-line"), true, Rank},
 }};
 
 struct CommandName {
@@ -170,10 +171,13 @@ std::optional<UsageError> checkRankVersus(const OptionValues& values, Arguments&
 {
     if (std::optional<UsageError> error = checkRank(values, result))
         return error;
+    if (values.contains(Option::Versus) && values.contains(Option::VersusLine))
+        return UsageError{u"rank takes at most one of --versus and --versus-line"_s};
     result.versusFile = values.value(Option::Versus);
+    result.versusLine = values.value(Option::VersusLine);
     result.json = values.contains(Option::Json);
-    if (result.json && result.versusFile.isEmpty())
-        return UsageError{u"rank takes --json only with --versus"_s};
+    if (result.json && !result.versus())
+        return UsageError{u"rank takes --json only with --versus or --versus-line"_s};
     return std::nullopt;
 }
 
@@ -281,7 +285,7 @@ std::optional<UsageError> checkCompare(const OptionValues& values, Arguments& re
 QString usageText()
 {
     return u"usage: mvcalc-cli rank --class CLASS (--slot SLOT | --file PATH) [--no-effect] [--data DIR] [--formulas FILE]\n"
-        "                       [--versus FILE [--json]]\n"
+        "                       [(--versus FILE | --versus-line LINE) [--json]]\n"
         "       mvcalc-cli report --class CLASS --race RACE --count N|All [--data DIR] [--formulas FILE]\n"
         "       mvcalc-cli explain --class CLASS (--slot SLOT | --file PATH) (--item NAME | --line N) [--no-effect]\n"
         "                          [--json] [--data DIR] [--formulas FILE]\n"
@@ -297,7 +301,8 @@ QString usageText()
         "\n"
         "rank      the usable items of a slot file, best first (with effect bonus unless --no-effect); with\n"
         "          --versus, each line followed by a tab and \"(A: #RANK RATING, move +N)\": its rank and rating\n"
-        "          under the formula file FILE, and how many places it climbed (+) or fell (-) from there;\n"
+        "          under the formula file FILE (or the formula line LINE), and how many places it climbed (+)\n"
+        "          or fell (-) from there;\n"
         "          --json writes one object a line instead\n"
         "report    the best items of every slot file for a class and race\n"
         "explain   how the rating of a record comes about, term by term; --line counts the file's lines\n"

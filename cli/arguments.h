@@ -32,6 +32,8 @@ struct Arguments {
     QString dataFolder;                  // empty: the folder found as the window finds it
     QString formulaFile;                 // empty: the standard formula file of the data folder
     QString versusFile;                  // rank: the reference formula file it is compared with; empty: none
+    QString versusLine;                  // rank: the reference set as a formula line, instead of versusFile
+    bool versus() const { return !versusFile.isEmpty() || !versusLine.isEmpty(); }
 };
 
 // A command line that cannot be run: what is wrong with it.

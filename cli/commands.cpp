@@ -8,6 +8,7 @@
 
 #include "core/app_folder.h"
 #include "core/app_folder_location.h"
+#include "core/formula_line.h"
 #include "core/formula_set.h"
 #include "core/slot_file.h"
 #include "rating/report.h"
@@ -55,6 +56,25 @@ int report(const Arguments& arguments, const QString& appFolder, const FormulaTe
     return built.value().unreadable.isEmpty() ? ExitOk : ExitFileError;
 }
 
+// The set of --versus or --versus-line; nothing, and the reason written, when it does not read.
+std::optional<FormulaTexts> referenceSet(const Arguments& arguments, QIODevice& err)
+{
+    if (!arguments.versusLine.isEmpty()) {
+        const Result<FormulaLine, FormulaLineError> line = readFormulaLine(arguments.versusLine);
+        if (!line) {
+            writeError(err, line.error().message);
+            return std::nullopt;
+        }
+        return line.value().texts;
+    }
+    const Result<FormulaTexts> file = readFormulaFile(arguments.versusFile, builtInFormulas());
+    if (!file) {
+        writeError(err, file.error().message());
+        return std::nullopt;
+    }
+    return file.value();
+}
+
 } // namespace
 
 QString chosenSlotFile(const Arguments& arguments, const QString& appFolder)
@@ -97,14 +117,12 @@ int runCommand(const Arguments& arguments, const QString& programFolder, QIODevi
     case Arguments::Command::Check:
         break;
     }
-    if (arguments.versusFile.isEmpty())
+    if (!arguments.versus())
         return rank(arguments, appFolder, formulas.value(), out, err);
-    const Result<FormulaTexts> reference = readFormulaFile(arguments.versusFile, builtInFormulas());
-    if (!reference) {
-        writeError(err, reference.error().message());
+    const std::optional<FormulaTexts> reference = referenceSet(arguments, err);
+    if (!reference)
         return ExitFileError;
-    }
-    return rankVersus(arguments, appFolder, formulas.value(), reference.value(), out, err);
+    return rankVersus(arguments, appFolder, formulas.value(), *reference, out, err);
 }
 
 } // namespace mv::cli

@@ -2,6 +2,7 @@
 
 #include "compare_window/comparison_table_model.h"
 #include "core/app_folder.h"
+#include "core/formula_line.h"
 #include "core/numbers.h"
 #include "widgets/accessibility.h"
 #include "widgets/busy_work.h"
@@ -168,6 +169,7 @@ void CompareWindow::slotFileChanged()
 void CompareWindow::listReferenceChoices()
 {
     const QString chosen = m_reference->currentData().toString();
+    const bool lineChosen = m_chosenReference && isLineChoice(m_referenceChoice);
     m_reference->clear();
     m_reference->addItem(u"As loaded"_s);
     const QDir folder(formulaFolder(m_appFolder));
@@ -178,26 +180,49 @@ void CompareWindow::listReferenceChoices()
         if (path != standard)
             m_reference->addItem(name, path);
     }
-    const int again = chosen.isEmpty() ? 0 : m_reference->findData(chosen);
+    m_reference->addItem(u"Line from the clipboard..."_s);
+    const int again = lineChosen ? m_reference->count() - 1 : chosen.isEmpty() ? 0 : m_reference->findData(chosen);
     m_referenceChoice = again < 0 ? 0 : again;
-    if (again < 0)
+    if (again <= 0)
         m_chosenReference.reset();
     m_reference->setCurrentIndex(m_referenceChoice);
 }
 
+bool CompareWindow::isLineChoice(int choice) const
+{
+    return choice == m_reference->count() - 1;
+}
+
+std::optional<FormulaTexts> CompareWindow::readReference(int choice)
+{
+    if (isLineChoice(choice)) {
+        Result<FormulaLine, FormulaLineError> line = readFormulaLine(QApplication::clipboard()->text());
+        if (!line) {
+            m_boxes.notify(line.error().message, u"Load Error"_s, MessageBoxes::Icon::Stop);
+            return std::nullopt;
+        }
+        return std::move(line).value().texts;
+    }
+    const QString path = m_reference->itemData(choice).toString();
+    Result<FormulaTexts> read = busy::whileBusy([&] { return readFormulaFile(path, builtInFormulas()); });
+    if (!read) {
+        m_boxes.notify(read.error().message(), u"Load Error"_s, MessageBoxes::Icon::Stop);
+        return std::nullopt;
+    }
+    return std::move(read).value();
+}
+
 void CompareWindow::chooseReference(int choice)
 {
-    const QString path = m_reference->itemData(choice).toString();
-    if (path.isEmpty()) {
+    if (choice == 0) {
         m_chosenReference.reset();
     } else {
-        Result<FormulaTexts> read = busy::whileBusy([&] { return readFormulaFile(path, builtInFormulas()); });
+        std::optional<FormulaTexts> read = readReference(choice);
         if (!read) {
-            m_boxes.notify(read.error().message(), u"Load Error"_s, MessageBoxes::Icon::Stop);
             m_reference->setCurrentIndex(m_referenceChoice);
             return;
         }
-        m_chosenReference = std::move(read).value();
+        m_chosenReference = std::move(read);
     }
     m_referenceChoice = choice;
     requestRun(RankUnderA);

@@ -49,6 +49,9 @@ private:
     void slotFileChanged();
     void listReferenceChoices();
     void chooseReference(int choice);
+    bool isLineChoice(int choice) const;
+    // The set of a file or of the clipboard's formula line; nothing, once its Load Error is shown.
+    std::optional<FormulaTexts> readReference(int choice);
     void formulaEdited(int index, const QString& text);
     void referenceLoaded();
     void requestRun(unsigned need);

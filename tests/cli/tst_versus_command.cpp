@@ -45,13 +45,23 @@ class VersusCommandTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // The ranked lines under the standard set, each with its rank and rating under the reference set.
+    // The ranked lines under the standard set, each with its rank and rating under the reference set,
+    // from a formula file or a formula line.
+    void rankedLinesWithTheirReference_data()
+    {
+        QTest::addColumn<bool>("asLine");
+        QTest::newRow("file") << false;
+        QTest::newRow("line") << true;
+    }
     void rankedLinesWithTheirReference()
     {
+        QFETCH(bool, asLine);
         QTemporaryDir folder;
         const QString reference = strongStrFile(folder);
         QVERIFY(!reference.isEmpty());
-        const testsupport::CliRun run = testsupport::runCli(rankEar({u"--versus"_s, reference}));
+        const testsupport::CliRun run = testsupport::runCli(
+            rankEar(asLine ? QStringList{u"--versus-line"_s, u"(mvcalc-formulas 1: WAR.STR=+80; )"_s}
+                           : QStringList{u"--versus"_s, reference}));
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.out, "143 * --- " + hoop + "\t(A: #3 143, move +2)\n40 --- " + zeal
                               + "\t(A: #1 160, move -1)\n40 --- " + amber + "\t(A: #2 160, move -1)\n");
@@ -83,6 +93,11 @@ private slots:
         QTest::newRow("json without a reference") << QStringList{u"--json"_s} << 2
                                                   << QByteArray("rank takes --json only with --versus");
         QTest::newRow("versus without a file") << QStringList{u"--versus"_s} << 2 << QByteArray("--versus needs a value");
+        QTest::newRow("a file and a line") << QStringList{u"--versus"_s, u"a.for"_s, u"--versus-line"_s, u"x"_s} << 2
+                                           << QByteArray("rank takes at most one of --versus and --versus-line");
+        QTest::newRow("a line that does not read")
+            << QStringList{u"--versus-line"_s, u"(mvcalc-formulas 1: WAR.STRR=+80; )"_s} << 1
+            << QByteArray("unknown key at character 21: WAR.STRR=+80");
         QTest::newRow("a reference that does not read")
             << QStringList{u"--versus"_s, fixtures + u"/bad.for"_s} << 1
             << (fixtures + u"/bad.for, line 3: the line has no \"===\""_s).toUtf8();

@@ -47,6 +47,8 @@ private slots:
     void waitsForANumber();
     void keepsTheSelectedItem();
     void referenceFromAFile();
+    void referenceFromALine();
+    void referenceThatDoesNotRead_data();
     void referenceThatDoesNotRead();
     void ranksAgainAfterASave();
     void copiesTheTable();
@@ -178,18 +180,40 @@ void CompareWindowTest::referenceFromAFile()
              "STR: A +160, B +40, difference -120"_s);
 }
 
+void CompareWindowTest::referenceFromALine()
+{
+    openFromLineMenu();
+    QTRY_COMPARE(rows(), BuiltInRows);
+    QApplication::clipboard()->setText(u"our raid weights: (mvcalc-formulas 1 \"Raid\": WAR.STR=+80; )"_s);
+    auto* reference = window()->findChild<QComboBox*>(nameOf::ReferenceSet);
+    reference->setCurrentIndex(reference->count() - 1);
+    emit reference->activated(reference->count() - 1);
+    QCOMPARE(reference->currentText(), u"Line from the clipboard..."_s);
+    QTRY_COMPARE(rows().value(0), u"1\t+1\tEar of the Bear\t139\t139\t0"_s);
+}
+
+// A file or line that does not read leaves A as it was.
+void CompareWindowTest::referenceThatDoesNotRead_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("file") << u"broken.for"_s << u"@/formula/broken.for: the file holds 1 line; a formula file needs 235"_s;
+    QTest::newRow("line") << u"Line from the clipboard..."_s << u"no \"(mvcalc-formulas\" in the text at character 1: WAR.STR=+80"_s;
+}
 void CompareWindowTest::referenceThatDoesNotRead()
 {
+    QFETCH(QString, entry);
+    QFETCH(QString, message);
     m_calculator->writeFile(u"formula/broken.for"_s, "0===+1\r\n");
+    QApplication::clipboard()->setText(u"WAR.STR=+80"_s);
     openFromLineMenu();
     QTRY_COMPARE(rows(), BuiltInRows);
     auto* reference = window()->findChild<QComboBox*>(nameOf::ReferenceSet);
-    const int choice = reference->findText(u"broken.for"_s);
+    const int choice = reference->findText(entry);
     reference->setCurrentIndex(choice);
     emit reference->activated(choice);
     QCOMPARE(m_calculator->boxes.lastShown(),
-             u"Load Error | stop | %1: the file holds 1 line; a formula file needs 235"_s.arg(
-                 m_calculator->path(u"formula/broken.for"_s)));
+             u"Load Error | stop | "_s + QString(message).replace(u"@"_s, m_calculator->path(QString())));
     QCOMPARE(reference->currentText(), u"As loaded"_s);
     QCOMPARE(rows(), BuiltInRows);
 }
