@@ -113,7 +113,16 @@ void CompareWindow::buildControls()
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setWordWrap(false);
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSectionResizeMode(ComparisonTableModel::Item, QHeaderView::Stretch);
+    // Rows of one text line, and number columns as wide as their header: measuring the cells of a
+    // hundred thousand rows would take longer than ranking them.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    QHeaderView* header = m_table->horizontalHeader();
+    for (int column = 0; column < ComparisonTableModel::ColumnCount; ++column) {
+        const QString caption = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        header->resizeSection(column, fontMetrics().horizontalAdvance(caption) + 4 * fontMetrics().averageCharWidth());
+    }
+    header->setSectionResizeMode(ComparisonTableModel::Item, QHeaderView::Stretch);
     m_table->horizontalHeader()->setSortIndicator(ComparisonTableModel::RankB, Qt::AscendingOrder);
     m_table->setSortingEnabled(true);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
