@@ -93,7 +93,7 @@ void CompareWindow::buildControls()
     m_reference = new QComboBox(this);
     m_reference->setObjectName(nameOf::ReferenceSet);
     access::keepName(m_reference, u"Reference set A"_s);
-    auto* referenceLabel = new QLabel(u"&Reference set A:"_s, this);
+    auto* referenceLabel = new QLabel(u"Reference set A:"_s, this);
     referenceLabel->setBuddy(m_reference);
     connect(m_reference, &QComboBox::activated, this, &CompareWindow::chooseReference);
 

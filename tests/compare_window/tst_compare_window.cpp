@@ -114,6 +114,11 @@ void CompareWindowTest::opensFromTheLineMenu()
     QTRY_COMPARE(rows(), BuiltInRows);
     QCOMPARE(summary(), u"0 of 3 lines moved; the best item is still Ear of the Bear."_s);
     QCOMPARE(window()->findChild<QComboBox*>(nameOf::ReferenceSet)->currentText(), u"As loaded"_s);
+    // A screen reader hears each row's ranks and ratings in words, as its tooltip gives them.
+    const QModelIndex first = table()->model()->index(0, 0);
+    QCOMPARE(first.data(Qt::AccessibleDescriptionRole), first.data(Qt::ToolTipRole));
+    QCOMPARE(first.data(Qt::ToolTipRole).toString(),
+             u"Ear of the Bear\nRank under A #1, under B #1, move 0\nRating under A 139, under B 139, difference 0"_s);
 }
 
 void CompareWindowTest::opensByShortcutForTheChosenClassAndSlot()

@@ -165,6 +165,8 @@ QWidget* ContrastTest::show(const QString& name)
         return nullptr;
     if (name == u"MVCalculator")
         return showMainWindow();
+    if (name == u"CompareWindow")
+        return window;
     if (name == u"Form2") {
         // One field in the amber of a text that is no number.
         window->findChild<QLineEdit*>(u"Text1(1)"_s)->setText(u"abc"_s);
@@ -181,7 +183,8 @@ void ContrastTest::textStandsOut_data()
     const std::pair<const char*, QString> windows[] = {{"main window", u"MVCalculator"_s},
                                                         {"formulas window", u"Form2"_s},
                                                         {"save dialog", u"Form3"_s},
-                                                        {"load dialog", u"Form4"_s}};
+                                                        {"load dialog", u"Form4"_s},
+                                                        {"comparison window", u"CompareWindow"_s}};
     for (const auto& [row, name] : windows) {
         QTest::addRow("%s, default palette", row) << name << false;
         QTest::addRow("%s, dark palette", row) << name << true;

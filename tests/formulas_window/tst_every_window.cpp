@@ -218,6 +218,7 @@ void EveryWindowTest::textsFit_data()
     QTest::newRow("formulas window") << u"Form2"_s;
     QTest::newRow("save dialog") << u"Form3"_s;
     QTest::newRow("load dialog") << u"Form4"_s;
+    QTest::newRow("comparison window") << u"CompareWindow"_s;
 }
 
 // Every caption and entry fits in the space its control gives it, on the fonts of this machine.
@@ -235,7 +236,11 @@ void EveryWindowTest::textsFit()
 
 void EveryWindowTest::focusableControlsHaveNames_data()
 {
-    textsFit_data();
+    QTest::addColumn<QString>("window");
+    QTest::newRow("main window") << u"MVCalculator"_s;
+    QTest::newRow("formulas window") << u"Form2"_s;
+    QTest::newRow("save dialog") << u"Form3"_s;
+    QTest::newRow("load dialog") << u"Form4"_s;
 }
 
 // A screen reader says what each control is: every control the focus can reach has a name, shown or

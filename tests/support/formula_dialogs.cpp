@@ -1,7 +1,9 @@
 #include "tests/support/formula_dialogs.h"
 
 #include "app/start_up.h"
+#include "widgets/object_names.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -34,6 +36,13 @@ QWidget* showWindow(mv::Program& program, const QString& name)
     mv::FormulasWindow& formulasWindow = program.formulasWindow();
     if (name == u"MVCalculator") {
         window = &program.calculator();
+    } else if (name == mv::objectNames::comparison::Window) {
+        // The Warrior's ear slot, ranked once.
+        program.compareWindow().compare(*mv::vocabulary::classByNumber(1), 0);
+        window = &program.compareWindow();
+        auto* table = window->findChild<QAbstractItemView*>(mv::objectNames::comparison::Table);
+        if (!QTest::qWaitFor([table] { return table->model()->rowCount() > 0; }))
+            return nullptr;
     } else if (name == u"Form2") {
         formulasWindow.showWindow();
         window = &formulasWindow;
