@@ -41,15 +41,6 @@ constexpr std::array<ColumnLabel, StatColumnCount> ColumnLabels{{
     {5010, 375}, {5400, 375}, {5790, 375}, {6180, 375}, {6570, 375}, {6960, 345}, {7320, 375}, {7710, 435},
 }};
 
-QString statCaption(int column)
-{
-    for (const Field& field : vocabulary::fields()) {
-        if (field.statColumn == column)
-            return field.caption;
-    }
-    return {};
-}
-
 // The shared entries below the grid, each named after the label over it.
 struct SharedField {
     int index;
@@ -168,13 +159,13 @@ void FormulasWindow::buildGrid()
         for (int column = 0; column < StatColumnCount; ++column) {
             addField(formula::classEntry(characterClass.number, column),
                      {GridLeft + ColumnStep * column, GridTop + RowStep * row, FieldWidth, FieldHeight},
-                     characterClass.name + u' ' + statCaption(column));
+                     characterClass.name + u' ' + vocabulary::statCaption(column));
         }
     }
     for (int column = 0; column < StatColumnCount; ++column) {
         auto* label = makeControl<QLabel>(this, indexedName(nameOf::StatCaptions, column),
                                           {ColumnLabels[column].x, 120, ColumnLabels[column].width, 255},
-                                          statCaption(column));
+                                          vocabulary::statCaption(column));
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
 }
@@ -237,7 +228,7 @@ void FormulasWindow::showEntry(int index, const QString& text)
     // An entry longer than the lists show is shown by its start, as they show a line: laying out
     // megabytes freezes the window. It cannot be typed into, which would cut it to that start.
     const bool cut = text.size() > shown_line::Limit;
-    const QString shown = cut ? shown_line::listText(text) : text;
+    const QString shown = cut ? shown_line::cutToStart(text) : text;
     // Typing has already set the field; only a change from elsewhere (a load) is shown.
     if (field->text() != shown) {
         field->setText(shown);

@@ -306,20 +306,28 @@ void ListArea::openLineMenu(QListView* list, const QModelIndex& index, const QPo
 {
     m_lineMenu->clear();
     const int row = index.isValid() ? index.row() : -1;
+    const bool rankedLine = row >= 0 && (list == m_slotView || m_report->ranked(row));
+    std::optional<LineMenuContext> context;
     if (list == m_slotView && row >= 0) {
-        addWornActions(m_slotList->worn(), m_slotList->context().characterClass, m_slotList->fileLine(row),
-                       recordName(m_slotList->record(row)).toString());
+        const WornSlot& worn = m_slotList->worn();
+        context = LineMenuContext{m_slotList->context().characterClass, std::nullopt, worn.slotNumber,
+                                  m_slotList->fileLine(row), recordName(m_slotList->record(row)).toString(), false};
+        addWornActions(worn, context->characterClass, context->fileLine, context->item);
     } else if (list == m_reportView && row >= 0) {
-        // Header and empty lines have no menu.
-        if (!m_report->ranked(row))
-            return;
-        if (const WornSlot* worn = m_report->wornBeside(row)) {
-            addWornActions(*worn, m_report->context().characterClass,
-                           m_report->report().lines[row].ranked->line,
-                           recordName(m_report->record(row)).toString());
+        // Header and empty lines have only the windows' entries.
+        context = LineMenuContext{m_report->context().characterClass, m_report->report().race, -1, -1, {}, true};
+        if (rankedLine) {
+            context->fileLine = m_report->report().lines[row].ranked->line;
+            context->item = recordName(m_report->record(row)).toString();
+            if (const WornSlot* worn = m_report->wornBeside(row)) {
+                context->slotNumber = worn->slotNumber;
+                addWornActions(*worn, context->characterClass, context->fileLine, context->item);
+            }
         }
     }
-    if (row >= 0) {
+    if (context)
+        addWindowEntries(*context);
+    if (rankedLine) {
         if (!m_lineMenu->isEmpty())
             m_lineMenu->addSeparator();
         const QString tip = index.data(Qt::ToolTipRole).toString();
@@ -331,6 +339,24 @@ void ListArea::openLineMenu(QListView* list, const QModelIndex& index, const QPo
     }
     if (!m_lineMenu->isEmpty())
         m_lineMenu->popup(globalPos);
+}
+
+void ListArea::addWindowEntry(LineMenuEntry entry)
+{
+    m_windowEntries.append(std::move(entry));
+}
+
+void ListArea::addWindowEntries(const LineMenuContext& context)
+{
+    if (m_windowEntries.isEmpty())
+        return;
+    if (!m_lineMenu->isEmpty())
+        m_lineMenu->addSeparator();
+    for (const LineMenuEntry& entry : std::as_const(m_windowEntries)) {
+        QAction* action = m_lineMenu->addAction(entry.text, this, [open = entry.open, context] { open(context); });
+        action->setShortcut(entry.shortcut);
+        action->setEnabled(!context.reportLine || entry.onReportLines);
+    }
 }
 
 void ListArea::addWornActions(const WornSlot& worn, const CharacterClass& characterClass, qsizetype fileLine,
