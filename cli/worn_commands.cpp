@@ -250,9 +250,12 @@ int changeWorn(const Arguments& arguments, const QString& appFolder, QIODevice& 
         writeError(err, u"%1: %2; nothing is changed"_s.arg(path, *changed.value().refusal));
         return ExitFileError;
     }
+    // As the rewritten file reads: a kept line may have taken the place that was freed.
     const QStringList& items = changed.value().worn.inSlot(slot);
     writeLine(out, u"%1: %2"_s.arg(slotNumbered(slot).caption, items.isEmpty() ? u"nothing worn"_s : items.join(u", "_s)),
               Encoding::Utf8);
+    for (const TakenPlace& taken : changed.value().taken)
+        writeLine(out, takenPlaceText(taken), Encoding::Utf8);
     return ExitOk;
 }
 

@@ -49,8 +49,8 @@ private slots:
             << Outcome{0, "Ear: Amber Stud\n", {}, "Ear=Amber Stud\r\n"};
         QTest::newRow("wear into the second place; a hand-edited file rewritten")
             << QByteArray("ear=Amber Stud\nstray line") << wear + QStringList{u"Zeal Ring"_s}
-            << Outcome{0, "Ear: Amber Stud, Zeal Ring\n", "line 2: it has no \"=\", kept as it is: stray line",
-                       "Ear=Amber Stud\r\nEar=Zeal Ring\r\nstray line\r\n"};
+            << Outcome{0, "Ear: Amber Stud, Zeal Ring\n", "line 3: it has no \"=\", kept as it is: stray line",
+                       "ear=Amber Stud\nEar=Zeal Ring\nstray line"};
         QTest::newRow("full pair without --replace")
             << pair << wear + QStringList{u"Heavy Hoop"_s}
             << Outcome{1, {}, "both places of Ear are taken (Amber Stud and Zeal Ring)", pair};
@@ -67,6 +67,10 @@ private slots:
         QTest::newRow("take off a missing entry")
             << QByteArray("Ear=Gone\r\nEar=Zeal Ring\r\n") << takeOff + QStringList{u"Gone"_s}
             << Outcome{0, "Ear: Zeal Ring\n", {}, "Ear=Zeal Ring\r\n"};
+        QTest::newRow("take off an item worn twice: told as the file reads after")
+            << QByteArray("Ear=Zeal Ring\r\n# note\r\nEar=Zeal Ring\r\n") << takeOff + QStringList{u"Zeal Ring"_s}
+            << Outcome{0, "Ear: Zeal Ring\nEar now holds Zeal Ring, from line 2\n", "line 1: it has no \"=\", kept as it is",
+                       "# note\r\nEar=Zeal Ring\r\n"};
         QTest::newRow("take off what is not worn")
             << pair << takeOff + QStringList{u"Heavy Hoop"_s} << Outcome{1, {}, "Heavy Hoop is not worn in Ear", pair};
         QTest::newRow("worn: ratings, missing and empty places")
