@@ -132,6 +132,25 @@ private slots:
             << Outcome{0,
                        json("{'class':'Warrior','difference':4,'effectBonus':false,'items':['Amber Stud','Heavy Hoop'],'slot':'Ear','terms':[{'a':40,'b':0,'difference':-40,'subject':'STR'},{'a':0,'b':50,'difference':50,'subject':'STA'},{'a':0,'b':-6,'difference':-6,'subject':'Wgt'},{'a':0,'b':0,'difference':0,'subject':'Effect'}],'totals':[40,44],'usable':[true,true]}") + "\n",
                        {}, {}};
+        QTest::newRow("compare with an item the class may not use: 0, as a worn one")
+            << QByteArray()
+            << QStringList{u"compare"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s, u"--item"_s, u"Amber Stud"_s,
+                           u"--item"_s, u"Ñame Café"_s}
+            << Outcome{0,
+                       "Rated for Warrior with effect bonus:\n"
+                       "         Amber Stud  \xc3\x91" "ame Caf\xc3\xa9  difference\n"
+                       "  STR           +40          0         -40\n"
+                       "  Wgt             0          0           0\n"
+                       "  Total          40          0         -40\n"
+                       "\xc3\x91" "ame Caf\xc3\xa9: not usable by Warrior, counts 0\n",
+                       {}, {}};
+        QTest::newRow("compare --json: not usable, rated 0")
+            << QByteArray()
+            << QStringList{u"compare"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s, u"--item=Ñame Café"_s,
+                           u"--item=Amber Stud"_s, u"--json"_s}
+            << Outcome{0,
+                       json("{'class':'Warrior','difference':40,'effectBonus':true,'items':['\xc3\x91" "ame Caf\xc3\xa9','Amber Stud'],'slot':'Ear','terms':[{'a':0,'b':40,'difference':40,'subject':'STR'},{'a':0,'b':0,'difference':0,'subject':'Wgt'}],'totals':[0,40],'usable':[false,true]}") + "\n",
+                       {}, {}};
         QTest::newRow("compare an item that is not there")
             << QByteArray()
             << QStringList{u"compare"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s, u"--item"_s, u"Amber Stud"_s,
