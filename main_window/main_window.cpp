@@ -20,6 +20,7 @@
 #include "widgets/busy_work.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
+#include "widgets/shown_line.h"
 #include "widgets/window_look.h"
 #include "widgets/object_names.h"
 
@@ -435,6 +436,14 @@ void MainWindow::changeWorn(const WornRequest& request)
     if (const std::optional<QString>& refusal = changed.value().refusal)
         m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, *refusal), SaveErrorTitle, MessageBoxes::Icon::Stop);
     m_listArea->showWorn(std::move(shown));
+    // A kept line of the file that took the place the change freed is worn now: said, not done silently.
+    QStringList taken;
+    for (const TakenPlace& place : changed.value().taken)
+        taken << takenPlaceText({place.slotNumber, shown_line::cutToStart(place.item), place.line});
+    if (!taken.isEmpty()) {
+        m_boxes.notify(taken.join(u'\n'), request.kind == WornRequest::Kind::Wear ? u"Wear Item"_s : u"Take Item Off"_s,
+                       MessageBoxes::Icon::Information);
+    }
 }
 
 void MainWindow::explainRating()
