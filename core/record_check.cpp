@@ -8,6 +8,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -295,13 +296,18 @@ bool isFlagToken(QStringView piece)
 
 QList<RecordFinding> checkRecord(QStringView line)
 {
+    return checkRecord(line, std::numeric_limits<qsizetype>::max());
+}
+
+QList<RecordFinding> checkRecord(QStringView line, qsizetype mostFindings)
+{
     QList<RecordFinding> findings;
     const RecordView record(line);
     if (text::trimBlanks(record.namePart()).isEmpty())
         findings.append({1, u"Item Name"_s, u"the line holds no item name"_s, {}, {}});
 
     SeenKeys seen;
-    for (qsizetype index = 0; index < record.pieceCount(); ++index) {
+    for (qsizetype index = 0; index < record.pieceCount() && findings.size() < mostFindings; ++index) {
         const QStringView piece = record.piece(index);
         if (text::trimBlanks(piece).isEmpty())
             continue;
@@ -317,6 +323,7 @@ QList<RecordFinding> checkRecord(QStringView line)
         findings.append({end, u"Classes="_s, u"missing: no class can use the item"_s, {}, {}});
     if (!seen.contains(race))
         findings.append({end, u"Race="_s, u"missing: no race takes the item"_s, {}, {}});
+    findings.resize(std::min(findings.size(), mostFindings));
     return findings;
 }
 

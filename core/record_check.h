@@ -23,6 +23,9 @@ struct RecordFinding {
 // Checks one record line as the look-ups read it: every piece by its own, letter case and blanks
 // ignored as they ignore them. A record the save command composes from plain numbers gives none.
 QList<RecordFinding> checkRecord(QStringView line);
+// The first `mostFindings` findings of checkRecord, in the same order, the check ending at the last of
+// them: a line of millions of pieces is checked only as far as the findings that are shown.
+QList<RecordFinding> checkRecord(QStringView line, qsizetype mostFindings);
 
 // Whether the rules read a piece "<key>=..." by this key (a box caption, "Effect", "Classes" or "Race"),
 // letter case ignored.

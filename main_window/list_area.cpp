@@ -305,7 +305,7 @@ void ListArea::openLineMenu(QListView* list, const QModelIndex& index, const QPo
     const int row = index.isValid() ? index.row() : -1;
     if (list == m_slotView && row >= 0) {
         addWornActions(m_slotList->worn(), m_slotList->context().characterClass, m_slotList->fileLine(row),
-                       recordName(m_slotList->record(row)).toString());
+                       m_slotList->itemName(row));
     } else if (list == m_reportView && row >= 0) {
         // Header and empty lines have no menu.
         if (!m_report->ranked(row))

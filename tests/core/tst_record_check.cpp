@@ -11,10 +11,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList findingLines(const QString& line)
+QStringList findingLines(const QList<RecordFinding>& findings)
 {
     QStringList lines;
-    for (const RecordFinding& finding : checkRecord(line))
+    for (const RecordFinding& finding : findings)
         lines << findingText(finding);
     return lines;
 }
@@ -160,7 +160,11 @@ private slots:
     {
         QFETCH(QString, line);
         QFETCH(QStringList, findings);
-        QCOMPARE(findingLines(line), findings);
+        QCOMPARE(findingLines(checkRecord(line)), findings);
+        // A check that stops early gives the first findings of the whole check, the missing keys at the
+        // line's end included.
+        for (qsizetype most = 0; most <= findings.size() + 1; ++most)
+            QCOMPARE(findingLines(checkRecord(line, most)), findings.first(std::min(most, findings.size())));
     }
 
     // The shipped items, and each of them loaded into the editor and composed again, give no finding.
@@ -175,9 +179,9 @@ private slots:
             for (qsizetype index = 0; index < file.value().count(); ++index) {
                 const QString line = file.value().line(index).toString();
                 const QString where = u"%1:%2: "_s.arg(name, QString::number(index + 1));
-                QCOMPARE(where + findingLines(line).join(u"; "_s), where);
+                QCOMPARE(where + findingLines(checkRecord(line)).join(u"; "_s), where);
                 const QString composed = composeRecord(draftFromRecord(line));
-                QCOMPARE(where + findingLines(composed).join(u"; "_s), where);
+                QCOMPARE(where + findingLines(checkRecord(composed)).join(u"; "_s), where);
             }
         }
     }
@@ -199,12 +203,12 @@ private slots:
                 draft.classTicks[size_t(number)] = true;
                 draft.classTicks[size_t(ClassCount + 1 - number)] = true;
                 const QString record = composeRecord(draft);
-                QCOMPARE(findingLines(record), QStringList{});
+                QCOMPARE(findingLines(checkRecord(record)), QStringList{});
             }
         }
         draft.classTicks = {true};
         draft.raceTicks = {true};
-        QCOMPARE(findingLines(composeRecord(draft)), QStringList{});
+        QCOMPARE(findingLines(checkRecord(composeRecord(draft))), QStringList{});
     }
 };
 
