@@ -5,6 +5,7 @@
 #include "main_window/explanation_box.h"
 #include "main_window/line_explanation.h"
 #include "widgets/controls.h"
+#include "widgets/shown_line.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -50,10 +51,11 @@ QListView* makeList(QWidget* window, const char* name, int width, LineListModel*
     return list;
 }
 
-// A name from a file as a menu shows it: an "&" is a character, not a shortcut.
-QString menuText(QString text)
+// A name from a file as a menu shows it: by its start, as the lists cut lines, and an "&" is a
+// character, not a shortcut.
+QString menuText(QStringView name)
 {
-    return text.replace(u'&', u"&&"_s);
+    return shown_line::cutToStart(name).replace(u'&', u"&&"_s);
 }
 
 // Space or Enter on a line of the slot list loads it, as a click does.
@@ -76,8 +78,8 @@ QStringList missingWarnings(const WornSlot& worn)
     const Slot& slot = slotNumbered(worn.slotNumber);
     for (const WornPlace& place : worn.places) {
         if (place.isMissing())
-            warnings << u"%1 is worn in %2, but no line of itemdata/%3 has that name."_s.arg(place.item, slot.caption,
-                                                                                           slot.fileName);
+            warnings << u"%1 is worn in %2, but no line of itemdata/%3 has that name."_s.arg(
+                shown_line::cutToStart(place.item), slot.caption, slot.fileName);
     }
     return warnings;
 }

@@ -20,6 +20,7 @@
 #include "widgets/busy_work.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
+#include "widgets/shown_line.h"
 #include "widgets/window_look.h"
 
 #include <QApplication>
@@ -103,7 +104,7 @@ ReadWornSet readWorn(const QString& appFolder, const CharacterClass& characterCl
     ReadWornSet result{std::move(read).value(), {}};
     for (const UnreadWornLine& unread : result.worn.unread)
         result.problems << u"%1, line %2: %3, kept as it is: %4"_s.arg(path, QString::number(unread.line),
-                                                                      unread.reason, unread.text);
+                                                                      unread.reason, shown_line::cutToStart(unread.text));
     return result;
 }
 
@@ -400,7 +401,7 @@ void MainWindow::changeWorn(const WornRequest& request)
         if (items.size() >= wornPlaces(slot) && !items.contains(request.item)) {
             const int chosen = m_boxes.choose(
                 u"Both %1 places are taken. Which item does %2 replace?"_s.arg(
-                    vocabulary::itemSlots()[size_t(slot)].caption, request.item),
+                    vocabulary::itemSlots()[size_t(slot)].caption, shown_line::cutToStart(request.item)),
                 u"Wear Item"_s, items);
             if (chosen < 0)
                 return;
@@ -425,7 +426,8 @@ void MainWindow::changeWorn(const WornRequest& request)
     }
     // Refused, as when another program changed the worn set meanwhile: the marks show it as it is.
     if (const std::optional<QString>& refusal = changed.value().refusal)
-        m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, *refusal), SaveErrorTitle, MessageBoxes::Icon::Stop);
+        m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, shown_line::cutToStart(*refusal)), SaveErrorTitle,
+                       MessageBoxes::Icon::Stop);
     m_listArea->showWorn(std::move(shown));
 }
 
