@@ -296,10 +296,11 @@ bool isFlagToken(QStringView piece)
 
 QList<RecordFinding> checkRecord(QStringView line)
 {
-    return checkRecord(line, std::numeric_limits<qsizetype>::max());
+    constexpr qsizetype Whole = std::numeric_limits<qsizetype>::max();
+    return checkRecord(line, Whole, Whole);
 }
 
-QList<RecordFinding> checkRecord(QStringView line, qsizetype mostFindings)
+QList<RecordFinding> checkRecord(QStringView line, qsizetype mostFindings, qsizetype pieceLength)
 {
     QList<RecordFinding> findings;
     const RecordView record(line);
@@ -309,10 +310,11 @@ QList<RecordFinding> checkRecord(QStringView line, qsizetype mostFindings)
     SeenKeys seen;
     for (qsizetype index = 0; index < record.pieceCount() && findings.size() < mostFindings; ++index) {
         const QStringView piece = record.piece(index);
-        if (text::trimBlanks(piece).isEmpty())
+        const QStringView trimmed = text::trimBlanks(piece);
+        if (trimmed.isEmpty())
             continue;
         if (std::optional<Fault> fault = pieceFault(record, index, seen))
-            findings.append({piece.data() - line.data() + 1, text::trimBlanks(piece).toString(),
+            findings.append({piece.data() - line.data() + 1, trimmed.first(std::min(pieceLength, trimmed.size())).toString(),
                              std::move(fault->reason), fault->readAs, fault->effectBonus});
     }
 
@@ -324,6 +326,9 @@ QList<RecordFinding> checkRecord(QStringView line, qsizetype mostFindings)
     if (!seen.contains(race))
         findings.append({end, u"Race="_s, u"missing: no race takes the item"_s, {}, {}});
     findings.resize(std::min(findings.size(), mostFindings));
+    // The pieces of the line were held as they were found; these are those named by the check itself.
+    for (RecordFinding& finding : findings)
+        finding.piece.truncate(pieceLength);
     return findings;
 }
 

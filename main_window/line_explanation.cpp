@@ -58,7 +58,8 @@ constexpr qsizetype ShownFindings = 20;
 
 void appendFindings(QStringList& lines, QStringView record, const QString& indent)
 {
-    const QList<RecordFinding> findings = checkRecord(record, ShownFindings + 1);
+    // A piece one character longer than is shown tells cutToStart that it goes on.
+    const QList<RecordFinding> findings = checkRecord(record, ShownFindings + 1, shown_line::Limit + 1);
     for (qsizetype finding = 0; finding < std::min(findings.size(), ShownFindings); ++finding)
         lines << indent + shown_line::cutToStart(findingText(findings[finding]));
     if (findings.size() > ShownFindings)
@@ -112,7 +113,8 @@ QStringList unlistedLineNotes(const RankedSlot& slot)
         return {};
     QStringList notes{u"Not listed, as no class may use them:"_s};
     for (qsizetype at = 0; at < std::min(unlisted.size(), ShownLines); ++at) {
-        const QString record = slot.fileLine(unlisted[at]).toString();
+        WideLine wide;
+        const QStringView record = wide(slot.fileLine(unlisted[at]));
         notes << u"Line %1: %2"_s.arg(QString::number(unlisted[at] + 1),
                                       shown_line::cutToStart(text::trimBlanks(recordName(record))));
         appendFindings(notes, record, u"  "_s);
@@ -124,7 +126,7 @@ QStringList unlistedLineNotes(const RankedSlot& slot)
 
 bool Marks::hasFindings(QStringView record)
 {
-    return !record.isEmpty() && !checkRecord(record, 1).isEmpty();
+    return !record.isEmpty() && !checkRecord(record, 1, 0).isEmpty();
 }
 
 QVariant Marks::mark(int role, int row, const WornStanding& standing) const

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QTest>
 
+#include <limits>
+
 using namespace mv;
 using namespace Qt::StringLiterals;
 
@@ -163,8 +165,17 @@ private slots:
         QCOMPARE(findingLines(checkRecord(line)), findings);
         // A check that stops early gives the first findings of the whole check, the missing keys at the
         // line's end included.
+        constexpr qsizetype Whole = std::numeric_limits<qsizetype>::max();
         for (qsizetype most = 0; most <= findings.size() + 1; ++most)
-            QCOMPARE(findingLines(checkRecord(line, most)), findings.first(std::min(most, findings.size())));
+            QCOMPARE(findingLines(checkRecord(line, most, Whole)), findings.first(std::min(most, findings.size())));
+        // Its pieces held to a length, the findings are the same.
+        const QList<RecordFinding> whole = checkRecord(line);
+        const QList<RecordFinding> held = checkRecord(line, Whole, 3);
+        QCOMPARE(held.size(), whole.size());
+        for (qsizetype at = 0; at < held.size(); ++at) {
+            QCOMPARE(held[at].piece, whole[at].piece.first(std::min<qsizetype>(3, whole[at].piece.size())));
+            QCOMPARE(held[at].reason, whole[at].reason);
+        }
     }
 
     // The shipped items, and each of them loaded into the editor and composed again, give no finding.
