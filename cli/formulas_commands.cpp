@@ -46,7 +46,7 @@ std::optional<FormulaLine> readChosenFormulas(const Arguments& arguments, const 
     }
     const bool standard = arguments.formulaFile.isEmpty();
     const QString path = standard ? standardFormulaPath(appFolder) : arguments.formulaFile;
-    Result<FormulaTexts> file = readFormulaFile(path, designTimeFormulas());
+    Result<FormulaTexts> file = readFormulaFile(path, builtInFormulas());
     if (!file) {
         writeError(err, file.error().message());
         return std::nullopt;

@@ -328,7 +328,7 @@ Result<FormulaLine, FormulaLineError> LineReader::read()
     m_tag = tag;
     m_open = m_kept.at[tag];
 
-    FormulaLine line{{}, designTimeFormulas()};
+    FormulaLine line{{}, builtInFormulas()};
     qsizetype next = tag + Tag.size();
     if (std::optional<FormulaLineError> failed = readVersion(next))
         return *failed;
@@ -363,7 +363,7 @@ Result<QString, FormulaLineError> writeFormulaLine(const FormulaTexts& texts, co
     if (!name.isEmpty())
         line += u" \""_s + escaped(name, Blanks::Kept) + u'"';
     line += u':';
-    const FormulaTexts& builtIn = designTimeFormulas();
+    const FormulaTexts& builtIn = builtInFormulas();
     for (int index = 0; index < FormulaCount; ++index) {
         const QString& text = texts[size_t(index)];
         if (text == builtIn[size_t(index)])

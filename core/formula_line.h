@@ -10,7 +10,7 @@ namespace mv {
 
 // A formula set as one line of text that players paste into a chat:
 //   (mvcalc-formulas 1 "Raid": WAR.STR=+25; NoRent=-40; )
-// It names only the entries that differ from the design-time contents, so it defines the whole set.
+// It names only the entries that differ from the built-in texts, so it defines the whole set.
 struct FormulaLine {
     QString name;        // empty when the line names no set
     FormulaTexts texts;  // all 235 entries

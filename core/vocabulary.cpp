@@ -119,7 +119,7 @@ const std::array<Slot, SlotCount>& itemSlots()
         std::array<Slot, SlotCount> result;
         for (int number = 0; number < SlotCount; ++number) {
             const SlotName& name = SlotNames[size_t(number)];
-            result[size_t(number)] = {number, name.caption.toString(), name.fileName.toString()};
+            result[size_t(number)] = {number, name.caption.toString(), name.fileName.toString(), name.wornPlaces};
         }
         return result;
     }();

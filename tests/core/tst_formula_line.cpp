@@ -14,7 +14,7 @@ namespace {
 
 FormulaTexts builtInWith(const EntryTexts& changed)
 {
-    FormulaTexts texts = designTimeFormulas();
+    FormulaTexts texts = builtInFormulas();
     for (auto it = changed.begin(); it != changed.end(); ++it)
         texts[size_t(it.key())] = it.value();
     return texts;
@@ -34,7 +34,7 @@ QString readAs(const QString& text)
         return u"error: "_s + read.error().message;
     QStringList entries;
     for (int index = 0; index < FormulaCount; ++index) {
-        if (read.value().texts[size_t(index)] != designTimeFormulas()[size_t(index)])
+        if (read.value().texts[size_t(index)] != builtInFormulas()[size_t(index)])
             entries << formula_names::key(index) + u'=' + read.value().texts[size_t(index)];
     }
     return u"name [%1] %2"_s.arg(read.value().name, entries.join(u" | "_s));
@@ -95,12 +95,12 @@ void FormulaLineTest::keysAndCaptions()
 
 void FormulaLineTest::builtInSetIsShortestLine()
 {
-    QCOMPARE(written(designTimeFormulas()), u"(mvcalc-formulas 1: )"_s);
-    QCOMPARE(written(designTimeFormulas(), u"Raid"_s), u"(mvcalc-formulas 1 \"Raid\": )"_s);
+    QCOMPARE(written(builtInFormulas()), u"(mvcalc-formulas 1: )"_s);
+    QCOMPARE(written(builtInFormulas(), u"Raid"_s), u"(mvcalc-formulas 1 \"Raid\": )"_s);
     QCOMPARE(readAs(u"(mvcalc-formulas 1: )"_s), u"name [] "_s);
     const Result<FormulaLine, FormulaLineError> read = readFormulaLine(u"(mvcalc-formulas 1: )");
     QVERIFY(read);
-    QCOMPARE(read.value().texts, designTimeFormulas());
+    QCOMPARE(read.value().texts, builtInFormulas());
 }
 
 void FormulaLineTest::writesChangedEntriesInIndexOrder()
@@ -298,7 +298,7 @@ void FormulaLineTest::randomSetsRoundTrip()
         return text;
     };
     for (int round = 0; round < 300; ++round) {
-        FormulaTexts texts = designTimeFormulas();
+        FormulaTexts texts = builtInFormulas();
         for (QString& text : texts) {
             if (random.bounded(4) == 0)
                 text = randomText(12);
