@@ -3,6 +3,10 @@
 #include "app/start_up.h"
 #include "widgets/object_names.h"
 
+namespace calculatorName = mv::objectNames::calculator;
+namespace formulasName = mv::objectNames::formulas;
+namespace dialogName = mv::objectNames::formulaFile;
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QTest>
@@ -15,7 +19,7 @@ QList<QWidget*> formulaDialogs()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QList<QWidget*> dialogs;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == u"Form3" || window->objectName() == u"Form4")
+        if (window->objectName() == dialogName::SaveWindow || window->objectName() == dialogName::LoadWindow)
             dialogs << window;
     }
     return dialogs;
@@ -34,7 +38,7 @@ QWidget* showWindow(mv::Program& program, const QString& name)
 {
     QWidget* window = nullptr;
     mv::FormulasWindow& formulasWindow = program.formulasWindow();
-    if (name == u"MVCalculator") {
+    if (name == calculatorName::Window) {
         window = &program.calculator();
     } else if (name == mv::objectNames::comparison::Window) {
         // The Warrior's ear slot, ranked once.
@@ -43,11 +47,11 @@ QWidget* showWindow(mv::Program& program, const QString& name)
         auto* table = window->findChild<QAbstractItemView*>(mv::objectNames::comparison::Table);
         if (!QTest::qWaitFor([table] { return table->model()->rowCount() > 0; }))
             return nullptr;
-    } else if (name == u"Form2") {
+    } else if (name == formulasName::Window) {
         formulasWindow.showWindow();
         window = &formulasWindow;
     } else {
-        if (name == u"Form3")
+        if (name == dialogName::SaveWindow)
             formulasWindow.openSaveDialog();
         else
             formulasWindow.openLoadDialog();
