@@ -142,7 +142,7 @@ void removeLeftTemporaries(const QString& file)
     for (const QString& listed : *names) {
         const QByteArray entry = nameToNative(listed);
         if (entry.size() == prefix.size() + TemporaryLetters && entry.startsWith(prefix))
-            ::unlink((folder + '/' + entry).constData());
+            ::unlink(QByteArray(folder + '/' + entry).constData());
     }
 }
 

@@ -174,6 +174,15 @@ const std::array<Field, FieldCount>& fields()
     return table;
 }
 
+QString statCaption(int column)
+{
+    for (const Field& field : fields()) {
+        if (field.statColumn == column)
+            return field.caption;
+    }
+    return {};
+}
+
 const std::array<Flag, FlagCount>& flags()
 {
     static const std::array<Flag, FlagCount> table{{

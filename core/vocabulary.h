@@ -102,6 +102,8 @@ const Slot* fileSlotByCaption(QStringView caption);
 QString fileSlotCaptions();
 
 const std::array<Field, FieldCount>& fields();
+// The caption of a stat column of the formula set: "STR" .. "Mana".
+QString statCaption(int column);
 const std::array<Flag, FlagCount>& flags();
 const std::array<RatedStat, StatColumnCount - 1>& ratedStats();
 

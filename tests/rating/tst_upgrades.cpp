@@ -18,7 +18,7 @@ constexpr int Neck = 1;
 
 const CharacterClass& warrior() { return *vocabulary::classByName(u"Warrior"); }
 
-// The design-time formulas with the Warrior's weights of the named stats replaced, and a few entries.
+// The built-in formulas with the Warrior's weights of the named stats replaced, and a few entries.
 FormulaTexts formulas()
 {
     const auto column = [](QStringView key) {

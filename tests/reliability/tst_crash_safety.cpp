@@ -37,7 +37,7 @@ public:
     qint64 versionOf(const QByteArray& bytes) const
     {
         const qsizetype outside = m_before.size() + m_after.size() + m_linePrefix.size() + m_lineSuffix.size();
-        if (bytes.size() <= outside || !bytes.startsWith(m_before + m_linePrefix) || !bytes.endsWith(m_lineSuffix + m_after))
+        if (bytes.size() <= outside || !bytes.startsWith(QByteArray(m_before + m_linePrefix)) || !bytes.endsWith(QByteArray(m_lineSuffix + m_after)))
             return -1;
         const QByteArray digits = bytes.mid(m_before.size() + m_linePrefix.size(), bytes.size() - outside);
         bool ok = false;
