@@ -309,6 +309,10 @@ QString helpText()
         "~/.local/share/mvcalc), which the first start creates and fills with the installed share/mvcalc files\n"
         "it lacks, never over a file that is there.\n"
         "\n"
+        "The ranked lines of rank and report are written as the file holds them, --json as JSON escapes it;\n"
+        "every other text writes a control character as \\xHH and a backslash as \\\\. File names are\n"
+        "written by their own bytes.\n"
+        "\n"
         "mvcalc-cli --version writes the program's version.\n"_s;
 }
 

@@ -121,7 +121,7 @@ int explainRecords(const Arguments& arguments, const QString& appFolder, const F
                                   explainRecord(record, formulas, *arguments.characterClass, arguments.withEffectBonus),
                                   checkRecord(line)};
         if (arguments.json) {
-            writeLine(out, QString::fromUtf8(asJson(path, explained)), Encoding::Utf8);
+            writeJsonLine(out, asJson(path, explained));
             continue;
         }
         if (!first)
