@@ -5,7 +5,9 @@
 #include "core/app_folder.h"
 #include "core/formula_set.h"
 #include "main_window/main_window.h"
+#include "widgets/controls.h"
 #include "widgets/message_boxes.h"
+#include "widgets/object_names.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,8 @@ namespace {
 
 using namespace mv;
 using namespace Qt::StringLiterals;
+
+namespace calculatorName = mv::objectNames::calculator;
 
 // Nobody answers: a box during a benchmark is a fault of the benchmark. A question is counted and
 // declined, so a save writes nothing.
@@ -54,8 +58,8 @@ void loadSlotItems(benchmark::State& state)
     NoMessageBoxes boxes;
     FormulaSet formulas;
     const std::unique_ptr<MainWindow> window = bench::shownMainWindow(state, appFolder, formulas, boxes);
-    auto* load = window->findChild<QPushButton*>(u"Command1"_s);
-    auto* slotList = window->findChild<QListView*>(u"List2"_s);
+    auto* load = window->findChild<QPushButton*>(calculatorName::LoadSlotItems);
+    auto* slotList = window->findChild<QListView*>(calculatorName::SlotList);
     if (!load || !slotList) {
         state.SkipWithError("the window has no Command1 or no List2");
         return;
@@ -96,10 +100,10 @@ public:
         window = std::make_unique<MainWindow>(m_folder.path(), formulas, boxes);
         window->show();
         QApplication::processEvents();
-        load = window->findChild<QPushButton*>(u"Command1"_s);
-        save = window->findChild<QPushButton*>(u"Command2"_s);
-        name = window->findChild<QLineEdit*>(u"Text1(0)"_s);
-        slotList = window->findChild<QListView*>(u"List2"_s);
+        load = window->findChild<QPushButton*>(calculatorName::LoadSlotItems);
+        save = window->findChild<QPushButton*>(calculatorName::SaveItem);
+        name = window->findChild<QLineEdit*>(mv::indexedName(calculatorName::FieldBoxes, 0));
+        slotList = window->findChild<QListView*>(calculatorName::SlotList);
     }
 
     bool complete() const { return load && save && name && slotList; }

@@ -91,6 +91,14 @@ void LineWriter::appendPieces(std::initializer_list<QStringView> pieces, Encodin
     writeFull();
 }
 
+void LineWriter::cells(const QStringList& texts, Encoding encoding)
+{
+    QStringList escaped;
+    for (const QString& text : texts)
+        escaped << escapedControls(text);
+    appendPieces({escaped.join(u'\t')}, encoding);
+}
+
 void LineWriter::rankedLine(QStringView text, Encoding encoding)
 {
     line(QStringView(), LineText(text), encoding);
@@ -218,14 +226,15 @@ void LineWriter::writeFull()
 
 void writeLine(QIODevice& out, QStringView text, Encoding encoding) { LineWriter(out).line(text, encoding); }
 
-void writeJsonLine(QIODevice& out, const QByteArray& json)
+void writeFormatLine(QIODevice& out, const QByteArray& line)
 {
-    out.write(json + '\n');
+    out.write(line + '\n');
 }
 
-void writeError(QIODevice& err, const QString& message)
+void writeError(QIODevice& err, const QString& message, const QString& ownText)
 {
-    writeLine(err, u"mvcalc-cli: %1"_s.arg(message), Encoding::Utf8);
+    LineWriter writer(err);
+    writer.rankedLine(QString(u"mvcalc-cli: "_s + escapedControls(message) + ownText), Encoding::Utf8);
 }
 
 } // namespace mv::cli

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <QStringEncoder>
 #include <QStringView>
 
@@ -34,6 +35,8 @@ public:
     // A ranked line, of a file after a start of ASCII or whole: every character as the file holds it.
     void line(QStringView start, LineText line, Encoding encoding);
     void rankedLine(QStringView text, Encoding encoding);
+    // One line of cells separated by tabs, each cell a text as line() writes it.
+    void cells(const QStringList& texts, Encoding encoding);
     // Writes what is gathered, so that a message on another stream comes after the lines before it.
     void flush();
 
@@ -59,10 +62,11 @@ private:
 // Writes one output line of text at once, as LineWriter::line does.
 void writeLine(QIODevice& out, QStringView text, Encoding encoding);
 
-// Writes one line of JSON, escaped by JSON's own rules.
-void writeJsonLine(QIODevice& out, const QByteArray& json);
+// Writes one line of a format that escapes by rules of its own (JSON, a formula line) as it is.
+void writeFormatLine(QIODevice& out, const QByteArray& line);
 
-// "mvcalc-cli: <message>" on the error stream, written as a line of text.
-void writeError(QIODevice& err, const QString& message);
+// "mvcalc-cli: <message><ownText>" on the error stream: the message written as a line of text, the
+// program's own text after it as it is (one of its messages holds a backslash).
+void writeError(QIODevice& err, const QString& message, const QString& ownText = QString());
 
 } // namespace mv::cli

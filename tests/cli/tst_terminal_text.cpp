@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(::write(file, line.constData(), size_t(line.size())), ssize_t(line.size()));
         ::close(file);
         const testsupport::CliRun run = testsupport::runCli({u"check"_s, u"--data"_s, app.root()});
-        QVERIFY2(run.out.contains(path + ":1: STRR=5: "), run.out.constData());
+        QVERIFY2(run.out.contains(QByteArray(path + ":1: STRR=5: ")), run.out.constData());
         QVERIFY(!run.out.contains("\xef\xbf\xbd"));
     }
 };
