@@ -289,7 +289,7 @@ std::optional<UsageError> checkFormulasImport(const OptionValues& values, Argume
         if (name.trimmed().isEmpty())
             return UsageError{u"--name needs a value"_s};
         if (leavesFormulaFolder(name))
-            return UsageError{LeavesFormulaFolderText.toString()};
+            return UsageError{QString(), LeavesFormulaFolderText.toString()};
         result.setName = name;
     }
     result.overwrite = values.contains(Option::Overwrite);
@@ -371,6 +371,10 @@ QString helpText()
         "or a portable copy), otherwise the user's data folder ($XDG_DATA_HOME/mvcalc, by default\n"
         "~/.local/share/mvcalc), which the first start creates and fills with the installed share/mvcalc files\n"
         "it lacks, never over a file that is there.\n"
+        "\n"
+        "The ranked lines of rank and report are written as the file holds them, --json and the line of\n"
+        "formulas export as their formats escape them; any other text from a file or the command line writes\n"
+        "a control character as \\xHH and a backslash as \\\\. File names are written by their own bytes.\n"
         "\n"
         "mvcalc-cli --version writes the program's version.\n"_s;
 }
