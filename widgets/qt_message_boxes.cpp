@@ -6,8 +6,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace mv {
 
@@ -71,6 +74,11 @@ bool QtMessageBoxes::askOkCancelOver(const QString& text, const QString& title, 
     }
     view->resizeColumnsToContents();
     view->horizontalHeader()->setStretchLastSection(true);
+    // Wide enough for the cells as they are, up to a width that leaves the screen its other windows.
+    int width = 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < columns; ++column)
+        width += view->columnWidth(column);
+    view->setMinimumWidth(std::min(width, 900));
     layout->addWidget(view);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

@@ -195,7 +195,7 @@ void FormulaLineMenuTest::pasteCountsAsAnEdit()
 QStringList FormulaLineMenuTest::openMenu() const
 {
     QStringList entries;
-    for (const QMenu* menu : m_fixture->window->findChildren<QMenu*>(u"FormulasMenu"_s)) {
+    for (QMenu* menu : m_fixture->window->findChildren<QMenu*>(u"FormulasMenu"_s)) {
         if (!menu->isVisible())
             continue;
         for (const QAction* action : menu->actions()) {
@@ -204,7 +204,7 @@ QStringList FormulaLineMenuTest::openMenu() const
             else
                 entries << action->text() + (action->shortcut().isEmpty() ? QString() : u" | "_s + action->shortcut().toString());
         }
-        const_cast<QMenu*>(menu)->hide();
+        menu->hide();
     }
     return entries;
 }
