@@ -45,10 +45,12 @@ void Program::joinCompareWindow()
                                        compareWindow().compare(line.characterClass, slot);
                                    },
                                    false});
-    auto* shortcut = new QShortcut(CompareShortcut, &m_calculator, nullptr, nullptr, Qt::ApplicationShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, &m_calculator, [this] {
+    const auto compareChosen = [this] {
         compareWindow().compare(m_calculator.chosenClass(), m_calculator.chosenFileSlot());
-    });
+    };
+    m_formulasWindow.addWindowEntry(u"Compare the edits with another formula set..."_s, CompareShortcut, compareChosen);
+    auto* shortcut = new QShortcut(CompareShortcut, &m_calculator, nullptr, nullptr, Qt::ApplicationShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, &m_calculator, compareChosen);
 }
 
 std::unique_ptr<Program> startUp(const QString& appFolder, MessageBoxes& boxes, const QStringList& folderProblems)

@@ -2,6 +2,7 @@
 #include "tests/support/test_data.h"
 
 #include "compare_window/compare_window.h"
+#include "formulas_window/formulas_window.h"
 #include "core/formula_set.h"
 #include "widgets/controls.h"
 #include "widgets/object_names.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -43,6 +45,7 @@ private slots:
 
     void opensFromTheLineMenu();
     void opensByShortcutForTheChosenClassAndSlot();
+    void opensFromTheFormulasWindow();
     void ranksAgainAfterAnEdit();
     void waitsForANumber();
     void keepsTheSelectedItem();
@@ -128,6 +131,29 @@ void CompareWindowTest::opensByShortcutForTheChosenClassAndSlot()
     QTest::keyClick(&m_calculator->window(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(window() && window()->isVisible());
     QCOMPARE(window()->windowTitle(), u"Compare Formula Sets: Monk, Ear"_s);
+}
+
+// From the formulas window: the edits, for the class and slot chosen in the main window.
+void CompareWindowTest::opensFromTheFormulasWindow()
+{
+    m_calculator->click(mv::indexedName(calculatorNames::ClassOptions, 3));
+    m_calculator->click(mv::indexedName(calculatorNames::SlotOptions, 4));
+    mv::FormulasWindow& formulas = m_calculator->program().formulasWindow();
+    formulas.showWindow();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), formulas.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&formulas, &event);
+    QMenu* menu = nullptr;
+    for (QMenu* each : formulas.findChildren<QMenu*>()) {
+        if (each->isVisible())
+            menu = each;
+    }
+    QVERIFY(menu);
+    const QList<QAction*> entries = menu->actions();
+    QCOMPARE(entries.last()->text(), u"Compare the edits with another formula set..."_s);
+    menu->hide();
+    entries.last()->trigger();
+    QVERIFY(window() && window()->isVisible());
+    QCOMPARE(window()->windowTitle(), u"Compare Formula Sets: Paladin, Ring"_s);
 }
 
 void CompareWindowTest::ranksAgainAfterAnEdit()
