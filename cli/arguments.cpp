@@ -9,15 +9,16 @@ using namespace Qt::StringLiterals;
 namespace mv::cli {
 namespace {
 
-const QString CommandList = u"rank, report, explain, check, wear, take-off, worn, upgrades or compare"_s;
+const QString CommandList = u"rank, report, explain, check, wear, take-off, worn, upgrades, compare or character"_s;
 
 enum class Option { Class, Race, Count, Slot, File, Item, Line, NoEffect, Json, Data, Formulas, Replace };
 
 // The commands an option belongs to, one bit each.
 enum CommandBit : unsigned {
-    Rank = 1, Report = 2, Explain = 4, Check = 8, Wear = 16, TakeOff = 32, Worn = 64, Upgrades = 128, Compare = 256
+    Rank = 1, Report = 2, Explain = 4, Check = 8, Wear = 16, TakeOff = 32, Worn = 64, Upgrades = 128, Compare = 256,
+    Character = 512
 };
-constexpr unsigned Rating = Rank | Report | Explain | Wear | TakeOff | Worn | Upgrades | Compare;
+constexpr unsigned Rating = Rank | Report | Explain | Wear | TakeOff | Worn | Upgrades | Compare | Character;
 
 struct OptionRule {
     Option option;
@@ -29,14 +30,14 @@ struct OptionRule {
 
 constexpr std::array<OptionRule, 12> optionTable{{
     {Option::Class, QLatin1StringView("--class"), true, Rating},
-    {Option::Race, QLatin1StringView("--race"), true, Report | Upgrades},
+    {Option::Race, QLatin1StringView("--race"), true, Report | Upgrades | Character},
     {Option::Count, QLatin1StringView("--count"), true, Report | Upgrades},
     {Option::Slot, QLatin1StringView("--slot"), true, Rank | Explain | Check | Wear | TakeOff | Upgrades | Compare},
     {Option::File, QLatin1StringView("--file"), true, Rank | Explain | Check},
     {Option::Item, QLatin1StringView("--item"), true, Explain | Wear | TakeOff | Compare, Compare},
     {Option::Line, QLatin1StringView("--line"), true, Explain},
-    {Option::NoEffect, QLatin1StringView("--no-effect"), false, Rank | Explain | Upgrades | Compare},
-    {Option::Json, QLatin1StringView("--json"), false, Explain | Worn | Upgrades | Compare},
+    {Option::NoEffect, QLatin1StringView("--no-effect"), false, Rank | Explain | Upgrades | Compare | Character},
+    {Option::Json, QLatin1StringView("--json"), false, Explain | Worn | Upgrades | Compare | Character},
     {Option::Data, QLatin1StringView("--data"), true, Rating | Check},
     {Option::Formulas, QLatin1StringView("--formulas"), true, Rating},
     {Option::Replace, QLatin1StringView("--replace"), true, Wear},
@@ -48,7 +49,7 @@ struct CommandName {
     unsigned bit;
 };
 
-constexpr std::array<CommandName, 9> commandTable{{
+constexpr std::array<CommandName, 10> commandTable{{
     {Arguments::Command::Rank, QLatin1StringView("rank"), Rank},
     {Arguments::Command::Report, QLatin1StringView("report"), Report},
     {Arguments::Command::Explain, QLatin1StringView("explain"), Explain},
@@ -58,6 +59,7 @@ constexpr std::array<CommandName, 9> commandTable{{
     {Arguments::Command::Worn, QLatin1StringView("worn"), Worn},
     {Arguments::Command::Upgrades, QLatin1StringView("upgrades"), Upgrades},
     {Arguments::Command::Compare, QLatin1StringView("compare"), Compare},
+    {Arguments::Command::Character, QLatin1StringView("character"), Character},
 }};
 
 const CommandName& commandEntry(Arguments::Command command)
@@ -263,6 +265,18 @@ std::optional<UsageError> checkCompare(const OptionValues& values, Arguments& re
     return std::nullopt;
 }
 
+// character: a race the upgrades must suit, and the rating variant.
+std::optional<UsageError> checkCharacter(const OptionValues& values, Arguments& result)
+{
+    if (values.contains(Option::Race)) {
+        if (std::optional<UsageError> error = checkRace(values, result))
+            return error;
+    }
+    result.withEffectBonus = !values.contains(Option::NoEffect);
+    result.json = values.contains(Option::Json);
+    return std::nullopt;
+}
+
 } // namespace
 
 QString usageText()
@@ -279,6 +293,7 @@ QString usageText()
         "                           [--data DIR] [--formulas FILE]\n"
         "       mvcalc-cli compare --class CLASS --slot SLOT --item A --item B [--no-effect] [--json]\n"
         "                          [--data DIR] [--formulas FILE]\n"
+        "       mvcalc-cli character --class CLASS [--race RACE] [--no-effect] [--json] [--data DIR] [--formulas FILE]\n"
         "SLOT is one of "_s + vocabulary::fileSlotCaptions() + u" (in any case)\n"
         "\n"
         "rank      the usable items of a slot file, best first (with effect bonus unless --no-effect)\n"
@@ -295,9 +310,14 @@ QString usageText()
         "          place rates 0), best first, each with its gain; at most --count a slot; with --race only\n"
         "          what the race may use; a slot where nothing is worn has none\n"
         "compare   the breakdowns of two items of a slot side by side, term by term, with the differences\n"
+        "character the whole character: per place (Ear, Ring and Wrist twice) the worn item, its rating, the\n"
+        "          best upgrade, its rating and gain, tab-separated; the totals worn and with upgrades; the\n"
+        "          sums of the stats worn; then the next changes, gain descending; with --race only upgrades\n"
+        "          the race may use; --json writes one object\n"
         "\n"
         "exit status: 0 done (check: no findings), 1 a file cannot be read or written, an item is not there\n"
-        "(check: findings; wear, take-off: the change cannot be made), 2 bad arguments\n"_s;
+        "(check: findings; wear, take-off: the change cannot be made; character: a slot file, after the whole\n"
+        "plan), 2 bad arguments\n"_s;
 }
 
 QString helpText()
@@ -370,6 +390,9 @@ ParsedArguments parseArguments(const QStringList& arguments)
         break;
     case Arguments::Command::Compare:
         error = checkCompare(values, result);
+        break;
+    case Arguments::Command::Character:
+        error = checkCharacter(values, result);
         break;
     }
     if (error)

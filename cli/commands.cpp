@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "cli/character_command.h"
 #include "cli/check_command.h"
 #include "cli/explain_command.h"
 #include "cli/output.h"
@@ -92,6 +93,8 @@ int runCommand(const Arguments& arguments, const QString& programFolder, QIODevi
         return listUpgrades(arguments, appFolder, formulas.value(), out, err);
     case Arguments::Command::Compare:
         return compareItems(arguments, appFolder, formulas.value(), out, err);
+    case Arguments::Command::Character:
+        return planCharacter(arguments, appFolder, formulas.value(), out, err);
     case Arguments::Command::Rank:
     case Arguments::Command::Check:
         break;
