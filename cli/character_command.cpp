@@ -11,8 +11,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include <cmath>
-
 using namespace Qt::StringLiterals;
 
 namespace mv::cli {
@@ -20,18 +18,6 @@ namespace {
 
 const QString& captionOf(int slotNumber) { return vocabulary::itemSlots()[size_t(slotNumber)].caption; }
 
-// The weight sum as the overweight test reads each weight, at most two decimals.
-double weightShown(double weight) { return std::round(weight * 100) / 100; }
-
-QString weightText(double weight)
-{
-    QString text = QString::number(weightShown(weight), 'f', 2);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text;
-}
 
 QJsonValue lineJson(const std::optional<qsizetype>& line)
 {
@@ -84,7 +70,7 @@ QJsonObject planJson(const CharacterPlan& plan)
     QJsonObject stats;
     for (size_t stat = 0; stat < plan.statSums.size(); ++stat)
         stats.insert(vocabulary::ratedStats()[stat].key, double(plan.statSums[stat]));
-    stats.insert(u"Wgt"_s, weightShown(plan.weight));
+    stats.insert(u"Wgt"_s, plan.weightShown());
     QJsonArray next;
     for (const qsizetype index : plan.next) {
         const PlannedPlace& place = plan.places[index];
@@ -106,47 +92,6 @@ QJsonObject planJson(const CharacterPlan& plan)
             {u"next"_s, next}};
 }
 
-// The worn item's cell: its name, or what keeps it from counting.
-QString wornCell(const PlannedPlace& place, const CharacterClass& characterClass)
-{
-    if (place.unreadable)
-        return u"unreadable: "_s + *place.unreadable;
-    if (!place.worn)
-        return QString();
-    if (place.isMissing())
-        return u"missing"_s;
-    if (place.isUnusable())
-        return u"not usable by "_s + characterClass.name;
-    return place.worn->item;
-}
-
-QStringList planText(const CharacterPlan& plan)
-{
-    QStringList lines;
-    for (const PlannedPlace& place : plan.places) {
-        const bool rated = place.worn && !place.unreadable;
-        lines << QStringList{captionOf(place.slotNumber), QString::number(place.place),
-                             wornCell(place, plan.request.characterClass),
-                             rated ? QString::number(place.wornRating()) : QString(),
-                             place.upgrade ? place.upgrade->item : QString(),
-                             place.upgrade ? QString::number(place.upgrade->rating) : QString(),
-                             place.upgrade ? u"+"_s + QString::number(place.gain()) : QString()}
-                     .join(u'\t');
-    }
-    lines << QString() << u"Worn\t"_s + QString::number(plan.worn)
-          << u"With upgrades\t"_s + QString::number(plan.withUpgrades) << u"Gain\t+"_s + QString::number(plan.gain())
-          << QString();
-    for (size_t stat = 0; stat < plan.statSums.size(); ++stat)
-        lines << vocabulary::ratedStats()[stat].key + u'\t' + QString::number(plan.statSums[stat]);
-    lines << u"Wgt\t"_s + weightText(plan.weight) << QString() << u"Next changes"_s;
-    for (const qsizetype index : plan.next) {
-        const PlannedPlace& place = plan.places[index];
-        lines << u"%1 %2\t%3\t+%4"_s.arg(captionOf(place.slotNumber), QString::number(place.place),
-                                         place.upgrade->item, QString::number(place.gain()));
-    }
-    return lines;
-}
-
 } // namespace
 
 int planCharacter(const Arguments& arguments, const QString& appFolder, const FormulaTexts& formulas,
@@ -164,7 +109,7 @@ int planCharacter(const Arguments& arguments, const QString& appFolder, const Fo
         writeLine(out, QString::fromUtf8(QJsonDocument(planJson(plan)).toJson(QJsonDocument::Compact)), Encoding::Utf8);
     } else {
         LineWriter writer(out);
-        for (const QString& line : planText(plan))
+        for (const QString& line : planTextLines(plan))
             writer.line(line, Encoding::Utf8);
     }
     // The plan is written whole; the files it could not read are named after it.

@@ -3,11 +3,14 @@
 #include "core/app_folder.h"
 #include "core/numbers.h"
 #include "core/record_view.h"
+#include "rating/comparison.h"
+#include "rating/rating_breakdown.h"
 #include "rating/rating_rules.h"
 #include "rating/slot_list.h"
 #include "rating/upgrades.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -67,7 +70,81 @@ private:
     qsizetype m_index = 0;
 };
 
+const QString& captionOf(int slotNumber) { return vocabulary::itemSlots()[size_t(slotNumber)].caption; }
+
+// The worn item's cell: its name, or what keeps it from counting.
+QString wornCell(const PlannedPlace& place, const CharacterClass& characterClass)
+{
+    if (place.unreadable)
+        return u"unreadable: "_s + *place.unreadable;
+    if (!place.worn)
+        return QString();
+    if (place.isMissing())
+        return u"missing"_s;
+    if (place.isUnusable())
+        return u"not usable by "_s + characterClass.name;
+    return place.worn->item;
+}
+
+QStringList placeLines(const CharacterPlan& plan)
+{
+    QStringList lines;
+    for (const PlannedPlace& place : plan.places) {
+        const bool rated = place.worn && !place.unreadable;
+        lines << QStringList{captionOf(place.slotNumber), QString::number(place.place),
+                             wornCell(place, plan.request.characterClass),
+                             rated ? QString::number(place.wornRating()) : QString(),
+                             place.upgrade ? place.upgrade->item : QString(),
+                             place.upgrade ? QString::number(place.upgrade->rating) : QString(),
+                             place.upgrade ? u"+"_s + QString::number(place.gain()) : QString()}
+                     .join(u'\t');
+    }
+    return lines;
+}
+
+QString weightText(double weight)
+{
+    QString text = QString::number(weight, 'f', 2);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
+QStringList summaryLines(const CharacterPlan& plan)
+{
+    QStringList lines;
+    lines << QString() << u"Worn\t"_s + QString::number(plan.worn)
+          << u"With upgrades\t"_s + QString::number(plan.withUpgrades) << u"Gain\t+"_s + QString::number(plan.gain())
+          << QString();
+    for (size_t stat = 0; stat < plan.statSums.size(); ++stat)
+        lines << vocabulary::ratedStats()[stat].key + u'\t' + QString::number(plan.statSums[stat]);
+    lines << u"Wgt\t"_s + weightText(plan.weightShown()) << QString() << u"Next changes"_s;
+    for (const qsizetype index : plan.next) {
+        const PlannedPlace& place = plan.places[index];
+        lines << u"%1 %2\t%3\t+%4"_s.arg(captionOf(place.slotNumber), QString::number(place.place),
+                                         place.upgrade->item, QString::number(place.gain()));
+    }
+    return lines;
+}
+
+RatingBreakdown wornBreakdown(const PlannedPlace& place, const RatingContext& context)
+{
+    if (!place.worn || !place.worn->line || !place.worn->usable) {
+        RatingBreakdown nothing;
+        nothing.className = context.characterClass.name;
+        return nothing;
+    }
+    return explainRecord(place.worn->record, context);
+}
+
 } // namespace
+
+double CharacterPlan::weightShown() const
+{
+    return std::round(weight * 100) / 100;
+}
 
 QList<PlannedPlace> planSlot(int slotNumber, const QStringList& items, const TextLines& file,
                              const PlanRequest& request)
@@ -157,6 +234,33 @@ CharacterPlan planCharacter(const QString& appFolder, const WornSet& worn, const
         }
     }
     return summarisePlan(request, std::move(places), std::move(unreadable));
+}
+
+
+QString planTextHeader()
+{
+    return u"Slot\tPlace\tWorn item\tRating\tBest upgrade\tIts rating\tGain"_s;
+}
+
+QStringList planTextLines(const CharacterPlan& plan)
+{
+    return placeLines(plan) + summaryLines(plan);
+}
+
+QStringList placeComparison(const PlannedPlace& place, const PlanRequest& request)
+{
+    const RatingContext context{request.formulas, request.characterClass, request.withEffectBonus};
+    const RatingBreakdown worn = wornBreakdown(place, context);
+    if (!place.upgrade)
+        return place.worn && place.worn->line && place.worn->usable ? breakdownLines(worn) : QStringList();
+    const RatingComparison comparison = compareBreakdowns(worn, explainRecord(place.upgrade->record, context));
+    const QString gain = signedAmount(comparison.difference());
+    const bool counts = place.worn && place.worn->line && place.worn->usable;
+    QStringList lines{counts ? u"Upgrade over %1: %2"_s.arg(place.worn->item, gain)
+                             : u"Upgrade over an empty place: %1"_s.arg(gain)};
+    for (const TermDifference& term : comparison.terms)
+        lines << differenceLine(term);
+    return lines;
 }
 
 } // namespace mv

@@ -62,6 +62,8 @@ struct CharacterPlan {
     QList<FileError> unreadable;                   // the slot files that could not be read
 
     int gain() const { return withUpgrades - worn; }
+    // The weight sum at most two decimals, as it is shown.
+    double weightShown() const;
 };
 
 // The places of one slot from its file's lines: each worn item by the first line of its name; for a
@@ -78,5 +80,17 @@ CharacterPlan summarisePlan(PlanRequest request, QList<PlannedPlace> places, QLi
 
 // Reads each slot file of the application folder once and plans the character that wears `worn`.
 CharacterPlan planCharacter(const QString& appFolder, const WornSet& worn, const PlanRequest& request);
+
+// The plan as text, the cells of a line tab-separated: a line a place (slot, place, worn item, its
+// rating, upgrade, its rating, gain; the worn item's cell says "missing", "not usable by <class>" or
+// "unreadable: <reason>" where it does not count), a blank line, the totals, a blank line, a line a
+// stat sum, a blank line, "Next changes" and a line each.
+QStringList planTextLines(const CharacterPlan& plan);
+// The names of the place lines' cells, tab-separated.
+QString planTextHeader();
+
+// How a place's upgrade compares with what is worn there, term by term ("Upgrade over <worn item>:
+// +N", or over an empty place, then a line a term); without an upgrade, how the worn item rates.
+QStringList placeComparison(const PlannedPlace& place, const PlanRequest& request);
 
 } // namespace mv

@@ -141,6 +141,18 @@ private slots:
         QCOMPARE(shown, places);
     }
 
+    // A place's comparison is over its own worn item, the stronger place of a pair too.
+    void comparisonIsOverThePlace()
+    {
+        const QList<PlannedPlace> places = planSlot(Ear, {u"Low"_s, u"Gone"_s}, fileOf(EarLines), request(false));
+        QCOMPARE(placeComparison(places[0], request(false)),
+                 (QStringList{u"Upgrade over Low: +30"_s, u"STR: worn +30, this +60, difference +30"_s,
+                              u"Wgt: worn 0, this 0, difference 0"_s}));
+        QCOMPARE(placeComparison(places[1], request(false)),
+                 (QStringList{u"Upgrade over an empty place: +90"_s, u"STR: worn 0, this +90, difference +90"_s,
+                              u"Wgt: worn 0, this 0, difference 0"_s}));
+    }
+
     // Findings of the record check come with the worn item and the upgrade they are on.
     void findingsAreCarried()
     {
