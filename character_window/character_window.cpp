@@ -7,6 +7,7 @@
 #include "widgets/busy_work.h"
 #include "widgets/explanation_box.h"
 #include "widgets/message_boxes.h"
+#include "widgets/object_names.h"
 #include "widgets/shown_line.h"
 #include "widgets/tool_tip.h"
 
@@ -36,6 +37,8 @@ using namespace Qt::StringLiterals;
 namespace mv {
 namespace {
 
+namespace nameOf = objectNames::character;
+
 constexpr int PlaceRows = 18;
 // Bursts of changes (a save renames a file into a folder, a formula file sets every entry) make one plan.
 constexpr int PlanDelayMs = 50;
@@ -51,7 +54,7 @@ bool opensMenu(const QKeyEvent& key)
     return key.key() == Qt::Key_Menu || (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
 }
 
-QLabel* plainLabel(const QString& name, const QString& text, QWidget* parent)
+QLabel* plainLabel(QLatin1StringView name, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -100,7 +103,7 @@ QString statsText(const CharacterPlan& plan)
 CharacterWindow::CharacterWindow(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* parent)
     : QWidget(parent, Qt::Window), m_appFolder(appFolder), m_formulas(formulas), m_boxes(boxes)
 {
-    setObjectName(u"CharacterWindow"_s);
+    setObjectName(nameOf::Window);
     buildControls();
     buildActions();
     m_planTimer = new QTimer(this);
@@ -120,23 +123,23 @@ CharacterWindow::~CharacterWindow() = default;
 void CharacterWindow::buildControls()
 {
     m_classBox = new QComboBox(this);
-    m_classBox->setObjectName(u"characterClass"_s);
+    m_classBox->setObjectName(nameOf::Class);
     for (const CharacterClass& characterClass : vocabulary::classes())
         m_classBox->addItem(characterClass.name);
     access::keepName(m_classBox, u"Class"_s);
     m_raceBox = new QComboBox(this);
-    m_raceBox->setObjectName(u"characterRace"_s);
+    m_raceBox->setObjectName(nameOf::Race);
     m_raceBox->addItem(u"All"_s);
     for (const Race& race : vocabulary::races())
         m_raceBox->addItem(race.name);
     access::keepName(m_raceBox, u"Race"_s);
     m_effectTick = new QCheckBox(u"&effect bonus"_s, this);
-    m_effectTick->setObjectName(u"characterEffect"_s);
+    m_effectTick->setObjectName(nameOf::Effect);
     m_effectTick->setChecked(true);
-    auto* classLabel = plainLabel(u"characterClassLabel"_s, u"&Class"_s, this);
+    auto* classLabel = plainLabel(nameOf::ClassCaption, u"&Class"_s, this);
     classLabel->setTextFormat(Qt::AutoText);
     classLabel->setBuddy(m_classBox);
-    auto* raceLabel = plainLabel(u"characterRaceLabel"_s, u"&Race"_s, this);
+    auto* raceLabel = plainLabel(nameOf::RaceCaption, u"&Race"_s, this);
     raceLabel->setTextFormat(Qt::AutoText);
     raceLabel->setBuddy(m_raceBox);
     for (QComboBox* box : {m_classBox, m_raceBox})
@@ -145,7 +148,7 @@ void CharacterWindow::buildControls()
 
     m_places = new PlacesModel(this);
     m_table = new QTableView(this);
-    m_table->setObjectName(u"placesTable"_s);
+    m_table->setObjectName(nameOf::Places);
     m_table->setModel(m_places);
     m_table->setItemDelegate(new PlainToolTipDelegate(m_table));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -160,14 +163,14 @@ void CharacterWindow::buildControls()
     m_table->viewport()->installEventFilter(this);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &CharacterWindow::updateActions);
 
-    m_totals = plainLabel(u"characterTotals"_s, QString(), this);
+    m_totals = plainLabel(nameOf::Totals, QString(), this);
     m_totals->setAccessibleName(u"Totals"_s);
-    m_updating = plainLabel(u"characterUpdating"_s, u"Updating..."_s, this);
+    m_updating = plainLabel(nameOf::Updating, u"Updating..."_s, this);
     m_updating->hide();
-    m_stats = plainLabel(u"characterStats"_s, QString(), this);
+    m_stats = plainLabel(nameOf::Stats, QString(), this);
     m_stats->setWordWrap(true);
     m_stats->setAccessibleName(u"Stat sums"_s);
-    m_problems = plainLabel(u"characterProblems"_s, QString(), this);
+    m_problems = plainLabel(nameOf::Problems, QString(), this);
     m_problems->setWordWrap(true);
     m_problems->setAccessibleName(u"What could not be read"_s);
     m_problems->hide();
@@ -175,9 +178,9 @@ void CharacterWindow::buildControls()
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
     m_nextChanges = new QListWidget(this);
-    m_nextChanges->setObjectName(u"nextChanges"_s);
+    m_nextChanges->setObjectName(nameOf::NextChanges);
     m_nextChanges->setAccessibleName(u"Next changes"_s);
-    auto* nextLabel = plainLabel(u"nextChangesLabel"_s, u"&Next changes"_s, this);
+    auto* nextLabel = plainLabel(nameOf::NextChangesCaption, u"&Next changes"_s, this);
     nextLabel->setTextFormat(Qt::AutoText);
     nextLabel->setBuddy(m_nextChanges);
     connect(m_nextChanges, &QListWidget::itemActivated, this, &CharacterWindow::goToNextChange);
@@ -226,7 +229,7 @@ void CharacterWindow::buildControls()
 void CharacterWindow::buildActions()
 {
     m_rowMenu = new QMenu(this);
-    m_rowMenu->setObjectName(u"CharacterMenu"_s);
+    m_rowMenu->setObjectName(nameOf::RowMenu);
     const auto add = [this](QAction*& action, QKeySequence keys, void (CharacterWindow::*handler)()) {
         action = new QAction(this);
         action->setShortcut(keys);

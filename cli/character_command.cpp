@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/worn_commands.h"
+#include "core/app_folder.h"
 #include "core/worn_set.h"
 #include "rating/character_plan.h"
 

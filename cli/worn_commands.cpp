@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "core/app_folder.h"
+#include "core/item_lookup.h"
 #include "core/record_view.h"
 #include "core/text_file.h"
 #include "core/worn_set.h"
@@ -47,17 +48,6 @@ QList<int> chosenSlots(const Arguments& arguments)
     for (int slot = 0; slot < FileSlotCount; ++slot)
         all << slot;
     return all;
-}
-
-// The first line of the file with exactly that record name.
-std::optional<qsizetype> lineOfItem(const TextLines& file, QStringView item)
-{
-    WideLine wide;
-    for (qsizetype index = 0; index < file.count(); ++index) {
-        if (recordName(wide(file.line(index))) == item)
-            return index;
-    }
-    return std::nullopt;
 }
 
 QJsonObject wornJson(const Arguments& arguments, const WornSlot& worn)
@@ -239,7 +229,7 @@ int changeWorn(const Arguments& arguments, const QString& appFolder, QIODevice& 
             writeError(err, file.error().message());
             return ExitFileError;
         }
-        if (!lineOfItem(file.value(), arguments.itemName)) {
+        if (!findItemRecord(file.value(), arguments.itemName)) {
             writeError(err, u"%1 holds no item named \"%2\""_s.arg(slotPath, arguments.itemName));
             return ExitFileError;
         }
@@ -300,7 +290,7 @@ int compareItems(const Arguments& arguments, const QString& appFolder, const For
     QList<RatingBreakdown> breakdowns;
     QJsonArray usable;
     for (const QString& item : {arguments.itemName, arguments.secondItem}) {
-        const std::optional<qsizetype> line = lineOfItem(file.value(), item);
+        const std::optional<qsizetype> line = findItemRecord(file.value(), item);
         if (!line) {
             writeError(err, u"%1 holds no item named \"%2\""_s.arg(path, item));
             return ExitFileError;

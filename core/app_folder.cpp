@@ -25,6 +25,13 @@ QString slotFilePath(const QString& appFolder, int slotNumber)
     return QDir(itemDataFolder(appFolder)).filePath(slot->fileName);
 }
 
+QString wornFolder(const QString& appFolder) { return QDir(appFolder).filePath(u"worn"_s); }
+
+QString wornSetPath(const QString& appFolder, const CharacterClass& characterClass)
+{
+    return QDir(wornFolder(appFolder)).filePath(characterClass.name.toLower() + WornFileSuffix.toString());
+}
+
 QString helpFilePath(const QString& appFolder) { return QDir(appFolder).filePath(u"help.txt"_s); }
 
 QString printoutPath(const QString& appFolder) { return QDir(appFolder).filePath(u"printout.pdf"_s); }

@@ -1,6 +1,7 @@
 #include "core/worn_set.h"
 
 #include "core/file_lock.h"
+#include "core/saved_file.h"
 #include "core/text_rules.h"
 
 #include <QDir>
@@ -12,8 +13,6 @@ namespace mv {
 namespace {
 
 constexpr QChar EntrySeparator = u'=';
-// How long a change waits for another one to finish with the file, as a save into a slot file does.
-constexpr int LockWaitMs = 5000;
 
 // Reads one line into the set, or says why it names no place.
 std::optional<QString> readEntry(WornSet& worn, QStringView line)
@@ -41,14 +40,8 @@ std::optional<QString> readEntry(WornSet& worn, QStringView line)
 
 int wornPlaces(int slotNumber)
 {
-    static const QStringList Paired{u"Ear"_s, u"Ring"_s, u"Wrist"_s};
     const Slot* slot = vocabulary::slotByNumber(slotNumber);
-    return slot && Paired.contains(slot->caption) ? 2 : 1;
-}
-
-QString wornSetPath(const QString& appFolder, const CharacterClass& characterClass)
-{
-    return QDir(appFolder).filePath(u"worn/%1.txt"_s.arg(characterClass.name.toLower()));
+    return slot ? slot->wornPlaces : 1;
 }
 
 WornSet parseWornSet(const TextLines& file)
@@ -119,15 +112,20 @@ std::optional<QString> takeOffItem(WornSet& worn, int slotNumber, const QString&
 
 Result<WornChangeOutcome> changeWornSet(const QString& path, const WornChange& change)
 {
-    // The folder is made on the first change; the lock file lies in it too.
+    // The folder is made on the first change, the player's as the application folder is; the lock file
+    // lies in it too.
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return FileError::of(folder, u"the folder cannot be made"_s);
-    const Result<FileLock> lock = FileLock::take(path, LockWaitMs);
+    if (!QFileInfo::exists(folder)) {
+        if (!QDir().mkpath(folder))
+            return FileError::of(folder, u"the folder cannot be made"_s);
+        takeFolderOwner(folder);
+    }
+    const Result<FileLock> lock = FileLock::take(path, SaveLockWaitMs);
     if (!lock)
         return lock.error();
     // Read and written by the name the links lead to; told by the name the user gave.
     const QString& file = lock.value().file();
+    removeLeftTemporaries(file);
     Result<WornSet> read = readWornSet(file);
     if (!read)
         return read.error().forPath(path);

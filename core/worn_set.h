@@ -14,7 +14,7 @@
 
 namespace mv {
 
-// How many items a character wears in a slot 0..14: two in Ear, Ring and Wrist, one elsewhere.
+// How many items a character wears in a slot 0..14, as the slot table says: two in Ear, Ring and Wrist.
 int wornPlaces(int slotNumber);
 
 // A line of a worn-set file that names no place; it is kept as it stands.
@@ -32,9 +32,6 @@ struct WornSet {
 
     const QStringList& inSlot(int slotNumber) const { return items[size_t(slotNumber)]; }
 };
-
-// worn/<class name in lower case>.txt of the application folder.
-QString wornSetPath(const QString& appFolder, const CharacterClass& characterClass);
 
 // One entry a line, "<slot caption>=<item name>": the caption with letter case and the blanks around
 // it ignored, the item name exactly as it stands. Empty lines are skipped.

@@ -2,6 +2,7 @@
 
 #include "core/file_error.h"
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QWidget>
 
@@ -26,7 +27,7 @@ public:
     enum class Control { Name, Action, List, Cancel };
     // What sets one dialog apart from the other.
     struct Look {
-        const char* objectName;
+        QLatin1StringView objectName;
         const char* caption;
         const char* action;
         int top;                    // the load dialog's controls stand lower

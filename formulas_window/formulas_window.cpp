@@ -9,6 +9,7 @@
 #include "widgets/message_boxes.h"
 #include "widgets/shown_line.h"
 #include "widgets/window_look.h"
+#include "widgets/object_names.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,8 @@
 using namespace Qt::StringLiterals;
 
 namespace mv {
+
+namespace nameOf = objectNames::formulas;
 
 namespace {
 
@@ -37,15 +40,6 @@ constexpr std::array<ColumnLabel, StatColumnCount> ColumnLabels{{
     {1890, 375}, {2280, 375}, {2670, 375}, {3060, 375}, {3450, 375}, {3840, 375}, {4230, 375}, {4620, 375},
     {5010, 375}, {5400, 375}, {5790, 375}, {6180, 375}, {6570, 375}, {6960, 345}, {7320, 375}, {7710, 435},
 }};
-
-QString statCaption(int column)
-{
-    for (const Field& field : vocabulary::fields()) {
-        if (field.statColumn == column)
-            return field.caption;
-    }
-    return {};
-}
 
 // The shared entries below the grid, each named after the label over it.
 struct SharedField {
@@ -104,7 +98,7 @@ FormulasWindow::FormulasWindow(const QString& appFolder, FormulaSet& formulas, M
     , m_formulas(formulas)
     , m_boxes(boxes)
 {
-    setObjectName(u"Form2"_s);
+    setObjectName(nameOf::Window);
     setWindowTitle(u"Morvandel Item Calculator - Calculation Formulas"_s);
     look::setWindowLook(this, look::GridFontPoints);
     const QRect client = pixelRect({1500, 1875, 10515, 6540});
@@ -137,7 +131,7 @@ FormulasWindow::~FormulasWindow()
 
 void FormulasWindow::addField(int index, const TwipsRect& place, const QString& accessibleName)
 {
-    m_fields[index] = makeControl<QLineEdit>(this, indexedName("Text1", index), place);
+    m_fields[index] = makeControl<QLineEdit>(this, indexedName(nameOf::Fields, index), place);
     m_fields[index]->setAccessibleName(accessibleName);
     look::fitNarrowBox(m_fields[index]);
     allowAnyLength(m_fields[index]);
@@ -158,20 +152,20 @@ void FormulasWindow::buildGrid()
     rowFont.setPointSizeF(9.75);
     for (const CharacterClass& characterClass : vocabulary::classes()) {
         const int row = characterClass.row();
-        m_classLabels[row] = makeControl<QLabel>(this, indexedName("Label1", row),
+        m_classLabels[row] = makeControl<QLabel>(this, indexedName(nameOf::ClassCaptions, row),
                                                  {210, 390 + RowStep * row, 1635, 255}, characterClass.name);
         m_classLabels[row]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         m_classLabels[row]->setFont(rowFont);
         for (int column = 0; column < StatColumnCount; ++column) {
             addField(formula::classEntry(characterClass.number, column),
                      {GridLeft + ColumnStep * column, GridTop + RowStep * row, FieldWidth, FieldHeight},
-                     characterClass.name + u' ' + statCaption(column));
+                     characterClass.name + u' ' + vocabulary::statCaption(column));
         }
     }
     for (int column = 0; column < StatColumnCount; ++column) {
-        auto* label = makeControl<QLabel>(this, indexedName("Label2", column),
+        auto* label = makeControl<QLabel>(this, indexedName(nameOf::StatCaptions, column),
                                           {ColumnLabels[column].x, 120, ColumnLabels[column].width, 255},
-                                          statCaption(column));
+                                          vocabulary::statCaption(column));
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
 }
@@ -182,7 +176,7 @@ void FormulasWindow::buildSharedRow()
         addField(shared.index, {shared.x, shared.y, FieldWidth, FieldHeight}, QString::fromLatin1(shared.name));
     int number = 0;
     for (const SharedLabel& shared : SharedLabels) {
-        QLabel* label = addLabel(indexedName("Label3", number++), shared.text, shared.place,
+        QLabel* label = addLabel(indexedName(nameOf::SharedCaptions, number++), shared.text, shared.place,
                                  shared.centred ? Qt::AlignHCenter : Qt::AlignLeft);
         label->setWordWrap(shared.wraps);
         if (shared.weapons)
@@ -194,14 +188,14 @@ void FormulasWindow::buildRightColumn()
 {
     using Window = FormulasWindow;
     static constexpr ButtonRow<Window> Rows[] = {
-        {"Command1", "Load Formulas", {8430, 120, 1875, 435}, &Window::m_loadButton, &Window::openLoadDialog},
-        {"Command2", "Save Formulas", {8430, 630, 1875, 435}, &Window::m_saveButton, &Window::openSaveDialog},
-        {"Command3", "Standard Formulas", {8430, 1350, 1875, 435}, &Window::m_standardButton, &Window::loadStandardFormulas},
-        {"Command4", "Close Formula Window", {8460, 5910, 1875, 435}, &Window::m_closeButton, &Window::hide},
+        {nameOf::LoadFormulas, "Load Formulas", {8430, 120, 1875, 435}, &Window::m_loadButton, &Window::openLoadDialog},
+        {nameOf::SaveFormulas, "Save Formulas", {8430, 630, 1875, 435}, &Window::m_saveButton, &Window::openSaveDialog},
+        {nameOf::StandardFormulas, "Standard Formulas", {8430, 1350, 1875, 435}, &Window::m_standardButton, &Window::loadStandardFormulas},
+        {nameOf::Close, "Close Formula Window", {8460, 5910, 1875, 435}, &Window::m_closeButton, &Window::hide},
     };
     makeButtons(this, Rows);
 
-    m_explanation = addLabel(u"Label4"_s, Explanation, {8430, 1980, 1845, 2775}, Qt::AlignLeft);
+    m_explanation = addLabel(nameOf::Explanation, Explanation, {8430, 1980, 1845, 2775}, Qt::AlignLeft);
     m_explanation->setWordWrap(true);
     look::paintBackground(m_explanation, look::White);
 }

@@ -5,6 +5,7 @@
 #include "widgets/explanation_box.h"
 #include "main_window/line_explanation.h"
 #include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -23,6 +24,8 @@ using namespace Qt::StringLiterals;
 
 namespace mv {
 
+namespace nameOf = objectNames::calculator;
+
 namespace {
 
 constexpr int ListTop = 3660;
@@ -33,9 +36,9 @@ const QString ExplainTitle = u"Why this rating?"_s;
 const QString CaptionTitle = u"Why is the caption marked?"_s;
 
 // Lines are shown whole: the list scrolls sideways as far as its longest line reaches.
-QListView* makeList(QWidget* window, const char* name, int width, LineListModel* model, const QString& accessibleName)
+QListView* makeList(QWidget* window, QLatin1StringView name, int width, LineListModel* model, const QString& accessibleName)
 {
-    auto* list = makeControl<QListView>(window, QString::fromLatin1(name), {ListLeft, ListTop, width, ListHeight});
+    auto* list = makeControl<QListView>(window, name, {ListLeft, ListTop, width, ListHeight});
     list->setModel(model);
     list->setItemDelegate(new WholeLineDelegate(list));
     list->setUniformItemSizes(true);
@@ -91,14 +94,14 @@ ListArea::ListArea(QWidget* window)
       m_report(new ReportListModel(this)),
       m_lineMenu(new QMenu(window))
 {
-    m_caption = makeControl<QLabel>(window, u"Slot"_s, {1770, 3420, 6555, 225});
+    m_caption = makeControl<QLabel>(window, nameOf::ListCaption, {1770, 3420, 6555, 225});
     m_captionNotes = new CaptionNotes(m_caption);
-    m_lineMenu->setObjectName(u"LineMenu"_s);
+    m_lineMenu->setObjectName(nameOf::LineMenu);
     // Created bottom to top: a later sibling lies over an earlier one. Each list is named by the
     // caption it is shown under.
-    m_informationView = makeList(window, "List1", 8655, m_information, u"Information"_s);
-    m_slotView = makeList(window, "List2", 8625, m_slotList, u"Slot list"_s);
-    m_reportView = makeList(window, "List4", 8655, m_report, u"Report"_s);
+    m_informationView = makeList(window, nameOf::Information, 8655, m_information, u"Information"_s);
+    m_slotView = makeList(window, nameOf::SlotList, 8625, m_slotList, u"Slot list"_s);
+    m_reportView = makeList(window, nameOf::Report, 8655, m_report, u"Report"_s);
     m_reportView->setSelectionMode(QAbstractItemView::NoSelection);
     m_slotView->hide();
     m_reportView->hide();

@@ -21,6 +21,7 @@
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
 #include "widgets/window_look.h"
+#include "widgets/object_names.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,6 +37,8 @@
 using namespace Qt::StringLiterals;
 
 namespace mv {
+
+namespace nameOf = objectNames::calculator;
 
 namespace {
 
@@ -61,29 +64,29 @@ QStringList programInformation()
 // The focus walks the controls in this order; hidden ones are passed over.
 QStringList focusOrder()
 {
-    QStringList names{u"Command3"_s, u"Command1"_s, u"Command2"_s,
-                      u"Command6"_s, u"Command5"_s, u"Command4"_s,
-                      u"Command10"_s, u"Command33"_s, u"Combo1"_s,
-                      u"Combo2"_s, u"Combo3"_s};
-    const auto add = [&names](const char* array, std::initializer_list<int> indexes) {
+    QStringList names{nameOf::CalculateItem, nameOf::LoadSlotItems, nameOf::SaveItem,
+                      nameOf::Formulas, nameOf::Info, nameOf::Help,
+                      nameOf::PrintItems, nameOf::BestItems, nameOf::ReportClass,
+                      nameOf::ReportRace, nameOf::ReportCount};
+    const auto add = [&names](QLatin1StringView array, std::initializer_list<int> indexes) {
         for (int index : indexes)
             names << indexedName(array, index);
     };
-    const auto addRange = [&names](const char* array, int first, int last) {
+    const auto addRange = [&names](QLatin1StringView array, int first, int last) {
         for (int index = first; index <= last; ++index)
             names << indexedName(array, index);
     };
-    addRange("Text1", 0, 7);
-    add("Text1", {19});
-    addRange("Option2", 0, 2);
-    add("Text1", {8, 9, 10, 16, 11, 12, 13, 14, 15});
-    addRange("Check1", 0, FlagCount - 1);
-    names << u"List1"_s;
-    addRange("check2", 0, ClassCount);
-    addRange("check3", 0, RaceCount);
-    addRange("Option1", 1, ClassCount);
-    addRange("Option3", 0, SlotCount - 1);
-    names << u"List2"_s << u"Command8"_s << u"List4"_s << u"Command7"_s;
+    addRange(nameOf::FieldBoxes, 0, 7);
+    add(nameOf::FieldBoxes, {19});
+    addRange(nameOf::EffectOptions, 0, 2);
+    add(nameOf::FieldBoxes, {8, 9, 10, 16, 11, 12, 13, 14, 15});
+    addRange(nameOf::FlagTicks, 0, FlagCount - 1);
+    names << nameOf::Information;
+    addRange(nameOf::ClassTicks, 0, ClassCount);
+    addRange(nameOf::RaceTicks, 0, RaceCount);
+    addRange(nameOf::ClassOptions, 1, ClassCount);
+    addRange(nameOf::SlotOptions, 0, SlotCount - 1);
+    names << nameOf::SlotList << nameOf::FontName << nameOf::Report << nameOf::Quit;
     return names;
 }
 
@@ -134,7 +137,7 @@ MainWindow::MainWindow(const QString& appFolder, FormulaSet& formulas, MessageBo
 
 void MainWindow::setUpWindow()
 {
-    setObjectName(u"MVCalculator"_s);
+    setObjectName(nameOf::Window);
     setWindowTitle(u"Morvandel Item Calculator"_s + QString(62, QLatin1Char(' ')) + Credit);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -148,18 +151,18 @@ void MainWindow::buildButtons()
 {
     using Window = MainWindow;
     static constexpr ButtonRow<Window> Rows[] = {
-        {"Command3", "&Calculate Item", {1710, 2040, 1425, 405}, &Window::m_calculateButton, &Window::calculateItem},
-        {"Command1", "&Load Slot items", {4380, 2040, 1425, 405}, &Window::m_loadButton, &Window::loadSlotItems},
-        {"Command2", "&Save item to slot", {5850, 2040, 1425, 405}, &Window::m_saveButton, &Window::saveItem},
-        {"Command6", "&Formulas", {7320, 2040, 1155, 405}, &Window::m_formulasButton, &Window::formulasRequested},
-        {"Command5", "&Info", {8520, 2040, 855, 405}, &Window::m_infoButton, &Window::showInfo},
-        {"Command4", "&Help", {9420, 2040, 975, 405}, &Window::m_helpButton, &Window::showHelp},
-        {"Command10", "Print Items", {90, 6000, 1545, 465}, &Window::m_printButton, &Window::printItems},
-        {"Command33", "&Best Items for this Char", {1740, 6000, 1965, 465}, &Window::m_reportButton,
+        {nameOf::CalculateItem, "&Calculate Item", {1710, 2040, 1425, 405}, &Window::m_calculateButton, &Window::calculateItem},
+        {nameOf::LoadSlotItems, "&Load Slot items", {4380, 2040, 1425, 405}, &Window::m_loadButton, &Window::loadSlotItems},
+        {nameOf::SaveItem, "&Save item to slot", {5850, 2040, 1425, 405}, &Window::m_saveButton, &Window::saveItem},
+        {nameOf::Formulas, "&Formulas", {7320, 2040, 1155, 405}, &Window::m_formulasButton, &Window::formulasRequested},
+        {nameOf::Info, "&Info", {8520, 2040, 855, 405}, &Window::m_infoButton, &Window::showInfo},
+        {nameOf::Help, "&Help", {9420, 2040, 975, 405}, &Window::m_helpButton, &Window::showHelp},
+        {nameOf::PrintItems, "Print Items", {90, 6000, 1545, 465}, &Window::m_printButton, &Window::printItems},
+        {nameOf::BestItems, "&Best Items for this Char", {1740, 6000, 1965, 465}, &Window::m_reportButton,
          &Window::buildReport},
-        {"Command7", "&Quit", {8460, 6000, 1965, 465}, &Window::m_quitButton, &Window::quit},
+        {nameOf::Quit, "&Quit", {8460, 6000, 1965, 465}, &Window::m_quitButton, &Window::quit},
         // Below the client area: never seen, reached only with the keyboard.
-        {"Command8", "test", {1260, 7110, 1305, 255}, &Window::m_fontNameButton, &Window::showFontName},
+        {nameOf::FontName, "test", {1260, 7110, 1305, 255}, &Window::m_fontNameButton, &Window::showFontName},
     };
     makeButtons(this, Rows);
     // Out of sight, so Tab passes it by and a screen reader neither shows nor presses it: the focus
@@ -176,19 +179,19 @@ void MainWindow::buildButtons()
 void MainWindow::buildHiddenControls()
 {
     QList<QWidget*> hidden;
-    auto* placeKeeper = makeControl<QPushButton>(this, u"Command9"_s, {0, 0, 1305, 255}, u"Command9"_s);
+    auto* placeKeeper = makeControl<QPushButton>(this, nameOf::PlaceKeeper, {0, 0, 1305, 255}, u"Command9"_s);
     placeKeeper->setAutoDefault(false);
     hidden << placeKeeper;
     for (const CharacterClass& characterClass : vocabulary::classes())
-        hidden << makeControl<QLabel>(this, indexedName("Label2", characterClass.number), {0, 0, 735, 225},
+        hidden << makeControl<QLabel>(this, indexedName(nameOf::ClassTokens, characterClass.number), {0, 0, 735, 225},
                                       characterClass.token);
     for (const Race& race : vocabulary::races())
-        hidden << makeControl<QLabel>(this, indexedName("Label7", race.number), {0, 0, 735, 225}, race.name);
-    m_reportClassToken = makeControl<QLabel>(this, u"Label8"_s, {0, 0, 735, 225});
-    m_reportClassNumber = makeControl<QLabel>(this, u"Label9"_s, {0, 0, 735, 225});
-    m_reportLastFile = makeControl<QLabel>(this, u"Label10"_s, {0, 0, 735, 225});
+        hidden << makeControl<QLabel>(this, indexedName(nameOf::RaceNames, race.number), {0, 0, 735, 225}, race.name);
+    m_reportClassToken = makeControl<QLabel>(this, nameOf::ReportClassToken, {0, 0, 735, 225});
+    m_reportClassNumber = makeControl<QLabel>(this, nameOf::ReportClassNumber, {0, 0, 735, 225});
+    m_reportLastFile = makeControl<QLabel>(this, nameOf::ReportLastFile, {0, 0, 735, 225});
     m_reportFiles = new QStringListModel(this);
-    m_reportFileList = makeControl<QListView>(this, u"File1"_s, {0, 0, 1305, 1000});
+    m_reportFileList = makeControl<QListView>(this, nameOf::ReportFiles, {0, 0, 1305, 1000});
     m_reportFileList->setModel(m_reportFiles);
     m_reportFileList->setAccessibleName(u"Slot files"_s);
     hidden << m_reportClassToken << m_reportClassNumber << m_reportLastFile << m_reportFileList;

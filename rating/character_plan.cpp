@@ -1,6 +1,7 @@
 #include "rating/character_plan.h"
 
 #include "core/app_folder.h"
+#include "core/item_lookup.h"
 #include "core/numbers.h"
 #include "core/record_view.h"
 #include "rating/comparison.h"
@@ -26,17 +27,6 @@ PlannedItem plannedWorn(const WornPlace& place)
     return worn;
 }
 
-// Whether no line before this one bears its record name: a name's first line is its record.
-bool firstOfItsName(const TextLines& file, qsizetype line, QStringView name)
-{
-    WideLine wide;
-    for (qsizetype index = 0; index < line; ++index) {
-        if (recordName(wide(file.line(index))) == name)
-            return false;
-    }
-    return true;
-}
-
 // The candidates of a slot, best first as the slot list orders them: each name not worn there, by
 // its first line, when that line suits the race.
 class Candidates {
@@ -55,7 +45,7 @@ public:
             const QStringView record = wide(m_ranked.record(index));
             const QStringView name = recordName(record);
             if (m_worn.contains(name) || (m_race && !RecordView(record).takenForRace(*m_race))
-                || !firstOfItsName(m_ranked.file(), entry.line, name))
+                || findItemRecord(m_ranked.file(), name) != entry.line)
                 continue;
             const QString text = record.toString();
             return PlannedItem{name.toString(), entry.line, text, true, entry.rating, checkRecord(text)};

@@ -1,5 +1,6 @@
 #include "rating/upgrades.h"
 
+#include "core/item_lookup.h"
 #include "core/record_view.h"
 #include "core/worn_set.h"
 #include "rating/rating.h"
@@ -42,18 +43,9 @@ WornSlot rateWornSlot(int slotNumber, const QStringList& items, const TextLines&
         slot.places.append({item, std::nullopt, {}, false, 0});
     slot.places.resize(std::max<qsizetype>(items.size(), wornPlaces(slotNumber)));
 
-    // One walk over the file finds every worn item's first line.
-    qsizetype unfound = items.size();
-    WideLine wide;
-    for (qsizetype index = 0; index < file.count() && unfound > 0; ++index) {
-        const QStringView name = recordName(wide(file.line(index)));
-        for (WornPlace& place : slot.places) {
-            if (!place.line && !place.isEmpty() && name == place.item) {
-                place.line = index;
-                --unfound;
-            }
-        }
-    }
+    const QList<std::optional<qsizetype>> records = findItemRecords(file, items);
+    for (qsizetype place = 0; place < items.size(); ++place)
+        slot.places[place].line = records[place];
 
     const ClassFormulas classFormulas = ClassFormulas::read(formulas, characterClass.number);
     for (WornPlace& place : slot.places) {

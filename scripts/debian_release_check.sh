@@ -20,7 +20,7 @@ werror=()
 echo "Building and testing on Debian $release"
 inside "${werror[@]}" /src/test.sh -j "$jobs"
 echo "Building the package on Debian $release"
-inside "${werror[@]}" /src/scripts/package.sh -j "$jobs"
+inside /src/scripts/package.sh -j "$jobs"
 
 mkdir -p "build-$release"
 rm -f "build-$release"/mvcalc_*.deb

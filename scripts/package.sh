@@ -20,8 +20,8 @@ export DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=+all"
 # the folders' own paths are mapped away, and every time stamp is the changelog entry's.
 build_package() {
     local source=$1 build=$2
-    local options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF)
-    [ -n "${MVCALC_WERROR:-}" ] && options+=(-DMVCALC_WERROR=ON)
+    # Never -Werror here: a newer compiler's new warning must not stop a distribution's build.
+    local options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF -DMVCALC_WERROR=OFF)
     local maps="-ffile-prefix-map=$source=. -ffile-prefix-map=$build=build"
     CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) $maps" \
         LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \

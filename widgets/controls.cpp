@@ -8,9 +8,9 @@ using namespace Qt::StringLiterals;
 
 namespace mv {
 
-QString indexedName(const char* array, int index)
+QString indexedName(QLatin1StringView array, int index)
 {
-    return u"%1(%2)"_s.arg(QLatin1String(array), QString::number(index));
+    return u"%1(%2)"_s.arg(array, QString::number(index));
 }
 
 void chooseInGroup(QButtonGroup& group, int id)

@@ -1,4 +1,5 @@
 #include "core/worn_set.h"
+#include "core/app_folder.h"
 #include "core/file_lock.h"
 #include "tests/support/test_files.h"
 

@@ -220,7 +220,7 @@ void FormulasWindowTest::badStandardFileKeepsTheBuiltInValues()
     startProgram();
 
     QVERIFY(m_fixture->program->startUpLoad());
-    QCOMPARE(m_set->entries(), designTimeFormulas());
+    QCOMPARE(m_set->entries(), builtInFormulas());
     QCOMPARE(field(0)->text(), u"+20");
     QVERIFY(m_fixture->program->calculator().isVisible());
     checkOneStopBox(u"Load Error"_s, {path, fault});

@@ -61,7 +61,7 @@ void InstalledSaveTest::savesAndPrintsIntoTheUserFolder()
                                                              u"Item successfully saved"_s));
     QFile ear(mv::slotFilePath(location.folder, 0));
     QVERIFY(ear.open(QIODevice::ReadOnly));
-    QVERIFY(ear.readAll().contains(NewRing.toUtf8() + "\r\n"));
+    QVERIFY(ear.readAll().contains(QByteArray(NewRing.toUtf8() + "\r\n")));
 
     // No print service runs here, so the pages go to the user's folder.
     click(control(u"Command10"_s));

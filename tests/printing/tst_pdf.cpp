@@ -17,6 +17,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 using namespace mv;
@@ -31,6 +33,8 @@ private slots:
     void shownListGoesToPrintoutPdf_data();
     void shownListGoesToPrintoutPdf();
     void printoutThatCannotBeWrittenIsReported();
+    void printoutReplacesWhatStandsInItsPlace_data();
+    void printoutReplacesWhatStandsInItsPlace();
 
 private:
     QTemporaryDir m_folder;
@@ -138,6 +142,48 @@ void PdfPrintTest::printoutThatCannotBeWrittenIsReported()
     QVERIFY2(shown.startsWith(u"Print Error | stop | The items could not be printed: "), qPrintable(shown));
     QVERIFY2(shown.contains(QDir::toNativeSeparators(mv::printoutPath(calculator.path(QString())))), qPrintable(shown));
     QVERIFY(QFileInfo(mv::printoutPath(calculator.path(QString()))).isDir());
+}
+
+void PdfPrintTest::printoutReplacesWhatStandsInItsPlace_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link to another file") << u"link"_s;
+    QTest::newRow("a dangling link") << u"dangling"_s;
+    QTest::newRow("a link to a device") << u"device"_s;
+    QTest::newRow("a pipe") << u"pipe"_s;
+}
+
+// The printout is the program's own plain file: whatever stands in its place is replaced, never opened,
+// so a link handed on with a data folder cannot make it overwrite another file, and a pipe never blocks.
+void PdfPrintTest::printoutReplacesWhatStandsInItsPlace()
+{
+    QFETCH(QString, kind);
+    CalculatorFixture calculator(testsupport::testData());
+    const QString path = mv::printoutPath(calculator.path(QString()));
+    const QString other = calculator.path(u"profile"_s);
+    const QByteArray otherBytes("a player's own file\n");
+    QVERIFY(testsupport::writeBytes(other, otherBytes));
+    if (kind == u"link")
+        QVERIFY(QFile::link(other, path));
+    else if (kind == u"dangling")
+        QVERIFY(QFile::link(calculator.path(u"gone"_s), path));
+    else if (kind == u"device")
+        QVERIFY(QFile::link(u"/dev/null"_s, path));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    calculator.click(u"Command1"_s);
+    calculator.click(u"Command10"_s);
+
+    QCOMPARE(calculator.boxes.shown,
+             QStringList{ScriptedMessageBoxes::entry(u"Print Items"_s, MessageBoxes::Icon::Information,
+                                                     u"No printer is set up, so the items were printed to\n%1"_s
+                                                         .arg(QDir::toNativeSeparators(path)))});
+    const QFileInfo printout(path);
+    QVERIFY(printout.isFile() && !printout.isSymLink());
+    QString failure;
+    QVERIFY2(!readPdfPages(path, &failure).isEmpty(), qPrintable(failure));
+    QCOMPARE(testsupport::readBytes(other), otherBytes);
+    QVERIFY(!QFileInfo::exists(calculator.path(u"gone"_s)));
 }
 
 QTEST_MAIN(PdfPrintTest)

@@ -18,7 +18,7 @@ constexpr int Neck = 1;
 
 const CharacterClass& warrior() { return *vocabulary::classByName(u"Warrior"); }
 
-// The design-time formulas with the Warrior's weights of the named stats replaced, and a few entries.
+// The built-in formulas with the Warrior's weights of the named stats replaced, and a few entries.
 FormulaTexts formulas()
 {
     const auto column = [](QStringView key) {
@@ -114,6 +114,19 @@ private slots:
         QCOMPARE(places.lowest(), 30);
         QCOMPARE(places.gain(1, 90), std::optional<int>(60));
         QCOMPARE(places.gain(0, 30), std::nullopt);
+    }
+
+    // Two worn items where a second line of the first one's name comes before the second one's line:
+    // the first keeps its first line and the second is still found.
+    void secondLineOfAnEarlierName()
+    {
+        const TextLines file = fileOf({u"A; STR=3; Classes=All; "_s, u"A; STR=9; Classes=All; "_s,
+                                       u"B; STR=5; Classes=All; "_s});
+        const WornSlot places = rateWornSlot(Ear, {u"A"_s, u"B"_s}, file, warrior(), formulas(), true);
+        QCOMPARE(places.places.size(), 2);
+        QCOMPARE(places.places[0].line, std::optional<qsizetype>(0));
+        QCOMPARE(places.places[1].line, std::optional<qsizetype>(2));
+        QCOMPARE(places.places[1].rating, 50);
     }
 
     // Two items side by side: a term only one has counts 0 for the other, the order is the

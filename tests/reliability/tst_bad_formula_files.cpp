@@ -31,7 +31,7 @@ QByteArray formulaBytes(const FormulaTexts& texts)
     return bytes;
 }
 
-QByteArray standardBytes() { return formulaBytes(designTimeFormulas()); }
+QByteArray standardBytes() { return formulaBytes(builtInFormulas()); }
 
 // The standard file with line `number` (1-based) replaced.
 QByteArray withLine(int number, const QByteArray& line)
@@ -151,7 +151,7 @@ void BadFormulaFileTest::refusedWhole()
     const CliRun cli = runCli(rankArguments(formulas.app, path));
     QCOMPARE(cli.exitCode, 1);
     QVERIFY(cli.out.isEmpty());
-    QVERIFY2(QString::fromUtf8(cli.err).contains(shown.sliced(shown.indexOf(path))), cli.err);
+    QVERIFY2(QString::fromUtf8(cli.err).contains(shown.sliced(shown.indexOf(path))), cli.err.constData());
 }
 
 void BadFormulaFileTest::oddButWholeLoads_data()
@@ -160,7 +160,7 @@ void BadFormulaFileTest::oddButWholeLoads_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("entry");
 
-    FormulaTexts long10k = designTimeFormulas();
+    FormulaTexts long10k = builtInFormulas();
     const QString longEntry = u'1' + QString(9999, u'0');
     long10k.fill(longEntry);
     QTest::newRow("entries of 10,000 characters") << formulaBytes(long10k) << 0 << longEntry;

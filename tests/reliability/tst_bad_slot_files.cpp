@@ -49,7 +49,7 @@ QList<QByteArray> nonEmptyLines(const QByteArray& bytes)
 
 qsizetype lineCount(const QByteArray& output) { return output.count('\n'); }
 
-// The tool on the window's folder, with the design-time formulas the window rates with.
+// The tool on the window's folder, with the built-in formulas the window rates with.
 QStringList cliArguments(const CalculatorFixture& calculator, const QStringList& command)
 {
     return command + QStringList{u"--data"_s, calculator.path(QString()), u"--formulas"_s, shippedData() + u"/formula/standard.for"_s};
@@ -208,7 +208,7 @@ void BadSlotFileTest::undecodableRefusedEverywhere()
     const CliRun rank = runCli(rankArguments(*m_calculator));
     QCOMPARE(rank.exitCode, 1);
     QVERIFY(rank.out.isEmpty());
-    QVERIFY2(rank.err.contains(message.toUtf8()), rank.err);
+    QVERIFY2(rank.err.contains(message.toUtf8()), rank.err.constData());
 
     m_calculator->boxes.shown.clear();
     m_calculator->choose(u"Combo1"_s, u"Warrior"_s);
@@ -333,11 +333,11 @@ void BadSlotFileTest::itemFolderFaults()
 
     const CliRun rank = runCli(rankArguments(*m_calculator));
     QCOMPARE(rank.exitCode, 1);
-    QVERIFY2(rank.err.contains(earPath.toUtf8()) && rank.err.contains(reason.toUtf8()), rank.err);
+    QVERIFY2(rank.err.contains(earPath.toUtf8()) && rank.err.contains(reason.toUtf8()), rank.err.constData());
     const CliRun report = runCli(cliArguments(*m_calculator, {u"report"_s, u"--class"_s, u"Warrior"_s, u"--race"_s,
                                                               u"Human"_s, u"--count"_s, u"All"_s}));
     QCOMPARE(report.exitCode, 1);
-    QVERIFY2(report.err.contains(folderMessage.toUtf8()), report.err);
+    QVERIFY2(report.err.contains(folderMessage.toUtf8()), report.err.constData());
 }
 
 void BadSlotFileTest::devicesInPlaceOfSlotFiles_data()
@@ -378,7 +378,7 @@ void BadSlotFileTest::devicesInPlaceOfSlotFiles()
 
     const CliRun rank = runCli(rankArguments(*m_calculator));
     QCOMPARE(rank.exitCode, 1);
-    QVERIFY2(rank.err.contains(earPath.toUtf8() + ": the file cannot be read (not a regular file)"), rank.err);
+    QVERIFY2(rank.err.contains(QByteArray(earPath.toUtf8() + ": the file cannot be read (not a regular file)")), rank.err.constData());
 }
 
 QTEST_MAIN(BadSlotFileTest)

@@ -37,7 +37,7 @@ public:
     qint64 versionOf(const QByteArray& bytes) const
     {
         const qsizetype outside = m_before.size() + m_after.size() + m_linePrefix.size() + m_lineSuffix.size();
-        if (bytes.size() <= outside || !bytes.startsWith(m_before + m_linePrefix) || !bytes.endsWith(m_lineSuffix + m_after))
+        if (bytes.size() <= outside || !bytes.startsWith(QByteArray(m_before + m_linePrefix)) || !bytes.endsWith(QByteArray(m_lineSuffix + m_after)))
             return -1;
         const QByteArray digits = bytes.mid(m_before.size() + m_linePrefix.size(), bytes.size() - outside);
         bool ok = false;
@@ -175,7 +175,7 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
     int staleLocks = 0;
     int asAfter = 0;   // killed inside a save that had already replaced the file
     const QString lockName = QFileInfo(mv::lockPathFor(path)).fileName();
-    const QRegularExpression leftoverPattern(u"^"_s + QRegularExpression::escape(QFileInfo(path).fileName()) + u"\\.\\w{6}$"_s);
+    const QRegularExpression leftoverPattern(u"^"_s + QRegularExpression::escape(QFileInfo(path).fileName()) + u"\\.mvcalc-tmp-\\w{6}$"_s);
     for (int kill = 0; kill < kills; ++kill) {
         // Up to two saves' time after start-up, so that kills land anywhere in the first save or the next.
         const int delay = random.bounded(int(perSave * 2e6) + 1);
@@ -185,8 +185,8 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
         QVERIFY2(found >= 0, qPrintable(u"file cut off or mixed: "_s + where));
         QVERIFY2(found == stopped.lastDone || (stopped.insideSave && found == stopped.lastDone + 1),
                  qPrintable(u"file neither as before nor as after the interrupted save: "_s + where));
-        // A kill between the temporary file's link and its rename leaves it named <file>.XXXXXX, a name that
-        // neither the report ("*.txt") nor the formula dialogs ("*.for") list.
+        // A kill between the temporary file's link and its rename leaves it named <file>.mvcalc-tmp-XXXXXX, a
+        // name that neither the report ("*.txt") nor the formula dialogs ("*.for") list.
         for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
             if (name == QFileInfo(path).fileName())
                 continue;
