@@ -148,6 +148,9 @@ Result<FileLock> FileLock::take(const QString& path, int waitMs)
         const OpenedLock lockFile = openLockFile(nativeLock, opened);
         if (lockFile.noRegularFile)
             return notRegular(path, lockPath);
+        // A folder that is missing or no folder holds no file either: the write names that reason.
+        if (lockFile.handle < 0 && (lockFile.error == ENOENT || lockFile.error == ENOTDIR))
+            return FileLock(path, QString(), -1);
         if (lockFile.handle < 0)
             return cannotLock(path, lockPath, u"cannot be opened or made"_s, lockFile.error);
         const int handle = lockFile.handle;
