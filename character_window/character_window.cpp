@@ -173,9 +173,10 @@ void CharacterWindow::buildControls()
     m_problems = plainLabel(nameOf::Problems, QString(), this);
     m_problems->setWordWrap(true);
     m_problems->setAccessibleName(u"What could not be read"_s);
-    m_problems->hide();
-    for (QLabel* label : {m_totals, m_stats, m_problems})
+    for (QLabel* label : {m_totals, m_stats})
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Empty while there is nothing to say: it takes no focus, so that Tab never stops at nothing.
+    m_problems->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_nextChanges = new QListWidget(this);
     m_nextChanges->setObjectName(nameOf::NextChanges);
@@ -333,7 +334,6 @@ void CharacterWindow::showPlan(PlanOutcome outcome)
     m_totals->setText(totalsText(plan));
     m_stats->setText(statsText(plan));
     m_problems->setText(outcome.problems.join(u'\n'));
-    m_problems->setVisible(!outcome.problems.isEmpty());
     m_nextChanges->clear();
     for (const qsizetype index : plan.next) {
         const PlannedPlace& place = plan.places[index];
@@ -345,6 +345,8 @@ void CharacterWindow::showPlan(PlanOutcome outcome)
         item->setToolTip(fittedToolTip(m_places->description(int(index)), m_nextChanges));
     }
     updateActions();
+    // The new texts take their room at once, not at the next turn of the event loop.
+    layout()->activate();
     if (m_planAgain) {
         m_planAgain = false;
         startPlan();
