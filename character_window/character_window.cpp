@@ -181,6 +181,7 @@ void CharacterWindow::buildControls()
     m_nextChanges = new QListWidget(this);
     m_nextChanges->setObjectName(nameOf::NextChanges);
     m_nextChanges->setAccessibleName(u"Next changes"_s);
+    m_nextChanges->setItemDelegate(new PlainToolTipDelegate(m_nextChanges));
     auto* nextLabel = plainLabel(nameOf::NextChangesCaption, u"&Next changes"_s, this);
     nextLabel->setTextFormat(Qt::AutoText);
     nextLabel->setBuddy(m_nextChanges);
@@ -342,7 +343,8 @@ void CharacterWindow::showPlan(PlanOutcome outcome)
                                              QString::number(place.gain()))),
                                          m_nextChanges);
         item->setData(Qt::UserRole, int(index));
-        item->setToolTip(fittedToolTip(m_places->description(int(index)), m_nextChanges));
+        item->setData(Qt::ToolTipRole, m_places->description(int(index)));
+        item->setData(Qt::AccessibleDescriptionRole, m_places->description(int(index)));
     }
     updateActions();
     // The new texts take their room at once, not at the next turn of the event loop.

@@ -276,7 +276,8 @@ void CharacterWindowTest::failedWriteChangesNothing()
     QCOMPARE(m_calculator->fileBytes(u"worn"_s), QByteArray("not a folder"));
 }
 
-// Another program writes the worn set, by a rename as a save does, also where there was no worn folder.
+// Another program writes the worn set, by a rename as a save does, also where there was no worn folder,
+// and a slot file.
 void CharacterWindowTest::anotherProgramsChange()
 {
     m_calculator->program().showCharacter(m_calculator->window().selectedClass(), std::nullopt);
@@ -291,6 +292,11 @@ void CharacterWindowTest::anotherProgramsChange()
     QVERIFY(QFile::rename(m_calculator->path(u"worn/warrior.txt.new"_s), m_calculator->path(WornFile)));
     // The empty second place is the weaker now and takes Ear of the Bear.
     QTRY_COMPARE(row(0), u"Ear 1\tHeavy Hoop\t14\tAmber Earring\t43\t+29"_s);
+    // A slot file saved by another program.
+    m_calculator->writeFile(u"itemdata/face.txt.new"_s, "Warpaint; STR=3; Classes=All; Race=All; \r\n");
+    QVERIFY(QFile::remove(m_calculator->path(u"itemdata/face.txt"_s)));
+    QVERIFY(QFile::rename(m_calculator->path(u"itemdata/face.txt.new"_s), m_calculator->path(u"itemdata/face.txt"_s)));
+    QTRY_COMPARE(row(3), u"Face\t\t\tWarpaint\t60\t+60"_s);
 }
 
 // A formula entry's change plans again: the Warrior's STA weighs 20 instead of 10.
