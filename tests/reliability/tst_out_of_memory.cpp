@@ -7,7 +7,9 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QThread>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -64,6 +66,20 @@ class OutOfMemoryTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The ranking runs one part per processor, each on a thread with a stack and a malloc arena of its
+    // own: on one processor the rooms below fit every machine.
+    void initTestCase()
+    {
+        cpu_set_t cpus;
+        QVERIFY(::sched_getaffinity(0, sizeof cpus, &cpus) == 0);
+        int first = 0;
+        while (!CPU_ISSET(first, &cpus))
+            ++first;
+        CPU_ZERO(&cpus);
+        CPU_SET(first, &cpus);
+        QVERIFY(::sched_setaffinity(0, sizeof cpus, &cpus) == 0);
+        QCOMPARE(QThread::idealThreadCount(), 1);
+    }
     void init()
     {
 #if defined(__SANITIZE_ADDRESS__)
@@ -82,9 +98,10 @@ private slots:
         const QString loadError = u"Load Error | stop | "_s;
         const QString saveError = u"Save Error | stop | "_s;
         // Each room lets the file be read whole and the command fail later: in the ranking, in the report's
-        // lines, in the rewrite.
-        QTest::newRow("Load Slot items") << u"Command1"_s << loadError << Shape::ManyLines << qint64(1700);
-        QTest::newRow("report") << u"Command33"_s << loadError << Shape::OneLongLine << qint64(1200);
+        // lines, in the rewrite. Each lies amid the rooms that do so (800 to 1200 MB, 1200 to 1800 MB, 1200
+        // to over 2200 MB on one processor).
+        QTest::newRow("Load Slot items") << u"Command1"_s << loadError << Shape::ManyLines << qint64(1000);
+        QTest::newRow("report") << u"Command33"_s << loadError << Shape::OneLongLine << qint64(1500);
         QTest::newRow("save") << u"Command2"_s << saveError << Shape::OneLongLine << qint64(1800);
     }
 
