@@ -2,6 +2,7 @@
 // address space) gives its Load Error or Save Error, and the window goes on: a failed save keeps the
 // editor's contents and the file, every command keeps the unsaved formula edits, and the next command
 // works. Skipped under the address sanitizer, which needs more address space than any limit here.
+#include "tests/support/address_sanitizer.h"
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/test_files.h"
 
@@ -82,7 +83,7 @@ private slots:
     }
     void init()
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if MVCALC_ADDRESS_SANITIZER
         QSKIP("the address sanitizer reserves far more address space than the limit leaves");
 #endif
         m_calculator.emplace(testsupport::shippedData());
