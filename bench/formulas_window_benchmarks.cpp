@@ -27,13 +27,13 @@ public:
 };
 
 // An application folder whose formula file "long.for" holds, as its first entry, a number written
-// with many megabytes of digits; the rest are the design-time entries.
+// with many megabytes of digits; the rest are the built-in entries.
 class LongEntryFolder {
 public:
     explicit LongEntryFolder(qsizetype megabytes)
     {
         QDir().mkpath(formulaFolder(m_folder.path()));
-        FormulaTexts entries = designTimeFormulas();
+        FormulaTexts entries = builtInFormulas();
         entries[0] = u"0.5"_s + QString(megabytes * 1024 * 1024, u'0');
         m_complete = !writeFormulaFile(longFile(), entries);
     }

@@ -6,10 +6,12 @@
 #include "rating/rating_breakdown.h"
 #include "rating/report.h"
 
+#include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -32,11 +34,30 @@ struct WornRequest {
     QString item;
 };
 
+// The line a menu was opened on, as a window that the menu opens needs it.
+struct LineMenuContext {
+    CharacterClass characterClass;   // the class the line's list was built for
+    std::optional<Race> race;        // a report line's: the race the report was built for
+    int slotNumber = -1;             // the slot whose own file the line is of; -1 for any other file and
+                                     // on a report's header and empty lines
+    qsizetype fileLine = -1;         // index into the file's lines; -1 on a header or an empty line
+    QString item;                    // the line's record name; empty on a header or an empty line
+    bool reportLine = false;
+};
+
+// An entry of the line menus that opens another window; the main window does not know the window.
+struct LineMenuEntry {
+    QString text;
+    QKeySequence shortcut;           // shown beside the text; whoever registers it makes it work
+    std::function<void(const LineMenuContext&)> open;
+    bool onReportLines = true;       // greyed on report lines when false
+};
+
 // The list area of the main window: the caption label `Slot` over three lists in one place, the
 // information list `List1` at the bottom, the slot list `List2` over it and the report list `List4`
 // on top. A shown slot list or report list covers the information list, which is never hidden.
 // A line of the slot list or the report list has a menu (right click, the menu key, Shift+F10): wear
-// or take off its item, and why it rates as it does.
+// or take off its item, the windows registered for lines, and why it rates as it does.
 class ListArea : public QObject {
     Q_OBJECT
 public:
@@ -66,6 +87,10 @@ public:
     };
     WornUpdate wornUpdate(const CharacterClass& characterClass, int slotNumber, const QStringList& items) const;
     void showWorn(WornUpdate update);
+
+    // An entry in every slot-list and report line menu, in the section of the windows they open, after
+    // the entries that change the worn set, in the order registered.
+    void addWindowEntry(LineMenuEntry entry);
 
     // The notes of the caption label on the list shown under it; a new caption clears them.
     CaptionNotes& captionNotes() { return *m_captionNotes; }
@@ -100,6 +125,7 @@ private:
     void addWornActions(const WornSlot& worn, const CharacterClass& characterClass, qsizetype fileLine,
                         const QString& item);
     void addWornAction(const QString& text, WornRequest request, bool enabled = true);
+    void addWindowEntries(const LineMenuContext& context);
 
     QLabel* m_caption;
     CaptionNotes* m_captionNotes;
@@ -111,6 +137,7 @@ private:
     ReportListModel* m_report;
     QString m_reportFolder;
     QMenu* m_lineMenu;
+    QList<LineMenuEntry> m_windowEntries;
     // Made when first asked for: its button's icon costs the start a theme look-up.
     ExplanationBox* m_explanation = nullptr;
     // The row of the slot list a mouse press found already selected, else -1.

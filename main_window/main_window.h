@@ -17,6 +17,7 @@ class ItemEditor;
 class ListArea;
 class MessageBoxes;
 class ReportRow;
+struct LineMenuEntry;
 struct WornRequest;
 
 // The calculator's main window: the item editor, the choice of class and slot, the command buttons,
@@ -30,6 +31,9 @@ public:
 
     // What "Print Items" prints: the report list's lines while it is shown, else the slot list's.
     QStringList printableLines() const;
+
+    // An entry of every slot-list and report line menu that opens another window.
+    void addLineMenuEntry(LineMenuEntry entry);
 
 signals:
     // "&Formulas": the formulas window shows itself.

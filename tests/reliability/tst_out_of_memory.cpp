@@ -2,21 +2,25 @@
 // address space) gives its Load Error or Save Error, and the window goes on: a failed save keeps the
 // editor's contents and the file, every command keeps the unsaved formula edits, and the next command
 // works. Skipped under the address sanitizer, which needs more address space than any limit here.
+#include "tests/reliability/address_space_limit.h"
 #include "tests/support/address_sanitizer.h"
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/test_files.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QLineEdit>
 #include <QTest>
 #include <QThread>
 
 #include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <optional>
 
 using namespace Qt::StringLiterals;
+
+namespace calculatorName = mv::objectNames::calculator;
+namespace formulasName = mv::objectNames::formulas;
 
 namespace {
 
@@ -34,32 +38,6 @@ QByteArray slotFile(Shape shape)
         return QByteArray(400 * MiB, 'A') + "; STR=1; Classes=All; Race=All; \r\n" + small;
     return small.repeated(10'000'000);
 }
-
-// The address space this process holds now.
-qint64 addressSpaceInUse()
-{
-    QFile statm(u"/proc/self/statm"_s);
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    return statm.readAll().split(' ').first().toLongLong() * ::sysconf(_SC_PAGESIZE);
-}
-
-// Lets the process grow by no more than `headroom` bytes of address space while it lives.
-class AddressSpaceLimit {
-public:
-    explicit AddressSpaceLimit(qint64 headroom)
-    {
-        ::getrlimit(RLIMIT_AS, &m_before);
-        const rlimit limit{rlim_t(addressSpaceInUse() + headroom), m_before.rlim_max};
-        ::setrlimit(RLIMIT_AS, &limit);
-    }
-    ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &m_before); }
-    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
-    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
-
-private:
-    rlimit m_before{};
-};
 
 } // namespace
 
@@ -101,9 +79,11 @@ private slots:
         // Each room lets the file be read whole and the command fail later: in the ranking, in the report's
         // lines, in the rewrite. Each lies amid the rooms that do so (800 to 1200 MB, 1200 to 1800 MB, 1200
         // to over 2200 MB on one processor).
-        QTest::newRow("Load Slot items") << u"Command1"_s << loadError << Shape::ManyLines << qint64(1000);
-        QTest::newRow("report") << u"Command33"_s << loadError << Shape::OneLongLine << qint64(1500);
-        QTest::newRow("save") << u"Command2"_s << saveError << Shape::OneLongLine << qint64(1800);
+        QTest::newRow("Load Slot items") << QString(calculatorName::LoadSlotItems) << loadError << Shape::ManyLines
+                                         << qint64(1000);
+        QTest::newRow("report") << QString(calculatorName::BestItems) << loadError << Shape::OneLongLine
+                                << qint64(1500);
+        QTest::newRow("save") << QString(calculatorName::SaveItem) << saveError << Shape::OneLongLine << qint64(1800);
     }
 
     void commandGoesOn()
@@ -114,18 +94,19 @@ private slots:
         QFETCH(qint64, headroom);
         CalculatorFixture& calculator = *m_calculator;
         calculator.writeFile(EarFile, slotFile(shape));
-        calculator.choose(u"Combo1"_s, u"Warrior"_s);
-        calculator.choose(u"Combo2"_s, u"Human"_s);
-        calculator.choose(u"Combo3"_s, u"All"_s);
+        calculator.choose(calculatorName::ReportClass, u"Warrior"_s);
+        calculator.choose(calculatorName::ReportRace, u"Human"_s);
+        calculator.choose(calculatorName::ReportCount, u"All"_s);
         // The formulas window makes its fields when it is first shown.
         calculator.program().formulasWindow().showWindow();
-        auto* formulaField = calculator.program().formulasWindow().findChild<QLineEdit*>(u"Text1(4)"_s);
+        auto* formulaField =
+            calculator.program().formulasWindow().findChild<QLineEdit*>(mv::indexedName(formulasName::Fields, 4));
         formulaField->selectAll();
         QTest::keyClicks(formulaField, u"+77"_s);
         const mv::FormulaTexts formulas = calculator.program().formulas().entries();
-        calculator.type(u"Text1(0)"_s, u"Brand New Ring"_s);
-        calculator.click(u"check2(0)"_s);
-        calculator.click(u"check3(0)"_s);
+        calculator.type(mv::indexedName(calculatorName::FieldBoxes, 0), u"Brand New Ring"_s);
+        calculator.click(mv::indexedName(calculatorName::ClassTicks, 0));
+        calculator.click(mv::indexedName(calculatorName::RaceTicks, 0));
         calculator.boxes.answers = {true};
         const QStringList editor = calculator.editorState();
         const QByteArray ear = calculator.fileBytes(EarFile);
@@ -136,18 +117,20 @@ private slots:
         }
         QVERIFY2(calculator.boxes.shown.size() >= 1, qPrintable(calculator.boxes.shown.join(u'\n')));
         const QString shown = calculator.boxes.shown.last();
-        QVERIFY2(shown.startsWith(box + calculator.path(EarFile) + u": there is not enough memory to "_s), qPrintable(shown));
+        QVERIFY2(shown.startsWith(box + calculator.path(EarFile) + u": there is not enough memory to "_s),
+                 qPrintable(shown));
         QVERIFY(calculator.program().formulas().entries() == formulas);
         // Listing and the report empty the editor whatever happens; a save keeps it.
-        if (button == u"Command2"_s) {
+        if (button == calculatorName::SaveItem) {
             QCOMPARE(calculator.editorState(), editor);
             QVERIFY(calculator.fileBytes(EarFile) == ear);
         }
 
         calculator.boxes.shown.clear();
         calculator.writeFile(EarFile, "Small Ring; STR=2; Classes=All; Race=All; \r\n");
-        calculator.click(u"Command1"_s);
-        QCOMPARE(calculator.lines(u"List2"_s), QStringList{u"40 --- Small Ring; STR=2; Classes=All; Race=All; "_s});
+        calculator.click(calculatorName::LoadSlotItems);
+        QCOMPARE(calculator.lines(calculatorName::SlotList),
+                 QStringList{u"40 --- Small Ring; STR=2; Classes=All; Race=All; "_s});
         QCOMPARE(calculator.boxes.shown, QStringList());
     }
 
