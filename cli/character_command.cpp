@@ -110,8 +110,8 @@ int planCharacter(const Arguments& arguments, const QString& appFolder, const Fo
         writeLine(out, QString::fromUtf8(QJsonDocument(planJson(plan)).toJson(QJsonDocument::Compact)), Encoding::Utf8);
     } else {
         LineWriter writer(out);
-        for (const QString& line : planTextLines(plan))
-            writer.line(line, Encoding::Utf8);
+        for (const QStringList& row : planTextRows(plan))
+            writer.cells(row, Encoding::Utf8);
     }
     // The plan is written whole; the files it could not read are named after it.
     for (const FileError& error : plan.unreadable)
