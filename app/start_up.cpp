@@ -12,8 +12,8 @@ namespace mv {
 
 namespace {
 
-// Opens the comparison window from any window of the program.
-const QKeySequence CompareShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_D);
+const QKeySequence CharacterKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_L);
+const QKeySequence CompareKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_D);
 
 } // namespace
 
@@ -26,7 +26,41 @@ Program::Program(const QString& appFolder, MessageBoxes& boxes)
 {
     QObject::connect(&m_calculator, &MainWindow::formulasRequested, &m_formulasWindow,
                      &FormulasWindow::showWindow);
+    joinCharacterWindow();
     joinCompareWindow();
+}
+
+void Program::joinCharacterWindow()
+{
+    // A line's class, and a report line's race.
+    m_calculator.addLineMenuEntry({u"Show the whole character..."_s, CharacterKeys,
+                                   [this](const LineMenuContext& line) { showCharacter(line.characterClass, line.race); },
+                                   true});
+    // From any window: the main window's class, every race.
+    auto* shortcut = new QShortcut(CharacterKeys, &m_calculator);
+    shortcut->setContext(Qt::ApplicationShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, &m_calculator,
+                     [this] { showCharacter(m_calculator.selectedClass(), std::nullopt); });
+}
+
+void Program::joinCompareWindow()
+{
+    // A slot-list line's class and slot.
+    m_calculator.addLineMenuEntry({u"Compare with another formula set..."_s, CompareKeys,
+                                   [this](const LineMenuContext& line) {
+                                       const int slot = line.slotNumber >= 0 ? line.slotNumber
+                                                                             : m_calculator.chosenFileSlot();
+                                       compareWindow().compare(line.characterClass, slot);
+                                   },
+                                   false});
+    // From the formulas window and any other: the main window's class and slot.
+    const auto compareChosen = [this] {
+        compareWindow().compare(m_calculator.selectedClass(), m_calculator.chosenFileSlot());
+    };
+    m_formulasWindow.addWindowEntry(u"Compare the edits with another formula set..."_s, CompareKeys, compareChosen);
+    auto* shortcut = new QShortcut(CompareKeys, &m_calculator);
+    shortcut->setContext(Qt::ApplicationShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, &m_calculator, compareChosen);
 }
 
 CompareWindow& Program::compareWindow()
@@ -36,21 +70,17 @@ CompareWindow& Program::compareWindow()
     return *m_compareWindow;
 }
 
-void Program::joinCompareWindow()
+CharacterWindow& Program::showCharacter(const CharacterClass& characterClass, const std::optional<Race>& race)
 {
-    m_calculator.addLineMenuEntry({u"Compare with another formula set..."_s, CompareShortcut,
-                                   [this](const LineMenuContext& line) {
-                                       const int slot = line.slotNumber >= 0 ? line.slotNumber
-                                                                             : m_calculator.chosenFileSlot();
-                                       compareWindow().compare(line.characterClass, slot);
-                                   },
-                                   false});
-    const auto compareChosen = [this] {
-        compareWindow().compare(m_calculator.chosenClass(), m_calculator.chosenFileSlot());
-    };
-    m_formulasWindow.addWindowEntry(u"Compare the edits with another formula set..."_s, CompareShortcut, compareChosen);
-    auto* shortcut = new QShortcut(CompareShortcut, &m_calculator, nullptr, nullptr, Qt::ApplicationShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, &m_calculator, compareChosen);
+    if (!m_characterWindow) {
+        m_characterWindow = std::make_unique<CharacterWindow>(m_appFolder, m_formulas, m_boxes);
+        QObject::connect(m_characterWindow.get(), &CharacterWindow::wornChanged, &m_calculator,
+                         &MainWindow::showWornChange);
+        QObject::connect(m_characterWindow.get(), &CharacterWindow::slotRequested, &m_calculator,
+                         &MainWindow::showSlotLine);
+    }
+    m_characterWindow->showCharacter(characterClass, race);
+    return *m_characterWindow;
 }
 
 std::unique_ptr<Program> startUp(const QString& appFolder, MessageBoxes& boxes, const QStringList& folderProblems)

@@ -89,4 +89,10 @@ int ChoiceFrames::chosenFileSlot() const
     return slot > 0 && slot < FirstHiddenSlot ? slot : 0;
 }
 
+void ChoiceFrames::select(const CharacterClass& characterClass, int slotNumber)
+{
+    m_classOptions[size_t(characterClass.number)]->setChecked(true);
+    m_slotOptions[size_t(slotNumber)]->setChecked(true);
+}
+
 } // namespace mv

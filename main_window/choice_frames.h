@@ -26,6 +26,8 @@ public:
     int selectFileSlot();
     // The slot selectFileSlot would give, leaving the frame as it is.
     int chosenFileSlot() const;
+    // Selects the class and the slot as clicks on their options would, without their signals.
+    void select(const CharacterClass& characterClass, int slotNumber);
 
 signals:
     void classClicked();

@@ -6,6 +6,7 @@
 namespace calculatorName = mv::objectNames::calculator;
 namespace formulasName = mv::objectNames::formulas;
 namespace dialogName = mv::objectNames::formulaFile;
+namespace characterName = mv::objectNames::character;
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -47,6 +48,12 @@ QWidget* showWindow(mv::Program& program, const QString& name)
         auto* table = window->findChild<QAbstractItemView*>(mv::objectNames::comparison::Table);
         if (!QTest::qWaitFor([table] { return table->model()->rowCount() > 0; }))
             return nullptr;
+    } else if (name == characterName::Window) {
+        mv::CharacterWindow& character = program.showCharacter(program.calculator().selectedClass(), std::nullopt);
+        const auto* places = character.findChild<QAbstractItemView*>(characterName::Places);
+        if (!QTest::qWaitFor([&] { return !character.isUpdating() && places->model()->rowCount() > 0; }))
+            return nullptr;
+        window = &character;
     } else if (name == formulasName::Window) {
         formulasWindow.showWindow();
         window = &formulasWindow;
