@@ -510,7 +510,16 @@ void CharacterWindow::copyPlan()
 {
     if (m_places->rowCount() == 0)
         return;
-    QApplication::clipboard()->setText(planTextHeader() + u'\n' + planTextLines(m_places->plan()).join(u'\n') + u'\n');
+    // A tab or a line break inside a name would split its cell: a spreadsheet gets it as a blank.
+    const auto line = [](QStringList cells) {
+        for (QString& cell : cells)
+            cell.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
+        return cells.join(u'\t');
+    };
+    QStringList lines{line(planTextHeader())};
+    for (const QStringList& row : planTextRows(m_places->plan()))
+        lines << line(row);
+    QApplication::clipboard()->setText(lines.join(u'\n') + u'\n');
 }
 
 void CharacterWindow::goToNextChange(QListWidgetItem* item)

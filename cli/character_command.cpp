@@ -107,11 +107,11 @@ int planCharacter(const Arguments& arguments, const QString& appFolder, const Fo
     const CharacterPlan plan =
         mv::planCharacter(appFolder, *worn, {*arguments.characterClass, race, arguments.withEffectBonus, formulas});
     if (arguments.json) {
-        writeLine(out, QString::fromUtf8(QJsonDocument(planJson(plan)).toJson(QJsonDocument::Compact)), Encoding::Utf8);
+        writeFormatLine(out, QJsonDocument(planJson(plan)).toJson(QJsonDocument::Compact));
     } else {
         LineWriter writer(out);
-        for (const QString& line : planTextLines(plan))
-            writer.line(line, Encoding::Utf8);
+        for (const QStringList& row : planTextRows(plan))
+            writer.cells(row, Encoding::Utf8);
     }
     // The plan is written whole; the files it could not read are named after it.
     for (const FileError& error : plan.unreadable)
