@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -349,6 +350,8 @@ void CharacterWindow::showPlan(PlanOutcome outcome)
     updateActions();
     // The new texts take their room at once, not at the next turn of the event loop.
     layout()->activate();
+    if (!m_fitted)
+        fitFirstPlan();
     if (m_planAgain) {
         m_planAgain = false;
         startPlan();
@@ -357,6 +360,18 @@ void CharacterWindow::showPlan(PlanOutcome outcome)
         unsetCursor();
     }
     emit planShown();
+}
+
+void CharacterWindow::fitFirstPlan()
+{
+    m_fitted = true;
+    const int frame = 2 * m_table->frameWidth();
+    const QSize needed(m_table->horizontalHeader()->length() + frame,
+                       m_table->horizontalHeader()->height() + m_table->verticalHeader()->length() + frame);
+    const QSize more = (needed - m_table->size()).expandedTo(QSize(0, 0));
+    const QSize room = screen() ? screen()->availableGeometry().size() : size() + more;
+    resize((size() + more).boundedTo(room));
+    layout()->activate();
 }
 
 const PlannedPlace* CharacterWindow::currentPlace() const
