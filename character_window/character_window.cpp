@@ -333,9 +333,9 @@ void CharacterWindow::showPlan(PlanOutcome outcome)
     const CharacterPlan& plan = m_places->plan();
     m_table->resizeColumnsToContents();
     m_table->setCurrentIndex(m_places->index(row, 0));
-    m_totals->setText(totalsText(plan));
-    m_stats->setText(statsText(plan));
-    m_problems->setText(outcome.problems.join(u'\n'));
+    access::showNamedText(m_totals, totalsText(plan));
+    access::showNamedText(m_stats, statsText(plan));
+    access::showNamedText(m_problems, outcome.problems.join(u'\n'));
     m_nextChanges->clear();
     for (const qsizetype index : plan.next) {
         const PlannedPlace& place = plan.places[index];

@@ -282,7 +282,7 @@ void CompareWindow::formulaEdited(int index, const QString& text)
         return;
     if (!numbers::readStrict(text)) {
         m_coalesce->stop();
-        m_summary->setText(u"%1 (waiting for a number)"_s.arg(m_lastSummary));
+        access::showNamedText(m_summary, u"%1 (waiting for a number)"_s.arg(m_lastSummary));
         return;
     }
     requestRun(RankUnderB);
@@ -374,7 +374,7 @@ void CompareWindow::showOutcome(const Outcome& outcome)
     if (outcome.error) {
         m_model->setRows(nullptr, {});
         m_lastSummary = outcome.error->message();
-        m_summary->setText(m_lastSummary);
+        access::showNamedText(m_summary, m_lastSummary);
         return;
     }
     const QModelIndex current = m_table->currentIndex();
@@ -384,13 +384,13 @@ void CompareWindow::showOutcome(const Outcome& outcome)
     if (const int row = m_model->rowOfFileLine(selectedLine); row >= 0)
         m_table->setCurrentIndex(m_model->index(row, column));
     m_lastSummary = comparisonSummaryText(*outcome.comparison);
-    m_summary->setText(m_lastSummary);
+    access::showNamedText(m_summary, m_lastSummary);
 }
 
 void CompareWindow::setUpdating(bool updating)
 {
     if (updating) {
-        m_summary->setText(u"Updating..."_s);
+        access::showNamedText(m_summary, u"Updating..."_s);
         setCursor(Qt::BusyCursor);
     } else {
         unsetCursor();

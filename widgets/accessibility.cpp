@@ -61,7 +61,11 @@ public:
     {
         if (kind == QAccessible::Value)
             return box()->currentText();
-        return QAccessibleWidget::text(kind);
+        // AT-SPI carries no text value: a screen reader hears the chosen entry as the description.
+        const QString text = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Description && text.isEmpty())
+            return box()->currentText();
+        return text;
     }
 
     int childCount() const override { return 1; }
@@ -150,6 +154,12 @@ void keepName(QComboBox* box, const QString& name)
 {
     box->setAccessibleName(name);
     choose(box, Kind::NamedBox);
+}
+
+void showNamedText(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->setAccessibleDescription(text);
 }
 
 } // namespace mv::access

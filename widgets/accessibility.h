@@ -3,6 +3,7 @@
 #include <QString>
 
 class QComboBox;
+class QLabel;
 class QWidget;
 
 // What assistive technology such as a screen reader is told about controls whose own account would
@@ -19,7 +20,12 @@ void hideForGood(QWidget* control);
 // The control names a group: the controls inside it are read out as its members.
 void nameGroup(QWidget* container, const QString& name);
 
-// A drop-down list keeps its accessible name whatever entry is chosen; the entry is its value.
+// A drop-down list keeps its accessible name whatever entry is chosen; the entry is its value, and its
+// description where it has none of its own.
 void keepName(QComboBox* box, const QString& name);
+
+// Shows the text in a label whose accessible name says what it is: a screen reader, which hears the
+// name alone, hears the text as its description.
+void showNamedText(QLabel* label, const QString& text);
 
 } // namespace mv::access

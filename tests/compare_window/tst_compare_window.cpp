@@ -119,6 +119,7 @@ void CompareWindowTest::opensFromTheLineMenu()
     QCOMPARE(window()->windowTitle(), u"Compare Formula Sets: Warrior, Ear"_s);
     QTRY_COMPARE(rows(), BuiltInRows);
     QCOMPARE(summary(), u"0 of 3 lines moved; the best item is still Ear of the Bear."_s);
+    QCOMPARE(window()->findChild<QLabel*>(nameOf::Summary)->accessibleDescription(), summary());
     QCOMPARE(window()->findChild<QComboBox*>(nameOf::ReferenceSet)->currentText(), u"As loaded"_s);
     // A screen reader hears each row's ranks and ratings in words, as its tooltip gives them.
     const QModelIndex first = table()->model()->index(0, 0);
