@@ -22,7 +22,7 @@ std::unique_ptr<Program> startUp(const QString& appFolder, MessageBoxes& boxes, 
     program->calculator().show();
     if (!folderProblems.isEmpty())
         boxes.notify(folderProblems.join(u'\n'), u"Data Folder"_s, MessageBoxes::Icon::Stop);
-    if (const Status& failure = program->startUpLoad())
+    if (const FileErrorIfAny& failure = program->startUpLoad())
         program->formulasWindow().reportLoadError(*failure);
     return program;
 }

@@ -23,13 +23,13 @@ public:
     MainWindow& calculator() { return m_calculator; }
     FormulasWindow& formulasWindow() { return m_formulasWindow; }
     // What loading the standard formula file at start met.
-    const Status& startUpLoad() const { return m_startUpLoad; }
+    const FileErrorIfAny& startUpLoad() const { return m_startUpLoad; }
 
 private:
     FormulaSet m_formulas;
     MainWindow m_calculator;
     FormulasWindow m_formulasWindow;
-    Status m_startUpLoad;
+    FileErrorIfAny m_startUpLoad;
 };
 
 // Starts the program on its folder: the main window with the program information, the formulas window

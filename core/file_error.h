@@ -26,8 +26,9 @@ struct FileError {
     FileError forPath(const QString& otherPath) const;
 };
 
-// Success, or the file error that prevented it.
-using Status = std::optional<FileError>;
+// The file error that prevented the work, or none when it was done: `if (FileErrorIfAny error = save())`
+// is the failure's branch.
+using FileErrorIfAny = std::optional<FileError>;
 
 // A value, or the error that prevented it (a file error unless another kind is named).
 template <typename T, typename Error = FileError>

@@ -42,7 +42,7 @@ Result<LockedMerge> mergeLocked(const QString& path, const QString& record, cons
     const MergedLines merged = mergeRecord(lines, record, itemName, addIfNew);
     if (!merged.matched && !addIfNew)
         return LockedMerge::NewItem;
-    if (Status written = writeTextFile(file, merged.lines, lines.encoding()))
+    if (FileErrorIfAny written = writeTextFile(file, merged.lines, lines.encoding()))
         return written->forPath(path);
     return LockedMerge::Written;
 }

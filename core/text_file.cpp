@@ -631,7 +631,7 @@ Result<TextLines> readTextFile(const QString& path, qsizetype lineLimit)
 
 bool fileIsMissing(const QString& path) { return !nameExists(path); }
 
-Status writeTextFile(const QString& path, const QStringList& lines, Encoding encoding)
+FileErrorIfAny writeTextFile(const QString& path, const QStringList& lines, Encoding encoding)
 {
     if (markedReadOnly(path))
         return FileError::of(path, u"the file is read-only"_s);

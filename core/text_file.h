@@ -131,6 +131,6 @@ bool fileIsMissing(const QString& path);
 // has one), to a temporary file in the same folder and renames it over the old one; on any failure
 // the old file stays as it was. A file marked read-only is not replaced. Text that the encoding cannot
 // hold, and a line holding a line break (LF or CR), are refused before anything is written.
-Status writeTextFile(const QString& path, const QStringList& lines, Encoding encoding);
+FileErrorIfAny writeTextFile(const QString& path, const QStringList& lines, Encoding encoding);
 
 } // namespace mv

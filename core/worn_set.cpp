@@ -133,7 +133,7 @@ Result<WornChangeOutcome> changeWornSet(const QString& path, const WornChange& c
     outcome.refusal = change(outcome.worn);
     if (outcome.refusal)
         return outcome;
-    if (Status written = writeTextFile(file, wornSetLines(outcome.worn), Encoding::Utf8))
+    if (FileErrorIfAny written = writeTextFile(file, wornSetLines(outcome.worn), Encoding::Utf8))
         return written->forPath(path);
     return outcome;
 }

@@ -7,7 +7,7 @@
 
 namespace mv {
 
-Status loadFormulasWhileBusy(FormulaSet& set, const QString& path)
+FileErrorIfAny loadFormulasWhileBusy(FormulaSet& set, const QString& path)
 {
     // The worker reads copies: the set and its window belong to this thread.
     const FormulaTexts base = set.entries();
@@ -18,7 +18,7 @@ Status loadFormulasWhileBusy(FormulaSet& set, const QString& path)
     return std::nullopt;
 }
 
-Status saveFormulasWhileBusy(const FormulaSet& set, const QString& path)
+FileErrorIfAny saveFormulasWhileBusy(const FormulaSet& set, const QString& path)
 {
     const FormulaTexts texts = set.entries();
     return busy::whileBusy([&] { return writeFormulaFile(path, texts); });

@@ -149,7 +149,7 @@ void FormulaFileDialog::runAction()
     // The list ignores letter case: "UPPER.FOR" is listed, and is the file a load or a save of "upper" means.
     const QString path = pathIgnoringCase(m_folder, name + FormulaFileSuffix.toString());
     const QString doing = QString::fromLatin1(m_look.action).toLower() + u" the formulas"_s;
-    if (const Status failure = unlessOutOfMemory(path, doing, [&] { return act(path); })) {
+    if (const FileErrorIfAny failure = unlessOutOfMemory(path, doing, [&] { return act(path); })) {
         m_boxes.notify(failure->message(), title, MessageBoxes::Icon::Stop);
         return;
     }
@@ -161,7 +161,7 @@ SaveFormulasDialog::SaveFormulasDialog(const QString& folder, FormulaSet& formul
 {
 }
 
-Status SaveFormulasDialog::act(const QString& path)
+FileErrorIfAny SaveFormulasDialog::act(const QString& path)
 {
     return saveFormulasWhileBusy(formulas(), path);
 }
@@ -171,7 +171,7 @@ LoadFormulasDialog::LoadFormulasDialog(const QString& folder, FormulaSet& formul
 {
 }
 
-Status LoadFormulasDialog::act(const QString& path)
+FileErrorIfAny LoadFormulasDialog::act(const QString& path)
 {
     return loadFormulasWhileBusy(formulas(), path);
 }

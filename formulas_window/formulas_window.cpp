@@ -260,7 +260,7 @@ void FormulasWindow::showWindow()
 void FormulasWindow::loadStandardFormulas()
 {
     const QString path = standardFormulaPath(m_appFolder);
-    if (const Status failure = unlessOutOfMemory(path, u"load the formulas"_s, [&] { return loadFormulasWhileBusy(m_formulas, path); }))
+    if (const FileErrorIfAny failure = unlessOutOfMemory(path, u"load the formulas"_s, [&] { return loadFormulasWhileBusy(m_formulas, path); }))
         reportLoadError(*failure);
 }
 

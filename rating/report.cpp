@@ -97,7 +97,7 @@ Result<Report> buildReport(const QString& itemFolder, const CharacterClass& char
         const qsizetype sectionStart = report.lines.size();
         const QString path = folder.filePath(name);
         // A file too large for the memory left is one unreadable file; the other slots are still reported.
-        const Status taken = unlessOutOfMemory(path, u"take its items into the report"_s, [&]() -> Status {
+        const FileErrorIfAny taken = unlessOutOfMemory(path, u"take its items into the report"_s, [&]() -> FileErrorIfAny {
             const Result<RankedSlot> ranked = rankSlotFile(path, characterClass, formulas, false);
             if (!ranked)
                 return ranked.error();

@@ -249,7 +249,7 @@ void FormulaSetTest::loadIsAllOrNothing()
     QSignalSpy changes(&set, &FormulaSet::entryChanged);
 
     const QString bad = testData("bad_index_at_line_200.for");
-    const Status loaded = loadFormulaFile(set, bad);
+    const FileErrorIfAny loaded = loadFormulaFile(set, bad);
     QVERIFY(loaded);
     QCOMPARE(loaded->message(), bad + ", line 200: the index \"300\" is not between 0 and 234");
     QCOMPARE(set.entry(0), "edited");
@@ -322,7 +322,7 @@ void FormulaSetTest::failedWriteKeepsOldFile()
     const QByteArray old = fileBytes(designLinesWith({{0, "0===+99"}}));
     QVERIFY(writeBytes(path, old));
 
-    Status written;
+    FileErrorIfAny written;
     {
         const FileSizeLimit limit(100);
         written = writeFormulaFile(path, builtInFormulas());

@@ -492,7 +492,7 @@ void TextFileTest::refusesWithoutWriting()
     QVERIFY(writeBytes(path, old));
     QVERIFY(QFile::setPermissions(path, permissions));
 
-    const Status written = writeTextFile(path, {line}, encoding);
+    const FileErrorIfAny written = writeTextFile(path, {line}, encoding);
     QVERIFY(written);
     QCOMPARE(written->message(), path + ": " + reason);
     QCOMPARE(readBytes(path), old);
