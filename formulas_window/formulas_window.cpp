@@ -64,7 +64,7 @@ constexpr SharedField SharedFields[] = {
 
 struct SharedLabel {
     const char* text;
-    TwipsRect place;
+    ControlPlace place;
     bool centred;
     bool wraps;
     bool weapons;
@@ -129,7 +129,7 @@ FormulasWindow::~FormulasWindow()
     closeDialog();
 }
 
-void FormulasWindow::addField(int index, const TwipsRect& place, const QString& accessibleName)
+void FormulasWindow::addField(int index, const ControlPlace& place, const QString& accessibleName)
 {
     m_fields[index] = makeControl<QLineEdit>(this, indexedName(nameOf::Fields, index), place);
     m_fields[index]->setAccessibleName(accessibleName);
@@ -139,7 +139,7 @@ void FormulasWindow::addField(int index, const TwipsRect& place, const QString& 
         access::hideForGood(m_fields[index]);
 }
 
-QLabel* FormulasWindow::addLabel(const QString& name, const char* text, const TwipsRect& place, Qt::Alignment alignment)
+QLabel* FormulasWindow::addLabel(const QString& name, const char* text, const ControlPlace& place, Qt::Alignment alignment)
 {
     auto* label = makeControl<QLabel>(this, name, place, QString::fromLatin1(text));
     label->setAlignment(alignment | Qt::AlignTop);
