@@ -35,13 +35,16 @@ FileError notRegular(const QString& path, const QString& lockPath)
 // A lock that cannot be taken is no lock: the save stops and says how to get out of it.
 FileError cannotLock(const QString& path, const QString& lockPath, const QString& doing, int error)
 {
-    return FileError::of(path, u"its lock file %1 %2 (%3), so the file is not saved. If no other program is "
-                               u"saving %4, remove %1."_s.arg(lockPath, doing, qt_error_string(error), path));
+    return FileError::of(path,
+                         u"its lock file %1 %2 (%3), so the file is not saved. If no other program is "
+                         u"saving %4, remove %1."_s.arg(lockPath, doing, qt_error_string(error), path),
+                         fileErrorKindOf(error));
 }
 
 FileError heldByAnother(const QString& path, const QString& lockPath)
 {
-    return FileError::of(path, u"another program is saving into the file (its lock file %1 is held)"_s.arg(lockPath));
+    return FileError::of(path, u"another program is saving into the file (its lock file %1 is held)"_s.arg(lockPath),
+                         FileErrorKind::Locked);
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }

@@ -125,26 +125,31 @@ QString runningProgramFolder()
     return nameFromNative(program.first(std::max<qsizetype>(1, program.lastIndexOf('/'))));
 }
 
-std::optional<QString> openRegularFile(QFile& file, const QString& path)
+std::optional<OpenRefusal> openRegularFile(QFile& file, const QString& path)
 {
     // Not QFile::open(path): that waits on a pipe until something writes to it, and cannot name a file
     // whose name is not UTF-8. The type is checked on what was opened, so nothing can be swapped in.
     const int handle = ::open(nameToNative(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (handle < 0)
-        return qt_error_string(errno);
+    if (handle < 0) {
+        const int error = errno;
+        const FileErrorKind kind = fileErrorKindOf(error);
+        const bool danglingLink = kind == FileErrorKind::Missing && nameExists(path);
+        return OpenRefusal{danglingLink ? FileErrorKind::Other : kind, qt_error_string(error)};
+    }
     struct stat status {};
     if (::fstat(handle, &status) != 0) {
-        const QString reason = qt_error_string(errno);
+        const int error = errno;
         ::close(handle);
-        return reason;
+        return OpenRefusal{fileErrorKindOf(error), qt_error_string(error)};
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(handle);
-        return S_ISDIR(status.st_mode) ? u"file to open is a directory"_s : u"not a regular file"_s;
+        return OpenRefusal{FileErrorKind::NotRegularFile,
+                           S_ISDIR(status.st_mode) ? u"file to open is a directory"_s : u"not a regular file"_s};
     }
     if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(handle);
-        return file.errorString();
+        return OpenRefusal{FileErrorKind::Other, file.errorString()};
     }
     return std::nullopt;
 }

@@ -192,8 +192,9 @@ FileError undecodable(const QString& path, Encoding encoding, const DecodingStop
     const QString reason = u"the text after the file's %1 byte-order mark does not decode from byte offset %2 on"_s.arg(
         encodingName(encoding), QString::number(stop.offset));
     if (stop.line == 0)
-        return FileError::of(path, reason);
-    return FileError::atLine(path, int(std::min<qsizetype>(stop.line, std::numeric_limits<int>::max())), reason);
+        return FileError::of(path, reason, FileErrorKind::NotDecodable);
+    return FileError::atLine(path, int(std::min<qsizetype>(stop.line, std::numeric_limits<int>::max())), reason,
+                             FileErrorKind::NotDecodable);
 }
 
 // A file of UTF-16 or UTF-32 that ends in a cut unit stops decoding there, whatever comes before; told
@@ -603,8 +604,8 @@ Result<TextLines> readTextFile(const QString& path, qsizetype lineLimit)
 {
     try {
         QFile file;
-        if (const std::optional<QString> refused = openRegularFile(file, path))
-            return FileError::of(path, cannotRead(*refused));
+        if (const std::optional<OpenRefusal> refused = openRegularFile(file, path))
+            return FileError::of(path, cannotRead(refused->reason), refused->kind);
         Encoding encoding = markedEncoding(file.peek(LongestMark));
         if (const std::optional<DecodingStop> cut = lineLimit > 0 ? cutLastUnit(file.size(), encoding) : std::nullopt)
             return undecodable(path, encoding, *cut);
@@ -625,16 +626,14 @@ Result<TextLines> readTextFile(const QString& path, qsizetype lineLimit)
             return FileError::of(path, cannotRead(file.errorString()));
         return std::get<TextLines>(std::move(*read));
     } catch (const std::bad_alloc&) {
-        return FileError::of(path, cannotRead(u"not enough memory to hold it"_s));
+        return FileError::of(path, cannotRead(u"not enough memory to hold it"_s), FileErrorKind::TooLarge);
     }
 }
-
-bool fileIsMissing(const QString& path) { return !nameExists(path); }
 
 FileErrorIfAny writeTextFile(const QString& path, const QStringList& lines, Encoding encoding)
 {
     if (markedReadOnly(path))
-        return FileError::of(path, u"the file is read-only"_s);
+        return FileError::of(path, u"the file is read-only"_s, FileErrorKind::Permission);
 
     // A line break inside a line (an edit box holds one after a paste) would split it in two on disk.
     const auto holdsLineBreak = [](const QString& line) { return line.contains(u'\n') || line.contains(u'\r'); };

@@ -124,8 +124,6 @@ std::optional<QByteArray> encode(QStringView text, Encoding encoding);
 // a pipe, a folder) or does not fit in memory is an error naming it.
 Result<TextLines> readTextFile(const QString& path, qsizetype lineLimit = 0);
 
-// True when the path names no file at all (as opposed to one that cannot be read).
-bool fileIsMissing(const QString& path);
 
 // Writes the lines, each followed by CR LF, in the given encoding (after its byte-order mark, if it
 // has one), to a temporary file in the same folder and renames it over the old one; on any failure

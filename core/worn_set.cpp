@@ -71,9 +71,9 @@ QStringList wornSetLines(const WornSet& worn)
 
 Result<WornSet> readWornSet(const QString& path)
 {
-    if (fileIsMissing(path))
-        return WornSet{};
     const Result<TextLines> file = readTextFile(path);
+    if (!file && file.error().kind == FileErrorKind::Missing)
+        return WornSet{};
     if (!file)
         return file.error();
     return parseWornSet(file.value());

@@ -28,9 +28,8 @@ QString slotHeader(const QString& fileName)
 
 FileError itemFolderError(const QString& itemFolder)
 {
-    FileError error = FileError::of(itemFolder, u"cannot be read"_s);
-    error.text = u"The item folder %1 cannot be read."_s.arg(itemFolder);
-    return error;
+    const FileErrorKind kind = nameExists(itemFolder) ? FileErrorKind::Other : FileErrorKind::Missing;
+    return FileError::worded(itemFolder, u"The item folder %1 cannot be read."_s, kind);
 }
 
 Result<QStringList> reportFiles(const QString& itemFolder)

@@ -239,7 +239,8 @@ void FormulaSetTest::refusesMissingFile()
     const QString path = dir.filePath("none.for");
     const Result<FormulaTexts> read = readFormulaFile(path, builtInFormulas());
     QVERIFY(!read);
-    QCOMPARE(read.error().message(), path + ": the file cannot be read (No such file or directory)");
+    QCOMPARE(read.error().kind, FileErrorKind::Missing);
+    QVERIFY(read.error().message().startsWith(path + ": the file cannot be read ("));
 }
 
 void FormulaSetTest::loadIsAllOrNothing()
