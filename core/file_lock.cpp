@@ -137,8 +137,8 @@ QString lockPathFor(const QString& file) { return file + u".lock"_s; }
 
 Result<FileLock> FileLock::take(const QString& path, int waitMs)
 {
-    // A name that leads nowhere (a missing folder, a link loop) cannot be read or replaced either: the
-    // read or the write then fails with the system's reason.
+    // A name that leads nowhere (a missing folder, a link loop, a file in a folder's place) cannot be read
+    // or replaced either: the read or the write then fails with the system's reason.
     QString reason;
     const std::optional<QString> file = resolvedFilePath(path, reason);
     if (!file)
@@ -151,6 +151,8 @@ Result<FileLock> FileLock::take(const QString& path, int waitMs)
         const OpenedLock lockFile = openLockFile(nativeLock, opened);
         if (lockFile.noRegularFile)
             return notRegular(path, lockPath);
+        if (lockFile.handle < 0 && fileErrorKindOf(lockFile.error) == FileErrorKind::Missing)
+            return FileLock(*file, QString(), -1);
         if (lockFile.handle < 0)
             return cannotLock(path, lockPath, u"cannot be opened or made"_s, lockFile.error);
         const int handle = lockFile.handle;

@@ -65,6 +65,8 @@ private slots:
     void writtenDuringQuestionKept_data();
     void writtenDuringQuestionKept();
     void heldLockRefused();
+    void nameLeadingNowhereHoldsNoLock_data();
+    void nameLeadingNowhereHoldsNoLock();
     void leftLockTakenOver_data();
     void leftLockTakenOver();
     void lockPathThatIsNoFileRefused_data();
@@ -184,9 +186,35 @@ void ConcurrentSaveTest::heldLockRefused()
         QVERIFY(!saved.ok());
         QCOMPARE(saved.error().message(), u"%1: another program is saving into the file (its lock file %2 is held)"_s
                                               .arg(name, mv::lockPathFor(m_path)));
+        QCOMPARE(saved.error().kind, mv::FileErrorKind::Locked);
         QVERIFY(!asked);
     }
     QCOMPARE(readBytes(m_path), before);
+}
+
+void ConcurrentSaveTest::nameLeadingNowhereHoldsNoLock_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("the file") << u"ear.txt"_s << true;
+    QTest::newRow("a file not there yet") << u"ring.txt"_s << true;
+    QTest::newRow("a missing folder") << u"gone/ear.txt"_s << false;
+    QTest::newRow("a file in a folder's place") << u"ear.txt/ring.txt"_s << false;
+    QTest::newRow("a link loop") << u"loop.txt"_s << false;
+}
+
+// Where the name leads nowhere there is nothing to lock: the lock says it holds nothing, and the read
+// or the write that follows fails with the system's reason.
+void ConcurrentSaveTest::nameLeadingNowhereHoldsNoLock()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, held);
+    QVERIFY(QFile::link(m_folder->filePath(u"loop.txt"_s), m_folder->filePath(u"loop.txt"_s)));
+    const QString path = m_folder->filePath(name);
+    const mv::Result<mv::FileLock> lock = mv::FileLock::take(path, 0);
+    QVERIFY2(lock, lock ? "" : qPrintable(lock.error().message()));
+    QCOMPARE(lock.value().held(), held);
+    QCOMPARE(QFileInfo::exists(mv::lockPathFor(path)), held);
 }
 
 void ConcurrentSaveTest::leftLockTakenOver_data()
