@@ -6,8 +6,9 @@
 #include "formulas_window/busy_formula_files.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
-#include "widgets/window_look.h"
+#include "widgets/message_titles.h"
 #include "widgets/object_names.h"
+#include "widgets/window_look.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,11 +29,11 @@ namespace {
 using Control = FormulaFileDialog::Control;
 
 const FormulaFileDialog::Look SaveLook{
-    nameOf::SaveWindow, "Save", "Save", 0, "Save Error", "Please choose a Formula filename",
+    nameOf::SaveWindow, "Save", "Save", 0, messageTitle::SaveError, "Please choose a Formula filename",
     {Control::Name, Control::Action, Control::List, Control::Cancel},
 };
 const FormulaFileDialog::Look LoadLook{
-    nameOf::LoadWindow, "Load Formula", "Load", 60, "Load Error", "Please use valid Formula filename",
+    nameOf::LoadWindow, "Load Formula", "Load", 60, messageTitle::LoadError, "Please use valid Formula filename",
     {Control::Cancel, Control::List, Control::Action, Control::Name},
 };
 
@@ -137,7 +138,7 @@ void FormulaFileDialog::takeChosenName()
 void FormulaFileDialog::runAction()
 {
     const QString name = m_nameBox->text();
-    const QString title = QString::fromLatin1(m_look.errorTitle);
+    const QString title = m_look.errorTitle;
     if (name.trimmed().isEmpty()) {
         m_boxes.notify(QString::fromLatin1(m_look.emptyNameText), title, MessageBoxes::Icon::Stop);
         return;

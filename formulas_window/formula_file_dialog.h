@@ -31,7 +31,7 @@ public:
         const char* caption;
         const char* action;
         int top;                    // the load dialog's controls stand lower
-        const char* errorTitle;
+        QLatin1StringView errorTitle;
         const char* emptyNameText;
         std::array<Control, 4> focusOrder;
     };

@@ -7,9 +7,10 @@
 #include "widgets/accessibility.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
+#include "widgets/message_titles.h"
+#include "widgets/object_names.h"
 #include "widgets/shown_line.h"
 #include "widgets/window_look.h"
-#include "widgets/object_names.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -266,7 +267,7 @@ void FormulasWindow::loadStandardFormulas()
 
 void FormulasWindow::reportLoadError(const FileError& error)
 {
-    m_boxes.notify(error.message(), u"Load Error"_s, MessageBoxes::Icon::Stop);
+    m_boxes.notify(error.message(), messageTitle::LoadError, MessageBoxes::Icon::Stop);
 }
 
 template <typename Dialog>

@@ -20,8 +20,9 @@
 #include "widgets/busy_work.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
-#include "widgets/window_look.h"
+#include "widgets/message_titles.h"
 #include "widgets/object_names.h"
+#include "widgets/window_look.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,9 +44,6 @@ namespace nameOf = objectNames::calculator;
 namespace {
 
 const QString Credit = u"by the Morvandel Calculator developers"_s;
-const QString LoadErrorTitle = u"Load Error"_s;
-const QString SaveTitle = u"Save Message"_s;
-const QString SaveErrorTitle = u"Save Error"_s;
 
 QStringList programInformation()
 {
@@ -255,7 +253,7 @@ void MainWindow::quit()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!m_boxes.askOkCancel(u"Are you sure you want to exit MV Item Calculator?"_s,
-                             u"Exit Program"_s)) {
+                             messageTitle::ExitProgram)) {
         event->ignore();
         return;
     }
@@ -299,7 +297,7 @@ void MainWindow::loadSlotItems()
     m_listArea->captionNotes().setNotes(CaptionNotes::Topic::WornFile, worn.problems);
     m_printButton->setEnabled(true);
     if (failure)
-        m_boxes.notify(failure->message(), LoadErrorTitle, MessageBoxes::Icon::Stop);
+        m_boxes.notify(failure->message(), messageTitle::LoadError, MessageBoxes::Icon::Stop);
 }
 
 void MainWindow::loadRankedLine(int row)
@@ -325,7 +323,7 @@ void MainWindow::saveItem()
     const QString path = slotFilePath(m_appFolder, m_choices->selectFileSlot());
     const auto confirmNewItem = [this] {
         return busy::askFromWork([this] {
-            return m_boxes.askOkCancel(u"You are about to safe a new item! Are you sure?"_s, SaveTitle);
+            return m_boxes.askOkCancel(u"You are about to safe a new item! Are you sure?"_s, messageTitle::SaveMessage);
         });
     };
     const QString record = composeRecord(draft);
@@ -336,13 +334,13 @@ void MainWindow::saveItem()
     });
     if (!saved) {
         // The editor keeps what the user typed, so nothing is lost.
-        m_boxes.notify(saved.error().message(), u"Save Error"_s, MessageBoxes::Icon::Stop);
+        m_boxes.notify(saved.error().message(), messageTitle::SaveError, MessageBoxes::Icon::Stop);
         return;
     }
     // Declined: the user goes back to the editor as it was, to correct the name or save later.
     if (saved.value() == MergeOutcome::Declined)
         return;
-    m_boxes.notify(u"Item successfully saved"_s, SaveTitle, MessageBoxes::Icon::Stop);
+    m_boxes.notify(u"Item successfully saved"_s, messageTitle::SaveMessage, MessageBoxes::Icon::Stop);
     loadSlotItems();
 }
 
@@ -389,7 +387,7 @@ void MainWindow::buildReport()
     m_printButton->setEnabled(true);
 
     if (!unreadable.isEmpty())
-        m_boxes.notify(unreadable.join(QLatin1Char('\n')), LoadErrorTitle, MessageBoxes::Icon::Stop);
+        m_boxes.notify(unreadable.join(QLatin1Char('\n')), messageTitle::LoadError, MessageBoxes::Icon::Stop);
 }
 
 void MainWindow::changeWorn(const WornRequest& request)
@@ -400,7 +398,7 @@ void MainWindow::changeWorn(const WornRequest& request)
     if (request.kind == WornRequest::Kind::Wear && wornPlaces(slot) > 1) {
         const Result<WornSet> now = readWornSet(path);
         if (!now) {
-            m_boxes.notify(now.error().message(), SaveErrorTitle, MessageBoxes::Icon::Stop);
+            m_boxes.notify(now.error().message(), messageTitle::SaveError, MessageBoxes::Icon::Stop);
             return;
         }
         // A missing item keeps its place: only the user can give it up.
@@ -428,12 +426,12 @@ void MainWindow::changeWorn(const WornRequest& request)
         return outcome;
     });
     if (!changed) {
-        m_boxes.notify(changed.error().message(), SaveErrorTitle, MessageBoxes::Icon::Stop);
+        m_boxes.notify(changed.error().message(), messageTitle::SaveError, MessageBoxes::Icon::Stop);
         return;
     }
     // Refused, as when another program changed the worn set meanwhile: the marks show it as it is.
     if (const std::optional<QString>& refusal = changed.value().refusal)
-        m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, *refusal), SaveErrorTitle, MessageBoxes::Icon::Stop);
+        m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, *refusal), messageTitle::SaveError, MessageBoxes::Icon::Stop);
     m_listArea->showWorn(std::move(shown));
 }
 

@@ -5,6 +5,7 @@
 #include "main_window/line_printer.h"
 #include "main_window/qt_line_printer.h"
 #include "widgets/message_boxes.h"
+#include "widgets/message_titles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -95,7 +96,7 @@ void printItems(const QStringList& lines, const QString& appFolder, MessageBoxes
     QString failure;
     const bool printed = toFile ? printToPdf(lines, path, &failure) : printToPrinter(lines, target, &failure);
     if (!printed) {
-        boxes.notify(u"The items could not be printed: %1"_s.arg(failure), u"Print Error"_s,
+        boxes.notify(u"The items could not be printed: %1"_s.arg(failure), messageTitle::PrintError,
                      MessageBoxes::Icon::Stop);
     } else if (toFile) {
         boxes.notify(u"No printer is set up, so the items were printed to\n%1"_s

@@ -23,7 +23,7 @@ int reportCount(QStringView countText)
 
 QString slotHeader(const QString& fileName)
 {
-    return fileName.left(std::max<qsizetype>(0, fileName.size() - 4)).toUpper() + u" SLOT"_s;
+    return fileName.left(std::max<qsizetype>(0, fileName.size() - SlotFileSuffix.size())).toUpper() + u" SLOT"_s;
 }
 
 FileError itemFolderError(const QString& itemFolder)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QLatin1StringView>
+
+// The titles of the message boxes the windows show, each written once.
+namespace mv::messageTitle {
+
+inline constexpr QLatin1StringView LoadError{"Load Error"};
+inline constexpr QLatin1StringView SaveError{"Save Error"};
+inline constexpr QLatin1StringView SaveMessage{"Save Message"};
+inline constexpr QLatin1StringView ExitProgram{"Exit Program"};
+inline constexpr QLatin1StringView PrintError{"Print Error"};
+inline constexpr QLatin1StringView DataFolder{"Data Folder"};
+// When the program cannot go on at all.
+inline constexpr QLatin1StringView Error{"Error"};
+
+} // namespace mv::messageTitle
