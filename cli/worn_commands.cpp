@@ -250,9 +250,12 @@ int changeWorn(const Arguments& arguments, const QString& appFolder, QIODevice& 
         writeError(err, u"%1: %2; nothing is changed"_s.arg(path, *changed.value().refusal));
         return ExitFileError;
     }
+    // As the rewritten file reads: a kept line may have taken the place that was freed.
     const QStringList& items = changed.value().worn.inSlot(slot);
     writeLine(out, u"%1: %2"_s.arg(slotNumbered(slot).caption, items.isEmpty() ? u"nothing worn"_s : items.join(u", "_s)),
               Encoding::Utf8);
+    for (const TakenPlace& taken : changed.value().taken)
+        writeLine(out, takenPlaceText(taken), Encoding::Utf8);
     return ExitOk;
 }
 
@@ -295,16 +298,23 @@ int compareItems(const Arguments& arguments, const QString& appFolder, const For
             writeError(err, u"%1 holds no item named \"%2\""_s.arg(path, item));
             return ExitFileError;
         }
+        // Rated as a worn place rates it: an item the class may not use counts 0.
         const QString record = file.value().line(*line).toString();
-        usable.append(RecordView(record).usableBy(context.characterClass));
-        if (!usable.last().toBool())
-            writeError(err, u"%1 may not use %2: its ranking leaves it out"_s.arg(context.characterClass.name, item));
-        breakdowns.append(explainRecord(record, context));
+        const bool canUse = RecordView(record).usableBy(context.characterClass);
+        usable.append(canUse);
+        breakdowns.append(explainWornPlace({item, line, record, canUse, 0}, context));
     }
     const RatingComparison comparison = compareBreakdowns(breakdowns[0], breakdowns[1]);
     if (!arguments.json) {
         for (const QString& line : comparisonText(arguments, comparison, breakdowns[0]))
             writeLine(out, line, Encoding::Utf8);
+        for (qsizetype index = 0; index < usable.size(); ++index) {
+            if (!usable[index].toBool()) {
+                writeLine(out, u"%1: not usable by %2, counts 0"_s.arg(index == 0 ? arguments.itemName : arguments.secondItem,
+                                                                       context.characterClass.name),
+                          Encoding::Utf8);
+            }
+        }
         return ExitOk;
     }
     QJsonArray terms;

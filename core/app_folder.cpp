@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace mv {
@@ -13,6 +15,15 @@ QString formulaFolder(const QString& appFolder) { return QDir(appFolder).filePat
 QString standardFormulaPath(const QString& appFolder)
 {
     return QDir(formulaFolder(appFolder)).filePath(u"standard"_s + FormulaFileSuffix.toString());
+}
+
+bool leavesFormulaFolder(QStringView name)
+{
+    if (name == u"." || name == u"..")
+        return true;
+    return std::any_of(name.begin(), name.end(), [](QChar c) {
+        return c == u'/' || c == u'\\' || c == u':' || c.category() == QChar::Other_Control;
+    });
 }
 
 QString itemDataFolder(const QString& appFolder) { return QDir(appFolder).filePath(u"itemdata"_s); }

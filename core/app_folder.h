@@ -13,6 +13,10 @@ inline constexpr QStringView SlotFileSuffix = u".txt";      // itemdata/<slot>.t
 inline constexpr QStringView WornFileSuffix = u".txt";      // worn/<class>.txt
 QString formulaFolder(const QString& appFolder);        // <app>/formula
 QString standardFormulaPath(const QString& appFolder);  // <app>/formula/standard.for
+// A formula file name (without ".for") that could reach outside the formula folder: "." or "..", or one
+// holding "/", "\", ":" or a control character. What the user is told then:
+bool leavesFormulaFolder(QStringView name);
+inline constexpr QLatin1StringView LeavesFormulaFolderText("Please use a formula file name without / \\ : characters");
 QString itemDataFolder(const QString& appFolder);       // <app>/itemdata
 // The file of a slot 0..14 in the item folder; empty for any other number.
 QString slotFilePath(const QString& appFolder, int slotNumber);

@@ -151,6 +151,7 @@ Result<FileLock> FileLock::take(const QString& path, int waitMs)
         const OpenedLock lockFile = openLockFile(nativeLock, opened);
         if (lockFile.noRegularFile)
             return notRegular(path, lockPath);
+        // A folder that is missing or no folder holds no file either: the write names that reason.
         if (lockFile.handle < 0 && fileErrorKindOf(lockFile.error) == FileErrorKind::Missing)
             return FileLock(*file, QString(), -1);
         if (lockFile.handle < 0)

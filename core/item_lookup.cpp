@@ -2,6 +2,10 @@
 
 #include "core/record_view.h"
 
+#include <QMultiHash>
+
+#include <algorithm>
+
 namespace mv {
 
 bool isLineOfItem(QStringView line, QStringView item) { return recordName(line) == item; }
@@ -27,6 +31,30 @@ QList<std::optional<qsizetype>> findItemRecords(const TextLines& file, const QSt
         }
     }
     return found;
+}
+
+std::vector<qsizetype> recordsOfNames(const TextLines& file)
+{
+    std::vector<qsizetype> records(size_t(file.count()));
+    // By the names' hashes, the names compared only where two hashes meet.
+    QMultiHash<size_t, qsizetype> seen;
+    seen.reserve(file.count());
+    WideLine wide;
+    WideLine other;
+    for (qsizetype index = 0; index < file.count(); ++index) {
+        records[size_t(index)] = index;
+        const QStringView name = recordName(wide(file.line(index)));
+        if (name.isEmpty())
+            continue;
+        const size_t hash = qHash(name);
+        for (auto earlier = seen.constFind(hash); earlier != seen.cend() && earlier.key() == hash; ++earlier) {
+            if (recordName(other(file.line(*earlier))) == name)
+                records[size_t(index)] = std::min(records[size_t(index)], *earlier);
+        }
+        if (records[size_t(index)] == index)
+            seen.insert(hash, index);
+    }
+    return records;
 }
 
 } // namespace mv

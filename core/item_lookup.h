@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <vector>
 
 namespace mv {
 
@@ -19,5 +20,9 @@ bool isLineOfItem(QStringView line, QStringView item);
 std::optional<qsizetype> findItemRecord(const TextLines& file, QStringView item);
 // The records of several items, in one walk over the file, in the order of the names.
 QList<std::optional<qsizetype>> findItemRecords(const TextLines& file, const QStringList& items);
+
+// For each line, the index of its name's record: the line itself where no earlier line has its record
+// name, and for empty lines and lines without a name.
+std::vector<qsizetype> recordsOfNames(const TextLines& file);
 
 } // namespace mv

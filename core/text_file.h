@@ -124,6 +124,11 @@ std::optional<QByteArray> encode(QStringView text, Encoding encoding);
 // a pipe, a folder) or does not fit in memory is an error naming it.
 Result<TextLines> readTextFile(const QString& path, qsizetype lineLimit = 0);
 
+// Reads a whole regular file's bytes; the errors of readTextFile.
+Result<QByteArray> readFileBytes(const QString& path);
+
+// Whether the bytes begin with a byte-order mark (UTF-8, UTF-16 or UTF-32).
+bool startsWithByteOrderMark(QByteArrayView bytes);
 
 // Writes the lines, each followed by CR LF, in the given encoding (after its byte-order mark, if it
 // has one), to a temporary file in the same folder and renames it over the old one; on any failure

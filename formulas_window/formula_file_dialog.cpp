@@ -16,8 +16,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace mv {
@@ -36,18 +34,6 @@ const FormulaFileDialog::Look LoadLook{
     nameOf::LoadWindow, "Load Formula", "Load", 60, messageTitle::LoadError, "Please use valid Formula filename",
     {Control::Cancel, Control::List, Control::Action, Control::Name},
 };
-
-// A name that could reach outside the formula folder.
-bool leavesFolder(const QString& name)
-{
-    if (name == u"."_s || name == u".."_s)
-        return true;
-    return std::any_of(name.begin(), name.end(), [](QChar c) {
-        return c == u'/' || c == u'\\' || c == u':' || c.category() == QChar::Other_Control;
-    });
-}
-
-const char* const LeavesFolderText = "Please use a formula file name without / \\ : characters";
 
 } // namespace
 
@@ -143,8 +129,8 @@ void FormulaFileDialog::runAction()
         m_boxes.notify(QString::fromLatin1(m_look.emptyNameText), title, MessageBoxes::Icon::Stop);
         return;
     }
-    if (leavesFolder(name)) {
-        m_boxes.notify(QString::fromLatin1(LeavesFolderText), title, MessageBoxes::Icon::Stop);
+    if (leavesFormulaFolder(name)) {
+        m_boxes.notify(LeavesFormulaFolderText.toString(), title, MessageBoxes::Icon::Stop);
         return;
     }
     // The list ignores letter case: "UPPER.FOR" is listed, and is the file a load or a save of "upper" means.

@@ -6,6 +6,7 @@
 #include "main_window/line_explanation.h"
 #include "widgets/controls.h"
 #include "widgets/object_names.h"
+#include "widgets/shown_line.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -53,10 +54,11 @@ QListView* makeList(QWidget* window, QLatin1StringView name, int width, LineList
     return list;
 }
 
-// A name from a file as a menu shows it: an "&" is a character, not a shortcut.
-QString menuText(QString text)
+// A name from a file as a menu shows it: by its start, as the lists cut lines, and an "&" is a
+// character, not a shortcut.
+QString menuText(QStringView name)
 {
-    return text.replace(u'&', u"&&"_s);
+    return shown_line::cutToStart(name).replace(u'&', u"&&"_s);
 }
 
 // Space or Enter on a line of the slot list loads it, as a click does.
@@ -79,8 +81,8 @@ QStringList missingWarnings(const WornSlot& worn)
     const Slot& slot = slotNumbered(worn.slotNumber);
     for (const WornPlace& place : worn.places) {
         if (place.isMissing())
-            warnings << u"%1 is worn in %2, but no line of itemdata/%3 has that name."_s.arg(place.item, slot.caption,
-                                                                                           slot.fileName);
+            warnings << u"%1 is worn in %2, but no line of itemdata/%3 has that name."_s.arg(
+                shown_line::cutToStart(place.item), slot.caption, slot.fileName);
     }
     return warnings;
 }
@@ -311,7 +313,7 @@ void ListArea::openLineMenu(QListView* list, const QModelIndex& index, const QPo
     if (list == m_slotView && row >= 0) {
         const WornSlot& worn = m_slotList->worn();
         context = LineMenuContext{m_slotList->context().characterClass, std::nullopt, worn.slotNumber,
-                                  m_slotList->fileLine(row), recordName(m_slotList->record(row)).toString(), false};
+                                  m_slotList->fileLine(row), m_slotList->itemName(row), false};
         addWornActions(worn, context->characterClass, context->fileLine, context->item);
     } else if (list == m_reportView && row >= 0) {
         // Header and empty lines have only the windows' entries.

@@ -22,6 +22,7 @@
 #include "widgets/message_boxes.h"
 #include "widgets/message_titles.h"
 #include "widgets/object_names.h"
+#include "widgets/shown_line.h"
 #include "widgets/window_look.h"
 
 #include <QApplication>
@@ -104,7 +105,7 @@ ReadWornSet readWorn(const QString& appFolder, const CharacterClass& characterCl
     ReadWornSet result{std::move(read).value(), {}};
     for (const UnreadWornLine& unread : result.worn.unread)
         result.problems << u"%1, line %2: %3, kept as it is: %4"_s.arg(path, QString::number(unread.line),
-                                                                      unread.reason, unread.text);
+                                                                      unread.reason, shown_line::cutToStart(unread.text));
     return result;
 }
 
@@ -277,27 +278,47 @@ void MainWindow::loadSlotItems()
                                                           characterClass.name);
     const RatingContext context{m_formulas.entries(), characterClass, true};
     const QString path = slotFilePath(m_appFolder, slot);
-    std::optional<FileError> failure;
+    QStringList failures;
     ReadWornSet worn;
-    // Everything that walks the file runs on the worker; the window only swaps the listing in.
+    // Everything that walks the file runs on the worker; the window only swaps the listing in. Each
+    // step that runs out of memory fails alone: a slot file too large lists nothing, a worn file too
+    // large marks nothing.
     SlotListing listing = busy::whileBusy([&] {
         Result<RankedSlot> ranked = unlessOutOfMemory(path, u"list its items"_s, [&] {
             return rankSlotFile(path, characterClass, context.formulas, context.withEffectBonus);
         });
         if (!ranked)
-            failure = ranked.error();
+            failures << ranked.error().message();
         RankedSlot shown = ranked ? std::move(ranked).value() : RankedSlot();
-        worn = readWorn(m_appFolder, characterClass);
-        WornSlot wornSlot = rateWornSlot(slot, worn.worn.inSlot(slot), shown.file(), characterClass,
-                                         context.formulas, context.withEffectBonus);
-        return makeSlotListing(std::move(shown), context, std::move(wornSlot));
+        const QString wornPath = wornSetPath(m_appFolder, characterClass);
+        Result<WornSlot> wornSlot = unlessOutOfMemory(wornPath, u"read the worn items"_s, [&]() -> Result<WornSlot> {
+            worn = readWorn(m_appFolder, characterClass);
+            return rateWornSlot(slot, worn.worn.inSlot(slot), shown.file(), characterClass, context.formulas,
+                                context.withEffectBonus);
+        });
+        // Nothing worn, so nothing marked.
+        const auto unworn = [&] {
+            return rateWornSlot(slot, {}, TextLines(), characterClass, context.formulas, context.withEffectBonus);
+        };
+        if (!wornSlot) {
+            failures << wornSlot.error().message();
+            worn = {};
+        }
+        WornSlot wornShown = wornSlot ? std::move(wornSlot).value() : unworn();
+        Result<SlotListing> made = unlessOutOfMemory(path, u"list its items"_s, [&]() -> Result<SlotListing> {
+            return makeSlotListing(std::move(shown), context, std::move(wornShown));
+        });
+        if (made)
+            return std::move(made).value();
+        failures << made.error().message();
+        return makeSlotListing(RankedSlot(), context, unworn());
     });
     RankedSlot previous = m_listArea->showSlot(caption, std::move(listing));
     busy::letGoWhileBusy(previous);
     m_listArea->captionNotes().setNotes(CaptionNotes::Topic::WornFile, worn.problems);
     m_printButton->setEnabled(true);
-    if (failure)
-        m_boxes.notify(failure->message(), messageTitle::LoadError, MessageBoxes::Icon::Stop);
+    if (!failures.isEmpty())
+        m_boxes.notify(failures.join(QLatin1Char('\n')), messageTitle::LoadError, MessageBoxes::Icon::Stop);
 }
 
 void MainWindow::loadRankedLine(int row)
@@ -356,17 +377,25 @@ void MainWindow::buildReport()
     }
     const RatingContext context{m_formulas.entries(), choice->characterClass, false};
     const QString itemFolder = itemDataFolder(m_appFolder);
+    std::optional<FileError> wornFailure;
     Result<ReportListing> listing = busy::whileBusy([&]() -> Result<ReportListing> {
         // The last report, which may be large, is let go of here, before the new one is made.
         last = {};
-        const WornSet worn = readWorn(m_appFolder, choice->characterClass).worn;
-        Result<Report> report = unlessOutOfMemory(itemFolder, u"build the report"_s, [&] {
-            return mv::buildReport(itemFolder, choice->characterClass, choice->race, choice->count,
-                                   context.formulas, &worn);
+        // A worn file too large for the memory left marks nothing in the report.
+        Result<WornSet> worn = unlessOutOfMemory(wornSetPath(m_appFolder, choice->characterClass),
+                                                 u"read the worn items"_s, [&]() -> Result<WornSet> {
+                                                     return readWorn(m_appFolder, choice->characterClass).worn;
+                                                 });
+        if (!worn)
+            wornFailure = worn.error();
+        return unlessOutOfMemory(itemFolder, u"build the report"_s, [&]() -> Result<ReportListing> {
+            const WornSet marked = worn ? std::move(worn).value() : WornSet();
+            Result<Report> report = mv::buildReport(itemFolder, choice->characterClass, choice->race, choice->count,
+                                                    context.formulas, &marked);
+            if (!report)
+                return report.error();
+            return makeReportListing(std::move(report).value(), context);
         });
-        if (!report)
-            return report.error();
-        return makeReportListing(std::move(report).value(), context);
     });
     if (!listing) {
         failReport(listing.error().message());
@@ -382,6 +411,8 @@ void MainWindow::buildReport()
     QStringList unreadable;
     for (const FileError& error : report.unreadable)
         unreadable << error.message();
+    if (wornFailure)
+        unreadable << wornFailure->message();
     m_listArea->showReport(u"Best Items per slot for a %1 %2"_s.arg(choice->race.name, choice->characterClass.name),
                            std::move(listing).value(), itemFolder);
     m_printButton->setEnabled(true);
@@ -406,8 +437,8 @@ void MainWindow::changeWorn(const WornRequest& request)
         if (items.size() >= wornPlaces(slot) && !items.contains(request.item)) {
             const int chosen = m_boxes.choose(
                 u"Both %1 places are taken. Which item does %2 replace?"_s.arg(
-                    vocabulary::itemSlots()[size_t(slot)].caption, request.item),
-                u"Wear Item"_s, items);
+                    vocabulary::itemSlots()[size_t(slot)].caption, shown_line::cutToStart(request.item)),
+                messageTitle::WearItem, items);
             if (chosen < 0)
                 return;
             replace = items[chosen];
@@ -431,8 +462,17 @@ void MainWindow::changeWorn(const WornRequest& request)
     }
     // Refused, as when another program changed the worn set meanwhile: the marks show it as it is.
     if (const std::optional<QString>& refusal = changed.value().refusal)
-        m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, *refusal), messageTitle::SaveError, MessageBoxes::Icon::Stop);
+        m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, shown_line::cutToStart(*refusal)), messageTitle::SaveError,
+                       MessageBoxes::Icon::Stop);
     m_listArea->showWorn(std::move(shown));
+    // A kept line of the file that took the place the change freed is worn now: said, not done silently.
+    QStringList taken;
+    for (const TakenPlace& place : changed.value().taken)
+        taken << takenPlaceText({place.slotNumber, shown_line::cutToStart(place.item), place.line});
+    if (!taken.isEmpty()) {
+        m_boxes.notify(taken.join(u'\n'), request.kind == WornRequest::Kind::Wear ? messageTitle::WearItem : messageTitle::TakeItemOff,
+                       MessageBoxes::Icon::Information);
+    }
 }
 
 void MainWindow::explainRating()

@@ -101,7 +101,7 @@ void printItems(const QStringList& lines, const QString& appFolder, MessageBoxes
     } else if (toFile) {
         boxes.notify(u"No printer is set up, so the items were printed to\n%1"_s
                          .arg(QDir::toNativeSeparators(path)),
-                     u"Print Items"_s, MessageBoxes::Icon::Information);
+                     messageTitle::PrintItems, MessageBoxes::Icon::Information);
     }
 }
 

@@ -27,9 +27,14 @@ bool WornSlot::isWornLine(qsizetype line) const
     return std::any_of(places.begin(), places.end(), [line](const WornPlace& place) { return place.line == line; });
 }
 
+bool WornSlot::isRecordOfItsName(qsizetype line) const
+{
+    return line < 0 || size_t(line) >= recordOfName.size() || recordOfName[size_t(line)] == line;
+}
+
 std::optional<int> WornSlot::gain(qsizetype line, int rating) const
 {
-    if (!hasEntries() || isWornLine(line) || rating <= lowest())
+    if (!hasEntries() || isWornLine(line) || !isRecordOfItsName(line) || rating <= lowest())
         return std::nullopt;
     return rating - lowest();
 }
@@ -46,6 +51,9 @@ WornSlot rateWornSlot(int slotNumber, const QStringList& items, const TextLines&
     const QList<std::optional<qsizetype>> records = findItemRecords(file, items);
     for (qsizetype place = 0; place < items.size(); ++place)
         slot.places[place].line = records[place];
+    // Only a slot with something worn has upgrades, which later lines of a name are not.
+    if (!items.isEmpty())
+        slot.recordOfName = recordsOfNames(file);
 
     const ClassFormulas classFormulas = ClassFormulas::read(formulas, characterClass.number);
     for (WornPlace& place : slot.places) {

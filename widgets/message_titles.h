@@ -9,7 +9,10 @@ inline constexpr QLatin1StringView LoadError{"Load Error"};
 inline constexpr QLatin1StringView SaveError{"Save Error"};
 inline constexpr QLatin1StringView SaveMessage{"Save Message"};
 inline constexpr QLatin1StringView ExitProgram{"Exit Program"};
+inline constexpr QLatin1StringView WearItem{"Wear Item"};
+inline constexpr QLatin1StringView TakeItemOff{"Take Item Off"};
 inline constexpr QLatin1StringView PrintError{"Print Error"};
+inline constexpr QLatin1StringView PrintItems{"Print Items"};
 inline constexpr QLatin1StringView DataFolder{"Data Folder"};
 // When the program cannot go on at all.
 inline constexpr QLatin1StringView Error{"Error"};

@@ -1,5 +1,7 @@
 #include "widgets/qt_message_boxes.h"
 
+#include "widgets/shown_line.h"
+
 #include <QApplication>
 #include <QPushButton>
 
@@ -44,8 +46,10 @@ int QtMessageBoxes::choose(const QString& text, const QString& title, const QStr
     const std::unique_ptr<QMessageBox> box = makeMessageBox(Icon::Question, text, title, QMessageBox::Cancel);
     QList<QAbstractButton*> buttons;
     for (const QString& choice : choices) {
-        // A choice is a name from a file: an "&" in it is a character, not a shortcut.
-        buttons << box->addButton(QString(choice).replace(u'&', QLatin1String("&&")), QMessageBox::AcceptRole);
+        // A choice is a name from a file: shown by its start, as the lists cut lines, and an "&" in it
+        // is a character, not a shortcut.
+        buttons << box->addButton(shown_line::cutToStart(choice).replace(u'&', QLatin1String("&&")),
+                                  QMessageBox::AcceptRole);
     }
     box->setDefaultButton(QMessageBox::Cancel);
     box->exec();

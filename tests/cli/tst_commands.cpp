@@ -350,11 +350,13 @@ private slots:
             << QStringList{"check", "--file", "@/typos.txt"} << 1
             << QByteArray("@/typos.txt:1: STRR=5: no key that the rules read: did you mean \"STR=\"?\n"
                           "@/typos.txt:1: Wgt=1,5: not a number: read as 1\n"
+                          "@/typos.txt:2: Amber Stud: the item name of line 1 again: the worn set takes line 1 for "
+                          "it, and a save of the item replaces both\n"
                           "@/typos.txt:2: Effect=Haste: no effect rating after a comma: no effect bonus\n"
                           "@/typos.txt:2: Classes=WRR, PAL: no class token: WRR\n"
                           "@/typos.txt:3: Magik: no key or flag that the rules read: did you mean \"Magic\"?\n"
                           "@/typos.txt:3: Classes=: missing: no class can use the item\n"
-                          "6 findings in 3 records of 1 file\n");
+                          "7 findings in 3 records of 1 file\n");
         QTest::newRow("the item folder") << QStringList{"check", "--data", "@/app"} << 0
                                          << QByteArray("no findings in 6 records of 2 files\n");
         QTest::newRow("one slot") << QStringList{"check", "--slot", "Ring", "--data", "@/app"} << 0

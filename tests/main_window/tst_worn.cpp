@@ -160,8 +160,15 @@ void WornTest::slotListMenu_data()
     QTest::newRow("take a worn item off")
         << QByteArray("ear=Amber Earring\nEar=Heavy Hoop\n") << 2
         << QStringList{u"Wear this item (off)"_s, u"Take this item off"_s, u"-"_s, u"Why this rating?"_s}
-        << u"Take this item off"_s << QList<int>() << QByteArray("Ear=Amber Earring\r\n")
+        << u"Take this item off"_s << QList<int>() << QByteArray("ear=Amber Earring\n")
         << QStringList{u"upgrade"_s, u"worn"_s, u"upgrade"_s} << QStringList();
+    QTest::newRow("take-off where a kept line takes the freed place: marked and said")
+        << QByteArray("Ear=Amber Earring\nEar=Heavy Hoop\nEar=Ear of the Bear\n") << 2
+        << QStringList{u"Wear this item (off)"_s, u"Take this item off"_s, u"-"_s, u"Why this rating?"_s,
+                       u"Why is the caption marked?"_s}
+        << u"Take this item off"_s << QList<int>() << QByteArray("Ear=Amber Earring\nEar=Ear of the Bear\n")
+        << QStringList{u"worn"_s, u"worn"_s, QString()}
+        << QStringList{u"Take Item Off | information | Ear now holds Ear of the Bear, from line 2"_s};
     QTest::newRow("a missing entry keeps its place and is offered to take off")
         << QByteArray("Ear=Gone & Lost\r\nEar=Heavy Hoop\r\n") << 1
         << QStringList{u"Wear this item"_s, u"Take Gone && Lost off (missing from ear.txt)"_s, u"-"_s,
@@ -406,7 +413,7 @@ void WornTest::otherProgramsChangeIsKept()
     QCOMPARE(other.exitCode, 0);
     menuOn(calculatorName::SlotList, 1);
     pick(u"Wear this item"_s);
-    QCOMPARE(m_calculator->fileBytes(WornFile), QByteArray("Ear=Amber Earring\r\nNeck=Torc of Seven\r\n"));
+    QCOMPARE(m_calculator->fileBytes(WornFile), QByteArray("Neck=Torc of Seven\r\nEar=Amber Earring\r\n"));
     QVERIFY(m_calculator->boxes.shown.isEmpty());
 }
 

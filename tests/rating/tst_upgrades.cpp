@@ -104,16 +104,22 @@ private slots:
         QCOMPARE(found, listed);
     }
 
-    // A worn item's place holds its first line of that name; a later line of the name is another line.
+    // A worn item's place holds its first line of that name. A later line of a name is no upgrade,
+    // whether the name is worn or not: wearing it would wear the first.
     void firstLineOfTheName()
     {
-        const TextLines file = fileOf({u"B; STR=3; Classes=All; "_s, u"B; STR=9; Classes=All; "_s});
+        const TextLines file = fileOf({u"B; STR=3; Classes=All; "_s, u"Twice; STR=4; Classes=All; "_s,
+                                       u"B; STR=9; Classes=All; "_s, u"Twice; STR=8; Classes=All; "_s,
+                                       u"Once; STR=5; Classes=All; "_s});
         const WornSlot places = rateWornSlot(Neck, {u"B"_s}, file, warrior(), formulas(), true);
         QCOMPARE(places.places.size(), 1);
         QCOMPARE(places.places[0].line, std::optional<qsizetype>(0));
         QCOMPARE(places.lowest(), 30);
-        QCOMPARE(places.gain(1, 90), std::optional<int>(60));
         QCOMPARE(places.gain(0, 30), std::nullopt);
+        QCOMPARE(places.gain(1, 40), std::optional<int>(10));
+        QCOMPARE(places.gain(2, 90), std::nullopt);
+        QCOMPARE(places.gain(3, 80), std::nullopt);
+        QCOMPARE(places.gain(4, 50), std::optional<int>(20));
     }
 
     // Two worn items where a second line of the first one's name comes before the second one's line:
