@@ -274,14 +274,14 @@ void WornTest::windowEntries()
     m_calculator->window().addLineMenuEntry({u"Open B..."_s, QKeySequence(), record, false});
     writeWorn("Ear=Amber Earring\r\n");
 
-    m_calculator->click(u"Command1"_s);
-    QCOMPARE(menuOn(u"List2"_s, 0), (QStringList{u"Wear this item"_s, u"-"_s, u"Open A..."_s, u"Open B..."_s, u"-"_s,
+    m_calculator->click(calculatorName::LoadSlotItems);
+    QCOMPARE(menuOn(calculatorName::SlotList, 0), (QStringList{u"Wear this item"_s, u"-"_s, u"Open A..."_s, u"Open B..."_s, u"-"_s,
                                                   u"Why this rating?"_s}));
     pick(u"Open B..."_s);
     showReport();
-    QCOMPARE(menuOn(u"List4"_s, 0), (QStringList{u"Open A..."_s, u"Open B... (off)"_s}));
+    QCOMPARE(menuOn(calculatorName::Report, 0), (QStringList{u"Open A..."_s, u"Open B... (off)"_s}));
     pick(u"Open A..."_s);
-    QCOMPARE(menuOn(u"List4"_s, 2), (QStringList{u"Wear this item"_s, u"-"_s, u"Open A..."_s, u"Open B... (off)"_s,
+    QCOMPARE(menuOn(calculatorName::Report, 2), (QStringList{u"Wear this item"_s, u"-"_s, u"Open A..."_s, u"Open B... (off)"_s,
                                                   u"-"_s, u"Why this rating?"_s}));
     pick(u"Open A..."_s);
 
