@@ -104,6 +104,34 @@ private slots:
         QCOMPARE(found, listed);
     }
 
+    // An upgrade replaces an empty place before a worn item of the same rating, wherever the empty place
+    // stands: a worn item rated 0 is kept, and the upgrade is told as one over an empty place.
+    void emptyPlaceBeforeWornOfEqualRating_data()
+    {
+        QTest::addColumn<QStringList>("worn");
+        QTest::addColumn<QString>("replaced");   // the weakest place's item; empty for an empty place
+
+        QTest::newRow("worn rated 0, the other place empty") << QStringList{u"Zero"_s} << QString();
+        QTest::newRow("worn rated 0, then one the class may not use")
+            << QStringList{u"Zero"_s, u"Monk's"_s} << u"Monk's"_s;
+        QTest::newRow("one the class may not use, then worn rated 0")
+            << QStringList{u"Monk's"_s, u"Zero"_s} << u"Monk's"_s;
+        QTest::newRow("worn rated 0, then a missing one") << QStringList{u"Zero"_s, u"Gone"_s} << u"Gone"_s;
+    }
+    void emptyPlaceBeforeWornOfEqualRating()
+    {
+        QFETCH(QStringList, worn);
+        QFETCH(QString, replaced);
+        const TextLines file = fileOf({u"Zero; Classes=All; "_s, u"Monk's; STR=9; Classes=MNK; "_s,
+                                       u"A; STR=5; Classes=All; "_s});
+        const WornSlot places = rateWornSlot(Ear, worn, file, warrior(), formulas(), true);
+        QCOMPARE(places.places[0].rating, 0);
+        QCOMPARE(places.lowest(), 0);
+        QVERIFY(places.weakest().countsAsEmpty());
+        QCOMPARE(places.weakest().item, replaced);
+        QCOMPARE(places.gain(2, 50), std::optional<int>(50));
+    }
+
     // A worn item's place holds its first line of that name. A later line of a name is no upgrade,
     // whether the name is worn or not: wearing it would wear the first.
     void firstLineOfTheName()
