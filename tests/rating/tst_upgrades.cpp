@@ -30,7 +30,8 @@ FormulaTexts formulas()
     };
     const auto entry = [](int statColumn) { return formula::classEntry(1, statColumn); };
     return test::formulasWith({{entry(column(u"STR")), u"10"_s}, {entry(column(u"STA")), u"4"_s},
-                               {entry(column(u"AC")), u"3"_s}, {entry(WeightColumn), u"10"_s},
+                               {entry(column(u"AC")), u"3"_s}, {entry(column(u"Mana")), u"5"_s},
+                               {entry(WeightColumn), u"10"_s},
                                {formula::PenaltyPerPound, u"-2"_s}, {230, u"5"_s}, {231, u"-7"_s},
                                {formula::EffectBase + 2, u"20"_s}});
 }
@@ -187,6 +188,10 @@ private slots:
             << u"Old; Wgt=30; Classes=All; "_s << u"New; STR=1; Classes=All; "_s << true
             << QStringList{u"STR: worn 0, this +10, difference +10"_s, u"Wgt: worn -40, this 0, difference +40"_s,
                            u"lower bound: worn +40, this 0, difference -40"_s};
+        QTest::newRow("the last stats, before the weight")
+            << u"Old; SvC=2; Wgt=12; Classes=All; "_s << u"New; Mana=3; SvF=1; Classes=All; "_s << true
+            << QStringList{u"SvC: worn +4, this 0, difference -4"_s, u"SvF: worn 0, this +2, difference +2"_s,
+                           u"Mana: worn 0, this +15, difference +15"_s, u"Wgt: worn -4, this 0, difference +4"_s};
     }
     void comparison()
     {
