@@ -1,5 +1,6 @@
 #include "core/text_file.h"
 
+#include "core/line_scan.h"
 #include "core/native_files.h"
 #include "core/saved_file.h"
 
@@ -9,16 +10,12 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <thread>
 #include <variant>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -243,33 +240,6 @@ qsizetype wholeCharacters(QByteArrayView block, Encoding encoding)
     return block.size();
 }
 
-// The first LF or CR of the units from `from` on, or their count when there is none. Sixteen bytes at
-// a time where the baseline instruction set allows it (SSE2 is part of every x86-64).
-template <typename Unit>
-qsizetype findLineEnd(const Unit* units, qsizetype size, qsizetype from)
-{
-#ifdef __SSE2__
-    constexpr qsizetype PerStep = 16 / sizeof(Unit);
-    const auto lineEnds = [](__m128i sixteen) {
-        if constexpr (sizeof(Unit) == 1)
-            return _mm_or_si128(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\r')));
-        else
-            return _mm_or_si128(_mm_cmpeq_epi16(sixteen, _mm_set1_epi16('\n')), _mm_cmpeq_epi16(sixteen, _mm_set1_epi16('\r')));
-    };
-    for (; from + PerStep <= size; from += PerStep) {
-        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from));
-        const int found = _mm_movemask_epi8(lineEnds(sixteen));
-        if (found != 0)
-            return from + std::countr_zero(unsigned(found)) / qsizetype(sizeof(Unit));
-    }
-#endif
-    for (; from < size; ++from) {
-        if (units[from] == '\n' || units[from] == '\r')
-            break;
-    }
-    return from;
-}
-
 // The whole pages of `size` bytes within a buffer, as [first, end): empty when there is none.
 struct Pages {
     quintptr first;
@@ -353,7 +323,8 @@ private:
     template <typename Unit>
     void scanUnits(const Unit* units, qsizetype size)
     {
-        for (qsizetype end = findLineEnd(units, size, m_scanned); end < size; end = findLineEnd(units, size, end + 1)) {
+        for (qsizetype end = scan::findLineEnd(units, size, m_scanned); end < size;
+             end = scan::findLineEnd(units, size, end + 1)) {
             const bool lfOfCrLf = units[end] == '\n' && m_endedByCr && end == m_lineStart;
             if (!lfOfCrLf) {
                 m_spans.push_back({m_lineStart, end - m_lineStart});
