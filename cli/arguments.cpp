@@ -289,7 +289,7 @@ std::optional<UsageError> checkFormulasImport(const OptionValues& values, Argume
         if (name.trimmed().isEmpty())
             return UsageError{u"--name needs a value"_s};
         if (leavesFormulaFolder(name))
-            return UsageError{LeavesFormulaFolderText.toString()};
+            return UsageError{QString(), LeavesFormulaFolderText.toString()};
         result.setName = name;
     }
     result.overwrite = values.contains(Option::Overwrite);
@@ -337,15 +337,18 @@ QString usageText()
         "explain   how the rating of a record comes about, term by term; --line counts the file's lines\n"
         "          from 1, --item takes every line of that exact item name; --json writes one object a line\n"
         "check     every piece of the slot files that no rule reads, or reads differently than it looks,\n"
-        "          as FILE:LINE: PIECE: REASON, then a summary; all of itemdata/ without --slot or --file\n"
+        "          as FILE:LINE: PIECE: REASON, then a summary; all of itemdata/ without --slot or --file;\n"
+        "          a line repeating an earlier line's item name too (the first line is the item's record)\n"
         "wear      puts an item of the slot file on, in the class's worn set (worn/CLASS.txt); Ear, Ring and\n"
         "          Wrist hold two: when both are taken, --replace names the one it takes the place of\n"
-        "take-off  takes a worn item off, one missing from the slot file too\n"
+        "take-off  takes a worn item off, one missing from the slot file too; both print the slot as the\n"
+        "          rewritten file reads, naming a kept line that took the freed place\n"
         "worn      each slot's worn items with their ratings (with effect bonus); missing ones marked\n"
         "upgrades  per slot, the usable items that rate higher than the slot's weakest worn item (an empty\n"
         "          place rates 0), best first, each with its gain; at most --count a slot; with --race only\n"
         "          what the race may use; a slot where nothing is worn has none\n"
-        "compare   the breakdowns of two items of a slot side by side, term by term, with the differences\n"
+        "compare   the breakdowns of two items of a slot side by side, term by term, with the differences;\n"
+        "          an item the class may not use counts 0, as a worn one does\n"
         "formulas export  the formula set as one line to share, naming the entries that differ from the\n"
         "          built-in set: (mvcalc-formulas 1 \"NAME\": WAR.STR=+25; NoRent=-40; ); NAME is the\n"
         "          file's name without .for unless --name gives one (none for the standard file)\n"
@@ -368,6 +371,10 @@ QString helpText()
         "or a portable copy), otherwise the user's data folder ($XDG_DATA_HOME/mvcalc, by default\n"
         "~/.local/share/mvcalc), which the first start creates and fills with the installed share/mvcalc files\n"
         "it lacks, never over a file that is there.\n"
+        "\n"
+        "The ranked lines of rank and report are written as the file holds them, --json and the line of\n"
+        "formulas export as their formats escape them; any other text from a file or the command line writes\n"
+        "a control character as \\xHH and a backslash as \\\\. File names are written by their own bytes.\n"
         "\n"
         "mvcalc-cli --version writes the program's version.\n"_s;
 }

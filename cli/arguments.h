@@ -42,6 +42,7 @@ struct Arguments {
 // A command line that cannot be run: what is wrong with it.
 struct UsageError {
     QString message;
+    QString ownText = {};   // the program's own text after the message, which holds a backslash to keep as it is
 };
 
 // The request to print the usage text.

@@ -48,7 +48,7 @@ int report(const Arguments& arguments, const QString& appFolder, const FormulaTe
     {
         LineWriter writer(out);
         for (const ReportLine& line : built.value().lines)
-            writer.line(line.text, line.encoding);
+            writer.rankedLine(line.text, line.encoding);
     }
     for (const FileError& error : built.value().unreadable)
         writeError(err, error.message());

@@ -122,7 +122,7 @@ int explainRecords(const Arguments& arguments, const QString& appFolder, const F
                                   explainRecord(record, formulas, *arguments.characterClass, arguments.withEffectBonus),
                                   checkRecord(line)};
         if (arguments.json) {
-            writeLine(out, QString::fromUtf8(asJson(path, explained)), Encoding::Utf8);
+            writeFormatLine(out, asJson(path, explained));
             continue;
         }
         if (!first)

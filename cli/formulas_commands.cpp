@@ -61,7 +61,7 @@ int exportFormulas(const Arguments& arguments, const FormulaLine& set, QIODevice
         writeError(err, line.error().message);
         return ExitFileError;
     }
-    writeLine(out, line.value(), Encoding::Utf8);
+    writeFormatLine(out, line.value().toUtf8());
     return ExitOk;
 }
 
@@ -78,7 +78,8 @@ int importFormulas(const Arguments& arguments, const QString& appFolder, QIODevi
         return ExitFileError;
     }
     if (leavesFormulaFolder(name)) {
-        writeError(err, u"the line's name \"%1\" cannot be a file name: %2"_s.arg(name, LeavesFormulaFolderText));
+        writeError(err, u"the line's name \"%1\" cannot be a file name: "_s.arg(name),
+                   LeavesFormulaFolderText.toString());
         return ExitFileError;
     }
     // As the save dialog writes: over the file that holds the name in other letter case.
@@ -101,15 +102,15 @@ int showFormulas(const FormulaTexts& texts, QIODevice& out)
     QStringList header{QString()};
     for (int column = 0; column < StatColumnCount; ++column)
         header << vocabulary::statCaption(column);
-    writer.line(header.join(u'\t'), Encoding::Utf8);
+    writer.cells(header, Encoding::Utf8);
     for (const CharacterClass& characterClass : vocabulary::classes()) {
         QStringList row{characterClass.name};
         for (int column = 0; column < StatColumnCount; ++column)
             row << texts[size_t(formula::classEntry(characterClass.number, column))];
-        writer.line(row.join(u'\t'), Encoding::Utf8);
+        writer.cells(row, Encoding::Utf8);
     }
     for (int index = formula::classEntry(ClassCount, StatColumnCount - 1) + 1; index < FormulaCount; ++index)
-        writer.line({formula_names::caption(index), u"\t", texts[size_t(index)]}, Encoding::Utf8);
+        writer.cells({formula_names::caption(index), texts[size_t(index)]}, Encoding::Utf8);
     return ExitOk;
 }
 

@@ -28,7 +28,7 @@ const Slot& slotNumbered(int number) { return vocabulary::itemSlots()[size_t(num
 
 void writeJson(QIODevice& out, const QJsonObject& object)
 {
-    writeLine(out, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)), Encoding::Utf8);
+    writeFormatLine(out, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 // The lines of the worn-set file that name no place are kept in it; the user hears of them.

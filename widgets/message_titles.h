@@ -14,6 +14,9 @@ inline constexpr QLatin1StringView TakeItemOff{"Take Item Off"};
 inline constexpr QLatin1StringView PrintError{"Print Error"};
 inline constexpr QLatin1StringView PrintItems{"Print Items"};
 inline constexpr QLatin1StringView DataFolder{"Data Folder"};
+inline constexpr QLatin1StringView CopyError{"Copy Error"};
+inline constexpr QLatin1StringView PasteError{"Paste Error"};
+inline constexpr QLatin1StringView PasteFormulaSet{"Paste Formula Set"};
 // When the program cannot go on at all.
 inline constexpr QLatin1StringView Error{"Error"};
 
