@@ -11,6 +11,7 @@ inline constexpr QLatin1StringView SaveMessage{"Save Message"};
 inline constexpr QLatin1StringView ExitProgram{"Exit Program"};
 inline constexpr QLatin1StringView WearItem{"Wear Item"};
 inline constexpr QLatin1StringView TakeItemOff{"Take Item Off"};
+inline constexpr QLatin1StringView ShowSlot{"Show Slot"};
 inline constexpr QLatin1StringView PrintError{"Print Error"};
 inline constexpr QLatin1StringView PrintItems{"Print Items"};
 inline constexpr QLatin1StringView DataFolder{"Data Folder"};
