@@ -1,6 +1,7 @@
 #include "core/file_lock.h"
 
 #include "core/native_files.h"
+#include "core/saved_file.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -86,11 +87,12 @@ QByteArray programName()
 // What the toolkit's lock file (the previous version's lock) holds, one a line: the holder's process
 // id, its program name and its host name, then the machine's and the boot's ids. This version writes
 // it into its own lock file too, so that the previous version sees that lock as held.
-QByteArray holderContent()
+const QByteArray& holderContent()
 {
-    return QByteArray::number(qint64(::getpid())) + '\n' + programName() + '\n'
-           + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
-           + QSysInfo::bootUniqueId() + '\n';
+    static const QByteArray content = QByteArray::number(qint64(::getpid())) + '\n' + programName() + '\n'
+                                      + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId()
+                                      + '\n' + QSysInfo::bootUniqueId() + '\n';
+    return content;
 }
 
 // How long the toolkit takes a lock file of another host for held after its last change.
@@ -120,12 +122,14 @@ bool namesLivingHolder(int handle, const struct stat& opened)
 }
 
 // Marks the lock as this process's, as the toolkit's lock file does. A lock file opened for reading
-// only keeps what it holds; the kernel's lock holds all the same.
-void claim(int handle)
+// only keeps what it holds; the kernel's lock holds all the same. The file is the folder's owner's,
+// so that a save by root that is killed leaves no lock file the player cannot open.
+void claim(int handle, const QString& lockPath)
 {
-    const QByteArray content = holderContent();
+    const QByteArray& content = holderContent();
     if (::ftruncate(handle, 0) == 0)
         static_cast<void>(::pwrite(handle, content.constData(), size_t(content.size()), 0));
+    takeFolderOwner(lockPath);
 }
 
 } // namespace
@@ -148,6 +152,9 @@ Result<FileLock> FileLock::take(const QString& path, int waitMs)
         const OpenedLock lockFile = openLockFile(nativeLock, opened);
         if (lockFile.noRegularFile)
             return notRegular(path, lockPath);
+        // A folder that is missing or no folder holds no file either: the write names that reason.
+        if (lockFile.handle < 0 && (lockFile.error == ENOENT || lockFile.error == ENOTDIR))
+            return FileLock(path, QString(), -1);
         if (lockFile.handle < 0)
             return cannotLock(path, lockPath, u"cannot be opened or made"_s, lockFile.error);
         const int handle = lockFile.handle;
@@ -158,7 +165,7 @@ Result<FileLock> FileLock::take(const QString& path, int waitMs)
             struct stat now {};
             const bool current = ::stat(nativeLock.constData(), &now) == 0 && sameFile(now, opened);
             if (current && !namesLivingHolder(handle, opened)) {
-                claim(handle);
+                claim(handle, lockPath);
                 FileLock lock(*file, lockPath, handle);
                 struct stat target {};
                 if (::stat(nameToNative(*file).constData(), &target) == 0 && S_ISREG(target.st_mode) && target.st_nlink > 1) {

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -106,6 +107,25 @@ int sequenceLength(unsigned char lead)
     return 0;
 }
 
+// Where the first "(mvcalc-formulas" in the text starts, letter case ignored and the characters the
+// reader drops skipped inside it; -1 for none.
+qsizetype findTag(QStringView text)
+{
+    for (qsizetype start = text.indexOf(u'('); start >= 0; start = text.indexOf(u'(', start + 1)) {
+        qsizetype matched = 1;
+        for (qsizetype at = start + 1; matched < Tag.size() && at < text.size(); ++at) {
+            if (isDropped(text[at]))
+                continue;
+            if (text[at].toCaseFolded() != QLatin1Char(Tag[matched]))
+                break;
+            ++matched;
+        }
+        if (matched == Tag.size())
+            return start;
+    }
+    return -1;
+}
+
 // Characters of a text that the reader reads, each with its place in the text.
 struct Kept {
     QString chars;
@@ -171,7 +191,7 @@ Decoded decode(const Kept& kept, qsizetype from, qsizetype to)
 // Reads one text: finds the line, then its version, name and entries, stopping at the first fault.
 class LineReader {
 public:
-    explicit LineReader(QStringView text) : m_text(text) { m_kept.take(text, 0, text.size(), isDropped); }
+    explicit LineReader(QStringView text) : m_text(text) {}
 
     Result<FormulaLine, FormulaLineError> read();
 
@@ -188,7 +208,8 @@ private:
     {
         return keptIndex < m_kept.at.size() ? m_kept.at[keptIndex] : m_text.size();
     }
-    // The piece as it stands, with the line breaks that wrapped it taken out and its blanks as one.
+    // The first characters of the piece as it stands, without the line breaks that wrapped it, its blanks
+    // as one.
     QString shown(qsizetype from, qsizetype to) const;
 
     std::optional<FormulaLineError> readVersion(qsizetype& next);
@@ -199,8 +220,8 @@ private:
 
     QStringView m_text;
     Kept m_kept;
-    qsizetype m_tag = 0;       // the line's "(" among the kept characters
-    qsizetype m_open = 0;      // and in the text
+    qsizetype m_open = 0;      // the line's "(" in the text; the first kept character
+    bool m_goesOn = false;     // the text goes on after the kept characters
     qsizetype m_close = -1;    // the kept character that ends the line
     std::array<bool, FormulaCount> m_named{};
 };
@@ -215,9 +236,29 @@ qsizetype LineReader::pieceEnd(qsizetype from, QStringView ends) const
 
 QString LineReader::shown(qsizetype from, qsizetype to) const
 {
-    QString piece = m_text.sliced(from, to - from).toString();
-    piece.removeIf(isLineBreak);
-    return firstCodePoints(piece.simplified(), ShownPieceLength).toString();
+    QString piece;
+    qsizetype characters = 0;
+    bool blank = false;
+    for (qsizetype at = from; at < to; ++at) {
+        const QChar character = m_text[at];
+        if (isLineBreak(character))
+            continue;
+        if (character.isSpace()) {
+            blank = !piece.isEmpty();
+            continue;
+        }
+        const bool secondHalf = character.isLowSurrogate() && at > from && m_text[at - 1].isHighSurrogate();
+        if (!secondHalf && characters + (blank ? 2 : 1) > ShownPieceLength)
+            break;
+        if (blank) {
+            piece += u' ';
+            ++characters;
+            blank = false;
+        }
+        piece += character;
+        characters += secondHalf ? 0 : 1;
+    }
+    return piece;
 }
 
 FormulaLineError LineReader::fault(const QString& what, qsizetype from, qsizetype to) const
@@ -281,10 +322,10 @@ std::optional<FormulaLineError> LineReader::findEnd(qsizetype from)
 FormulaLineError LineReader::cutOffOrTooLong() const
 {
     const qsizetype readLength = position(m_kept.at.back());
-    if (m_close < 0 && readLength <= formula_line::LineLimit)
-        return fault(u"the line is cut off after %1 characters"_s.arg(QString::number(readLength)), m_tag,
+    if (m_close < 0 && !m_goesOn && readLength <= formula_line::LineLimit)
+        return fault(u"the line is cut off after %1 characters"_s.arg(QString::number(readLength)), 0,
                      m_kept.chars.size());
-    return fault(u"a line longer than %1 characters"_s.arg(grouped(formula_line::LineLimit)), m_tag,
+    return fault(u"a line longer than %1 characters"_s.arg(grouped(formula_line::LineLimit)), 0,
                  m_kept.chars.size());
 }
 
@@ -322,14 +363,16 @@ std::optional<FormulaLineError> LineReader::readEntry(qsizetype from, qsizetype 
 
 Result<FormulaLine, FormulaLineError> LineReader::read()
 {
-    const qsizetype tag = m_kept.chars.indexOf(Tag, 0, Qt::CaseInsensitive);
-    if (tag < 0)
+    m_open = findTag(m_text);
+    if (m_open < 0)
         return faultInText(u"no \"%1\" in the text"_s.arg(Tag));
-    m_tag = tag;
-    m_open = m_kept.at[tag];
+    // The line ends within LineLimit characters, each at most two UTF-16 units: what follows is never read.
+    const qsizetype end = std::min(m_text.size(), m_open + 2 * qsizetype(formula_line::LineLimit) + 1);
+    m_kept.take(m_text, m_open, end, isDropped);
+    m_goesOn = end < m_text.size();
 
     FormulaLine line{{}, builtInFormulas()};
-    qsizetype next = tag + Tag.size();
+    qsizetype next = Tag.size();
     if (std::optional<FormulaLineError> failed = readVersion(next))
         return *failed;
     if (std::optional<FormulaLineError> failed = readName(next, line.name))

@@ -139,6 +139,7 @@ void FormulaFileDialog::runAction()
         m_boxes.notify(failure->message(), title, MessageBoxes::Icon::Stop);
         return;
     }
+    emit fileUsed(path);
     close();
 }
 

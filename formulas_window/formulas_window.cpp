@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "formulas_window/busy_formula_files.h"
 #include "formulas_window/formula_file_dialog.h"
+#include "formulas_window/formula_line_actions.h"
 #include "widgets/accessibility.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
@@ -11,8 +12,11 @@
 #include "widgets/window_look.h"
 #include "widgets/object_names.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -104,6 +108,7 @@ FormulasWindow::FormulasWindow(const QString& appFolder, FormulaSet& formulas, M
     const QRect client = pixelRect({1500, 1875, 10515, 6540});
     setFixedSize(client.size());
     move(client.topLeft());
+    m_lineActions = new FormulaLineActions(this, m_formulas, m_boxes);
 }
 
 void FormulasWindow::setVisible(bool visible)
@@ -133,6 +138,11 @@ void FormulasWindow::addField(int index, const TwipsRect& place, const QString& 
 {
     m_fields[index] = makeControl<QLineEdit>(this, indexedName(nameOf::Fields, index), place);
     m_fields[index]->setAccessibleName(accessibleName);
+    m_fields[index]->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_fields[index]->installEventFilter(this);
+    connect(m_fields[index], &QWidget::customContextMenuRequested, this, [this, index](const QPoint& pos) {
+        openFieldMenu(m_fields[index], m_fields[index]->mapToGlobal(pos));
+    });
     look::fitNarrowBox(m_fields[index]);
     allowAnyLength(m_fields[index]);
     if (formula::isWeaponEntry(index))
@@ -262,6 +272,49 @@ void FormulasWindow::loadStandardFormulas()
     const QString path = standardFormulaPath(m_appFolder);
     if (const Status failure = unlessOutOfMemory(path, u"load the formulas"_s, [&] { return loadFormulasWhileBusy(m_formulas, path); }))
         reportLoadError(*failure);
+    else
+        m_lineActions->setFile(path);
+}
+
+void FormulasWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    openMenu(new QMenu(this), event->globalPos());
+}
+
+void FormulasWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (!opensContextMenu(*event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const QWidget* focused = focusWidget() ? focusWidget() : this;
+    openMenu(new QMenu(this), focused->mapToGlobal(focused->rect().center()));
+}
+
+bool FormulasWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (field && event->type() == QEvent::KeyPress && opensContextMenu(*static_cast<QKeyEvent*>(event))) {
+        openFieldMenu(field, field->mapToGlobal(field->rect().bottomLeft()));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormulasWindow::openFieldMenu(QLineEdit* field, const QPoint& globalPos)
+{
+    QMenu* menu = field->createStandardContextMenu();
+    menu->addSeparator();
+    openMenu(menu, globalPos);
+}
+
+void FormulasWindow::openMenu(QMenu* menu, const QPoint& globalPos)
+{
+    menu->setObjectName(nameOf::Menu);
+    menu->addAction(m_lineActions->copyAction());
+    menu->addAction(m_lineActions->pasteAction());
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    menu->popup(globalPos);
 }
 
 void FormulasWindow::reportLoadError(const FileError& error)
@@ -274,6 +327,7 @@ void FormulasWindow::openDialog()
 {
     closeDialog();
     m_dialog = new Dialog(formulaFolder(m_appFolder), m_formulas, m_boxes, this);
+    connect(m_dialog, &FormulaFileDialog::fileUsed, m_lineActions, &FormulaLineActions::setFile);
     m_dialog->show();
     m_dialog->raise();
     m_dialog->activateWindow();

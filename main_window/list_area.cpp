@@ -67,11 +67,6 @@ bool loadsLine(const QKeyEvent& key)
     return key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
 }
 
-bool opensMenu(const QKeyEvent& key)
-{
-    return key.key() == Qt::Key_Menu || (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
-}
-
 const Slot& slotNumbered(int number) { return vocabulary::itemSlots()[size_t(number)]; }
 
 // What the caption label warns of for a slot whose worn items are in no line of its file.
@@ -142,7 +137,7 @@ bool ListArea::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         const bool keyboardMenu =
-            (event->type() == QEvent::KeyPress && opensMenu(*static_cast<QKeyEvent*>(event)))
+            (event->type() == QEvent::KeyPress && opensContextMenu(*static_cast<QKeyEvent*>(event)))
             || (event->type() == QEvent::ContextMenu
                 && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard);
         if (watched == list && keyboardMenu) {

@@ -40,4 +40,9 @@ void allowAnyLength(QLineEdit* box)
     box->setMaxLength(std::numeric_limits<int>::max());
 }
 
+bool opensContextMenu(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Menu || (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
+}
+
 } // namespace mv

@@ -3,6 +3,7 @@
 #include "widgets/twips.h"
 
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLatin1StringView>
 #include <QLineEdit>
@@ -68,5 +69,8 @@ void tabToChosenOption(QButtonGroup& group);
 
 // An edit box that holds a text of any length: a value read from a file is never cut short.
 void allowAnyLength(QLineEdit* box);
+
+// The keys that open the context menu of what has the focus: the menu key and Shift+F10.
+bool opensContextMenu(const QKeyEvent& key);
 
 } // namespace mv

@@ -80,6 +80,10 @@ inline constexpr QLatin1StringView ClassCaptions{"Label1"};
 inline constexpr QLatin1StringView StatCaptions{"Label2"};
 inline constexpr QLatin1StringView SharedCaptions{"Label3"};
 inline constexpr QLatin1StringView Explanation{"Label4"};
+// The set as one line of text, and the menu that offers it.
+inline constexpr QLatin1StringView CopyLine{"CopyFormulaLine"};
+inline constexpr QLatin1StringView PasteLine{"PasteFormulaLine"};
+inline constexpr QLatin1StringView Menu{"FormulasMenu"};
 } // namespace formulas
 
 // The formula file dialogs, for saving and for loading; both have the same controls.

@@ -157,6 +157,7 @@ void FormulaLineTest::readsAsChatProgramsPassItOn_data()
     QTest::addColumn<QString>("reads");
 
     QTest::newRow("as written") << Raid << RaidRead;
+    QTest::newRow("after a long text") << QString(u"chat (mvcalc is great) "_s).repeated(50000) + Raid << RaidRead;
     QTest::newRow("words around") << "my set: " + Raid + " (try it!)" << RaidRead;
     QTest::newRow("a second line after it") << Raid + " (mvcalc-formulas 1: WAR.STR=1; )" << RaidRead;
     QTest::newRow("line ends, indented")
@@ -240,6 +241,8 @@ void FormulaLineTest::refusesBadLine_data()
                                    << "a line longer than 65,536 characters at character 1: (mvcalc-formulas 1: WAR.STR=1;)";
     QTest::newRow("endless line") << head + QString(65536, u'1')
                                   << "a line longer than 65,536 characters at character 1: (mvcalc-formulas 1: 11111111111111111111";
+    QTest::newRow("endless line of wide characters") << head + "WAR.STR=" + u"\U0001F600"_s.repeated(70000)
+                                                     << "a line longer than 65,536 characters at character 1: (mvcalc-formulas 1: WAR.STR=\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600";
     QTest::newRow("counted in the text as it stands")
         << "Try this one:\r\n(mvcalc-formulas 1 \"\U0001F600\":\r\n  WAR.STR=+25;\r\n  WAR.STX=1; )"
         << "an unknown key at character 44: WAR.STX=1";

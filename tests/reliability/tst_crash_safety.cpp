@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -172,6 +173,7 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
     QRandomGenerator random(seed);
     int insideSave = 0;
     int leftovers = 0;
+    QSet<QString> leftBehind;
     int staleLocks = 0;
     int asAfter = 0;   // killed inside a save that had already replaced the file
     const QString lockName = QFileInfo(mv::lockPathFor(path)).fileName();
@@ -196,8 +198,13 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
                 continue;
             }
             QVERIFY2(leftoverPattern.match(name).hasMatch(), qPrintable(u"unexpected file %1, "_s.arg(name) + where));
-            QVERIFY(QFile::remove(QDir(folder).filePath(name)));
-            ++leftovers;
+            // A slot file's next save removes them under its lock; a formula file has none.
+            if (!slot)
+                QVERIFY(QFile::remove(QDir(folder).filePath(name)));
+            if (!leftBehind.contains(name)) {
+                leftBehind.insert(name);
+                ++leftovers;
+            }
         }
         insideSave += stopped.insideSave ? 1 : 0;
         asAfter += found > stopped.lastDone ? 1 : 0;
@@ -210,6 +217,7 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
     QCOMPARE(last.exitCode(), 0);
     QCOMPARE(versions.versionOf(readBytes(path)), version + 1);
     QVERIFY(!QFileInfo::exists(mv::lockPathFor(path)));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QFileInfo(path).fileName()});
     qInfo("%s: %d kills (seed %u), %.1f ms a save; %d inside a save, of which %d found the file as after it "
           "and the rest as before; %d temporary files left, %d stale locks taken over; every file whole",
           QTest::currentDataTag(), kills, seed, perSave * 1000, insideSave, asAfter, leftovers, staleLocks);
