@@ -92,6 +92,21 @@ private slots:
         }
     }
 
+    // A formula text with a backslash and an escape: the table escapes it in its cell and keeps its
+    // tabs; the exported line keeps the formula line's own escapes, so that it reads back the same.
+    void formulaTexts()
+    {
+        const QString line = u"(mvcalc-formulas 1: WAR.STR=a\\b%1B; )"_s;
+        const testsupport::CliRun shown = testsupport::runCli({u"formulas"_s, u"show"_s, u"--formulas-line"_s, line});
+        QCOMPARE(shown.exitCode, 0);
+        const QByteArray warrior = shown.out.split('\n').value(1);
+        QVERIFY2(warrior.startsWith("Warrior\ta\\\\b\\x1B\t"), warrior.constData());
+        QVERIFY(!shown.out.contains('\x1b'));
+        const testsupport::CliRun exported = testsupport::runCli({u"formulas"_s, u"export"_s, u"--formulas-line"_s, line});
+        QCOMPARE(exported.exitCode, 0);
+        QVERIFY2(exported.out.contains("WAR.STR=a\\b%1B; "), exported.out.constData());
+    }
+
     // A slot file whose name holds a byte that is no UTF-8: check names it by its bytes.
     void fileNameBytes()
     {
