@@ -107,11 +107,12 @@ int planCharacter(const Arguments& arguments, const QString& appFolder, const Fo
     const CharacterPlan plan =
         mv::planCharacter(appFolder, *worn, {*arguments.characterClass, race, arguments.withEffectBonus, formulas});
     if (arguments.json) {
-        writeLine(out, QString::fromUtf8(QJsonDocument(planJson(plan)).toJson(QJsonDocument::Compact)), Encoding::Utf8);
+        writeFormatLine(out, QJsonDocument(planJson(plan)).toJson(QJsonDocument::Compact));
     } else {
+        // The table's tabs stay; what its cells hold is escaped.
         LineWriter writer(out);
         for (const QString& line : planTextLines(plan))
-            writer.line(line, Encoding::Utf8);
+            writer.cells(line.split(u'\t'), Encoding::Utf8);
     }
     // The plan is written whole; the files it could not read are named after it.
     for (const FileError& error : plan.unreadable)
