@@ -510,7 +510,10 @@ void CharacterWindow::copyPlan()
 {
     if (m_places->rowCount() == 0)
         return;
-    QApplication::clipboard()->setText(planTextHeader() + u'\n' + planTextLines(m_places->plan()).join(u'\n') + u'\n');
+    QStringList lines{planTextHeader()};
+    for (const QStringList& row : planTextRows(m_places->plan()))
+        lines << row.join(u'\t');
+    QApplication::clipboard()->setText(lines.join(u'\n') + u'\n');
 }
 
 void CharacterWindow::goToNextChange(QListWidgetItem* item)

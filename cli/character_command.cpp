@@ -111,8 +111,8 @@ int planCharacter(const Arguments& arguments, const QString& appFolder, const Fo
     } else {
         // The table's tabs stay; what its cells hold is escaped.
         LineWriter writer(out);
-        for (const QString& line : planTextLines(plan))
-            writer.cells(line.split(u'\t'), Encoding::Utf8);
+        for (const QStringList& row : planTextRows(plan))
+            writer.cells(row, Encoding::Utf8);
     }
     // The plan is written whole; the files it could not read are named after it.
     for (const FileError& error : plan.unreadable)

@@ -76,20 +76,19 @@ QString wornCell(const PlannedPlace& place, const CharacterClass& characterClass
     return place.worn->item;
 }
 
-QStringList placeLines(const CharacterPlan& plan)
+QList<QStringList> placeRows(const CharacterPlan& plan)
 {
-    QStringList lines;
+    QList<QStringList> rows;
     for (const PlannedPlace& place : plan.places) {
         const bool rated = place.worn && !place.unreadable;
-        lines << QStringList{captionOf(place.slotNumber), QString::number(place.place),
-                             wornCell(place, plan.request.characterClass),
-                             rated ? QString::number(place.wornRating()) : QString(),
-                             place.upgrade ? place.upgrade->item : QString(),
-                             place.upgrade ? QString::number(place.upgrade->rating) : QString(),
-                             place.upgrade ? u"+"_s + QString::number(place.gain()) : QString()}
-                     .join(u'\t');
+        rows << QStringList{captionOf(place.slotNumber), QString::number(place.place),
+                            wornCell(place, plan.request.characterClass),
+                            rated ? QString::number(place.wornRating()) : QString(),
+                            place.upgrade ? place.upgrade->item : QString(),
+                            place.upgrade ? QString::number(place.upgrade->rating) : QString(),
+                            place.upgrade ? u"+"_s + QString::number(place.gain()) : QString()};
     }
-    return lines;
+    return rows;
 }
 
 QString weightText(double weight)
@@ -102,21 +101,21 @@ QString weightText(double weight)
     return text;
 }
 
-QStringList summaryLines(const CharacterPlan& plan)
+QList<QStringList> summaryRows(const CharacterPlan& plan)
 {
-    QStringList lines;
-    lines << QString() << u"Worn\t"_s + QString::number(plan.worn)
-          << u"With upgrades\t"_s + QString::number(plan.withUpgrades) << u"Gain\t+"_s + QString::number(plan.gain())
-          << QString();
+    QList<QStringList> rows;
+    rows << QStringList() << QStringList{u"Worn"_s, QString::number(plan.worn)}
+         << QStringList{u"With upgrades"_s, QString::number(plan.withUpgrades)}
+         << QStringList{u"Gain"_s, u"+"_s + QString::number(plan.gain())} << QStringList();
     for (size_t stat = 0; stat < plan.statSums.size(); ++stat)
-        lines << vocabulary::ratedStats()[stat].key + u'\t' + QString::number(plan.statSums[stat]);
-    lines << u"Wgt\t"_s + weightText(plan.weightShown()) << QString() << u"Next changes"_s;
+        rows << QStringList{vocabulary::ratedStats()[stat].key, QString::number(plan.statSums[stat])};
+    rows << QStringList{u"Wgt"_s, weightText(plan.weightShown())} << QStringList() << QStringList{u"Next changes"_s};
     for (const qsizetype index : plan.next) {
         const PlannedPlace& place = plan.places[index];
-        lines << u"%1 %2\t%3\t+%4"_s.arg(captionOf(place.slotNumber), QString::number(place.place),
-                                         place.upgrade->item, QString::number(place.gain()));
+        rows << QStringList{u"%1 %2"_s.arg(captionOf(place.slotNumber), QString::number(place.place)),
+                            place.upgrade->item, u"+"_s + QString::number(place.gain())};
     }
-    return lines;
+    return rows;
 }
 
 RatingBreakdown wornBreakdown(const PlannedPlace& place, const RatingContext& context)
@@ -232,9 +231,9 @@ QString planTextHeader()
     return u"Slot\tPlace\tWorn item\tRating\tBest upgrade\tIts rating\tGain"_s;
 }
 
-QStringList planTextLines(const CharacterPlan& plan)
+QList<QStringList> planTextRows(const CharacterPlan& plan)
 {
-    return placeLines(plan) + summaryLines(plan);
+    return placeRows(plan) + summaryRows(plan);
 }
 
 QStringList placeComparison(const PlannedPlace& place, const PlanRequest& request)

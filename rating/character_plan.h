@@ -81,11 +81,11 @@ CharacterPlan summarisePlan(PlanRequest request, QList<PlannedPlace> places, QLi
 // Reads each slot file of the application folder once and plans the character that wears `worn`.
 CharacterPlan planCharacter(const QString& appFolder, const WornSet& worn, const PlanRequest& request);
 
-// The plan as text, the cells of a line tab-separated: a line a place (slot, place, worn item, its
+// The plan as text, a line's cells apart: a line a place (slot, place, worn item, its
 // rating, upgrade, its rating, gain; the worn item's cell says "missing", "not usable by <class>" or
 // "unreadable: <reason>" where it does not count), a blank line, the totals, a blank line, a line a
 // stat sum, a blank line, "Next changes" and a line each.
-QStringList planTextLines(const CharacterPlan& plan);
+QList<QStringList> planTextRows(const CharacterPlan& plan);
 // The names of the place lines' cells, tab-separated.
 QString planTextHeader();
 
