@@ -64,6 +64,11 @@ private slots:
             << QByteArray() << QByteArray("Plain Ring" + Tail)
             << QStringList{u"wear"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s, u"--item"_s, u"Bell\a"_s}
             << QByteArray() << QByteArray("holds no item named \"Bell\\x07\"") << true;
+        QTest::newRow("rank --versus --json: JSON's escapes")
+            << QByteArray() << QByteArray("C:\\Ring\x1b" + Tail)
+            << QStringList{u"rank"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s, u"--versus-line"_s,
+                           u"(mvcalc-formulas 1: )"_s, u"--json"_s}
+            << QByteArray("\"item\":\"C:\\\\Ring\\u001b\"") << QByteArray() << true;
         QTest::newRow("rank: the line's bytes")
             << QByteArray() << QByteArray("Bell\a Ring" + Tail) << QStringList{u"rank"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s}
             << QByteArray("Bell\a Ring; STR=2") << QByteArray() << false;
