@@ -165,7 +165,7 @@ void LongTextsTest::longNames()
     const auto note = std::find_if(explained.begin(), explained.end(),
                                    [&keptNote](const QString& row) { return row.startsWith(keptNote); });
     QVERIFY(note != explained.end());
-    QVERIFY2(note->endsWith(u", kept as it is: "_s + cutToStart(kept)), qPrintable(note->first(200)));
+    QVERIFY2(note->endsWith(u", kept as it is: "_s + cutToStart(kept)), qPrintable(note->left(200)));
 }
 
 QTEST_MAIN(LongTextsTest)
