@@ -3,6 +3,7 @@
 #include "core/app_folder.h"
 #include "main_window/list_area.h"
 #include "widgets/message_boxes.h"
+#include "widgets/message_titles.h"
 
 #include <QShortcut>
 
@@ -88,8 +89,8 @@ std::unique_ptr<Program> startUp(const QString& appFolder, MessageBoxes& boxes, 
     auto program = std::make_unique<Program>(appFolder, boxes);
     program->calculator().show();
     if (!folderProblems.isEmpty())
-        boxes.notify(folderProblems.join(u'\n'), u"Data Folder"_s, MessageBoxes::Icon::Stop);
-    if (const Status& failure = program->startUpLoad())
+        boxes.notify(folderProblems.join(u'\n'), messageTitle::DataFolder, MessageBoxes::Icon::Stop);
+    if (const FileErrorIfAny& failure = program->startUpLoad())
         program->formulasWindow().reportLoadError(*failure);
     return program;
 }

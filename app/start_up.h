@@ -30,7 +30,7 @@ public:
     MainWindow& calculator() { return m_calculator; }
     FormulasWindow& formulasWindow() { return m_formulasWindow; }
     // What loading the standard formula file at start met.
-    const Status& startUpLoad() const { return m_startUpLoad; }
+    const FileErrorIfAny& startUpLoad() const { return m_startUpLoad; }
 
     // The one character window, made when first asked for: shows the class (and race, none for all),
     // brought to the front.
@@ -49,7 +49,7 @@ private:
     FormulaSet m_formulas;
     MainWindow m_calculator;
     FormulasWindow m_formulasWindow;
-    Status m_startUpLoad;
+    FileErrorIfAny m_startUpLoad;
     // Last, so that they go first: their threads end before the formula set goes.
     std::unique_ptr<CharacterWindow> m_characterWindow;
     std::unique_ptr<CompareWindow> m_compareWindow;

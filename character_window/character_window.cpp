@@ -7,6 +7,7 @@
 #include "widgets/busy_work.h"
 #include "widgets/explanation_box.h"
 #include "widgets/message_boxes.h"
+#include "widgets/message_titles.h"
 #include "widgets/object_names.h"
 #include "widgets/shown_line.h"
 #include "widgets/tool_tip.h"
@@ -498,11 +499,11 @@ void CharacterWindow::changeWorn(int slotNumber, const WornChange& change)
     // The change may wait for another program's lock on the file.
     const Result<WornChangeOutcome> changed = busy::whileBusy([&] { return changeWornSet(path, change); });
     if (!changed) {
-        m_boxes.notify(changed.error().message(), u"Save Error"_s, MessageBoxes::Icon::Stop);
+        m_boxes.notify(changed.error().message(), messageTitle::SaveError, MessageBoxes::Icon::Stop);
         return;
     }
     if (const std::optional<QString>& refusal = changed.value().refusal)
-        m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, *refusal), u"Save Error"_s, MessageBoxes::Icon::Stop);
+        m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, *refusal), messageTitle::SaveError, MessageBoxes::Icon::Stop);
     else
         emit wornChanged(characterClass, slotNumber);
     planSoon();

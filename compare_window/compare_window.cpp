@@ -8,6 +8,7 @@
 #include "widgets/controls.h"
 #include "widgets/busy_work.h"
 #include "widgets/message_boxes.h"
+#include "widgets/message_titles.h"
 #include "widgets/object_names.h"
 
 #include <QApplication>
@@ -245,7 +246,7 @@ std::optional<FormulaTexts> CompareWindow::readReference(int choice)
     if (isLineChoice(choice)) {
         Result<FormulaLine, FormulaLineError> line = readFormulaLine(QApplication::clipboard()->text());
         if (!line) {
-            m_boxes.notify(line.error().message, u"Load Error"_s, MessageBoxes::Icon::Stop);
+            m_boxes.notify(line.error().message, messageTitle::LoadError, MessageBoxes::Icon::Stop);
             return std::nullopt;
         }
         return std::move(line).value().texts;
@@ -253,7 +254,7 @@ std::optional<FormulaTexts> CompareWindow::readReference(int choice)
     const QString path = m_reference->itemData(choice).toString();
     Result<FormulaTexts> read = busy::whileBusy([&] { return readFormulaFile(path, builtInFormulas()); });
     if (!read) {
-        m_boxes.notify(read.error().message(), u"Load Error"_s, MessageBoxes::Icon::Stop);
+        m_boxes.notify(read.error().message(), messageTitle::LoadError, MessageBoxes::Icon::Stop);
         return std::nullopt;
     }
     return std::move(read).value();

@@ -112,7 +112,7 @@ Result<FormulaTexts> readFormulaFile(const QString& path, const FormulaTexts& ba
     return texts;
 }
 
-Status loadFormulaFile(FormulaSet& set, const QString& path)
+FileErrorIfAny loadFormulaFile(FormulaSet& set, const QString& path)
 {
     Result<FormulaTexts> read = readFormulaFile(path, set.entries());
     if (!read)
@@ -122,7 +122,7 @@ Status loadFormulaFile(FormulaSet& set, const QString& path)
     return std::nullopt;
 }
 
-Status writeFormulaFile(const QString& path, const FormulaTexts& texts)
+FileErrorIfAny writeFormulaFile(const QString& path, const FormulaTexts& texts)
 {
     QStringList lines;
     lines.reserve(FormulaCount);

@@ -73,9 +73,9 @@ private:
 Result<FormulaTexts> readFormulaFile(const QString& path, const FormulaTexts& base);
 
 // Loads a formula file into the set, all or nothing.
-Status loadFormulaFile(FormulaSet& set, const QString& path);
+FileErrorIfAny loadFormulaFile(FormulaSet& set, const QString& path);
 
 // Writes the 235 lines "<index>===<text>" with CR LF, replacing the file atomically.
-Status writeFormulaFile(const QString& path, const FormulaTexts& texts);
+FileErrorIfAny writeFormulaFile(const QString& path, const FormulaTexts& texts);
 
 } // namespace mv

@@ -4,6 +4,7 @@
 #include "core/formula_names.h"
 #include "core/formula_set.h"
 #include "widgets/message_boxes.h"
+#include "widgets/message_titles.h"
 #include "widgets/object_names.h"
 
 #include <QAction>
@@ -18,8 +19,6 @@ namespace mv {
 namespace {
 
 namespace nameOf = objectNames::formulas;
-
-const QString PasteTitle = u"Paste Formula Set"_s;
 
 QAction* makeAction(QWidget* window, QLatin1StringView name, const QString& text, QKeyCombination keys)
 {
@@ -60,7 +59,7 @@ void FormulaLineActions::copyLine()
 {
     const Result<QString, FormulaLineError> line = writeFormulaLine(m_formulas.entries(), setName());
     if (!line) {
-        m_boxes.notify(line.error().message, u"Copy Error"_s, MessageBoxes::Icon::Stop);
+        m_boxes.notify(line.error().message, messageTitle::CopyError, MessageBoxes::Icon::Stop);
         return;
     }
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -73,16 +72,16 @@ void FormulaLineActions::pasteLine()
 {
     const Result<FormulaLine, FormulaLineError> read = readFormulaLine(QGuiApplication::clipboard()->text());
     if (!read) {
-        m_boxes.notify(read.error().message, u"Paste Error"_s, MessageBoxes::Icon::Stop);
+        m_boxes.notify(read.error().message, messageTitle::PasteError, MessageBoxes::Icon::Stop);
         return;
     }
     const FormulaLine& line = read.value();
     const TableRows table = changes(line.texts);
     if (table.rows.isEmpty()) {
-        m_boxes.notify(u"The line holds the set as it is; nothing changes."_s, PasteTitle, MessageBoxes::Icon::Information);
+        m_boxes.notify(u"The line holds the set as it is; nothing changes."_s, messageTitle::PasteFormulaSet, MessageBoxes::Icon::Information);
         return;
     }
-    if (m_boxes.askOkCancelOver(changesText(line), PasteTitle, table))
+    if (m_boxes.askOkCancelOver(changesText(line), messageTitle::PasteFormulaSet, table))
         m_formulas.setEntries(line.texts);
 }
 

@@ -8,9 +8,10 @@
 #include "widgets/accessibility.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
+#include "widgets/message_titles.h"
+#include "widgets/object_names.h"
 #include "widgets/shown_line.h"
 #include "widgets/window_look.h"
-#include "widgets/object_names.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -69,7 +70,7 @@ constexpr SharedField SharedFields[] = {
 
 struct SharedLabel {
     const char* text;
-    TwipsRect place;
+    ControlPlace place;
     bool centred;
     bool wraps;
     bool weapons;
@@ -135,7 +136,7 @@ FormulasWindow::~FormulasWindow()
     closeDialog();
 }
 
-void FormulasWindow::addField(int index, const TwipsRect& place, const QString& accessibleName)
+void FormulasWindow::addField(int index, const ControlPlace& place, const QString& accessibleName)
 {
     m_fields[index] = makeControl<QLineEdit>(this, indexedName(nameOf::Fields, index), place);
     m_fields[index]->setAccessibleName(accessibleName);
@@ -150,7 +151,7 @@ void FormulasWindow::addField(int index, const TwipsRect& place, const QString& 
         access::hideForGood(m_fields[index]);
 }
 
-QLabel* FormulasWindow::addLabel(const QString& name, const char* text, const TwipsRect& place, Qt::Alignment alignment)
+QLabel* FormulasWindow::addLabel(const QString& name, const char* text, const ControlPlace& place, Qt::Alignment alignment)
 {
     auto* label = makeControl<QLabel>(this, name, place, QString::fromLatin1(text));
     label->setAlignment(alignment | Qt::AlignTop);
@@ -271,7 +272,7 @@ void FormulasWindow::showWindow()
 void FormulasWindow::loadStandardFormulas()
 {
     const QString path = standardFormulaPath(m_appFolder);
-    if (const Status failure = unlessOutOfMemory(path, u"load the formulas"_s, [&] { return loadFormulasWhileBusy(m_formulas, path); }))
+    if (const FileErrorIfAny failure = unlessOutOfMemory(path, u"load the formulas"_s, [&] { return loadFormulasWhileBusy(m_formulas, path); }))
         reportLoadError(*failure);
 }
 
@@ -332,7 +333,7 @@ void FormulasWindow::openMenu(QMenu* menu, const QPoint& globalPos)
 
 void FormulasWindow::reportLoadError(const FileError& error)
 {
-    m_boxes.notify(error.message(), u"Load Error"_s, MessageBoxes::Icon::Stop);
+    m_boxes.notify(error.message(), messageTitle::LoadError, MessageBoxes::Icon::Stop);
 }
 
 template <typename Dialog>

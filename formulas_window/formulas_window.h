@@ -24,7 +24,7 @@ namespace mv {
 class FormulaFileDialog;
 class FormulaLineActions;
 class MessageBoxes;
-struct TwipsRect;
+struct ControlPlace;
 
 // The formulas window: the formula set as a grid of edit fields, one row per class, with the buttons
 // that bring back the standard formulas and open the save and load dialogs. It exists for the whole
@@ -71,8 +71,8 @@ private:
     void setFocusOrder();
     void connectFields();
     // A field of the grid or the shared row, named for screen readers after its labels.
-    void addField(int index, const TwipsRect& place, const QString& accessibleName);
-    QLabel* addLabel(const QString& name, const char* text, const TwipsRect& place, Qt::Alignment alignment);
+    void addField(int index, const ControlPlace& place, const QString& accessibleName);
+    QLabel* addLabel(const QString& name, const char* text, const ControlPlace& place, Qt::Alignment alignment);
     void openFieldMenu(QLineEdit* field, const QPoint& globalPos);
     // Adds the line entries to the menu and shows it; the menu goes when it closes.
     void openMenu(QMenu* menu, const QPoint& globalPos);

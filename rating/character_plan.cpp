@@ -210,7 +210,7 @@ CharacterPlan planCharacter(const QString& appFolder, const WornSet& worn, const
     for (int slot = 0; slot < FileSlotCount; ++slot) {
         const QString path = slotFilePath(appFolder, slot);
         // A file too large for the memory left is one unreadable file; the other slots are still planned.
-        const Status planned = unlessOutOfMemory(path, u"plan its places"_s, [&]() -> Status {
+        const FileErrorIfAny planned = unlessOutOfMemory(path, u"plan its places"_s, [&]() -> FileErrorIfAny {
             const Result<TextLines> file = readTextFile(path);
             if (!file)
                 return file.error();
