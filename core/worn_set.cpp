@@ -131,7 +131,7 @@ Result<WornChangeOutcome> changeWornSet(const QString& path, const WornChange& c
     Result<WornSet> read = readWornSet(file);
     if (!read)
         return read.error().forPath(path);
-    WornChangeOutcome outcome{std::move(read).value(), std::nullopt};
+    WornChangeOutcome outcome{read.value(), std::move(read).value(), std::nullopt};
     outcome.refusal = change(outcome.worn);
     if (outcome.refusal)
         return outcome;

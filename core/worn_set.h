@@ -55,9 +55,11 @@ std::optional<QString> takeOffItem(WornSet& worn, int slotNumber, const QString&
 // A change of a worn set that may be refused: the reason, or nullopt when made.
 using WornChange = std::function<std::optional<QString>(WornSet&)>;
 
-// What became of a change: the worn set as written, or the reason it was refused (nothing written).
+// What became of a change: the worn set as written, or the reason it was refused (nothing written),
+// and the worn set as the change found it.
 struct WornChangeOutcome {
     WornSet worn;
+    WornSet before;
     std::optional<QString> refusal;
 };
 

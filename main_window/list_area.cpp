@@ -2,6 +2,8 @@
 
 #include "core/record_view.h"
 #include "core/text_file.h"
+#include "core/worn_undo.h"
+#include "main_window/choice_frames.h"
 #include "main_window/explanation_box.h"
 #include "main_window/line_explanation.h"
 #include "widgets/controls.h"
@@ -15,6 +17,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QStyle>
 
 #include <utility>
@@ -84,8 +87,10 @@ QStringList missingWarnings(const WornSlot& worn)
 
 } // namespace
 
-ListArea::ListArea(QWidget* window)
+ListArea::ListArea(QWidget* window, const ChoiceFrames& choices, const WornUndo& undo)
     : QObject(window),
+      m_choices(choices),
+      m_undo(undo),
       m_information(new TextLineModel(this)),
       m_slotList(new SlotListModel(this)),
       m_report(new ReportListModel(this)),
@@ -111,6 +116,12 @@ ListArea::ListArea(QWidget* window)
     for (QListView* list : {m_slotView, m_reportView}) {
         list->viewport()->installEventFilter(this);
         list->installEventFilter(this);
+        auto* undoKey = new QShortcut(QKeySequence::Undo, list);
+        undoKey->setContext(Qt::WidgetShortcut);
+        connect(undoKey, &QShortcut::activated, this, [this] {
+            if (m_undo.last())
+                emit undoRequested();
+        });
     }
     connect(m_slotView, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.row() == m_pressedSelectedRow)
@@ -133,7 +144,7 @@ bool ListArea::eventFilter(QObject* watched, QEvent* event)
             const auto* menu = static_cast<QContextMenuEvent*>(event);
             const QModelIndex index = menu->reason() == QContextMenuEvent::Mouse ? list->indexAt(menu->pos())
                                                                                  : keyboardLine(list);
-            openLineMenu(list, index, menu->globalPos());
+            openLineMenu(list, index, menu->globalPos(), menu->reason() != QContextMenuEvent::Mouse);
             return true;
         }
         const bool keyboardMenu =
@@ -145,7 +156,8 @@ bool ListArea::eventFilter(QObject* watched, QEvent* event)
             const QRect line = list->visualRect(index);
             openLineMenu(list, index,
                          index.isValid() ? list->viewport()->mapToGlobal(line.bottomLeft())
-                                         : list->mapToGlobal(list->rect().center()));
+                                         : list->mapToGlobal(list->rect().center()),
+                         true);
             return true;
         }
     }
@@ -299,63 +311,106 @@ void ListArea::showExplanation(const QString& title, const QString& text)
     m_explanation->showText(title, text);
 }
 
-void ListArea::openLineMenu(QListView* list, const QModelIndex& index, const QPoint& globalPos)
+const WornSlot* ListArea::wornBeside(QListView* list, int row, qsizetype* fileLine) const
+{
+    if (row < 0)
+        return nullptr;
+    if (list == m_slotView) {
+        *fileLine = m_slotList->fileLine(row);
+        return &m_slotList->worn();
+    }
+    if (!m_report->ranked(row))
+        return nullptr;
+    *fileLine = m_report->report().lines[row].ranked->line;
+    return m_report->wornBeside(row);
+}
+
+MenuLine ListArea::menuLine(QListView* list, int row) const
+{
+    MenuLine line;
+    line.onReport = list == m_reportView;
+    line.characterClass = (line.onReport ? m_report->context() : m_slotList->context()).characterClass;
+    qsizetype fileLine = -1;
+    if (const WornSlot* worn = wornBeside(list, row, &fileLine))
+        line.slotNumber = worn->slotNumber;
+    if (row >= 0 && list == m_slotView)
+        line.item = recordName(m_slotList->record(row)).toString();
+    else if (row >= 0 && m_report->ranked(row))
+        line.item = recordName(m_report->record(row)).toString();
+    return line;
+}
+
+void ListArea::openLineMenu(QListView* list, const QModelIndex& index, const QPoint& globalPos, bool byKeyboard)
 {
     m_lineMenu->clear();
     const int row = index.isValid() ? index.row() : -1;
-    if (list == m_slotView && row >= 0) {
-        addWornActions(m_slotList->worn(), m_slotList->context().characterClass, m_slotList->fileLine(row),
-                       recordName(m_slotList->record(row)).toString());
-    } else if (list == m_reportView && row >= 0) {
-        // Header and empty lines have no menu.
-        if (!m_report->ranked(row))
-            return;
-        if (const WornSlot* worn = m_report->wornBeside(row)) {
-            addWornActions(*worn, m_report->context().characterClass,
-                           m_report->report().lines[row].ranked->line,
-                           recordName(m_report->record(row)).toString());
+    const MenuLine line = menuLine(list, row);
+    qsizetype fileLine = -1;
+    const WornSlot* worn = wornBeside(list, row, &fileLine);
+
+    const QString tip = line.hasItem() ? index.data(Qt::ToolTipRole).toString() : QString();
+    QAction* explain = m_lineMenu->addAction(ExplainTitle, this, [this, tip] { showExplanation(ExplainTitle, tip); });
+    explain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    explain->setEnabled(line.hasItem());
+    m_lineMenu->addSeparator();
+    addWornEntries(line, worn, fileLine);
+    m_lineMenu->addSeparator();
+    emit windowEntriesWanted(m_lineMenu, line);
+    addStateEntries(list, line, worn);
+    // The sections are parted by one separator, and none ends the menu.
+    if (!m_lineMenu->actions().isEmpty() && m_lineMenu->actions().last()->isSeparator())
+        m_lineMenu->removeAction(m_lineMenu->actions().last());
+    m_lineMenu->popup(globalPos);
+    // Opened by key, the menu starts on its first entry, as a screen reader then says.
+    if (byKeyboard)
+        m_lineMenu->setActiveAction(m_lineMenu->actions().constFirst());
+}
+
+void ListArea::addWornEntries(const MenuLine& line, const WornSlot* worn, qsizetype fileLine)
+{
+    const bool isWorn = worn && worn->isWornLine(fileLine);
+    const CharacterClass characterClass = line.characterClass.value_or(m_choices.selectedClass());
+    const QString wearText = line.onReport && characterClass.number != m_choices.selectedClass().number
+                                 ? u"Wear this item for %1"_s.arg(characterClass.name)
+                                 : u"Wear this item"_s;
+    const int slot = worn ? worn->slotNumber : -1;
+    addWornAction(wearText, {WornRequest::Kind::Wear, characterClass, slot, line.item}, worn && !isWorn);
+    addWornAction(u"Take this item off"_s, {WornRequest::Kind::TakeOff, characterClass, slot, line.item}, isWorn);
+    QAction* undo = m_lineMenu->addAction(menuText(m_undo.entryText()), this, &ListArea::undoRequested);
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setEnabled(m_undo.last().has_value());
+}
+
+void ListArea::addStateEntries(QListView* list, const MenuLine& line, const WornSlot* worn)
+{
+    if (!m_lineMenu->actions().last()->isSeparator())
+        m_lineMenu->addSeparator();
+    // A worn item that no line of the list shows can still be taken off: one missing from the file,
+    // and one the class may not use.
+    if (worn && line.characterClass) {
+        const CharacterClass& characterClass = *line.characterClass;
+        for (const WornPlace& place : worn->places) {
+            const WornRequest takeOff{WornRequest::Kind::TakeOff, characterClass, worn->slotNumber, place.item};
+            if (place.isMissing()) {
+                addWornAction(u"Take %1 off (missing from %2)"_s.arg(menuText(place.item),
+                                                                     slotNumbered(worn->slotNumber).fileName),
+                              takeOff);
+            } else if (!place.isEmpty() && !place.usable) {
+                addWornAction(u"Take %1 off (not usable by %2)"_s.arg(menuText(place.item), characterClass.name),
+                              takeOff);
+            }
         }
-    }
-    if (row >= 0) {
-        if (!m_lineMenu->isEmpty())
-            m_lineMenu->addSeparator();
-        const QString tip = index.data(Qt::ToolTipRole).toString();
-        QAction* explain = m_lineMenu->addAction(ExplainTitle, this, [this, tip] { showExplanation(ExplainTitle, tip); });
-        explain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     }
     if (const QString warnings = m_captionNotes->text(); list == m_slotView && !warnings.isEmpty()) {
         m_lineMenu->addAction(CaptionTitle, this, [this, warnings] { showExplanation(CaptionTitle, warnings); });
     }
-    if (!m_lineMenu->isEmpty())
-        m_lineMenu->popup(globalPos);
 }
 
-void ListArea::addWornActions(const WornSlot& worn, const CharacterClass& characterClass, qsizetype fileLine,
-                              const QString& item)
-{
-    const WornRequest wear{WornRequest::Kind::Wear, characterClass, worn.slotNumber, item};
-    const bool isWorn = worn.isWornLine(fileLine);
-    addWornAction(u"Wear this item"_s, wear, !isWorn);
-    if (isWorn)
-        addWornAction(u"Take this item off"_s, {WornRequest::Kind::TakeOff, characterClass, worn.slotNumber, item});
-    // A worn item that no line of the list shows can still be taken off: one missing from the file,
-    // and one the class may not use.
-    for (const WornPlace& place : worn.places) {
-        const WornRequest takeOff{WornRequest::Kind::TakeOff, characterClass, worn.slotNumber, place.item};
-        if (place.isMissing()) {
-            addWornAction(u"Take %1 off (missing from %2)"_s.arg(menuText(place.item),
-                                                                 slotNumbered(worn.slotNumber).fileName),
-                          takeOff);
-        } else if (!place.isEmpty() && !place.usable) {
-            addWornAction(u"Take %1 off (not usable by %2)"_s.arg(menuText(place.item), characterClass.name), takeOff);
-        }
-    }
-}
-
-void ListArea::addWornAction(const QString& text, WornRequest request, bool enabled)
+QAction* ListArea::addWornAction(const QString& text, WornRequest request, bool enabled)
 {
     QAction* action = m_lineMenu->addAction(text, this, [this, request] { emit wornChangeRequested(request); });
     action->setEnabled(enabled);
+    return action;
 }
 
 } // namespace mv

@@ -21,7 +21,9 @@ class QWidget;
 
 namespace mv {
 
+class ChoiceFrames;
 class ExplanationBox;
+class WornUndo;
 
 // A change of the worn set asked for from a line's menu.
 struct WornRequest {
@@ -32,15 +34,29 @@ struct WornRequest {
     QString item;
 };
 
+// The line a menu was opened on, as the menu's window entries see it. A header, an empty line or no
+// line at all has no item.
+struct MenuLine {
+    bool onReport = false;
+    std::optional<CharacterClass> characterClass;   // the class the line's list was made for
+    int slotNumber = -1;                            // -1 where the line's file is no slot's own
+    QString item;
+    bool hasItem() const { return !item.isEmpty(); }
+};
+
 // The list area of the main window: the caption label `Slot` over three lists in one place, the
 // information list `List1` at the bottom, the slot list `List2` over it and the report list `List4`
 // on top. A shown slot list or report list covers the information list, which is never hidden.
-// A line of the slot list or the report list has a menu (right click, the menu key, Shift+F10): wear
-// or take off its item, and why it rates as it does.
+// A line of the slot list or the report list has a menu (right click, the menu key, Shift+F10) of one
+// layout, each entry in its place and greyed where it does not apply: why the line rates as it does;
+// wear or take off its item, undo the last change; the entries of other windows; then what only the
+// slot's state offers.
 class ListArea : public QObject {
     Q_OBJECT
 public:
-    explicit ListArea(QWidget* window);
+    // The class frame names the class a report line's "Wear" is for when it is another; the undo
+    // names the last change.
+    ListArea(QWidget* window, const ChoiceFrames& choices, const WornUndo& undo);
 
     // Free text in the information list, with the slot list and the report list hidden.
     void showInformation(const QString& caption, const QStringList& lines);
@@ -84,6 +100,11 @@ signals:
     // The user selected a ranked line of the slot list, by a click or with the keyboard.
     void rankedLineSelected(int row);
     void wornChangeRequested(const WornRequest& request);
+    // "Undo: ..." or Ctrl+Z in a list.
+    void undoRequested();
+    // The place of other windows' entries in the line menu: a receiver adds its entries to the menu
+    // at once, enabled as they apply to the line.
+    void windowEntriesWanted(QMenu* menu, const MenuLine& line);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,10 +117,18 @@ private:
 
     // The row the keyboard works on: the selected line, else the current one.
     QModelIndex keyboardLine(QListView* list) const;
-    void openLineMenu(QListView* list, const QModelIndex& index, const QPoint& globalPos);
-    void addWornActions(const WornSlot& worn, const CharacterClass& characterClass, qsizetype fileLine,
-                        const QString& item);
-    void addWornAction(const QString& text, WornRequest request, bool enabled = true);
+    void openLineMenu(QListView* list, const QModelIndex& index, const QPoint& globalPos, bool byKeyboard);
+    // The worn places beside a ranked line and the line of its file; null for any other line.
+    const WornSlot* wornBeside(QListView* list, int row, qsizetype* fileLine) const;
+    MenuLine menuLine(QListView* list, int row) const;
+    void addWornEntries(const MenuLine& line, const WornSlot* worn, qsizetype fileLine);
+    // What only the slot's state offers: a worn item that no line of the list shows taken off, the
+    // caption's warnings.
+    void addStateEntries(QListView* list, const MenuLine& line, const WornSlot* worn);
+    QAction* addWornAction(const QString& text, WornRequest request, bool enabled = true);
+
+    const ChoiceFrames& m_choices;
+    const WornUndo& m_undo;
 
     QLabel* m_caption;
     CaptionNotes* m_captionNotes;

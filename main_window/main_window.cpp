@@ -7,6 +7,7 @@
 #include "core/text_file.h"
 #include "core/vocabulary.h"
 #include "core/worn_set.h"
+#include "core/worn_undo.h"
 #include "main_window/choice_frames.h"
 #include "main_window/item_editor.h"
 #include "main_window/list_area.h"
@@ -115,7 +116,8 @@ MainWindow::MainWindow(const QString& appFolder, FormulaSet& formulas, MessageBo
     setUpWindow();
     m_choices = new ChoiceFrames(this);
     m_editor = new ItemEditor(this);
-    m_listArea = new ListArea(this);
+    m_wornUndo = new WornUndo(this);
+    m_listArea = new ListArea(this, *m_choices, *m_wornUndo);
     m_reportRow = new ReportRow(this);
     buildButtons();
     buildHiddenControls();
@@ -125,6 +127,7 @@ MainWindow::MainWindow(const QString& appFolder, FormulaSet& formulas, MessageBo
     connect(m_choices, &ChoiceFrames::slotClicked, this, &MainWindow::loadSlotItems);
     connect(m_listArea, &ListArea::rankedLineSelected, this, &MainWindow::loadRankedLine);
     connect(m_listArea, &ListArea::wornChangeRequested, this, &MainWindow::changeWorn);
+    connect(m_listArea, &ListArea::undoRequested, this, &MainWindow::undoWornChange);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this), &QShortcut::activated, this,
             &MainWindow::explainRating);
 
@@ -407,26 +410,57 @@ void MainWindow::changeWorn(const WornRequest& request)
             replace = items[chosen];
         }
     }
-    // The change may wait for another program's lock on the file, and the lists' files are read
-    // through for the worn items' records: both on the worker.
-    ListArea::WornUpdate shown;
-    const Result<WornChangeOutcome> changed = busy::whileBusy([&] {
-        Result<WornChangeOutcome> outcome = changeWornSet(path, [&](WornSet& worn) {
+    const std::optional<WornChangeOutcome> changed = writeWorn(request.characterClass, slot, [&] {
+        return changeWornSet(path, [&](WornSet& worn) {
             return request.kind == WornRequest::Kind::Wear ? wearItem(worn, slot, request.item, replace)
                                                            : takeOffItem(worn, slot, request.item);
         });
+    });
+    if (!changed)
+        return;
+    // Refused, as when another program changed the worn set meanwhile: the marks show it as it is.
+    if (const std::optional<QString>& refusal = changed->refusal) {
+        m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, *refusal), SaveErrorTitle, MessageBoxes::Icon::Stop);
+        return;
+    }
+    const QString description = request.kind == WornRequest::Kind::Wear ? u"wear %1"_s.arg(request.item)
+                                                                        : u"take %1 off"_s.arg(request.item);
+    m_wornUndo->record({path, request.characterClass, slot, description, changed->before, changed->worn});
+}
+
+void MainWindow::undoWornChange()
+{
+    if (!m_wornUndo->last())
+        return;
+    const WornStep step = *m_wornUndo->last();
+    const std::optional<WornChangeOutcome> undone =
+        writeWorn(step.characterClass, step.slotNumber, [&step] { return WornUndo::undo(step); });
+    // A file that could not be written keeps the step, to be undone once it can.
+    if (!undone)
+        return;
+    m_wornUndo->forget();
+    if (undone->refusal)
+        m_boxes.notify(*undone->refusal, SaveErrorTitle, MessageBoxes::Icon::Stop);
+}
+
+std::optional<WornChangeOutcome> MainWindow::writeWorn(const CharacterClass& characterClass, int slot,
+                                                       const std::function<Result<WornChangeOutcome>()>& write)
+{
+    // The change may wait for another program's lock on the file, and the lists' files are read
+    // through for the worn items' records: both on the worker.
+    ListArea::WornUpdate shown;
+    Result<WornChangeOutcome> changed = busy::whileBusy([&] {
+        Result<WornChangeOutcome> outcome = write();
         if (outcome)
-            shown = m_listArea->wornUpdate(request.characterClass, slot, outcome.value().worn.inSlot(slot));
+            shown = m_listArea->wornUpdate(characterClass, slot, outcome.value().worn.inSlot(slot));
         return outcome;
     });
     if (!changed) {
         m_boxes.notify(changed.error().message(), SaveErrorTitle, MessageBoxes::Icon::Stop);
-        return;
+        return std::nullopt;
     }
-    // Refused, as when another program changed the worn set meanwhile: the marks show it as it is.
-    if (const std::optional<QString>& refusal = changed.value().refusal)
-        m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, *refusal), SaveErrorTitle, MessageBoxes::Icon::Stop);
     m_listArea->showWorn(std::move(shown));
+    return std::move(changed).value();
 }
 
 void MainWindow::explainRating()

@@ -219,7 +219,8 @@ void BusyTest::wornChangeWaitingForLock()
     QTest::keyClick(list, Qt::Key_Menu);
     auto* menu = calculator.window().findChild<QMenu*>(u"LineMenu"_s);
     QVERIFY(menu && menu->isVisible());
-    QAction* wear = menu->actions().value(0);
+    // The menu's third entry, after "Why this rating?" and its separator.
+    QAction* wear = menu->actions().value(2);
     QVERIFY(wear && wear->text() == u"Wear this item"_s);
     menu->hide();
     const QString nameBefore = calculator.control<QLineEdit>(u"Text1(0)"_s)->text();
@@ -243,11 +244,9 @@ void BusyTest::wornChangeWaitingForLock()
     // The list shows the item as worn: its menu now offers to take it off.
     QTest::keyClick(list, Qt::Key_Menu);
     QVERIFY(menu->isVisible());
-    QStringList entries;
-    for (const QAction* action : menu->actions())
-        entries << action->text();
+    const QAction* takeOff = menu->actions().value(3);
     menu->hide();
-    QVERIFY(entries.contains(u"Take this item off"_s));
+    QVERIFY(takeOff && takeOff->text() == u"Take this item off"_s && takeOff->isEnabled());
 }
 
 void BusyTest::report()

@@ -40,6 +40,9 @@ private slots:
     void menuOpens_data();
     void menuOpens();
     void reportMenu();
+    void reportMenuNamesClass();
+    void undoLastChange_data();
+    void undoLastChange();
     void upgradeToolTip();
     void marksKeepOneLeftEdge();
     void whyThisRating();
@@ -130,7 +133,11 @@ void WornTest::slotListMenu_data()
     QTest::addColumn<QStringList>("marks");
     QTest::addColumn<QStringList>("boxes");
 
-    const QStringList wearable{u"Wear this item"_s, u"-"_s, u"Why this rating?"_s};
+    // Every line's menu has one layout: why, then wear, take off and undo, greyed where they do not
+    // apply, then what the slot's state alone offers.
+    const QStringList fixedStart{u"Why this rating?"_s, u"-"_s};
+    const QStringList wearable = fixedStart + QStringList{u"Wear this item"_s, u"Take this item off (off)"_s, u"Undo (off)"_s};
+    const QStringList worn = fixedStart + QStringList{u"Wear this item (off)"_s, u"Take this item off"_s, u"Undo (off)"_s};
     QTest::newRow("nothing worn: no marks; wear into a free place")
         << QByteArray() << 1 << wearable << u"Wear this item"_s << QList<int>() << QByteArray("Ear=Amber Earring\r\n")
         << QStringList{u"upgrade"_s, u"worn"_s, u"upgrade"_s} << QStringList();
@@ -150,20 +157,17 @@ void WornTest::slotListMenu_data()
         << QStringList{u"Wear Item | question | Both Ear places are taken. Which item does Ear of the Bear replace? "
                        u"[Amber Earring | Heavy Hoop]"_s};
     QTest::newRow("take a worn item off")
-        << QByteArray("ear=Amber Earring\nEar=Heavy Hoop\n") << 2
-        << QStringList{u"Wear this item (off)"_s, u"Take this item off"_s, u"-"_s, u"Why this rating?"_s}
+        << QByteArray("ear=Amber Earring\nEar=Heavy Hoop\n") << 2 << worn
         << u"Take this item off"_s << QList<int>() << QByteArray("Ear=Amber Earring\r\n")
         << QStringList{u"upgrade"_s, u"worn"_s, u"upgrade"_s} << QStringList();
     QTest::newRow("a missing entry keeps its place and is offered to take off")
         << QByteArray("Ear=Gone & Lost\r\nEar=Heavy Hoop\r\n") << 1
-        << QStringList{u"Wear this item"_s, u"Take Gone && Lost off (missing from ear.txt)"_s, u"-"_s,
-                       u"Why this rating?"_s, u"Why is the caption marked?"_s}
+        << wearable + QStringList{u"-"_s, u"Take Gone && Lost off (missing from ear.txt)"_s, u"Why is the caption marked?"_s}
         << u"Take Gone && Lost off (missing from ear.txt)"_s << QList<int>() << QByteArray("Ear=Heavy Hoop\r\n")
         << QStringList{u"upgrade"_s, u"upgrade"_s, u"worn"_s} << QStringList();
     QTest::newRow("an item the class may not use is offered to take off")
         << QByteArray("Ear=Sage's Stud\r\n") << 0
-        << QStringList{u"Wear this item"_s, u"Take Sage's Stud off (not usable by Warrior)"_s, u"-"_s,
-                       u"Why this rating?"_s}
+        << wearable + QStringList{u"-"_s, u"Take Sage's Stud off (not usable by Warrior)"_s}
         << u"Take Sage's Stud off (not usable by Warrior)"_s << QList<int>() << QByteArray()
         << QStringList{QString(), QString(), QString()} << QStringList();
 }
@@ -221,8 +225,10 @@ void WornTest::menuOpens()
     }
     auto* menu = m_calculator->window().findChild<QMenu*>(u"LineMenu"_s);
     QVERIFY(menu && menu->isVisible());
-    // The mouse's line is the worn one; the keyboard's the selected Heavy Hoop.
-    QCOMPARE(menu->actions().first()->isEnabled(), way != u"mouse"_s);
+    // The mouse's line is the worn one; the keyboard's the selected Heavy Hoop. Opened by key, the
+    // menu starts on its first entry.
+    QCOMPARE(menu->actions().value(2)->isEnabled(), way != u"mouse"_s);
+    QCOMPARE(menu->activeAction(), way == u"mouse"_s ? nullptr : menu->actions().first());
 }
 
 // The report marks and offers only ranked lines of a slot's own file, rated without effect bonus.
@@ -237,14 +243,103 @@ void WornTest::reportMenu()
                           u"NOTES SLOT"_s, u"180 --- Amber Earring; STR=9; Classes=All; Race=All; "_s, QString()}));
     QCOMPARE(marks(u"List4"_s), (QStringList{QString(), u"worn"_s, u"upgrade"_s, QString(), QString(), u"worn"_s,
                                              QString(), QString(), QString(), QString()}));
-    QCOMPARE(menuOn(u"List4"_s, 0), QStringList());
-    QCOMPARE(menuOn(u"List4"_s, 3), QStringList());
-    QCOMPARE(menuOn(u"List4"_s, 8), QStringList{u"Why this rating?"_s});
-    QCOMPARE(menuOn(u"List4"_s, 2), (QStringList{u"Wear this item"_s, u"-"_s, u"Why this rating?"_s}));
+    // A header and an empty line have the menu with every entry greyed; a line of a file that is no
+    // slot's own can only be explained.
+    const QStringList greyed{u"Why this rating? (off)"_s, u"-"_s, u"Wear this item (off)"_s,
+                             u"Take this item off (off)"_s, u"Undo (off)"_s};
+    QCOMPARE(menuOn(u"List4"_s, 0), greyed);
+    QCOMPARE(menuOn(u"List4"_s, 3), greyed);
+    QCOMPARE(menuOn(u"List4"_s, 8), QStringList{u"Why this rating?"_s} + greyed.mid(1));
+    QCOMPARE(menuOn(u"List4"_s, 1), (QStringList{u"Why this rating?"_s, u"-"_s, u"Wear this item (off)"_s,
+                                                 u"Take this item off"_s, u"Undo (off)"_s}));
+    QCOMPARE(menuOn(u"List4"_s, 2), (QStringList{u"Why this rating?"_s, u"-"_s, u"Wear this item"_s,
+                                                 u"Take this item off (off)"_s, u"Undo (off)"_s}));
     pick(u"Wear this item"_s);
     QCOMPARE(m_calculator->fileBytes(WornFile), QByteArray("Ear=Amber Earring\r\nEar=Ear of the Bear\r\nNeck=Amulet of Eight\r\n"));
     QCOMPARE(marks(u"List4"_s).mid(0, 3), (QStringList{QString(), u"worn"_s, u"worn"_s}));
     QVERIFY(m_calculator->boxes.shown.isEmpty());
+}
+
+// A report of another class than the class frame's wears for the report's class, and says so.
+void WornTest::reportMenuNamesClass()
+{
+    m_calculator->choose(u"Combo1"_s, u"Paladin"_s);
+    m_calculator->choose(u"Combo2"_s, u"Dwarf"_s);
+    m_calculator->choose(u"Combo3"_s, u"All"_s);
+    m_calculator->click(u"Command33"_s);
+    QCOMPARE(m_calculator->lines(u"List4"_s).value(1), u"43 --- "_s + AmberEarring);
+    QCOMPARE(menuOn(u"List4"_s, 1).value(2), u"Wear this item for Paladin"_s);
+    pick(u"Wear this item for Paladin"_s);
+    QCOMPARE(m_calculator->fileBytes(u"worn/paladin.txt"_s), QByteArray("Ear=Amber Earring\r\n"));
+    QVERIFY(!QFile::exists(m_calculator->path(WornFile)));
+}
+
+void WornTest::undoLastChange_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("undoEntry");
+    QTest::addColumn<QByteArray>("meanwhile");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QStringList>("boxes");
+
+    QTest::newRow("wear, undone from the menu")
+        << QByteArray("Ear=Amber Earring\r\n") << 0 << u"Wear this item"_s << u"Undo: wear Ear of the Bear"_s
+        << QByteArray() << false << QByteArray("Ear=Amber Earring\r\n") << QStringList();
+    QTest::newRow("take-off, undone with Ctrl+Z")
+        << QByteArray("Ear=Amber Earring\r\nEar=Heavy Hoop\r\n") << 2 << u"Take this item off"_s
+        << u"Undo: take Heavy Hoop off"_s << QByteArray() << true
+        << QByteArray("Ear=Amber Earring\r\nEar=Heavy Hoop\r\n") << QStringList();
+    QTest::newRow("the first wear: the file empty again")
+        << QByteArray() << 1 << u"Wear this item"_s << u"Undo: wear Amber Earring"_s << QByteArray() << true
+        << QByteArray() << QStringList();
+    QTest::newRow("another program changed the file since: nothing undone")
+        << QByteArray("Ear=Amber Earring\r\n") << 0 << u"Wear this item"_s << u"Undo: wear Ear of the Bear"_s
+        << QByteArray("Ear=Heavy Hoop\r\n") << false << QByteArray("Ear=Heavy Hoop\r\n")
+        << QStringList{u"Save Error | stop | The worn set of Warrior has changed since; nothing was undone."_s};
+}
+
+// The last wear or take-off is undone once: the worn file as it was before, while it still holds
+// what the change wrote.
+void WornTest::undoLastChange()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, row);
+    QFETCH(QString, entry);
+    QFETCH(QString, undoEntry);
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(bool, byKey);
+    QFETCH(QByteArray, after);
+    QFETCH(QStringList, boxes);
+
+    if (!before.isEmpty())
+        writeWorn(before);
+    m_calculator->click(u"Command1"_s);
+    const QStringList marksBefore = marks(u"List2"_s);
+    menuOn(u"List2"_s, row);
+    pick(entry);
+    if (!meanwhile.isEmpty())
+        writeWorn(meanwhile);
+    QCOMPARE(menuOn(u"List2"_s, row).value(4), undoEntry);
+    if (byKey) {
+        m_calculator->window().findChild<QMenu*>(u"LineMenu"_s)->hide();
+        // A key reaches the list of the active window only.
+        QCoreApplication::processEvents();
+        m_calculator->window().activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &m_calculator->window());
+        list(u"List2"_s)->setFocus();
+        QTest::keyClick(list(u"List2"_s), Qt::Key_Z, Qt::ControlModifier);
+    } else {
+        pick(undoEntry);
+    }
+    QCOMPARE(m_calculator->fileBytes(WornFile), after);
+    QCOMPARE(m_calculator->boxes.shown, boxes);
+    if (boxes.isEmpty())
+        QCOMPARE(marks(u"List2"_s), marksBefore);
+    // Once only: the entry is greyed again.
+    QCOMPARE(menuOn(u"List2"_s, row).value(4), u"Undo (off)"_s);
 }
 
 // The tooltip of an upgrade says over what and by how much, then term by term, as its list rates.
@@ -301,7 +396,7 @@ void WornTest::whyThisRating()
     m_calculator->click(u"Command1"_s);
     QAbstractItemView* view = list(u"List2"_s);
     const QString tip = view->model()->index(1, 0).data(Qt::ToolTipRole).toString();
-    QCOMPARE(menuOn(u"List2"_s, 1).value(3), u"Why this rating?"_s);
+    QCOMPARE(menuOn(u"List2"_s, 1).value(0), u"Why this rating?"_s);
     pick(u"Why this rating?"_s);
     auto* box = m_calculator->window().findChild<QDialog*>(u"Explanation"_s);
     QVERIFY(box && box->isVisible());
