@@ -234,7 +234,7 @@ void FormulasWindow::showEntry(int index, const QString& text)
     // An entry longer than the lists show is shown by its start, as they show a line: laying out
     // megabytes freezes the window. It cannot be typed into, which would cut it to that start.
     const bool cut = text.size() > shown_line::Limit;
-    const QString shown = cut ? shown_line::listText(text) : text;
+    const QString shown = cut ? shown_line::cutToStart(text) : text;
     // Typing has already set the field; only a change from elsewhere (a load) is shown.
     if (field->text() != shown) {
         field->setText(shown);

@@ -58,7 +58,7 @@ constexpr qsizetype ShownFindings = 20;
 void appendFindings(QStringList& lines, const QList<RecordFinding>& findings, const QString& indent)
 {
     for (qsizetype finding = 0; finding < std::min(findings.size(), ShownFindings); ++finding)
-        lines << indent + shown_line::listText(findingText(findings[finding]));
+        lines << indent + shown_line::cutToStart(findingText(findings[finding]));
     if (findings.size() > ShownFindings)
         lines << indent + u"and %1 more"_s.arg(findings.size() - ShownFindings);
 }
@@ -77,11 +77,11 @@ QString toolTip(const QString& line, QStringView record, const RatingContext& co
     QStringList lines{line, QString()};
     const RatingBreakdown breakdown = explainRecord(record, context);
     for (const QString& step : breakdownLines(breakdown))
-        lines << shown_line::listText(step);
+        lines << shown_line::cutToStart(step);
     if (upgradeOver) {
         lines << QString();
         for (const QString& step : upgradeLines(*upgradeOver, breakdown, context))
-            lines << shown_line::listText(step);
+            lines << shown_line::cutToStart(step);
     }
     const QList<RecordFinding> findings = checkRecord(record);
     if (!findings.isEmpty()) {
@@ -112,7 +112,7 @@ QStringList unlistedLineNotes(const RankedSlot& slot)
     QStringList notes{u"Not listed, as no class may use them:"_s};
     for (qsizetype at = 0; at < std::min(unlisted.size(), ShownLines); ++at) {
         const QString record = slot.fileLine(unlisted[at]).toString();
-        notes << shown_line::listText(u"Line %1: %2"_s.arg(QString::number(unlisted[at] + 1),
+        notes << shown_line::cutToStart(u"Line %1: %2"_s.arg(QString::number(unlisted[at] + 1),
                                                            text::trimBlanks(recordName(record)).toString()));
         appendFindings(notes, checkRecord(record), u"  "_s);
     }

@@ -17,7 +17,7 @@ QString toolTip(QStringView line)
     // A tooltip does not wrap plain text, so a long line is broken into rows, after a "; " where it
     // can be; every character stays.
     constexpr qsizetype RowLength = 100;
-    const QString text = listText(line);
+    const QString text = cutToStart(line);
     QString rows;
     qsizetype rowStart = 0;
     for (qsizetype at = 1; at < text.size(); ++at) {
@@ -47,8 +47,8 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        // One character more than is shown tells listText that the line goes on.
-        return shown_line::listText(lineStart(index.row(), shown_line::Limit + 1));
+        // One character more than is shown tells cutToStart that the line goes on.
+        return shown_line::cutToStart(lineStart(index.row(), shown_line::Limit + 1));
     case Qt::ToolTipRole: {
         // An empty line has no tooltip at all.
         const QString tip = toolTip(index.row());

@@ -7,9 +7,9 @@
 
 namespace mv {
 
-// The tooltip over a line that a list shows, of the line's start as shown_line::listText gives it.
+// The tooltip over a line that a list shows, of the line's start as shown_line::cutToStart gives it.
 namespace shown_line {
-// The line as its tooltip shows it: like listText, broken into rows after its "; " separators.
+// The line as its tooltip shows it: like cutToStart, broken into rows after its "; " separators.
 QString toolTip(QStringView line);
 } // namespace shown_line
 

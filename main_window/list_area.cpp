@@ -325,18 +325,21 @@ const WornSlot* ListArea::wornBeside(QListView* list, int row, qsizetype* fileLi
     return m_report->wornBeside(row);
 }
 
-MenuLine ListArea::menuLine(QListView* list, int row) const
+LineMenuContext ListArea::menuContext(QListView* list, int row) const
 {
-    MenuLine line;
-    line.onReport = list == m_reportView;
-    line.characterClass = (line.onReport ? m_report->context() : m_slotList->context()).characterClass;
-    qsizetype fileLine = -1;
-    if (const WornSlot* worn = wornBeside(list, row, &fileLine))
+    LineMenuContext line;
+    line.reportLine = list == m_reportView;
+    line.characterClass = (line.reportLine ? m_report->context() : m_slotList->context()).characterClass;
+    if (line.reportLine)
+        line.race = m_report->report().race;
+    if (const WornSlot* worn = wornBeside(list, row, &line.fileLine))
         line.slotNumber = worn->slotNumber;
-    if (row >= 0 && list == m_slotView)
+    if (row >= 0 && list == m_slotView) {
         line.item = recordName(m_slotList->record(row)).toString();
-    else if (row >= 0 && m_report->ranked(row))
+    } else if (row >= 0 && m_report->ranked(row)) {
+        line.fileLine = m_report->report().lines[row].ranked->line;
         line.item = recordName(m_report->record(row)).toString();
+    }
     return line;
 }
 
@@ -344,18 +347,19 @@ void ListArea::openLineMenu(QListView* list, const QModelIndex& index, const QPo
 {
     m_lineMenu->clear();
     const int row = index.isValid() ? index.row() : -1;
-    const MenuLine line = menuLine(list, row);
+    const LineMenuContext line = menuContext(list, row);
     qsizetype fileLine = -1;
     const WornSlot* worn = wornBeside(list, row, &fileLine);
+    const bool hasItem = !line.item.isEmpty();
 
-    const QString tip = line.hasItem() ? index.data(Qt::ToolTipRole).toString() : QString();
+    const QString tip = hasItem ? index.data(Qt::ToolTipRole).toString() : QString();
     QAction* explain = m_lineMenu->addAction(ExplainTitle, this, [this, tip] { showExplanation(ExplainTitle, tip); });
     explain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    explain->setEnabled(line.hasItem());
+    explain->setEnabled(hasItem);
     m_lineMenu->addSeparator();
-    addWornEntries(line, worn, fileLine);
+    addWornEntries(line, worn);
     m_lineMenu->addSeparator();
-    emit windowEntriesWanted(m_lineMenu, line);
+    addWindowEntries(line);
     addStateEntries(list, line, worn);
     // The sections are parted by one separator, and none ends the menu.
     if (!m_lineMenu->actions().isEmpty() && m_lineMenu->actions().last()->isSeparator())
@@ -366,11 +370,11 @@ void ListArea::openLineMenu(QListView* list, const QModelIndex& index, const QPo
         m_lineMenu->setActiveAction(m_lineMenu->actions().constFirst());
 }
 
-void ListArea::addWornEntries(const MenuLine& line, const WornSlot* worn, qsizetype fileLine)
+void ListArea::addWornEntries(const LineMenuContext& line, const WornSlot* worn)
 {
-    const bool isWorn = worn && worn->isWornLine(fileLine);
-    const CharacterClass characterClass = line.characterClass.value_or(m_choices.selectedClass());
-    const QString wearText = line.onReport && characterClass.number != m_choices.selectedClass().number
+    const bool isWorn = worn && worn->isWornLine(line.fileLine);
+    const CharacterClass& characterClass = line.characterClass;
+    const QString wearText = line.reportLine && characterClass.number != m_choices.selectedClass().number
                                  ? u"Wear this item for %1"_s.arg(characterClass.name)
                                  : u"Wear this item"_s;
     const int slot = worn ? worn->slotNumber : -1;
@@ -381,14 +385,28 @@ void ListArea::addWornEntries(const MenuLine& line, const WornSlot* worn, qsizet
     undo->setEnabled(m_undo.last().has_value());
 }
 
-void ListArea::addStateEntries(QListView* list, const MenuLine& line, const WornSlot* worn)
+void ListArea::addWindowEntry(LineMenuEntry entry)
+{
+    m_windowEntries.append(std::move(entry));
+}
+
+void ListArea::addWindowEntries(const LineMenuContext& line)
+{
+    for (const LineMenuEntry& entry : std::as_const(m_windowEntries)) {
+        QAction* action = m_lineMenu->addAction(entry.text, this, [open = entry.open, line] { open(line); });
+        action->setShortcut(entry.shortcut);
+        action->setEnabled(!line.reportLine || entry.onReportLines);
+    }
+}
+
+void ListArea::addStateEntries(QListView* list, const LineMenuContext& line, const WornSlot* worn)
 {
     if (!m_lineMenu->actions().last()->isSeparator())
         m_lineMenu->addSeparator();
     // A worn item that no line of the list shows can still be taken off: one missing from the file,
     // and one the class may not use.
-    if (worn && line.characterClass) {
-        const CharacterClass& characterClass = *line.characterClass;
+    if (worn) {
+        const CharacterClass& characterClass = line.characterClass;
         for (const WornPlace& place : worn->places) {
             const WornRequest takeOff{WornRequest::Kind::TakeOff, characterClass, worn->slotNumber, place.item};
             if (place.isMissing()) {

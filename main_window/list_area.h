@@ -6,10 +6,12 @@
 #include "rating/rating_breakdown.h"
 #include "rating/report.h"
 
+#include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -34,14 +36,23 @@ struct WornRequest {
     QString item;
 };
 
-// The line a menu was opened on, as the menu's window entries see it. A header, an empty line or no
-// line at all has no item.
-struct MenuLine {
-    bool onReport = false;
-    std::optional<CharacterClass> characterClass;   // the class the line's list was made for
-    int slotNumber = -1;                            // -1 where the line's file is no slot's own
-    QString item;
-    bool hasItem() const { return !item.isEmpty(); }
+// The line a menu was opened on, as a window that the menu opens needs it.
+struct LineMenuContext {
+    CharacterClass characterClass;   // the class the line's list was built for
+    std::optional<Race> race;        // a report line's: the race the report was built for
+    int slotNumber = -1;             // the slot whose own file the line is of; -1 for any other file and
+                                     // on a report's header and empty lines
+    qsizetype fileLine = -1;         // index into the file's lines; -1 on a header or an empty line
+    QString item;                    // the line's record name; empty on a header or an empty line
+    bool reportLine = false;
+};
+
+// An entry of the line menus that opens another window; the main window does not know the window.
+struct LineMenuEntry {
+    QString text;
+    QKeySequence shortcut;           // shown beside the text; whoever registers it makes it work
+    std::function<void(const LineMenuContext&)> open;
+    bool onReportLines = true;       // greyed on report lines when false
 };
 
 // The list area of the main window: the caption label `Slot` over three lists in one place, the
@@ -83,6 +94,11 @@ public:
     WornUpdate wornUpdate(const CharacterClass& characterClass, int slotNumber, const QStringList& items) const;
     void showWorn(WornUpdate update);
 
+    // An entry in every slot-list and report line menu, in the section of the windows they open, after
+    // the entries that change the worn set, in the order registered; enabled on header and empty
+    // lines too.
+    void addWindowEntry(LineMenuEntry entry);
+
     // The notes of the caption label on the list shown under it; a new caption clears them.
     CaptionNotes& captionNotes() { return *m_captionNotes; }
 
@@ -102,9 +118,6 @@ signals:
     void wornChangeRequested(const WornRequest& request);
     // "Undo: ..." or Ctrl+Z in a list.
     void undoRequested();
-    // The place of other windows' entries in the line menu: a receiver adds its entries to the menu
-    // at once, enabled as they apply to the line.
-    void windowEntriesWanted(QMenu* menu, const MenuLine& line);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -120,11 +133,12 @@ private:
     void openLineMenu(QListView* list, const QModelIndex& index, const QPoint& globalPos, bool byKeyboard);
     // The worn places beside a ranked line and the line of its file; null for any other line.
     const WornSlot* wornBeside(QListView* list, int row, qsizetype* fileLine) const;
-    MenuLine menuLine(QListView* list, int row) const;
-    void addWornEntries(const MenuLine& line, const WornSlot* worn, qsizetype fileLine);
+    LineMenuContext menuContext(QListView* list, int row) const;
+    void addWornEntries(const LineMenuContext& line, const WornSlot* worn);
+    void addWindowEntries(const LineMenuContext& line);
     // What only the slot's state offers: a worn item that no line of the list shows taken off, the
     // caption's warnings.
-    void addStateEntries(QListView* list, const MenuLine& line, const WornSlot* worn);
+    void addStateEntries(QListView* list, const LineMenuContext& line, const WornSlot* worn);
     QAction* addWornAction(const QString& text, WornRequest request, bool enabled = true);
 
     const ChoiceFrames& m_choices;
@@ -140,6 +154,7 @@ private:
     ReportListModel* m_report;
     QString m_reportFolder;
     QMenu* m_lineMenu;
+    QList<LineMenuEntry> m_windowEntries;
     // Made when first asked for: its button's icon costs the start a theme look-up.
     ExplanationBox* m_explanation = nullptr;
     // The row of the slot list a mouse press found already selected, else -1.

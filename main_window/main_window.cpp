@@ -216,6 +216,11 @@ QStringList MainWindow::printableLines() const
     return m_listArea->printableLines();
 }
 
+void MainWindow::addLineMenuEntry(LineMenuEntry entry)
+{
+    m_listArea->addWindowEntry(std::move(entry));
+}
+
 void MainWindow::printItems()
 {
     mv::printItems(printableLines(), m_appFolder, m_boxes);

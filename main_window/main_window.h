@@ -25,6 +25,7 @@ class MessageBoxes;
 class ReportRow;
 class WornUndo;
 struct CharacterClass;
+struct LineMenuEntry;
 struct WornRequest;
 
 // The calculator's main window: the item editor, the choice of class and slot, the command buttons,
@@ -40,6 +41,9 @@ public:
     QStringList printableLines() const;
     // The last wear or take-off, which every window that changes the worn set records and can undo.
     WornUndo& wornUndo() { return *m_wornUndo; }
+
+    // An entry of every slot-list and report line menu that opens another window.
+    void addLineMenuEntry(LineMenuEntry entry);
 
 signals:
     // "&Formulas": the formulas window shows itself.

@@ -88,6 +88,7 @@ Result<Report> buildReport(const QString& itemFolder, const CharacterClass& char
 
     const QDir folder(itemFolder);
     Report report;
+    report.race = race;
     report.files = files.value();
     for (const QString& name : files.value()) {
         const qsizetype fileIndex = report.worn.size();

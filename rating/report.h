@@ -25,6 +25,7 @@ struct ReportLine {
 };
 
 struct Report {
+    Race race{};                   // the race the lines were taken for
     QStringList files;             // the names of the files walked, in their order
     QList<ReportLine> lines;       // per file: header, taken ranked lines, an empty line
     QList<FileError> unreadable;   // files whose sections hold only the header and the empty line

@@ -2,11 +2,11 @@
 
 namespace mv::shown_line {
 
-QString listText(QStringView line)
+QString cutToStart(QStringView text)
 {
-    if (line.size() <= Limit)
-        return line.toString();
-    return line.first(Limit).toString() + u'…';
+    if (text.size() <= Limit)
+        return text.toString();
+    return text.first(Limit).toString() + u'…';
 }
 
 } // namespace mv::shown_line

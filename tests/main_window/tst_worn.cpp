@@ -3,6 +3,8 @@
 #include "tests/support/cli_run.h"
 #include "tests/support/test_data.h"
 
+#include "main_window/list_area.h"
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -43,6 +45,7 @@ private slots:
     void reportMenuNamesClass();
     void undoLastChange_data();
     void undoLastChange();
+    void windowEntries();
     void upgradeToolTip();
     void marksKeepOneLeftEdge();
     void whyThisRating();
@@ -340,6 +343,39 @@ void WornTest::undoLastChange()
         QCOMPARE(marks(u"List2"_s), marksBefore);
     // Once only: the entry is greyed again.
     QCOMPARE(menuOn(u"List2"_s, row).value(4), u"Undo (off)"_s);
+}
+
+// Entries registered for the windows a line opens stand after the worn entries, in every line menu,
+// and hand over the line they were opened on; on header and empty report lines only they apply.
+void WornTest::windowEntries()
+{
+    QList<mv::LineMenuContext> opened;
+    const auto record = [&opened](const mv::LineMenuContext& context) { opened.append(context); };
+    m_calculator->window().addLineMenuEntry({u"Open A..."_s, QKeySequence(u"Ctrl+Shift+A"_s), record, true});
+    m_calculator->window().addLineMenuEntry({u"Open B..."_s, QKeySequence(), record, false});
+    writeWorn("Ear=Amber Earring\r\n");
+
+    m_calculator->click(u"Command1"_s);
+    const QStringList unwornStart{u"Why this rating?"_s, u"-"_s, u"Wear this item"_s, u"Take this item off (off)"_s,
+                                  u"Undo (off)"_s, u"-"_s};
+    QCOMPARE(menuOn(u"List2"_s, 0), unwornStart + QStringList({u"Open A..."_s, u"Open B..."_s}));
+    pick(u"Open B..."_s);
+    showReport();
+    QCOMPARE(menuOn(u"List4"_s, 0), (QStringList{u"Why this rating? (off)"_s, u"-"_s, u"Wear this item (off)"_s,
+                                                 u"Take this item off (off)"_s, u"Undo (off)"_s, u"-"_s,
+                                                 u"Open A..."_s, u"Open B... (off)"_s}));
+    pick(u"Open A..."_s);
+    QCOMPARE(menuOn(u"List4"_s, 2), unwornStart + QStringList({u"Open A..."_s, u"Open B... (off)"_s}));
+    pick(u"Open A..."_s);
+
+    QStringList seen;
+    for (const mv::LineMenuContext& context : opened) {
+        seen << u"%1 %2 %3 %4 %5 %6"_s.arg(context.characterClass.name, context.race ? context.race->name : u"-"_s,
+                                          QString::number(context.slotNumber), QString::number(context.fileLine),
+                                          context.item, context.reportLine ? u"report"_s : u"slot"_s);
+    }
+    QCOMPARE(seen, (QStringList{u"Warrior - 0 2 Ear of the Bear slot"_s, u"Warrior Dwarf -1 -1  report"_s,
+                                u"Warrior Dwarf 0 2 Ear of the Bear report"_s}));
 }
 
 // The tooltip of an upgrade says over what and by how much, then term by term, as its list rates.

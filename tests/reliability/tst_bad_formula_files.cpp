@@ -201,7 +201,7 @@ void BadFormulaFileTest::oddButWholeLoads()
     formulas.load(u"odd"_s);
     QCOMPARE(formulas.boxes.shown, QStringList());
     QCOMPARE(formulas.set().entry(index), entry);
-    QCOMPARE(formulas.field(index)->text(), mv::shown_line::listText(entry));
+    QCOMPARE(formulas.field(index)->text(), mv::shown_line::cutToStart(entry));
 
     // Saved under another name and loaded again over other values: the same entries.
     const FormulaTexts loaded = formulas.set().entries();
@@ -232,7 +232,7 @@ void BadFormulaFileTest::longEntryPastedSavesAndLoads()
     QCOMPARE(formulas.set().entry(17), u"+10"_s);
     formulas.load(u"long"_s);
     QCOMPARE(formulas.boxes.shown, QStringList());
-    QCOMPARE(formulas.field(17)->text(), mv::shown_line::listText(longEntry));
+    QCOMPARE(formulas.field(17)->text(), mv::shown_line::cutToStart(longEntry));
     QCOMPARE(formulas.set().entry(17), longEntry);
 }
 
