@@ -378,8 +378,10 @@ void ListArea::addWornEntries(const LineMenuContext& line, const WornSlot* worn)
                                  ? u"Wear this item for %1"_s.arg(characterClass.name)
                                  : u"Wear this item"_s;
     const int slot = worn ? worn->slotNumber : -1;
-    addWornAction(wearText, {WornRequest::Kind::Wear, characterClass, slot, line.item}, worn && !isWorn);
-    addWornAction(u"Take this item off"_s, {WornRequest::Kind::TakeOff, characterClass, slot, line.item}, isWorn);
+    const QList<WornPlace> places = worn ? worn->places : QList<WornPlace>();
+    addWornAction(wearText, {WornRequest::Kind::Wear, characterClass, slot, line.item, places}, worn && !isWorn);
+    addWornAction(u"Take this item off"_s, {WornRequest::Kind::TakeOff, characterClass, slot, line.item, places},
+                  isWorn);
     QAction* undo = m_lineMenu->addAction(menuText(m_undo.entryText()), this, &ListArea::undoRequested);
     undo->setShortcut(QKeySequence::Undo);
     undo->setEnabled(m_undo.last().has_value());
@@ -408,7 +410,7 @@ void ListArea::addStateEntries(QListView* list, const LineMenuContext& line, con
     if (worn) {
         const CharacterClass& characterClass = line.characterClass;
         for (const WornPlace& place : worn->places) {
-            const WornRequest takeOff{WornRequest::Kind::TakeOff, characterClass, worn->slotNumber, place.item};
+            const WornRequest takeOff{WornRequest::Kind::TakeOff, characterClass, worn->slotNumber, place.item, {}};
             if (place.isMissing()) {
                 addWornAction(u"Take %1 off (missing from %2)"_s.arg(menuText(place.item),
                                                                      slotNumbered(worn->slotNumber).fileName),

@@ -34,6 +34,8 @@ struct WornRequest {
     CharacterClass characterClass;
     int slotNumber;
     QString item;
+    // The slot's places as the line's list rated them, for the question which one a wear replaces.
+    QList<WornPlace> shownPlaces;
 };
 
 // The line a menu was opened on, as a window that the menu opens needs it.

@@ -31,6 +31,7 @@
 #include <QShortcut>
 #include <QStringListModel>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -106,6 +107,29 @@ ReadWornSet readWorn(const QString& appFolder, const CharacterClass& characterCl
         result.problems << u"%1, line %2: %3, kept as it is: %4"_s.arg(path, QString::number(unread.line),
                                                                       unread.reason, unread.text);
     return result;
+}
+
+// The worn items a wear may replace, each with its rating as the line's list shows it, and the weaker
+// one; an item the list did not rate (another program put it on since) has no rating to show.
+std::pair<QList<MessageBoxes::Choice>, int> replaceChoices(const QStringList& items, const QList<WornPlace>& shown)
+{
+    QList<MessageBoxes::Choice> choices;
+    int weaker = -1;
+    std::optional<int> lowest;
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        const auto place = std::find_if(shown.begin(), shown.end(),
+                                        [&](const WornPlace& worn) { return worn.item == items[index]; });
+        if (place == shown.end()) {
+            choices.append({items[index], u"not rated"_s});
+            continue;
+        }
+        choices.append({items[index], QString::number(place->rating)});
+        if (!lowest || place->rating < *lowest) {
+            lowest = place->rating;
+            weaker = int(index);
+        }
+    }
+    return {choices, weaker};
 }
 
 } // namespace
@@ -406,10 +430,11 @@ void MainWindow::changeWorn(const WornRequest& request)
         // A missing item keeps its place: only the user can give it up.
         const QStringList& items = now.value().inSlot(slot);
         if (items.size() >= wornPlaces(slot) && !items.contains(request.item)) {
+            const auto [choices, weaker] = replaceChoices(items, request.shownPlaces);
             const int chosen = m_boxes.choose(
                 u"Both %1 places are taken. Which item does %2 replace?"_s.arg(
                     vocabulary::itemSlots()[size_t(slot)].caption, request.item),
-                u"Wear Item"_s, items);
+                u"Wear Item"_s, choices, weaker);
             if (chosen < 0)
                 return;
             replace = items[chosen];

@@ -4,7 +4,9 @@
 #include "tests/support/test_data.h"
 
 #include "main_window/list_area.h"
+#include "widgets/qt_message_boxes.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -16,7 +18,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QSet>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -43,6 +48,8 @@ private slots:
     void menuOpens();
     void reportMenu();
     void reportMenuNamesClass();
+    void pairQuestion_data();
+    void pairQuestion();
     void undoLastChange_data();
     void undoLastChange();
     void windowEntries();
@@ -153,12 +160,12 @@ void WornTest::slotListMenu_data()
         << QList<int>{1} << QByteArray("Ear=Amber Earring\r\nEar=Ear of the Bear\r\n")
         << QStringList{u"worn"_s, u"worn"_s, QString()}
         << QStringList{u"Wear Item | question | Both Ear places are taken. Which item does Ear of the Bear replace? "
-                       u"[Amber Earring | Heavy Hoop]"_s};
+                       u"[Amber Earring (43) | Heavy Hoop (14)*]"_s};
     QTest::newRow("Cancel at the question changes nothing")
         << QByteArray("Ear=Amber Earring\r\nEar=Heavy Hoop\r\n") << 0 << wearable << u"Wear this item"_s << QList<int>()
         << QByteArray("Ear=Amber Earring\r\nEar=Heavy Hoop\r\n") << QStringList{u"upgrade"_s, u"worn"_s, u"worn"_s}
         << QStringList{u"Wear Item | question | Both Ear places are taken. Which item does Ear of the Bear replace? "
-                       u"[Amber Earring | Heavy Hoop]"_s};
+                       u"[Amber Earring (43) | Heavy Hoop (14)*]"_s};
     QTest::newRow("take a worn item off")
         << QByteArray("ear=Amber Earring\nEar=Heavy Hoop\n") << 2 << worn
         << u"Take this item off"_s << QList<int>() << QByteArray("Ear=Amber Earring\r\n")
@@ -275,6 +282,55 @@ void WornTest::reportMenuNamesClass()
     pick(u"Wear this item for Paladin"_s);
     QCOMPARE(m_calculator->fileBytes(u"worn/paladin.txt"_s), QByteArray("Ear=Amber Earring\r\n"));
     QVERIFY(!QFile::exists(m_calculator->path(WornFile)));
+}
+
+void WornTest::pairQuestion_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("weaker");
+
+    QTest::newRow("short names") << u"Amber Earring"_s << u"Heavy Hoop"_s << 1;
+    const QString start = u"Ring of the Long Winter Night of the North"_s + QString(60, u'x');
+    QTest::newRow("long names that differ only at their ends") << start + u" Left"_s << start + u" Right"_s << 0;
+    QTest::newRow("a name of a whole file's length") << QString(20000, u'y') + u"End"_s << u"A & B"_s << 1;
+}
+
+// The buttons of "which item does it replace": "<name> (<rating>)", the names cut in the middle to
+// a button's width so that two long names still differ, the ratings whole; the weaker item is the
+// default, and Tab walks both choices and Cancel in turn.
+void WornTest::pairQuestion()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(int, weaker);
+    const QList<mv::MessageBoxes::Choice> choices{{first, u"43"_s}, {second, u"14"_s}};
+    const std::unique_ptr<QMessageBox> box = mv::makeChoiceBox(u"Which?"_s, u"Wear Item"_s, choices, weaker);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QStringList texts;
+    for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QMessageBox::AcceptRole)
+            texts << button->text();
+    }
+    QCOMPARE(texts.size(), 2);
+    QVERIFY2(texts[0].endsWith(u" (43)"_s) && texts[1].endsWith(u" (14)"_s), qPrintable(texts.join(u" | "_s)));
+    QVERIFY(texts[0] != texts[1]);
+    for (qsizetype index = 0; index < 2; ++index) {
+        QVERIFY(texts[index].startsWith(QString(choices[index].name).replace(u'&', u"&&"_s).left(3)));
+        QVERIFY(box->fontMetrics().horizontalAdvance(texts[index]) <= box->fontMetrics().averageCharWidth() * 40);
+    }
+    QCOMPARE(box->defaultButton()->text(), texts[weaker]);
+
+    QSet<QWidget*> reached;
+    box->defaultButton()->setFocus();
+    for (int press = 0; press < 3; ++press) {
+        reached.insert(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box->defaultButton()));
+    QCOMPARE(reached.size(), 3);
+    QVERIFY(reached.contains(static_cast<QWidget*>(box->button(QMessageBox::Cancel))));
 }
 
 void WornTest::undoLastChange_data()
