@@ -255,6 +255,25 @@ void ListArea::showWorn(WornUpdate update)
         m_report->setWorn(file, std::move(worn));
 }
 
+void ListArea::compareFormulas(const FormulaTexts& now)
+{
+    QString remedy;
+    bool stale = false;
+    if (!m_slotView->isHidden()) {
+        remedy = u"Load Slot items"_s;
+        stale = m_slotList->context().formulas != now;
+    } else if (!m_reportView->isHidden()) {
+        remedy = u"Best Items for this Char"_s;
+        stale = m_report->context().formulas != now;
+    } else {
+        return;
+    }
+    m_captionNotes->setNotes(
+        CaptionNotes::Topic::StaleList,
+        stale ? QStringList{u"The formulas changed after this list was made; %1 rates it again"_s.arg(remedy)}
+              : QStringList());
+}
+
 QStringList ListArea::printableLines() const
 {
     return m_reportView->isHidden() ? m_slotList->lines() : m_report->lines();

@@ -101,6 +101,10 @@ public:
     // lines too.
     void addWindowEntry(LineMenuEntry entry);
 
+    // The formulas now in force: a shown slot list or report made with others gets the caption's
+    // note that it is stale, until it is made again or the formulas are as it was made with.
+    void compareFormulas(const FormulaTexts& now);
+
     // The notes of the caption label on the list shown under it; a new caption clears them.
     CaptionNotes& captionNotes() { return *m_captionNotes; }
 

@@ -152,6 +152,9 @@ MainWindow::MainWindow(const QString& appFolder, FormulaSet& formulas, MessageBo
     connect(m_listArea, &ListArea::rankedLineSelected, this, &MainWindow::loadRankedLine);
     connect(m_listArea, &ListArea::wornChangeRequested, this, &MainWindow::changeWorn);
     connect(m_listArea, &ListArea::undoRequested, this, &MainWindow::undoWornChange);
+    // An edit of a field, a loaded formula file, the standard formulas, a pasted line: each changes
+    // entries of the set.
+    connect(&m_formulas, &FormulaSet::entryChanged, this, [this] { m_listArea->compareFormulas(m_formulas.entries()); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this), &QShortcut::activated, this,
             &MainWindow::explainRating);
 
