@@ -72,15 +72,17 @@ WornStanding standingOf(const WornSlot* worn, qsizetype line, int rating)
     return {worn->isWornLine(line), worn->gain(line, rating)};
 }
 
-QString toolTip(const QString& line, QStringView record, const RatingContext& context, const WornSlot* upgradeOver)
+QString toolTip(const QString& line, QStringView record, const RatingContext& context, const WornSlot* worn,
+                qsizetype fileLine)
 {
     QStringList lines{line, QString()};
     const RatingBreakdown breakdown = explainRecord(record, context);
     for (const QString& step : breakdownLines(breakdown))
         lines << shown_line::cutToStart(step);
-    if (upgradeOver) {
+    if (const QStringList standing = worn ? comparisonLines(*worn, fileLine, breakdown, context) : QStringList();
+        !standing.isEmpty()) {
         lines << QString();
-        for (const QString& step : upgradeLines(*upgradeOver, breakdown, context))
+        for (const QString& step : standing)
             lines << shown_line::cutToStart(step);
     }
     const QList<RecordFinding> findings = checkRecord(record);

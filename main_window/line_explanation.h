@@ -29,9 +29,10 @@ struct WornStanding {
 // The standing of a listed line of that file line and rating; nothing where no worn slot is known.
 WornStanding standingOf(const WornSlot* worn, qsizetype line, int rating);
 
-// The tooltip; the worn slot, when given for an upgrade, adds the comparison with its weakest place.
+// The tooltip of the line of that index in its file; the worn slot, where one is known, adds how the
+// line stands beside it.
 QString toolTip(const QString& line, QStringView record, const RatingContext& context,
-                const WornSlot* upgradeOver = nullptr);
+                const WornSlot* worn = nullptr, qsizetype fileLine = -1);
 
 // The caption's notes on the lines of a slot file that no class may use, which the slot list leaves
 // out: each line's number, item name and findings. None when every line has a class.

@@ -76,9 +76,10 @@ public:
                                      ? shortest(test.overShown)
                                      : u"%1 (%2 in single precision)"_s.arg(shortest(test.overShown), shortest(test.over));
             const bool half = std::abs(test.overShown - std::trunc(test.overShown)) == 0.5;
-            arithmetic = u"%1 over the limit %2 by %3, %4 pounds%5 × %6"_s.arg(
-                weightShown, shortest(test.limit), over, QString::number(test.pounds),
-                half ? u" (half to even)"_s : QString(), asRead(perPound, shortest(numbers::readLenient(perPound))));
+            const QString pounds = test.pounds == 1 ? u"1 pound"_s : u"%1 pounds"_s.arg(test.pounds);
+            arithmetic = u"%1 over the limit %2 by %3, %4%5 × %6"_s.arg(
+                weightShown, shortest(test.limit), over, pounds, half ? u" (half to even)"_s : QString(),
+                asRead(perPound, shortest(numbers::readLenient(perPound))));
         }
         m_breakdown.overweight = test.overweight;
         add(RatingTerm::Kind::Overweight, rules::weightField().caption, arithmetic, test.penalty,

@@ -434,16 +434,17 @@ void WornTest::windowEntries()
                                 u"Warrior Dwarf 0 2 Ear of the Bear report"_s}));
 }
 
-// The tooltip of an upgrade says over what and by how much, then term by term, as its list rates.
+// The tooltip of a line says how it stands beside the slot's weakest place, then term by term, as its
+// list rates; the terms that are 0 on both sides are left out.
 void WornTest::upgradeToolTip()
 {
     writeWorn("Ear=Amber Earring\r\nEar=Heavy Hoop\r\n");
     m_calculator->click(u"Command1"_s);
     const QString tip = list(u"List2"_s)->model()->index(0, 0).data(Qt::ToolTipRole).toString();
     const QStringList expected{u"Upgrade over Heavy Hoop: +125"_s,
-                               u"STR: worn +20, this 0, difference -20"_s,
-                               u"STA: worn 0, this +30, difference +30"_s,
-                               u"HP: worn 0, this +10, difference +10"_s,
+                               u"STR 1 -> 0: -20"_s,
+                               u"STA 0 -> 3: +30"_s,
+                               u"HP 0 -> 5: +10"_s,
                                u"Wgt: worn -6, this 0, difference +6"_s,
                                u"Magic: worn 0, this +5, difference +5"_s,
                                u"Lore: worn 0, this -5, difference -5"_s,
@@ -457,7 +458,21 @@ void WornTest::upgradeToolTip()
     writeWorn("Ear=Amber Earring\r\n");
     m_calculator->click(u"Command1"_s);
     QVERIFY(list(u"List2"_s)->model()->index(2, 0).data(Qt::ToolTipRole).toString().contains(
-        u"Upgrade over an empty place: +14\nSTR: worn 0, this +20, difference +20\n"_s));
+        u"Upgrade over an empty place: +14\nSTR 0 -> 1: +20\n"_s));
+
+    // A worn line says where it is worn; a line that is no upgrade, what it falls short of.
+    writeWorn("Ear=Ear of the Bear\r\nEar=Amber Earring\r\n");
+    m_calculator->click(u"Command1"_s);
+    const auto tipOf = [this](int row) {
+        return list(u"List2"_s)->model()->index(row, 0).data(Qt::ToolTipRole).toString().split(u'\n');
+    };
+    QVERIFY(tipOf(0).contains(u"Worn (Ear, place 1)"_s));
+    QVERIFY(tipOf(1).contains(u"Worn (Ear, place 2)"_s));
+    const QStringList below = tipOf(2);
+    const qsizetype at = below.indexOf(u"Below Amber Earring: -29"_s);
+    QVERIFY2(at > 0, qPrintable(below.join(u'\n')));
+    QCOMPARE(below.mid(at + 1, 3), (QStringList{u"STR 2 -> 1: -20"_s, u"AC 1 -> 0: -3"_s,
+                                                 u"Wgt: worn 0, this -6, difference -6"_s}));
 }
 
 // Each mark has its place on every line, so all lines of a list start their text at one edge.

@@ -165,6 +165,10 @@ private slots:
                            u"Wgt: 11.7 over the limit 8.2 by 3.5 (3.4999998 in single precision), 4 pounds "
                            "(half to even) × -3: -12"_s,
                            u"Total 88, overweight"_s};
+        QTest::newRow("one pound over")
+            << u"Test Item; STR=5; Wgt=11; Classes=All; Race=All; "_s << standard << Variant::WithBonus
+            << QStringList{u"Rated for Warrior with effect bonus:"_s, u"STR: 5 × 20: +100"_s,
+                           u"Wgt: 11 over the limit 10 by 1, 1 pound × -3: -3"_s, u"Total 97, overweight"_s};
         QTest::newRow("half a pound over")
             << u"Test Item; STR=5; Wgt=10.5; Classes=All; Race=All; "_s << standard << Variant::WithoutBonus
             << QStringList{u"Rated for Warrior without effect bonus:"_s, u"STR: 5 × 20: +100"_s,
