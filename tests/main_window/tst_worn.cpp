@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QSet>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -514,6 +515,12 @@ void WornTest::whyThisRating()
     QCOMPARE(box->windowTitle(), u"Why this rating?"_s);
     QVERIFY(!(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(box->parentWidget(), &m_calculator->window());
+    // As wide as its longest line: nothing scrolls sideways.
+    QCOMPARE(text->horizontalScrollBar()->maximum(), 0);
+    int longest = 0;
+    for (const QString& line : tip.split(u'\n'))
+        longest = std::max(longest, text->fontMetrics().horizontalAdvance(line));
+    QVERIFY2(text->viewport()->width() >= longest, qPrintable(u"%1 < %2"_s.arg(text->viewport()->width()).arg(longest)));
     box->hide();
 
     // The caption's warning, through the slot list's menu, its text as it stands.
