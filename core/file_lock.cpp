@@ -50,6 +50,26 @@ std::optional<int> openLockFile(const QByteArray& lockPath, struct stat& opened)
 
 QString lockPathFor(const QString& file) { return file + u".lock"_s; }
 
+namespace {
+thread_local const LockWaitWatch* t_watch = nullptr;
+} // namespace
+
+LockWaitWatch::LockWaitWatch(std::function<bool(const QString& path)> waiting)
+    : m_waiting(std::move(waiting)), m_outer(t_watch)
+{
+    t_watch = this;
+}
+
+LockWaitWatch::~LockWaitWatch()
+{
+    t_watch = m_outer;
+}
+
+const LockWaitWatch* LockWaitWatch::current()
+{
+    return t_watch;
+}
+
 Result<FileLock> FileLock::take(const QString& path, int waitMs)
 {
     // A name that leads nowhere (a missing folder, a link loop) cannot be read or replaced either: the
@@ -89,6 +109,8 @@ Result<FileLock> FileLock::take(const QString& path, int waitMs)
             return FileError::of(path, u"its lock file %1 cannot be locked (%2)"_s.arg(lockPath, qt_error_string(error)));
         if (deadline.hasExpired())
             return FileError::of(path, u"another program is saving into the file (its lock file %1 is held)"_s.arg(lockPath));
+        if (const LockWaitWatch* watch = LockWaitWatch::current(); watch && !watch->keepWaiting(path))
+            return FileError::of(path, u"the wait for another program's lock (%1) was given up"_s.arg(lockPath));
         QThread::msleep(RetryMs);
     }
 }

@@ -210,6 +210,11 @@ ReportListing ListArea::clearReport()
     return m_report->setListing({});
 }
 
+void ListArea::restoreReport(ReportListing listing)
+{
+    m_report->setListing(std::move(listing));
+}
+
 void ListArea::showReport(const QString& caption, ReportListing listing, const QString& itemFolder)
 {
     setCaption(m_reportView, caption);

@@ -83,6 +83,8 @@ public:
 
     // Empties the report list; gives back the report it held, for the caller to let go of.
     [[nodiscard]] ReportListing clearReport();
+    // Gives the report list back what clearReport took, as it was.
+    void restoreReport(ReportListing listing);
     // Shows a report in the list that clearReport emptied.
     void showReport(const QString& caption, ReportListing listing, const QString& itemFolder);
 

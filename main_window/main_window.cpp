@@ -1,6 +1,7 @@
 #include "main_window/main_window.h"
 
 #include "core/app_folder.h"
+#include "core/file_lock.h"
 #include "core/formula_set.h"
 #include "core/item_draft.h"
 #include "core/slot_file.h"
@@ -299,7 +300,6 @@ void MainWindow::showFontName()
 
 void MainWindow::loadSlotItems()
 {
-    m_editor->clear();
     const int slot = m_choices->selectFileSlot();
     const CharacterClass& characterClass = m_choices->selectedClass();
     const QString caption = u"%1 Slot for %2 Class"_s.arg(vocabulary::itemSlots()[size_t(slot)].caption,
@@ -309,19 +309,27 @@ void MainWindow::loadSlotItems()
     std::optional<FileError> failure;
     ReadWornSet worn;
     // Everything that walks the file runs on the worker; the window only swaps the listing in.
-    SlotListing listing = busy::whileBusy([&] {
+    std::optional<SlotListing> listing;
+    busy::runWithProgress(u"Load Slot items"_s, [&](busy::Progress& progress) {
+        progress.setStep(u"Listing %1"_s.arg(path));
         Result<RankedSlot> ranked = unlessOutOfMemory(path, u"list its items"_s, [&] {
             return rankSlotFile(path, characterClass, context.formulas, context.withEffectBonus);
         });
+        // Cancelled: the list made is let go of here, and the window stays as it was.
+        if (progress.cancelled())
+            return;
         if (!ranked)
             failure = ranked.error();
         RankedSlot shown = ranked ? std::move(ranked).value() : RankedSlot();
         worn = readWorn(m_appFolder, characterClass);
         WornSlot wornSlot = rateWornSlot(slot, worn.worn.inSlot(slot), shown.file(), characterClass,
                                          context.formulas, context.withEffectBonus);
-        return makeSlotListing(std::move(shown), context, std::move(wornSlot));
-    });
-    RankedSlot previous = m_listArea->showSlot(caption, std::move(listing));
+        listing = makeSlotListing(std::move(shown), context, std::move(wornSlot));
+    }, [this] { return askStopWork(); });
+    if (!listing)
+        return;
+    m_editor->clear();
+    RankedSlot previous = m_listArea->showSlot(caption, std::move(*listing));
     busy::letGoWhileBusy(previous);
     m_listArea->captionNotes().setNotes(CaptionNotes::Topic::WornFile, worn.problems);
     m_printButton->setEnabled(true);
@@ -356,18 +364,29 @@ void MainWindow::saveItem()
         });
     };
     const QString record = composeRecord(draft);
-    const Result<MergeOutcome> saved = busy::whileBusy([&] {
-        return unlessOutOfMemory(path, u"save the item into it"_s, [&] {
+    std::optional<Result<MergeOutcome>> saved;
+    const bool finished = busy::runWithProgress(u"Save item to slot"_s, [&](busy::Progress& progress) {
+        progress.setStep(u"Saving into %1"_s.arg(path));
+        // A wait for another program's lock says so, and Cancel ends it: nothing is then written.
+        const LockWaitWatch watch([&progress](const QString& file) {
+            progress.setStep(u"Waiting for another program to finish saving %1"_s.arg(file));
+            return !progress.cancelled();
+        });
+        saved = unlessOutOfMemory(path, u"save the item into it"_s, [&] {
             return mergeRecordIntoFile(path, record, draft.boxes[0], confirmNewItem);
         });
-    });
-    if (!saved) {
+    }, [this] { return askStopWork(); });
+    // A save that was cancelled before it wrote changes nothing and says nothing; one that wrote
+    // before Cancel came is done.
+    if (!saved || (!*saved && !finished))
+        return;
+    if (!*saved) {
         // The editor keeps what the user typed, so nothing is lost.
-        m_boxes.notify(saved.error().message(), u"Save Error"_s, MessageBoxes::Icon::Stop);
+        m_boxes.notify(saved->error().message(), u"Save Error"_s, MessageBoxes::Icon::Stop);
         return;
     }
     // Declined: the user goes back to the editor as it was, to correct the name or save later.
-    if (saved.value() == MergeOutcome::Declined)
+    if (saved->value() == MergeOutcome::Declined)
         return;
     m_boxes.notify(u"Item successfully saved"_s, SaveTitle, MessageBoxes::Icon::Stop);
     loadSlotItems();
@@ -385,18 +404,30 @@ void MainWindow::buildReport()
     }
     const RatingContext context{m_formulas.entries(), choice->characterClass, false};
     const QString itemFolder = itemDataFolder(m_appFolder);
-    Result<ReportListing> listing = busy::whileBusy([&]() -> Result<ReportListing> {
-        // The last report, which may be large, is let go of here, before the new one is made.
-        last = {};
+    std::optional<Result<ReportListing>> made;
+    busy::runWithProgress(u"Best Items for this Char"_s, [&](busy::Progress& progress) {
         const WornSet worn = readWorn(m_appFolder, choice->characterClass).worn;
+        const ReportFileHook eachFile = [&progress](qsizetype file, qsizetype files, const QString& name) {
+            progress.setStep(u"Reading %1"_s.arg(name), file, files);
+            return !progress.cancelled();
+        };
         Result<Report> report = unlessOutOfMemory(itemFolder, u"build the report"_s, [&] {
             return mv::buildReport(itemFolder, choice->characterClass, choice->race, choice->count,
-                                   context.formulas, &worn);
+                                   context.formulas, &worn, eachFile);
         });
-        if (!report)
-            return report.error();
-        return makeReportListing(std::move(report).value(), context);
-    });
+        // Cancelled: the part made is let go of here, and the last report is shown again.
+        if (progress.cancelled())
+            return;
+        // The last report, which may be large, is let go of here, once the new one is made.
+        last = {};
+        made = report ? Result<ReportListing>(makeReportListing(std::move(report).value(), context))
+                      : Result<ReportListing>(report.error());
+    }, [this] { return askStopWork(); });
+    if (!made) {
+        m_listArea->restoreReport(std::move(last));
+        return;
+    }
+    Result<ReportListing>& listing = *made;
     if (!listing) {
         failReport(listing.error().message());
         return;
@@ -503,6 +534,11 @@ void MainWindow::explainRating()
     const QString explanation = m_editor->ratingExplanation();
     if (!explanation.isEmpty())
         m_listArea->showExplanation(u"Why this rating?"_s, explanation);
+}
+
+bool MainWindow::askStopWork()
+{
+    return m_boxes.askOkCancel(u"A command is still running. Stop it?"_s, u"Exit Program"_s);
 }
 
 void MainWindow::failReport(const QString& message)

@@ -75,6 +75,8 @@ private:
     void saveItem();
     void buildReport();
     void failReport(const QString& message);
+    // Closing a window while a command runs: whether to stop it.
+    bool askStopWork();
     void changeWorn(const WornRequest& request);
     // Writes a change of the worn set and shows the lists' marks as the file now is; a failure is
     // reported, and nothing comes back.
