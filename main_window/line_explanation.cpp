@@ -69,7 +69,10 @@ WornStanding standingOf(const WornSlot* worn, qsizetype line, int rating)
 {
     if (!worn)
         return {};
-    return {worn->isWornLine(line), worn->gain(line, rating)};
+    WornStanding standing{worn->isWornLine(line), worn->gain(line, rating), QString()};
+    if (standing.gain)
+        standing.over = worn->weakest().countsAsEmpty() ? u"an empty place"_s : worn->weakest().item;
+    return standing;
 }
 
 QString toolTip(const QString& line, QStringView record, const RatingContext& context, const WornSlot* worn,
@@ -101,7 +104,7 @@ QStringList markNames(bool warning, const WornStanding& standing)
     if (standing.worn)
         names << u"worn"_s;
     if (standing.gain)
-        names << u"upgrade"_s;
+        names << u"upgrade"_s << u"%1 over %2"_s.arg(signedAmount(*standing.gain), standing.over);
     return names;
 }
 

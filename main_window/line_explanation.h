@@ -24,6 +24,7 @@ namespace line_explanation {
 struct WornStanding {
     bool worn = false;
     std::optional<int> gain;   // set on an upgrade
+    QString over;              // what an upgrade replaces: the weakest place's item, or "an empty place"
 };
 
 // The standing of a listed line of that file line and rating; nothing where no worn slot is known.
@@ -38,7 +39,8 @@ QString toolTip(const QString& line, QStringView record, const RatingContext& co
 // out: each line's number, item name and findings. None when every line has a class.
 QStringList unlistedLineNotes(const RankedSlot& slot);
 
-// The marks a line carries, named in their fixed order: "warning", "worn", "upgrade".
+// The marks a line carries, named in their fixed order: "warning", "worn", "upgrade", an upgrade's
+// gain after it ("+39 over Ogre Knuckle Ring").
 QStringList markNames(bool warning, const WornStanding& standing);
 
 // The marks of a list's lines: the icons in their fixed places (DecorationRole), every line of the list

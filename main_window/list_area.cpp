@@ -279,6 +279,15 @@ void ListArea::compareFormulas(const FormulaTexts& now)
               : QStringList());
 }
 
+void ListArea::focusMenuLine()
+{
+    if (!m_menuList || m_menuList->isHidden() || !m_menuLine.isValid())
+        return;
+    m_menuList->setFocus();
+    // The current line only: a selection would load the line into the editor over what it holds.
+    m_menuList->selectionModel()->setCurrentIndex(m_menuLine, QItemSelectionModel::NoUpdate);
+}
+
 QStringList ListArea::printableLines() const
 {
     return m_reportView->isHidden() ? m_slotList->lines() : m_report->lines();
@@ -370,6 +379,8 @@ LineMenuContext ListArea::menuContext(QListView* list, int row) const
 void ListArea::openLineMenu(QListView* list, const QModelIndex& index, const QPoint& globalPos, bool byKeyboard)
 {
     m_lineMenu->clear();
+    m_menuList = list;
+    m_menuLine = index;
     const int row = index.isValid() ? index.row() : -1;
     const LineMenuContext line = menuContext(list, row);
     qsizetype fileLine = -1;

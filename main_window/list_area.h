@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QStringList>
 
 #include <functional>
@@ -97,6 +98,8 @@ public:
     };
     WornUpdate wornUpdate(const CharacterClass& characterClass, int slotNumber, const QStringList& items) const;
     void showWorn(WornUpdate update);
+    // Gives the focus to the line the last menu was opened on, so that its new state is read out.
+    void focusMenuLine();
 
     // An entry in every slot-list and report line menu, in the section of the windows they open, after
     // the entries that change the worn set, in the order registered; enabled on header and empty
@@ -162,6 +165,9 @@ private:
     ReportListModel* m_report;
     QString m_reportFolder;
     QMenu* m_lineMenu;
+    // The line the menu was last opened on.
+    QListView* m_menuList = nullptr;
+    QPersistentModelIndex m_menuLine;
     QList<LineMenuEntry> m_windowEntries;
     // Made when first asked for: its button's icon costs the start a theme look-up.
     ExplanationBox* m_explanation = nullptr;

@@ -482,6 +482,7 @@ void MainWindow::changeWorn(const WornRequest& request)
     });
     if (!changed)
         return;
+    m_listArea->focusMenuLine();
     // Refused, as when another program changed the worn set meanwhile: the marks show it as it is.
     if (const std::optional<QString>& refusal = changed->refusal) {
         m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, *refusal), SaveErrorTitle, MessageBoxes::Icon::Stop);

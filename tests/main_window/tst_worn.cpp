@@ -114,8 +114,9 @@ QStringList WornTest::marks(const QString& listName)
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex line = model->index(row, 0);
         const QString description = line.data(Qt::AccessibleDescriptionRole).toString();
-        // The description holds the tooltip, after the names of the marks where there are any.
-        const QString first = description.section(u'\n', 0, 0);
+        // The description holds the tooltip, after the names of the marks where there are any and an
+        // upgrade's gain ("upgrade, +39 over Ogre Knuckle Ring"), which the tooltip tests.
+        const QString first = description.section(u'\n', 0, 0).section(u", +"_s, 0, 0);
         if (!description.endsWith(line.data(Qt::ToolTipRole).toString()))
             result << u"no tooltip in: "_s + description;
         else
@@ -200,10 +201,16 @@ void WornTest::slotListMenu()
     QCOMPARE(m_calculator->lines(u"List2"_s), WarriorEar);
     QCOMPARE(menuOn(u"List2"_s, row), menu);
     m_calculator->boxes.choices = choices;
+    m_calculator->control(u"Text1(0)"_s)->setFocus();
     pick(entry);
     QCOMPARE(m_calculator->fileBytes(WornFile), after);
     QCOMPARE(this->marks(u"List2"_s), marks);
     QCOMPARE(m_calculator->boxes.shown, boxes);
+    // After a change the line itself has the focus, so that a screen reader reads its new state.
+    if (after != before) {
+        QCOMPARE(m_calculator->window().focusWidget(), list(u"List2"_s));
+        QCOMPARE(list(u"List2"_s)->currentIndex().row(), row);
+    }
     // The list is not built again: the editor keeps the line that the menu's line loaded.
     QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text(), WarriorEarNames[row]);
 }
@@ -451,6 +458,9 @@ void WornTest::upgradeToolTip()
                                u"Lore: worn 0, this -5, difference -5"_s,
                                u"Effect: worn 0, this +99, difference +99"_s};
     const QStringList lines = tip.split(u'\n');
+    // A screen reader hears the marks and the gain first, then the line.
+    QCOMPARE(list(u"List2"_s)->model()->index(0, 0).data(Qt::AccessibleDescriptionRole).toString(),
+             u"upgrade, +125 over Heavy Hoop\n"_s + tip);
     const qsizetype start = lines.indexOf(expected.first());
     QVERIFY2(start > lines.indexOf(u"Total 139"_s), qPrintable(tip));
     QCOMPARE(lines.mid(start, expected.size()), expected);
