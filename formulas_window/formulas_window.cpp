@@ -107,6 +107,7 @@ FormulasWindow::FormulasWindow(const QString& appFolder, FormulaSet& formulas, M
     setObjectName(u"Form2"_s);
     setWindowTitle(u"Morvandel Item Calculator - Calculation Formulas"_s);
     look::setWindowLook(this, look::GridFontPoints);
+    access::markWindow(this);
     const QRect client = pixelRect({1500, 1875, 10515, 6540});
     setFixedSize(client.size());
     move(client.topLeft());
@@ -250,10 +251,14 @@ void FormulasWindow::markField(int index)
     // A field whose text is no number is shown in amber, so a typing slip is seen before it is rated.
     QLineEdit* field = m_fields[index];
     // The entry, not the field: a long one shows only its start.
-    if (numbers::readStrict(m_formulas.entry(index)))
+    // A screen reader hears it too.
+    if (numbers::readStrict(m_formulas.entry(index))) {
         field->setPalette(QPalette());
-    else
+        field->setAccessibleDescription(QString());
+    } else {
         look::fixColours(field, QPalette::Base, look::Amber);
+        field->setAccessibleDescription(u"not a number"_s);
+    }
 }
 
 void FormulasWindow::showWindow()

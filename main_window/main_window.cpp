@@ -170,6 +170,7 @@ void MainWindow::setUpWindow()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     look::setWindowLook(this, look::WindowFontPoints);
+    access::markWindow(this);
     const QRect client = pixelRect({1515, 1860, 10500, 6555});
     setFixedSize(client.size());
     move(client.topLeft());

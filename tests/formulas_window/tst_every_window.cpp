@@ -220,6 +220,9 @@ private slots:
     void focusableControlsHaveNames();
     void chordsChangeNoField_data();
     void chordsChangeNoField();
+    void windowRoles_data();
+    void windowRoles();
+    void ratingAndAmberFieldAreRead();
 
 private:
     std::unique_ptr<FolderCopy> m_folder;
@@ -336,6 +339,55 @@ void EveryWindowTest::chordsChangeNoField()
         }
     }
     QVERIFY(fields >= 1);
+}
+
+void EveryWindowTest::windowRoles_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("role");
+    QTest::newRow("main window") << u"MVCalculator"_s << int(QAccessible::Window);
+    QTest::newRow("formulas window") << u"Form2"_s << int(QAccessible::Window);
+    QTest::newRow("save dialog") << u"Form3"_s << int(QAccessible::Dialog);
+    QTest::newRow("load dialog") << u"Form4"_s << int(QAccessible::Dialog);
+}
+
+// A screen reader says what kind of window it is in: a window ("frame") or a dialog, not an area.
+void EveryWindowTest::windowRoles()
+{
+    QFETCH(QString, window);
+    QFETCH(int, role);
+    QWidget* shown = showWindow(*m_program, window);
+    QVERIFY(shown);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(shown);
+    QVERIFY(accessible);
+    QCOMPARE(int(accessible->role()), role);
+    QVERIFY(accessible->childCount() > 3);
+}
+
+// The rating display is named by its caption with the rating its value; a formula field that holds
+// no number says so, as its amber colour does.
+void EveryWindowTest::ratingAndAmberFieldAreRead()
+{
+    QWidget* calculator = showWindow(*m_program, u"MVCalculator"_s);
+    QVERIFY(calculator);
+    auto* editorName = calculator->findChild<QLineEdit*>(u"Text1(0)"_s);
+    QTest::keyClicks(editorName, u"Ring"_s);
+    QTest::mouseClick(calculator->findChild<QPushButton*>(u"Command3"_s), Qt::LeftButton);
+    auto* rating = calculator->findChild<QLabel*>(u"Label5"_s);
+    QAccessibleInterface* display = QAccessible::queryAccessibleInterface(rating);
+    QCOMPARE(display->text(QAccessible::Name), u"Item Rating"_s);
+    QVERIFY(!rating->text().isEmpty());
+    QCOMPARE(display->text(QAccessible::Value), rating->text());
+
+    QWidget* formulas = showWindow(*m_program, u"Form2"_s);
+    QVERIFY(formulas);
+    auto* field = formulas->findChild<QLineEdit*>(u"Text1(0)"_s);
+    field->selectAll();
+    QTest::keyClicks(field, u"x"_s);
+    QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description), u"not a number"_s);
+    field->selectAll();
+    QTest::keyClicks(field, u"+5"_s);
+    QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description), QString());
 }
 
 QTEST_MAIN(EveryWindowTest)
