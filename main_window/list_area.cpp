@@ -171,10 +171,17 @@ void ListArea::setCaption(QListView* list, const QString& caption)
     m_captionNotes->clear();
 }
 
+void ListArea::coverInformation(bool covered)
+{
+    // Covered, the information list is out of the Tab chain: the focus never goes where nobody sees.
+    m_informationView->setFocusPolicy(covered ? Qt::NoFocus : Qt::StrongFocus);
+}
+
 void ListArea::showInformation(const QString& caption, const QStringList& lines)
 {
     m_slotView->hide();
     m_reportView->hide();
+    coverInformation(false);
     setCaption(m_informationView, caption);
     m_information->setLines(lines);
 }
@@ -202,6 +209,7 @@ RankedSlot ListArea::showSlot(const QString& caption, SlotListing listing)
     m_slotView->scrollToTop();
     m_slotView->show();
     m_reportView->hide();
+    coverInformation(true);
     return previous;
 }
 
@@ -222,6 +230,7 @@ void ListArea::showReport(const QString& caption, ReportListing listing, const Q
     m_report->setListing(std::move(listing));
     m_slotView->hide();
     m_reportView->show();
+    coverInformation(true);
 }
 
 ListArea::WornUpdate ListArea::wornUpdate(const CharacterClass& characterClass, int slotNumber,

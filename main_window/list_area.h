@@ -134,6 +134,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void coverInformation(bool covered);
     void showSelectedLine();
     void loadCurrentLine();
     // The caption label's text, which also names the list shown under it.
