@@ -35,7 +35,7 @@ private:
 // Starts the program on its folder: the main window with the program information, the formulas window
 // hidden with the standard formulas loaded, the main window shown. What kept the folder from being made
 // ready (folderProblems), then a standard formula file that cannot be loaded, are reported once the main
-// window is up; the program goes on with what it could read, the design-time formulas in force.
+// window is up; the program goes on with what it could read, the built-in formulas in force.
 std::unique_ptr<Program> startUp(const QString& appFolder, MessageBoxes& boxes,
                                  const QStringList& folderProblems = {});
 

@@ -8,6 +8,7 @@
 #include "core/formula_set.h"
 #include "main_window/main_window.h"
 #include "widgets/message_boxes.h"
+#include "widgets/object_names.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +28,8 @@ namespace {
 using namespace mv;
 using namespace Qt::StringLiterals;
 
+namespace calculatorName = mv::objectNames::calculator;
+
 // The save's notice is expected; any other box is a fault of the benchmark.
 class SaveNoticeOnly : public MessageBoxes {
 public:
@@ -40,7 +43,7 @@ public:
         if (text != u"Item successfully saved"_s)
             m_faults.append(text);
     }
-    int choose(const QString& text, const QString&, const QStringList&) override
+    int choose(const QString& text, const QString&, const QList<Choice>&, int) override
     {
         m_faults.append(text);
         return -1;
@@ -112,7 +115,8 @@ bool chooseReport(QWidget& window, const QString& characterClass, const QString&
         emit box->activated(index);
         return true;
     };
-    return choose(u"Combo1"_s, characterClass) && choose(u"Combo2"_s, race) && choose(u"Combo3"_s, count);
+    return choose(calculatorName::ReportClass, characterClass) && choose(calculatorName::ReportRace, race) &&
+           choose(calculatorName::ReportCount, count);
 }
 
 // 0: Load Slot items on the ear slot; 1: a save of its first item over itself, which waits a second
@@ -127,11 +131,11 @@ void paintGapWhileBusy(benchmark::State& state)
     SaveNoticeOnly boxes;
     FormulaSet formulas;
     const std::unique_ptr<MainWindow> window = bench::shownMainWindow(state, appFolder, formulas, boxes);
-    auto* load = window->findChild<QPushButton*>(u"Command1"_s);
-    auto* saveButton = window->findChild<QPushButton*>(u"Command2"_s);
-    auto* reportButton = window->findChild<QPushButton*>(u"Command33"_s);
-    auto* slotList = window->findChild<QListView*>(u"List2"_s);
-    auto* reportList = window->findChild<QListView*>(u"List4"_s);
+    auto* load = window->findChild<QPushButton*>(calculatorName::LoadSlotItems);
+    auto* saveButton = window->findChild<QPushButton*>(calculatorName::SaveItem);
+    auto* reportButton = window->findChild<QPushButton*>(calculatorName::BestItems);
+    auto* slotList = window->findChild<QListView*>(calculatorName::SlotList);
+    auto* reportList = window->findChild<QListView*>(calculatorName::Report);
     if (!load || !saveButton || !reportButton || !slotList || !reportList) {
         state.SkipWithError("the window has no Command1, Command2, Command33, List2 or List4");
         return;

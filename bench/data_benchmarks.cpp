@@ -43,7 +43,7 @@ void readFormulas(benchmark::State& state)
 {
     const QString path = standardFormulaPath(bench::dataFolder(10));
     for (auto _ : state)
-        benchmark::DoNotOptimize(readFormulaFile(path, designTimeFormulas()));
+        benchmark::DoNotOptimize(readFormulaFile(path, builtInFormulas()));
 }
 BENCHMARK(readFormulas)->Name("formula file/load")->Unit(benchmark::kMicrosecond);
 
@@ -52,7 +52,7 @@ void readFormulasWithLongTail(benchmark::State& state)
 {
     const QString path = bench::formulaFileWithLongTail(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(need(readFormulaFile(path, designTimeFormulas()), state));
+        benchmark::DoNotOptimize(need(readFormulaFile(path, builtInFormulas()), state));
 }
 BENCHMARK(readFormulasWithLongTail)->Name("formula file/load, bytes after its 235th line")->Arg(100'000'000)
     ->Unit(benchmark::kMicrosecond);
@@ -83,7 +83,7 @@ void rateOneRecord(benchmark::State& state)
     const QString record = u"Ring of Might of Zarwen; STR=5; STA=3; AGI=-1; Wgt=12.5; AC=2; HP=25; "
                                           "SvF=4; Effect=Haste, 2; Magic; No Drop; Classes=WAR, MAG,, WIZ; "
                                           "Race=All; "_s;
-    const ClassFormulas formulas = ClassFormulas::read(designTimeFormulas(), warrior().number);
+    const ClassFormulas formulas = ClassFormulas::read(builtInFormulas(), warrior().number);
     for (auto _ : state) {
         const RecordView view(record);
         benchmark::DoNotOptimize(view.usableBy(warrior()));
@@ -97,7 +97,7 @@ void rankSlotOfSize(benchmark::State& state)
 {
     const QString path = bench::slotFile(state.range(0));
     for (auto _ : state) {
-        const RankedSlot ranked = need(rankSlotFile(path, warrior(), designTimeFormulas(), true), state);
+        const RankedSlot ranked = need(rankSlotFile(path, warrior(), builtInFormulas(), true), state);
         benchmark::DoNotOptimize(ranked.count());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -110,7 +110,7 @@ void reportOverFolder(benchmark::State& state)
 {
     const QString itemFolder = itemDataFolder(bench::dataFolder(state.range(0)));
     for (auto _ : state) {
-        const Report report = need(buildReport(itemFolder, warrior(), human(), 0, designTimeFormulas()), state);
+        const Report report = need(buildReport(itemFolder, warrior(), human(), 0, builtInFormulas()), state);
         benchmark::DoNotOptimize(report.lines.size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * FileSlotCount);
@@ -124,7 +124,7 @@ void reportWithWornSet(benchmark::State& state)
     const WornSet worn = need(readWornSet(wornSetPath(folder, warrior())), state);
     for (auto _ : state) {
         const Report report =
-            need(buildReport(itemDataFolder(folder), warrior(), human(), 0, designTimeFormulas(), &worn), state);
+            need(buildReport(itemDataFolder(folder), warrior(), human(), 0, builtInFormulas(), &worn), state);
         benchmark::DoNotOptimize(report.lines.size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * FileSlotCount);

@@ -22,18 +22,18 @@ class NoMessageBoxes : public MessageBoxes {
 public:
     bool askOkCancel(const QString&, const QString&) override { return false; }
     void notify(const QString& text, const QString&, Icon) override { faults.append(text); }
-    int choose(const QString&, const QString&, const QStringList&) override { return -1; }
+    int choose(const QString&, const QString&, const QList<Choice>&, int) override { return -1; }
     QStringList faults;
 };
 
 // An application folder whose formula file "long.for" holds, as its first entry, a number written
-// with many megabytes of digits; the rest are the design-time entries.
+// with many megabytes of digits; the rest are the built-in entries.
 class LongEntryFolder {
 public:
     explicit LongEntryFolder(qsizetype megabytes)
     {
         QDir().mkpath(formulaFolder(m_folder.path()));
-        FormulaTexts entries = designTimeFormulas();
+        FormulaTexts entries = builtInFormulas();
         entries[0] = u"0.5"_s + QString(megabytes * 1024 * 1024, u'0');
         m_complete = !writeFormulaFile(longFile(), entries);
     }

@@ -158,7 +158,7 @@ Status writeDataFolder(const QString& folder, qsizetype countPerSlot, const Gene
     const QDir root(folder);
     if (!root.mkpath(u"formula"_s) || !root.mkpath(u"itemdata"_s))
         return FileError::of(folder, u"the folders formula and itemdata cannot be made"_s);
-    if (Status written = writeFormulaFile(standardFormulaPath(folder), designTimeFormulas()))
+    if (Status written = writeFormulaFile(standardFormulaPath(folder), builtInFormulas()))
         return written;
     for (int slot = 0; slot < FileSlotCount; ++slot) {
         GeneratorOptions slotOptions = options;

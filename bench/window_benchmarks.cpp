@@ -5,7 +5,9 @@
 #include "core/app_folder.h"
 #include "core/formula_set.h"
 #include "main_window/main_window.h"
+#include "widgets/controls.h"
 #include "widgets/message_boxes.h"
+#include "widgets/object_names.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +26,8 @@ namespace {
 using namespace mv;
 using namespace Qt::StringLiterals;
 
+namespace calculatorName = mv::objectNames::calculator;
+
 // Nobody answers: a box during a benchmark is a fault of the benchmark. A question is counted and
 // declined, so a save writes nothing.
 class NoMessageBoxes : public MessageBoxes {
@@ -34,7 +38,7 @@ public:
         return false;
     }
     void notify(const QString& text, const QString&, Icon) override { m_faults.append(text); }
-    int choose(const QString&, const QString&, const QStringList&) override
+    int choose(const QString&, const QString&, const QList<Choice>&, int) override
     {
         ++m_questions;
         return -1;
@@ -54,8 +58,8 @@ void loadSlotItems(benchmark::State& state)
     NoMessageBoxes boxes;
     FormulaSet formulas;
     const std::unique_ptr<MainWindow> window = bench::shownMainWindow(state, appFolder, formulas, boxes);
-    auto* load = window->findChild<QPushButton*>(u"Command1"_s);
-    auto* slotList = window->findChild<QListView*>(u"List2"_s);
+    auto* load = window->findChild<QPushButton*>(calculatorName::LoadSlotItems);
+    auto* slotList = window->findChild<QListView*>(calculatorName::SlotList);
     if (!load || !slotList) {
         state.SkipWithError("the window has no Command1 or no List2");
         return;
@@ -75,27 +79,31 @@ void loadSlotItems(benchmark::State& state)
 }
 BENCHMARK(loadSlotItems)->Name("window/Load Slot items of")->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The main window on an ear slot whose best item has a line of many megabytes: a record followed by a
-// piece of that length.
+// The main window on an ear slot whose best item has a line of many megabytes: a record followed by
+// one piece of that length, or by as many short pieces that no rule reads as fill it.
 class LongLineWindow {
 public:
-    explicit LongLineWindow(qsizetype megabytes)
+    enum class Rest { OnePiece, ManyPieces };
+
+    LongLineWindow(qsizetype megabytes, Rest rest)
     {
         const QString itemData = QDir(m_folder.path()).filePath(u"itemdata"_s);
         QDir().mkpath(itemData);
         QDir().mkpath(QDir(m_folder.path()).filePath(u"formula"_s));
         QFile ear(QDir(itemData).filePath(u"ear.txt"_s));
         if (ear.open(QIODevice::WriteOnly)) {
-            ear.write("Long Band; STR=90; Classes=All; Race=All; " + QByteArray(megabytes * 1024 * 1024, 'x') + "\r\n");
+            const qsizetype length = megabytes * 1024 * 1024;
+            const QByteArray pieces = rest == Rest::OnePiece ? QByteArray(length, 'x') : QByteArray("xy; ").repeated(length / 4);
+            ear.write("Long Band; STR=90; Classes=All; Race=All; " + pieces + "\r\n");
             ear.write("Amber Earring; STR=2; AC=1; Classes=All; Race=All; \r\n");
         }
         window = std::make_unique<MainWindow>(m_folder.path(), formulas, boxes);
         window->show();
         QApplication::processEvents();
-        load = window->findChild<QPushButton*>(u"Command1"_s);
-        save = window->findChild<QPushButton*>(u"Command2"_s);
-        name = window->findChild<QLineEdit*>(u"Text1(0)"_s);
-        slotList = window->findChild<QListView*>(u"List2"_s);
+        load = window->findChild<QPushButton*>(calculatorName::LoadSlotItems);
+        save = window->findChild<QPushButton*>(calculatorName::SaveItem);
+        name = window->findChild<QLineEdit*>(mv::indexedName(calculatorName::FieldBoxes, 0));
+        slotList = window->findChild<QListView*>(calculatorName::SlotList);
     }
 
     bool complete() const { return load && save && name && slotList; }
@@ -126,11 +134,12 @@ private:
 };
 
 // The steps of the user with the long line: list it, click it into the editor, save it under a new
-// name up to the new-item question, and rest the mouse on it for its tooltip.
+// name up to the new-item question, and rest the mouse on it for its tooltip; the line one long piece
+// or many short ones.
 void longLine(benchmark::State& state)
 {
     enum Step { List, Click, SaveToQuestion, ToolTip };
-    LongLineWindow fixture(state.range(1));
+    LongLineWindow fixture(state.range(1), LongLineWindow::Rest(state.range(2)));
     if (!fixture.complete()) {
         state.SkipWithError("the window lacks Command1, Command2, Text1(0) or List2");
         return;
@@ -173,8 +182,8 @@ void longLine(benchmark::State& state)
         state.SkipWithError("the slot list does not hold the two lines");
 }
 BENCHMARK(longLine)
-    ->Name("window/a line of MB: 0 list, 1 click, 2 save to the question, 3 tooltip")
-    ->ArgsProduct({{0, 1, 2, 3}, {10, 20}})
+    ->Name("window/a line of MB: 0 list, 1 click, 2 save to the question, 3 tooltip; of 0 one piece, 1 many")
+    ->ArgsProduct({{0, 1, 2, 3}, {10, 50}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -1,5 +1,7 @@
 #include "cli/arguments.h"
 
+#include "core/app_folder.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -9,15 +11,24 @@ using namespace Qt::StringLiterals;
 namespace mv::cli {
 namespace {
 
-const QString CommandList = u"rank, report, explain, check, wear, take-off, worn, upgrades or compare"_s;
+const QString CommandList =
+    u"rank, report, explain, check, wear, take-off, worn, upgrades, compare or formulas export|import|show"_s;
 
-enum class Option { Class, Race, Count, Slot, File, Item, Line, NoEffect, Json, Data, Formulas, Replace };
+// The commands that take two words, "formulas export".
+constexpr QLatin1StringView CommandGroup("formulas");
+
+enum class Option {
+    Class, Race, Count, Slot, File, Item, Line, NoEffect, Json, Data, Formulas, Replace, FormulasLine, Name, Overwrite
+};
 
 // The commands an option belongs to, one bit each.
 enum CommandBit : unsigned {
-    Rank = 1, Report = 2, Explain = 4, Check = 8, Wear = 16, TakeOff = 32, Worn = 64, Upgrades = 128, Compare = 256
+    Rank = 1, Report = 2, Explain = 4, Check = 8, Wear = 16, TakeOff = 32, Worn = 64, Upgrades = 128, Compare = 256,
+    FormulasExport = 512, FormulasImport = 1024, FormulasShow = 2048
 };
 constexpr unsigned Rating = Rank | Report | Explain | Wear | TakeOff | Worn | Upgrades | Compare;
+// The commands that read a formula set, by --formulas or --formulas-line.
+constexpr unsigned ReadsFormulas = Rating | FormulasExport | FormulasShow;
 
 struct OptionRule {
     Option option;
@@ -27,7 +38,7 @@ struct OptionRule {
     unsigned twiceFor = 0;   // the commands that take it twice
 };
 
-constexpr std::array<OptionRule, 12> optionTable{{
+constexpr std::array<OptionRule, 15> optionTable{{
     {Option::Class, QLatin1StringView("--class"), true, Rating},
     {Option::Race, QLatin1StringView("--race"), true, Report | Upgrades},
     {Option::Count, QLatin1StringView("--count"), true, Report | Upgrades},
@@ -37,9 +48,12 @@ constexpr std::array<OptionRule, 12> optionTable{{
     {Option::Line, QLatin1StringView("--line"), true, Explain},
     {Option::NoEffect, QLatin1StringView("--no-effect"), false, Rank | Explain | Upgrades | Compare},
     {Option::Json, QLatin1StringView("--json"), false, Explain | Worn | Upgrades | Compare},
-    {Option::Data, QLatin1StringView("--data"), true, Rating | Check},
-    {Option::Formulas, QLatin1StringView("--formulas"), true, Rating},
+    {Option::Data, QLatin1StringView("--data"), true, Rating | Check | FormulasExport | FormulasImport | FormulasShow},
+    {Option::Formulas, QLatin1StringView("--formulas"), true, ReadsFormulas},
     {Option::Replace, QLatin1StringView("--replace"), true, Wear},
+    {Option::FormulasLine, QLatin1StringView("--formulas-line"), true, ReadsFormulas},
+    {Option::Name, QLatin1StringView("--name"), true, FormulasExport | FormulasImport},
+    {Option::Overwrite, QLatin1StringView("--overwrite"), false, FormulasImport},
 }};
 
 struct CommandName {
@@ -48,7 +62,7 @@ struct CommandName {
     unsigned bit;
 };
 
-constexpr std::array<CommandName, 9> commandTable{{
+constexpr std::array<CommandName, 12> commandTable{{
     {Arguments::Command::Rank, QLatin1StringView("rank"), Rank},
     {Arguments::Command::Report, QLatin1StringView("report"), Report},
     {Arguments::Command::Explain, QLatin1StringView("explain"), Explain},
@@ -58,6 +72,9 @@ constexpr std::array<CommandName, 9> commandTable{{
     {Arguments::Command::Worn, QLatin1StringView("worn"), Worn},
     {Arguments::Command::Upgrades, QLatin1StringView("upgrades"), Upgrades},
     {Arguments::Command::Compare, QLatin1StringView("compare"), Compare},
+    {Arguments::Command::FormulasExport, QLatin1StringView("formulas export"), FormulasExport},
+    {Arguments::Command::FormulasImport, QLatin1StringView("formulas import"), FormulasImport},
+    {Arguments::Command::FormulasShow, QLatin1StringView("formulas show"), FormulasShow},
 }};
 
 const CommandName& commandEntry(Arguments::Command command)
@@ -102,14 +119,20 @@ private:
     std::array<QStringList, optionTable.size()> m_values;
 };
 
-// Splits "--name value", "--name=value" and bare switches into one value per option.
-std::variant<OptionValues, UsageError> collectOptions(const QStringList& arguments, Arguments::Command command)
+// Splits "--name value", "--name=value" and bare switches into one value per option, from the argument
+// `first` on; formulas import takes one argument that is no option, the line.
+std::variant<OptionValues, UsageError> collectOptions(const QStringList& arguments, qsizetype first,
+                                                      Arguments::Command command, std::optional<QString>& line)
 {
     OptionValues values;
-    for (qsizetype index = 1; index < arguments.size(); ++index) {
+    for (qsizetype index = first; index < arguments.size(); ++index) {
         const QString& argument = arguments[index];
-        if (!argument.startsWith(u"--"_s))
-            return UsageError{u"unexpected argument \"%1\""_s.arg(argument)};
+        if (!argument.startsWith(u"--"_s)) {
+            if (command != Arguments::Command::FormulasImport || line)
+                return UsageError{u"unexpected argument \"%1\""_s.arg(argument)};
+            line = argument;
+            continue;
+        }
         const qsizetype equals = argument.indexOf(u'=');
         const QStringView name = equals < 0 ? QStringView(argument) : QStringView(argument).left(equals);
         const OptionRule* rule = optionByName(name);
@@ -249,6 +272,30 @@ std::optional<UsageError> checkUpgrades(const OptionValues& values, Arguments& r
     return std::nullopt;
 }
 
+// --formulas or --formulas-line, at most one of them.
+std::optional<UsageError> checkFormulas(const OptionValues& values, Arguments& result)
+{
+    if (values.contains(Option::Formulas) && values.contains(Option::FormulasLine))
+        return UsageError{u"%1 takes at most one of --formulas and --formulas-line"_s.arg(commandName(result.command))};
+    result.formulaFile = values.value(Option::Formulas);
+    result.formulaLine = values.value(Option::FormulasLine);
+    return std::nullopt;
+}
+
+std::optional<UsageError> checkFormulasImport(const OptionValues& values, Arguments& result)
+{
+    if (values.contains(Option::Name)) {
+        const QString name = values.value(Option::Name);
+        if (name.trimmed().isEmpty())
+            return UsageError{u"--name needs a value"_s};
+        if (leavesFormulaFolder(name))
+            return UsageError{QString(), LeavesFormulaFolderText.toString()};
+        result.setName = name;
+    }
+    result.overwrite = values.contains(Option::Overwrite);
+    return std::nullopt;
+}
+
 std::optional<UsageError> checkCompare(const OptionValues& values, Arguments& result)
 {
     if (std::optional<UsageError> error = checkSlot(values, result, true))
@@ -267,18 +314,22 @@ std::optional<UsageError> checkCompare(const OptionValues& values, Arguments& re
 
 QString usageText()
 {
-    return u"usage: mvcalc-cli rank --class CLASS (--slot SLOT | --file PATH) [--no-effect] [--data DIR] [--formulas FILE]\n"
-        "       mvcalc-cli report --class CLASS --race RACE --count N|All [--data DIR] [--formulas FILE]\n"
+    return u"usage: mvcalc-cli rank --class CLASS (--slot SLOT | --file PATH) [--no-effect] [--data DIR] [FORMULAS]\n"
+        "       mvcalc-cli report --class CLASS --race RACE --count N|All [--data DIR] [FORMULAS]\n"
         "       mvcalc-cli explain --class CLASS (--slot SLOT | --file PATH) (--item NAME | --line N) [--no-effect]\n"
-        "                          [--json] [--data DIR] [--formulas FILE]\n"
+        "                          [--json] [--data DIR] [FORMULAS]\n"
         "       mvcalc-cli check [--data DIR] [--slot SLOT | --file PATH]\n"
-        "       mvcalc-cli wear --class CLASS --slot SLOT --item NAME [--replace NAME] [--data DIR] [--formulas FILE]\n"
-        "       mvcalc-cli take-off --class CLASS --slot SLOT --item NAME [--data DIR] [--formulas FILE]\n"
-        "       mvcalc-cli worn --class CLASS [--json] [--data DIR] [--formulas FILE]\n"
+        "       mvcalc-cli wear --class CLASS --slot SLOT --item NAME [--replace NAME] [--data DIR] [FORMULAS]\n"
+        "       mvcalc-cli take-off --class CLASS --slot SLOT --item NAME [--data DIR] [FORMULAS]\n"
+        "       mvcalc-cli worn --class CLASS [--json] [--data DIR] [FORMULAS]\n"
         "       mvcalc-cli upgrades --class CLASS [--race RACE] [--slot SLOT] [--count N] [--no-effect] [--json]\n"
-        "                           [--data DIR] [--formulas FILE]\n"
+        "                           [--data DIR] [FORMULAS]\n"
         "       mvcalc-cli compare --class CLASS --slot SLOT --item A --item B [--no-effect] [--json]\n"
-        "                          [--data DIR] [--formulas FILE]\n"
+        "                          [--data DIR] [FORMULAS]\n"
+        "       mvcalc-cli formulas export [FORMULAS] [--name NAME] [--data DIR]\n"
+        "       mvcalc-cli formulas import [--name NAME] [--overwrite] [--data DIR] [LINE]\n"
+        "       mvcalc-cli formulas show [FORMULAS] [--data DIR]\n"
+        "FORMULAS is --formulas FILE or --formulas-line LINE (the standard formula file without either)\n"
         "SLOT is one of "_s + vocabulary::fileSlotCaptions() + u" (in any case)\n"
         "\n"
         "rank      the usable items of a slot file, best first (with effect bonus unless --no-effect)\n"
@@ -286,18 +337,30 @@ QString usageText()
         "explain   how the rating of a record comes about, term by term; --line counts the file's lines\n"
         "          from 1, --item takes every line of that exact item name; --json writes one object a line\n"
         "check     every piece of the slot files that no rule reads, or reads differently than it looks,\n"
-        "          as FILE:LINE: PIECE: REASON, then a summary; all of itemdata/ without --slot or --file\n"
+        "          as FILE:LINE: PIECE: REASON, then a summary; all of itemdata/ without --slot or --file;\n"
+        "          a line repeating an earlier line's item name too (the first line is the item's record)\n"
         "wear      puts an item of the slot file on, in the class's worn set (worn/CLASS.txt); Ear, Ring and\n"
         "          Wrist hold two: when both are taken, --replace names the one it takes the place of\n"
-        "take-off  takes a worn item off, one missing from the slot file too\n"
+        "take-off  takes a worn item off, one missing from the slot file too; both print the slot as the\n"
+        "          rewritten file reads, naming a kept line that took the freed place\n"
         "worn      each slot's worn items with their ratings (with effect bonus); missing ones marked\n"
         "upgrades  per slot, the usable items that rate higher than the slot's weakest worn item (an empty\n"
         "          place rates 0), best first, each with its gain; at most --count a slot; with --race only\n"
         "          what the race may use; a slot where nothing is worn has none\n"
-        "compare   the breakdowns of two items of a slot side by side, term by term, with the differences\n"
+        "compare   the breakdowns of two items of a slot side by side, term by term, with the differences;\n"
+        "          an item the class may not use counts 0, as a worn one does\n"
+        "formulas export  the formula set as one line to share, naming the entries that differ from the\n"
+        "          built-in set: (mvcalc-formulas 1 \"NAME\": WAR.STR=+25; NoRent=-40; ); NAME is the\n"
+        "          file's name without .for unless --name gives one (none for the standard file)\n"
+        "formulas import  writes the line (standard input without LINE) as the formula file NAME.for of\n"
+        "          the formula folder, NAME the line's own unless --name gives one; an existing file is\n"
+        "          replaced only with --overwrite\n"
+        "formulas show  the set as a table, tab-separated: the stat captions, a row a class, then a line\n"
+        "          a shared entry\n"
         "\n"
         "exit status: 0 done (check: no findings), 1 a file cannot be read or written, an item is not there\n"
-        "(check: findings; wear, take-off: the change cannot be made), 2 bad arguments\n"_s;
+        "(check: findings; wear, take-off: the change cannot be made; a formula line does not read;\n"
+        "formulas import: the file exists), 2 bad arguments\n"_s;
 }
 
 QString helpText()
@@ -308,6 +371,10 @@ QString helpText()
         "or a portable copy), otherwise the user's data folder ($XDG_DATA_HOME/mvcalc, by default\n"
         "~/.local/share/mvcalc), which the first start creates and fills with the installed share/mvcalc files\n"
         "it lacks, never over a file that is there.\n"
+        "\n"
+        "The ranked lines of rank and report are written as the file holds them, --json and the line of\n"
+        "formulas export as their formats escape them; any other text from a file or the command line writes\n"
+        "a control character as \\xHH and a backslash as \\\\. File names are written by their own bytes.\n"
         "\n"
         "mvcalc-cli --version writes the program's version.\n"_s;
 }
@@ -321,19 +388,23 @@ ParsedArguments parseArguments(const QStringList& arguments)
         return HelpRequest{};
 
     Arguments result;
+    const bool inGroup = commandText == CommandGroup;
+    if (inGroup && arguments.size() < 2)
+        return UsageError{u"formulas needs export, import or show"_s};
+    const QString wanted = inGroup ? commandText + u' ' + arguments[1] : commandText;
     const auto command = std::find_if(commandTable.begin(), commandTable.end(),
-                                      [&commandText](const CommandName& entry) { return entry.name == commandText; });
+                                      [&wanted](const CommandName& entry) { return entry.name == wanted; });
     if (command == commandTable.end())
-        return UsageError{
-            u"unknown command \"%1\" (%2)"_s.arg(commandText, CommandList)};
+        return UsageError{inGroup ? u"unknown command \"%1\" (formulas export, import or show)"_s.arg(wanted)
+                                  : u"unknown command \"%1\" (%2)"_s.arg(commandText, CommandList)};
     result.command = command->command;
 
-    auto collected = collectOptions(arguments, result.command);
+    auto collected = collectOptions(arguments, inGroup ? 2 : 1, result.command, result.importedLine);
     if (auto* error = std::get_if<UsageError>(&collected))
         return *error;
     const OptionValues& values = std::get<OptionValues>(collected);
 
-    if (result.command != Arguments::Command::Check) {
+    if ((command->bit & Rating) != 0) {
         if (!values.contains(Option::Class))
             return UsageError{u"%1 needs --class"_s.arg(commandName(result.command))};
         const QString className = values.value(Option::Class);
@@ -371,11 +442,21 @@ ParsedArguments parseArguments(const QStringList& arguments)
     case Arguments::Command::Compare:
         error = checkCompare(values, result);
         break;
+    case Arguments::Command::FormulasExport:
+        if (values.contains(Option::Name))
+            result.setName = values.value(Option::Name);
+        break;
+    case Arguments::Command::FormulasImport:
+        error = checkFormulasImport(values, result);
+        break;
+    case Arguments::Command::FormulasShow:
+        break;
     }
+    if (!error)
+        error = checkFormulas(values, result);
     if (error)
         return *error;
     result.dataFolder = values.value(Option::Data);
-    result.formulaFile = values.value(Option::Formulas);
     return result;
 }
 

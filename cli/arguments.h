@@ -12,7 +12,10 @@ namespace mv::cli {
 
 // What the command line asks for, checked against the vocabulary; nothing has been read yet.
 struct Arguments {
-    enum class Command { Rank, Report, Explain, Check, Wear, TakeOff, Worn, Upgrades, Compare };
+    enum class Command {
+        Rank, Report, Explain, Check, Wear, TakeOff, Worn, Upgrades, Compare,
+        FormulasExport, FormulasImport, FormulasShow
+    };
     Command command = Command::Rank;
     const CharacterClass* characterClass = nullptr;   // all but check
     const Race* race = nullptr;          // report; upgrades: only records the race may use
@@ -30,11 +33,16 @@ struct Arguments {
     bool json = false;                   // explain, worn, upgrades, compare: one JSON object a line
     QString dataFolder;                  // empty: the folder found as the window finds it
     QString formulaFile;                 // empty: the standard formula file of the data folder
+    QString formulaLine;                 // a formula line instead of a formula file
+    std::optional<QString> setName;      // formulas export: the line's name; formulas import: the file's
+    bool overwrite = false;              // formulas import: replace an existing file
+    std::optional<QString> importedLine; // formulas import: the line, standard input without it
 };
 
 // A command line that cannot be run: what is wrong with it.
 struct UsageError {
     QString message;
+    QString ownText = {};   // the program's own text after the message, which holds a backslash to keep as it is
 };
 
 // The request to print the usage text.

@@ -3,8 +3,10 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "core/app_folder.h"
+#include "core/item_lookup.h"
 #include "core/parallel_work.h"
 #include "core/record_check.h"
+#include "core/record_view.h"
 #include "core/text_file.h"
 #include "rating/report.h"
 
@@ -88,14 +90,33 @@ int checkSlotFiles(const Arguments& arguments, const QString& appFolder, QIODevi
             ++unreadable;
             continue;
         }
+        // A line that repeats an earlier line's item name is found before what its pieces hold.
+        const std::vector<qsizetype> nameRecords = recordsOfNames(file.value());
+        qsizetype nextRepeat = 0;
+        WideLine wide;
+        const auto writeRepeatsUpTo = [&](qsizetype last) {
+            for (; nextRepeat <= last && nextRepeat < qsizetype(nameRecords.size()); ++nextRepeat) {
+                const qsizetype record = nameRecords[size_t(nextRepeat)];
+                if (record == nextRepeat)
+                    continue;
+                ++findings;
+                writer.line({path, u":", QString::number(nextRepeat + 1), u": ",
+                             recordName(wide(file.value().line(nextRepeat))),
+                             u": the item name of line %1 again: the worn set takes line %1 for it, and a save of the "
+                             u"item replaces both"_s.arg(record + 1)},
+                            Encoding::Utf8);
+            }
+        };
         for (const CheckedLines& part : checkFile(file.value())) {
             records += part.records;
             findings += part.findings.size();
             for (const auto& [index, finding] : part.findings) {
+                writeRepeatsUpTo(index);
                 writer.line({path, u":", QString::number(index + 1), u": ", finding.piece, u": ", finding.reason},
                             Encoding::Utf8);
             }
         }
+        writeRepeatsUpTo(file.value().count());
     }
 
     QString summary = u"%1 in %2 of %3"_s.arg(findings == 0 ? u"no findings"_s : counted(findings, u"finding"_s, u"findings"_s),

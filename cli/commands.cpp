@@ -2,6 +2,7 @@
 
 #include "cli/check_command.h"
 #include "cli/explain_command.h"
+#include "cli/formulas_commands.h"
 #include "cli/output.h"
 #include "cli/worn_commands.h"
 
@@ -47,7 +48,7 @@ int report(const Arguments& arguments, const QString& appFolder, const FormulaTe
     {
         LineWriter writer(out);
         for (const ReportLine& line : built.value().lines)
-            writer.line(line.text, line.encoding);
+            writer.rankedLine(line.text, line.encoding);
     }
     for (const FileError& error : built.value().unreadable)
         writeError(err, error.message());
@@ -68,35 +69,39 @@ int runCommand(const Arguments& arguments, const QString& programFolder, QIODevi
     for (const QString& problem : location.problems)
         writeError(err, problem);
     const QString& appFolder = location.folder;
-    // The check reads no formulas: it rates nothing.
+    // The check reads no formulas: it rates nothing; an import reads only its line.
     if (arguments.command == Arguments::Command::Check)
         return checkSlotFiles(arguments, appFolder, out, err);
-    const QString formulaPath =
-        arguments.formulaFile.isEmpty() ? standardFormulaPath(appFolder) : arguments.formulaFile;
-    const Result<FormulaTexts> formulas = readFormulaFile(formulaPath, designTimeFormulas());
-    if (!formulas) {
-        writeError(err, formulas.error().message());
+    if (arguments.command == Arguments::Command::FormulasImport)
+        return importFormulas(arguments, appFolder, out, err);
+    const std::optional<FormulaLine> chosen = readChosenFormulas(arguments, appFolder, err);
+    if (!chosen)
         return ExitFileError;
-    }
+    const FormulaTexts& formulas = chosen->texts;
     switch (arguments.command) {
     case Arguments::Command::Report:
-        return report(arguments, appFolder, formulas.value(), out, err);
+        return report(arguments, appFolder, formulas, out, err);
     case Arguments::Command::Explain:
-        return explainRecords(arguments, appFolder, formulas.value(), out, err);
+        return explainRecords(arguments, appFolder, formulas, out, err);
     case Arguments::Command::Wear:
     case Arguments::Command::TakeOff:
         return changeWorn(arguments, appFolder, out, err);
     case Arguments::Command::Worn:
-        return listWorn(arguments, appFolder, formulas.value(), out, err);
+        return listWorn(arguments, appFolder, formulas, out, err);
     case Arguments::Command::Upgrades:
-        return listUpgrades(arguments, appFolder, formulas.value(), out, err);
+        return listUpgrades(arguments, appFolder, formulas, out, err);
     case Arguments::Command::Compare:
-        return compareItems(arguments, appFolder, formulas.value(), out, err);
+        return compareItems(arguments, appFolder, formulas, out, err);
+    case Arguments::Command::FormulasExport:
+        return exportFormulas(arguments, *chosen, out, err);
+    case Arguments::Command::FormulasShow:
+        return showFormulas(formulas, out);
     case Arguments::Command::Rank:
     case Arguments::Command::Check:
+    case Arguments::Command::FormulasImport:
         break;
     }
-    return rank(arguments, appFolder, formulas.value(), out, err);
+    return rank(arguments, appFolder, formulas, out, err);
 }
 
 } // namespace mv::cli

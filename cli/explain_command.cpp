@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "core/item_lookup.h"
 #include "core/record_check.h"
 #include "core/record_view.h"
 #include "core/text_file.h"
@@ -104,7 +105,7 @@ int explainRecords(const Arguments& arguments, const QString& appFolder, const F
         // As the save command finds an item: the record name, exactly.
         WideLine wide;
         for (qsizetype index = 0; index < lines.count(); ++index) {
-            if (recordName(wide(lines.line(index))) == arguments.itemName)
+            if (isLineOfItem(wide(lines.line(index)), arguments.itemName))
                 chosen << index;
         }
         if (chosen.isEmpty()) {
@@ -121,7 +122,7 @@ int explainRecords(const Arguments& arguments, const QString& appFolder, const F
                                   explainRecord(record, formulas, *arguments.characterClass, arguments.withEffectBonus),
                                   checkRecord(line)};
         if (arguments.json) {
-            writeLine(out, QString::fromUtf8(asJson(path, explained)), Encoding::Utf8);
+            writeFormatLine(out, asJson(path, explained));
             continue;
         }
         if (!first)

@@ -37,7 +37,7 @@ int main(int argc, char* argv[])
         return out.flush() ? mv::cli::ExitOk : mv::cli::ExitFileError;
     }
     if (const auto* error = std::get_if<mv::cli::UsageError>(&parsed)) {
-        mv::cli::writeError(err, error->message);
+        mv::cli::writeError(err, error->message, error->ownText);
         err.write(mv::cli::usageText().toUtf8());
         return mv::cli::ExitUsage;
     }

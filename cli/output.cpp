@@ -24,7 +24,32 @@ QStringView firstPiece(QStringView text)
     return text.first(text[PieceUnits - 1].isHighSurrogate() ? PieceUnits - 1 : PieceUnits);
 }
 
+bool isControl(char16_t unit) { return unit < 0x20 || (unit >= 0x7f && unit <= 0x9f); }
+
+bool needsEscape(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()) || c == u'\\'; });
+}
+
+// A byte of a file name that is no UTF-8, as the name keeps it.
+bool isKeptByte(char16_t unit) { return unit >= 0xdc80 && unit <= 0xdcff; }
+
 } // namespace
+
+QString escapedControls(QStringView text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\')
+            escaped += u"\\\\";
+        else if (isControl(c.unicode()))
+            escaped += u"\\x"_s + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        else
+            escaped += c;
+    }
+    return escaped;
+}
 
 LineWriter::LineWriter(QIODevice& out) : m_out(out) { m_buffer.reserve(WriteSize + 3 * PieceUnits); }
 
@@ -39,6 +64,18 @@ void LineWriter::flush()
 
 void LineWriter::line(std::initializer_list<QStringView> pieces, Encoding encoding)
 {
+    if (std::none_of(pieces.begin(), pieces.end(), needsEscape)) {
+        appendPieces(pieces, encoding);
+        return;
+    }
+    QString escaped;
+    for (const QStringView piece : pieces)
+        escaped += escapedControls(piece);
+    appendPieces({escaped}, encoding);
+}
+
+void LineWriter::appendPieces(std::initializer_list<QStringView> pieces, Encoding encoding)
+{
     const auto latin1 = [](QStringView piece) {
         return std::all_of(piece.begin(), piece.end(), [](QChar c) { return c.unicode() <= 0xff; });
     };
@@ -48,16 +85,30 @@ void LineWriter::line(std::initializer_list<QStringView> pieces, Encoding encodi
         if (asLatin1)
             appendLatin1(piece);
         else
-            appendUtf8(piece);
+            appendKeepingBytes(piece);
     }
     m_buffer.append('\n');
     writeFull();
 }
 
+void LineWriter::cells(const QStringList& texts, Encoding encoding)
+{
+    QStringList escaped;
+    for (const QString& text : texts)
+        escaped << escapedControls(text);
+    appendPieces({escaped.join(u'\t')}, encoding);
+}
+
+void LineWriter::rankedLine(QStringView text, Encoding encoding)
+{
+    line(QStringView(), LineText(text), encoding);
+}
+
 void LineWriter::line(QStringView start, LineText line, Encoding encoding)
 {
     if (!line.isNarrow()) {
-        this->line({start, line.wide()}, encoding);
+        // A file's text holds no kept bytes: only names do.
+        appendPieces({start, line.wide()}, encoding);
         return;
     }
     // Every character of a narrow line is one that Latin-1 holds.
@@ -118,6 +169,18 @@ void LineWriter::appendLatin1(QStringView text)
     }
 }
 
+void LineWriter::appendKeepingBytes(QStringView text)
+{
+    while (!text.isEmpty()) {
+        const auto kept = std::find_if(text.begin(), text.end(), [](QChar c) { return isKeptByte(c.unicode()); });
+        appendUtf8(QStringView(text.begin(), kept));
+        if (kept == text.end())
+            return;
+        m_buffer.append(char(kept->unicode() - 0xdc00));
+        text = QStringView(kept + 1, text.end());
+    }
+}
+
 void LineWriter::appendUtf8(QStringView text)
 {
     text = text.sliced(appendAscii(text));
@@ -163,9 +226,15 @@ void LineWriter::writeFull()
 
 void writeLine(QIODevice& out, QStringView text, Encoding encoding) { LineWriter(out).line(text, encoding); }
 
-void writeError(QIODevice& err, const QString& message)
+void writeFormatLine(QIODevice& out, const QByteArray& line)
 {
-    err.write(u"mvcalc-cli: %1\n"_s.arg(message).toUtf8());
+    out.write(line + '\n');
+}
+
+void writeError(QIODevice& err, const QString& message, const QString& ownText)
+{
+    LineWriter writer(err);
+    writer.rankedLine(QString(u"mvcalc-cli: "_s + escapedControls(message) + ownText), Encoding::Utf8);
 }
 
 } // namespace mv::cli

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "core/app_folder.h"
+#include "core/item_lookup.h"
 #include "core/record_view.h"
 #include "core/text_file.h"
 #include "core/worn_set.h"
@@ -27,7 +28,7 @@ const Slot& slotNumbered(int number) { return vocabulary::itemSlots()[size_t(num
 
 void writeJson(QIODevice& out, const QJsonObject& object)
 {
-    writeLine(out, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)), Encoding::Utf8);
+    writeFormatLine(out, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 // The lines of the worn-set file that name no place are kept in it; the user hears of them.
@@ -58,17 +59,6 @@ QList<int> chosenSlots(const Arguments& arguments)
     for (int slot = 0; slot < FileSlotCount; ++slot)
         all << slot;
     return all;
-}
-
-// The first line of the file with exactly that record name.
-std::optional<qsizetype> lineOfItem(const TextLines& file, QStringView item)
-{
-    WideLine wide;
-    for (qsizetype index = 0; index < file.count(); ++index) {
-        if (recordName(wide(file.line(index))) == item)
-            return index;
-    }
-    return std::nullopt;
 }
 
 QJsonObject wornJson(const Arguments& arguments, const WornSlot& worn)
@@ -239,7 +229,7 @@ int changeWorn(const Arguments& arguments, const QString& appFolder, QIODevice& 
             writeError(err, file.error().message());
             return ExitFileError;
         }
-        if (!lineOfItem(file.value(), arguments.itemName)) {
+        if (!findItemRecord(file.value(), arguments.itemName)) {
             writeError(err, u"%1 holds no item named \"%2\""_s.arg(slotPath, arguments.itemName));
             return ExitFileError;
         }
@@ -260,9 +250,12 @@ int changeWorn(const Arguments& arguments, const QString& appFolder, QIODevice& 
         writeError(err, u"%1: %2; nothing is changed"_s.arg(path, *changed.value().refusal));
         return ExitFileError;
     }
+    // As the rewritten file reads: a kept line may have taken the place that was freed.
     const QStringList& items = changed.value().worn.inSlot(slot);
     writeLine(out, u"%1: %2"_s.arg(slotNumbered(slot).caption, items.isEmpty() ? u"nothing worn"_s : items.join(u", "_s)),
               Encoding::Utf8);
+    for (const TakenPlace& taken : changed.value().taken)
+        writeLine(out, takenPlaceText(taken), Encoding::Utf8);
     return ExitOk;
 }
 
@@ -300,21 +293,28 @@ int compareItems(const Arguments& arguments, const QString& appFolder, const For
     QList<RatingBreakdown> breakdowns;
     QJsonArray usable;
     for (const QString& item : {arguments.itemName, arguments.secondItem}) {
-        const std::optional<qsizetype> line = lineOfItem(file.value(), item);
+        const std::optional<qsizetype> line = findItemRecord(file.value(), item);
         if (!line) {
             writeError(err, u"%1 holds no item named \"%2\""_s.arg(path, item));
             return ExitFileError;
         }
+        // Rated as a worn place rates it: an item the class may not use counts 0.
         const QString record = file.value().line(*line).toString();
-        usable.append(RecordView(record).usableBy(context.characterClass));
-        if (!usable.last().toBool())
-            writeError(err, u"%1 may not use %2: its ranking leaves it out"_s.arg(context.characterClass.name, item));
-        breakdowns.append(explainRecord(record, context));
+        const bool canUse = RecordView(record).usableBy(context.characterClass);
+        usable.append(canUse);
+        breakdowns.append(explainWornPlace({item, line, record, canUse, 0}, context));
     }
     const RatingComparison comparison = compareBreakdowns(breakdowns[0], breakdowns[1]);
     if (!arguments.json) {
         for (const QString& line : comparisonText(arguments, comparison, breakdowns[0]))
             writeLine(out, line, Encoding::Utf8);
+        for (qsizetype index = 0; index < usable.size(); ++index) {
+            if (!usable[index].toBool()) {
+                writeLine(out, u"%1: not usable by %2, counts 0"_s.arg(index == 0 ? arguments.itemName : arguments.secondItem,
+                                                                       context.characterClass.name),
+                          Encoding::Utf8);
+            }
+        }
         return ExitOk;
     }
     QJsonArray terms;

@@ -29,12 +29,12 @@ struct FileError {
 // Success, or the file error that prevented it.
 using Status = std::optional<FileError>;
 
-// A value, or the file error that prevented it.
-template <typename T>
+// A value, or the error that prevented it (a file error unless another kind is named).
+template <typename T, typename Error = FileError>
 class Result {
 public:
     Result(T value) : m_state(std::move(value)) {}
-    Result(FileError error) : m_state(std::move(error)) {}
+    Result(Error error) : m_state(std::move(error)) {}
 
     bool ok() const { return std::holds_alternative<T>(m_state); }
     explicit operator bool() const { return ok(); }
@@ -42,10 +42,10 @@ public:
     const T& value() const& { return std::get<T>(m_state); }
     T& value() & { return std::get<T>(m_state); }
     T&& value() && { return std::get<T>(std::move(m_state)); }
-    const FileError& error() const { return std::get<FileError>(m_state); }
+    const Error& error() const { return std::get<Error>(m_state); }
 
 private:
-    std::variant<T, FileError> m_state;
+    std::variant<T, Error> m_state;
 };
 
 // What `work` gives, or, when it runs out of memory (a file too large for what is left), the file error

@@ -1,16 +1,22 @@
 #include "core/file_lock.h"
 
 #include "core/native_files.h"
+#include "core/saved_file.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QSysInfo>
 #include <QThread>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -27,23 +33,103 @@ FileError notRegular(const QString& path, const QString& lockPath)
     return FileError::of(path, u"its lock file %1 is no regular file, so the file is not saved"_s.arg(lockPath));
 }
 
+// A lock that cannot be taken is no lock: the save stops and says how to get out of it.
+FileError cannotLock(const QString& path, const QString& lockPath, const QString& doing, int error)
+{
+    return FileError::of(path, u"its lock file %1 %2 (%3), so the file is not saved. If no other program is "
+                               u"saving %4, remove %1."_s.arg(lockPath, doing, qt_error_string(error), path));
+}
+
+FileError heldByAnother(const QString& path, const QString& lockPath)
+{
+    return FileError::of(path, u"another program is saving into the file (its lock file %1 is held)"_s.arg(lockPath));
+}
+
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// The lock file at the path, opened without following a link and without waiting on a pipe: its handle,
-// -1 when it cannot be made, or nullopt when the path is no regular file.
-std::optional<int> openLockFile(const QByteArray& lockPath, struct stat& opened)
+// The lock file at the path, opened without following a link and without waiting on a pipe: for
+// writing where it may be, since a lock on a network file system needs that, else for reading. A new
+// one gets the mode that the user's mask leaves of 0666.
+struct OpenedLock {
+    int handle = -1;
+    int error = 0;          // why it could not be opened, when handle is -1
+    bool noRegularFile = false;
+};
+OpenedLock openLockFile(const QByteArray& lockPath, struct stat& opened)
 {
     struct stat status {};
     if (::lstat(lockPath.constData(), &status) == 0 && !S_ISREG(status.st_mode))
-        return std::nullopt;
-    const int handle = ::open(lockPath.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        return {-1, 0, true};
+    constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int handle = ::open(lockPath.constData(), O_RDWR | O_CREAT | Flags, 0666);
+    int error = errno;
+    if (handle < 0 && (error == EACCES || error == EROFS)) {
+        handle = ::open(lockPath.constData(), O_RDONLY | Flags);
+        // A lock file that is not there tells no more than why it could not be made.
+        if (handle < 0 && errno != ENOENT)
+            error = errno;
+    }
     if (handle < 0)
-        return errno == ELOOP ? std::nullopt : std::optional<int>(-1);
+        return {-1, error, error == ELOOP};
     if (::fstat(handle, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(handle);
-        return std::nullopt;
+        return {-1, 0, true};
     }
-    return handle;
+    return {handle};
+}
+
+// The file name of the program this process runs, as the toolkit names a lock's holder.
+QByteArray programName()
+{
+    return nameToNative(QFileInfo(u"/proc/self/exe"_s).symLinkTarget()).split('/').last();
+}
+
+// What the toolkit's lock file (the previous version's lock) holds, one a line: the holder's process
+// id, its program name and its host name, then the machine's and the boot's ids. This version writes
+// it into its own lock file too, so that the previous version sees that lock as held.
+const QByteArray& holderContent()
+{
+    static const QByteArray content = QByteArray::number(qint64(::getpid())) + '\n' + programName() + '\n'
+                                      + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId()
+                                      + '\n' + QSysInfo::bootUniqueId() + '\n';
+    return content;
+}
+
+// How long the toolkit takes a lock file of another host for held after its last change.
+constexpr qint64 ForeignLockStaleSeconds = 30;
+
+// Whether the lock file's content names a holder that still counts: a living process of this host
+// other than this one, or a process of another host while the file is younger than the stale time.
+// An empty file, and one a killed save left, names none.
+bool namesLivingHolder(int handle, const struct stat& opened)
+{
+    QByteArray content(256, Qt::Uninitialized);
+    const ssize_t got = ::pread(handle, content.data(), size_t(content.size()), 0);
+    if (got <= 0)
+        return false;
+    content.truncate(qsizetype(got));
+    const QList<QByteArray> lines = content.split('\n');
+    if (lines.size() < 3)
+        return false;
+    bool isNumber = false;
+    const qint64 pid = lines[0].toLongLong(&isNumber);
+    if (!isNumber || pid <= 0)
+        return false;
+    const QByteArray& host = lines[2];
+    if (host.isEmpty() || host == QSysInfo::machineHostName().toUtf8())
+        return pid != ::getpid() && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+    return std::abs(qint64(::time(nullptr)) - qint64(opened.st_mtime)) < ForeignLockStaleSeconds;
+}
+
+// Marks the lock as this process's, as the toolkit's lock file does. A lock file opened for reading
+// only keeps what it holds; the kernel's lock holds all the same. The file is the folder's owner's,
+// so that a save by root that is killed leaves no lock file the player cannot open.
+void claim(int handle, const QString& lockPath)
+{
+    const QByteArray& content = holderContent();
+    if (::ftruncate(handle, 0) == 0)
+        static_cast<void>(::pwrite(handle, content.constData(), size_t(content.size()), 0));
+    takeFolderOwner(lockPath);
 }
 
 } // namespace
@@ -83,16 +169,24 @@ Result<FileLock> FileLock::take(const QString& path, int waitMs)
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
         struct stat opened {};
-        const std::optional<int> handle = openLockFile(nativeLock, opened);
-        if (!handle)
+        const OpenedLock lockFile = openLockFile(nativeLock, opened);
+        if (lockFile.noRegularFile)
             return notRegular(path, lockPath);
-        if (*handle < 0)
-            return FileLock(*file, QString(), -1);
-        if (::flock(*handle, LOCK_EX | LOCK_NB) == 0) {
+        // A folder that is missing or no folder holds no file either: the write names that reason.
+        if (lockFile.handle < 0 && (lockFile.error == ENOENT || lockFile.error == ENOTDIR))
+            return FileLock(path, QString(), -1);
+        if (lockFile.handle < 0)
+            return cannotLock(path, lockPath, u"cannot be opened or made"_s, lockFile.error);
+        const int handle = lockFile.handle;
+        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
             // A holder removes the lock file as it lets go: a lock on a file that was removed holds nothing.
+            // The previous version lets go of the kernel's lock before it removes its file: while its
+            // content names a living holder, the lock is still that holder's.
             struct stat now {};
-            if (::stat(nativeLock.constData(), &now) == 0 && sameFile(now, opened)) {
-                FileLock lock(*file, lockPath, *handle);
+            const bool current = ::stat(nativeLock.constData(), &now) == 0 && sameFile(now, opened);
+            if (current && !namesLivingHolder(handle, opened)) {
+                claim(handle, lockPath);
+                FileLock lock(*file, lockPath, handle);
                 struct stat target {};
                 if (::stat(nameToNative(*file).constData(), &target) == 0 && S_ISREG(target.st_mode) && target.st_nlink > 1) {
                     return FileError::of(path, u"the file has %1 hard links, which replacing it would split, so it "
@@ -100,15 +194,17 @@ Result<FileLock> FileLock::take(const QString& path, int waitMs)
                 }
                 return lock;
             }
-            ::close(*handle);
-            continue;
+            ::close(handle);
+            if (!current)
+                continue;
+        } else {
+            const int error = errno;
+            ::close(handle);
+            if (error != EWOULDBLOCK && error != EINTR)
+                return cannotLock(path, lockPath, u"cannot be locked"_s, error);
         }
-        const int error = errno;
-        ::close(*handle);
-        if (error != EWOULDBLOCK && error != EINTR)
-            return FileError::of(path, u"its lock file %1 cannot be locked (%2)"_s.arg(lockPath, qt_error_string(error)));
         if (deadline.hasExpired())
-            return FileError::of(path, u"another program is saving into the file (its lock file %1 is held)"_s.arg(lockPath));
+            return heldByAnother(path, lockPath);
         if (const LockWaitWatch* watch = LockWaitWatch::current(); watch && !watch->keepWaiting(path))
             return FileError::of(path, u"the wait for another program's lock (%1) was given up"_s.arg(lockPath));
         QThread::msleep(RetryMs);

@@ -10,18 +10,26 @@
 
 namespace mv {
 
+// How long a save waits for another one to finish with the file.
+inline constexpr int SaveLockWaitMs = 5000;
+
 // The lock that every read-and-replace of one file holds, so that two programs saving into the file
 // lose nothing. It is taken for the file itself, whatever name it was reached by: links are followed,
 // and the lock file lies beside the file they lead to, named "<file>.lock". The kernel holds it (flock)
-// for this process alone, so a lock left behind by a program that ended is free at once. A file with
-// a second hard link is refused: replacing it would split its names.
+// for this process alone, so a lock left behind by a program that ended is free at once. The lock file
+// also names its holder as the toolkit's lock file (QLockFile) does, the previous version's lock: each
+// version sees the other's lock as held. A file with a second hard link is refused: replacing it would
+// split its names.
 class FileLock {
 public:
-    // Waits up to waitMs for another holder. Errors: the lock is still held after the wait, the lock path
-    // is no regular file (a pipe, a device, a folder, any link), or the file has more than one hard link.
-    // Where the name leads nowhere (a link loop, a missing folder) or no lock file can be made (a
-    // read-only folder), the lock is not held and the read or replacement that follows fails with the
-    // system's reason.
+    // Waits up to waitMs for another holder: a save of this version, or a lock file of the previous
+    // version that names a living process of this host, or one of another host while the file is younger
+    // than 30 s. Errors: the lock is still held after the wait; the lock path is no regular file (a pipe,
+    // a device, a folder, any link); the lock file cannot be opened or made (a mode that forbids it, a
+    // read-only folder) or the kernel refuses to lock it; the file has more than one hard link. A lock
+    // file that cannot be opened is never removed. Where the name leads nowhere (a link loop, a missing
+    // folder, a file in place of a folder), the lock is not held and the read or replacement that
+    // follows fails with the system's reason.
     static Result<FileLock> take(const QString& path, int waitMs);
 
     FileLock(FileLock&& other) noexcept;

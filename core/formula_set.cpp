@@ -11,7 +11,7 @@ namespace mv {
 namespace {
 
 // One class row per class, in the stat columns STR .. Mana (column 7 is the weight limit).
-constexpr const char* DesignClassRows[ClassCount][StatColumnCount] = {
+constexpr const char* BuiltInClassRows[ClassCount][StatColumnCount] = {
     {"+20", "+10", "+13", "+7", "+1", "+1", "+1", "10", "+3", "+2", "+2", "+2", "+2", "+1", "+1", "0"},  // Warrior
     {"+20", "+10", "+13", "+7", "+1", "+1", "+1", "1", "+3", "+2", "+2", "+2", "+2", "+1", "+1", "0"},    // Monk
     {"+20", "+10", "+13", "+7", "+1", "+1", "+1", "10", "+3", "+2", "+2", "+2", "+2", "+1", "+1", "+1"},  // Paladin
@@ -29,31 +29,31 @@ constexpr const char* DesignClassRows[ClassCount][StatColumnCount] = {
 };
 
 // Entries 224 .. 234: effect amounts, weapon values, flag amounts, penalty per pound.
-constexpr const char* DesignSharedEntries[] = {"+10", "+50", "+99", "+10", "+10", "-10",
+constexpr const char* BuiltInSharedEntries[] = {"+10", "+50", "+99", "+10", "+10", "-10",
                                                "+5",  "-5",  "-1",  "-50", "-3"};
-static_assert(ClassCount * StatColumnCount + std::size(DesignSharedEntries) == FormulaCount);
+static_assert(ClassCount * StatColumnCount + std::size(BuiltInSharedEntries) == FormulaCount);
 
 constexpr QLatin1StringView Separator("===");
 
 } // namespace
 
-const FormulaTexts& designTimeFormulas()
+const FormulaTexts& builtInFormulas()
 {
     static const FormulaTexts texts = [] {
         FormulaTexts made;
         auto next = made.begin();
-        for (const auto& row : DesignClassRows) {
+        for (const auto& row : BuiltInClassRows) {
             for (const char* entry : row)
                 *next++ = QString::fromLatin1(entry);
         }
-        for (const char* entry : DesignSharedEntries)
+        for (const char* entry : BuiltInSharedEntries)
             *next++ = QString::fromLatin1(entry);
         return made;
     }();
     return texts;
 }
 
-FormulaSet::FormulaSet(QObject* parent) : QObject(parent), m_entries(designTimeFormulas()) {}
+FormulaSet::FormulaSet(QObject* parent) : QObject(parent), m_entries(builtInFormulas()) {}
 
 void FormulaSet::setEntry(int index, const QString& text)
 {

@@ -33,15 +33,15 @@ inline constexpr int classEntry(int classNumber, int statColumn) { return StatCo
 
 using FormulaTexts = std::array<QString, FormulaCount>;
 
-// The texts the formula set holds before any file is read.
-const FormulaTexts& designTimeFormulas();
+// The built-in set: the texts the program starts with, and goes on with when standard.for cannot be read.
+const FormulaTexts& builtInFormulas();
 
 // The one formula set of the running program: the formulas window shows and edits it, every rating
 // reads its current texts. Entries hold any text; nothing is checked when one is set.
 class FormulaSet : public QObject {
     Q_OBJECT
 public:
-    explicit FormulaSet(QObject* parent = nullptr);   // starts with the design-time contents
+    explicit FormulaSet(QObject* parent = nullptr);   // starts with the built-in contents
 
     const QString& entry(int index) const { return m_entries[index]; }
     const FormulaTexts& entries() const { return m_entries; }

@@ -80,8 +80,7 @@ QString composeRecord(const ItemDraft& draft)
         if (draft.flags[size_t(flag.index)])
             record += flag.token + u"; "_s;
     }
-    for (const QString& piece : draft.kept.pieces)
-        record += piece + u"; "_s;
+    record += draft.kept.pieces;
     record += listPart(recordkeys::Classes, draft.classTicks, vocabulary::classes());
     record += listPart(recordkeys::Race, draft.raceTicks, vocabulary::races());
     return record;
@@ -114,7 +113,7 @@ ItemDraft draftFromRecord(QStringView record)
     }
     for (qsizetype index = 0; index < view.pieceCount(); ++index) {
         if (!isReadPiece(view, index))
-            draft.kept.pieces.append(view.piece(index).toString());
+            draft.kept.pieces.append(view.piece(index)).append(u"; ");
     }
     return draft;
 }

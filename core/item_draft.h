@@ -13,7 +13,9 @@ namespace mv {
 
 // What a loaded record holds that no box, tick or option shows; the save writes it back as it was.
 struct KeptParts {
-    QStringList pieces;                    // pieces that are no key or flag ("Lvl=40"), in their order
+    // The pieces that are no key or flag ("Lvl=40"), in their order, each followed by "; ": one text,
+    // so that a record of millions of such pieces loads without a string for each.
+    QString pieces;
     std::optional<QString> effectRating;   // the text after the effect's "," when no option shows it
     bool namelessEffect = false;           // an effect piece without a name ("Effect=, 2"), which no box shows
 };

@@ -210,7 +210,8 @@ std::optional<QString> resolvedFilePath(const QString& path, QString& reason)
         QByteArray resolved(real.get());
         if (!resolved.endsWith('/'))
             resolved += '/';
-        return nameFromNative(resolved + current.sliced(slash + 1));
+        resolved += current.sliced(slash + 1);
+        return nameFromNative(resolved);
     }
     reason = qt_error_string(ELOOP);
     return std::nullopt;

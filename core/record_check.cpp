@@ -8,6 +8,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -295,18 +296,25 @@ bool isFlagToken(QStringView piece)
 
 QList<RecordFinding> checkRecord(QStringView line)
 {
+    constexpr qsizetype Whole = std::numeric_limits<qsizetype>::max();
+    return checkRecord(line, Whole, Whole);
+}
+
+QList<RecordFinding> checkRecord(QStringView line, qsizetype mostFindings, qsizetype pieceLength)
+{
     QList<RecordFinding> findings;
     const RecordView record(line);
     if (text::trimBlanks(record.namePart()).isEmpty())
         findings.append({1, u"Item Name"_s, u"the line holds no item name"_s, {}, {}});
 
     SeenKeys seen;
-    for (qsizetype index = 0; index < record.pieceCount(); ++index) {
+    for (qsizetype index = 0; index < record.pieceCount() && findings.size() < mostFindings; ++index) {
         const QStringView piece = record.piece(index);
-        if (text::trimBlanks(piece).isEmpty())
+        const QStringView trimmed = text::trimBlanks(piece);
+        if (trimmed.isEmpty())
             continue;
         if (std::optional<Fault> fault = pieceFault(record, index, seen))
-            findings.append({piece.data() - line.data() + 1, text::trimBlanks(piece).toString(),
+            findings.append({piece.data() - line.data() + 1, trimmed.first(std::min(pieceLength, trimmed.size())).toString(),
                              std::move(fault->reason), fault->readAs, fault->effectBonus});
     }
 
@@ -317,6 +325,10 @@ QList<RecordFinding> checkRecord(QStringView line)
         findings.append({end, u"Classes="_s, u"missing: no class can use the item"_s, {}, {}});
     if (!seen.contains(race))
         findings.append({end, u"Race="_s, u"missing: no race takes the item"_s, {}, {}});
+    findings.resize(std::min(findings.size(), mostFindings));
+    // The pieces of the line were held as they were found; these are those named by the check itself.
+    for (RecordFinding& finding : findings)
+        finding.piece.truncate(pieceLength);
     return findings;
 }
 

@@ -23,6 +23,10 @@ struct RecordFinding {
 // Checks one record line as the look-ups read it: every piece by its own, letter case and blanks
 // ignored as they ignore them. A record the save command composes from plain numbers gives none.
 QList<RecordFinding> checkRecord(QStringView line);
+// The first `mostFindings` findings of checkRecord, in the same order, each piece held to its first
+// `pieceLength` characters: the check ends at the last of them, so that a line of millions of pieces,
+// or a piece of millions of characters, costs no more than the findings that are shown.
+QList<RecordFinding> checkRecord(QStringView line, qsizetype mostFindings, qsizetype pieceLength);
 
 // Whether the rules read a piece "<key>=..." by this key (a box caption, "Effect", "Classes" or "Race"),
 // letter case ignored.

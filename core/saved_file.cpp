@@ -31,16 +31,13 @@ bool writeAll(int handle, const QByteArray& bytes)
     return true;
 }
 
-// The permission bits a new file gets: those of the file it replaces, or what the user's mask leaves.
-mode_t permissionsFor(const QByteArray& file)
-{
-    struct stat old {};
-    if (::stat(file.constData(), &old) == 0)
-        return old.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
+// What the new file takes over: the mode, owner and group of the file it replaces, or, for a new file,
+// what the user's mask leaves and the owner and group of the folder.
+struct Ownership {
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+};
 
 QByteArray folderOf(const QByteArray& file)
 {
@@ -48,25 +45,49 @@ QByteArray folderOf(const QByteArray& file)
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : file.first(slash);
 }
 
+Ownership ownershipFor(const QByteArray& file, SavedName name)
+{
+    struct stat old {};
+    const int found = name == SavedName::FollowLinks ? ::stat(file.constData(), &old) : ::lstat(file.constData(), &old);
+    if (found == 0 && S_ISREG(old.st_mode))
+        return {mode_t(old.st_mode & 07777), old.st_uid, old.st_gid};
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat folder {};
+    if (::stat(folderOf(file).constData(), &folder) != 0)
+        return {mode_t(0666 & ~mask), ::geteuid(), ::getegid()};
+    return {mode_t(0666 & ~mask), folder.st_uid, folder.st_gid};
+}
+
+// Where the process may not give the file that owner or group, the file stays the process's.
+void takeOwnership(int handle, const Ownership& ownership)
+{
+    if (::fchown(handle, ownership.owner, ownership.group) != 0)
+        static_cast<void>(::fchown(handle, static_cast<uid_t>(-1), ownership.group));
+}
+
+constexpr char TemporaryInfix[] = ".mvcalc-tmp-";
+constexpr int TemporaryLetters = 6;
+
 // An unnamed file in the file's folder, or, where the file system has none, a new file named
-// "<file>.XXXXXX"; -1 with errno set when neither can be made.
+// "<file>.mvcalc-tmp-XXXXXX"; -1 with errno set when neither can be made.
 int openTemporary(const QByteArray& file, QByteArray& temporary)
 {
     const int unnamed = ::open(folderOf(file).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (unnamed >= 0)
         return unnamed;
-    temporary = file + ".XXXXXX";
+    temporary = file + TemporaryInfix + QByteArray(TemporaryLetters, 'X');
     return ::mkostemp(temporary.data(), O_CLOEXEC);
 }
 
-// Names an unnamed file "<file>.XXXXXX" beside the file, just before it replaces the file.
+// Names an unnamed file "<file>.mvcalc-tmp-XXXXXX" beside the file, just before it replaces the file.
 bool nameTemporary(int handle, const QByteArray& file, QByteArray& temporary)
 {
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const QByteArray handlePath = "/proc/self/fd/" + QByteArray::number(handle);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = file + '.';
-        for (int letter = 0; letter < 6; ++letter)
+        temporary = file + TemporaryInfix;
+        for (int letter = 0; letter < TemporaryLetters; ++letter)
             temporary += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
         if (::linkat(AT_FDCWD, handlePath.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) == 0)
             return true;
@@ -79,20 +100,24 @@ bool nameTemporary(int handle, const QByteArray& file, QByteArray& temporary)
 
 } // namespace
 
-Status saveFileAtomically(const QString& path, const QByteArray& bytes)
+Status saveFileAtomically(const QString& path, const QByteArray& bytes, SavedName name)
 {
     // By the bytes of the name, which need not be UTF-8, and through links to the file they lead to, so
     // that a link stays a link. Not QSaveFile, which works the same way but cannot name a file whose name
     // is not UTF-8.
     QString reason;
-    const QByteArray file = nameToNative(resolvedFilePath(path, reason).value_or(path));
+    const QByteArray file = name == SavedName::FollowLinks ? nameToNative(resolvedFilePath(path, reason).value_or(path))
+                                                           : nameToNative(path);
+    const Ownership ownership = ownershipFor(file, name);
     // Written into an unnamed file where it can be, so that a save killed while it writes leaves nothing.
     QByteArray temporary;
     const int handle = openTemporary(file, temporary);
     if (handle < 0)
         return FileError::of(path, cannotWrite(errno));
-    // Written, flushed to the disk, named and closed without a fault before it replaces the old file.
-    const bool whole = ::fchmod(handle, permissionsFor(file)) == 0 && writeAll(handle, bytes) && ::fsync(handle) == 0
+    // Given its owner before its mode, as a change of owner clears the set-id bits. Written, flushed to
+    // the disk, named and closed without a fault before it replaces the old file.
+    takeOwnership(handle, ownership);
+    const bool whole = ::fchmod(handle, ownership.mode) == 0 && writeAll(handle, bytes) && ::fsync(handle) == 0
                        && (!temporary.isEmpty() || nameTemporary(handle, file, temporary));
     const int writeError = errno;
     const bool closed = ::close(handle) == 0;
@@ -104,6 +129,31 @@ Status saveFileAtomically(const QString& path, const QByteArray& bytes)
         return FileError::of(path, cannotWrite(error));
     }
     return std::nullopt;
+}
+
+void removeLeftTemporaries(const QString& file)
+{
+    const QByteArray native = nameToNative(file);
+    const QByteArray folder = folderOf(native);
+    const QByteArray prefix = native.sliced(native.lastIndexOf('/') + 1) + TemporaryInfix;
+    const std::optional<QStringList> names = regularFileNames(nameFromNative(folder));
+    if (!names)
+        return;
+    for (const QString& listed : *names) {
+        const QByteArray entry = nameToNative(listed);
+        if (entry.size() == prefix.size() + TemporaryLetters && entry.startsWith(prefix))
+            ::unlink(QByteArray(folder + '/' + entry).constData());
+    }
+}
+
+void takeFolderOwner(const QString& path)
+{
+    const QByteArray native = nameToNative(path);
+    struct stat folder {};
+    if (::stat(folderOf(native).constData(), &folder) != 0)
+        return;
+    if (::lchown(native.constData(), folder.st_uid, folder.st_gid) != 0)
+        static_cast<void>(::lchown(native.constData(), static_cast<uid_t>(-1), folder.st_gid));
 }
 
 } // namespace mv

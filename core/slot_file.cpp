@@ -1,7 +1,8 @@
 #include "core/slot_file.h"
 
 #include "core/file_lock.h"
-#include "core/record_view.h"
+#include "core/item_lookup.h"
+#include "core/saved_file.h"
 #include "core/text_rules.h"
 
 #include <algorithm>
@@ -10,9 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace mv {
 namespace {
-
-// How long a save waits for another one to finish with the file.
-constexpr int LockWaitMs = 5000;
 
 void insertInOrder(QStringList& lines, const QString& line)
 {
@@ -28,11 +26,12 @@ enum class LockedMerge { Written, NewItem };
 // is new and addIfNew is not set.
 Result<LockedMerge> mergeLocked(const QString& path, const QString& record, const QString& itemName, bool addIfNew)
 {
-    const Result<FileLock> lock = FileLock::take(path, LockWaitMs);
+    const Result<FileLock> lock = FileLock::take(path, SaveLockWaitMs);
     if (!lock)
         return lock.error();
     // Read and written by the name the links lead to; told by the name the user gave.
     const QString& file = lock.value().file();
+    removeLeftTemporaries(file);
     TextLines lines;
     if (!fileIsMissing(file)) {
         Result<TextLines> read = readTextFile(file);
@@ -64,7 +63,7 @@ MergedLines mergeRecord(const TextLines& file, const QString& record, const QStr
         QString line = file.line(index).toString();
         if (line.isEmpty())
             continue;
-        if (recordName(line) == itemName) {
+        if (isLineOfItem(line, itemName)) {
             merged.lines.append(record);
             merged.matched = true;
         } else {

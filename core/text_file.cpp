@@ -629,6 +629,23 @@ Result<TextLines> readTextFile(const QString& path, qsizetype lineLimit)
     }
 }
 
+Result<QByteArray> readFileBytes(const QString& path)
+{
+    try {
+        QFile file;
+        if (const std::optional<QString> refused = openRegularFile(file, path))
+            return FileError::of(path, cannotRead(*refused));
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return FileError::of(path, cannotRead(file.errorString()));
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        return FileError::of(path, cannotRead(u"not enough memory to hold it"_s));
+    }
+}
+
+bool startsWithByteOrderMark(QByteArrayView bytes) { return markedEncoding(bytes) != Encoding::Utf8; }
+
 bool fileIsMissing(const QString& path) { return !nameExists(path); }
 
 Status writeTextFile(const QString& path, const QStringList& lines, Encoding encoding)

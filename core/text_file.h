@@ -124,6 +124,12 @@ std::optional<QByteArray> encode(QStringView text, Encoding encoding);
 // a pipe, a folder) or does not fit in memory is an error naming it.
 Result<TextLines> readTextFile(const QString& path, qsizetype lineLimit = 0);
 
+// Reads a whole regular file's bytes; the errors of readTextFile.
+Result<QByteArray> readFileBytes(const QString& path);
+
+// Whether the bytes begin with a byte-order mark (UTF-8, UTF-16 or UTF-32).
+bool startsWithByteOrderMark(QByteArrayView bytes);
+
 // True when the path names no file at all (as opposed to one that cannot be read).
 bool fileIsMissing(const QString& path);
 

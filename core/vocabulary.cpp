@@ -119,7 +119,7 @@ const std::array<Slot, SlotCount>& itemSlots()
         std::array<Slot, SlotCount> result;
         for (int number = 0; number < SlotCount; ++number) {
             const SlotName& name = SlotNames[size_t(number)];
-            result[size_t(number)] = {number, name.caption.toString(), name.fileName.toString()};
+            result[size_t(number)] = {number, name.caption.toString(), name.fileName.toString(), name.wornPlaces};
         }
         return result;
     }();
@@ -172,6 +172,15 @@ const std::array<Field, FieldCount>& fields()
         {19, u"Effect"_s, -1},
     }};
     return table;
+}
+
+QString statCaption(int column)
+{
+    for (const Field& field : fields()) {
+        if (field.statColumn == column)
+            return field.caption;
+    }
+    return {};
 }
 
 const std::array<Flag, FlagCount>& flags()

@@ -39,17 +39,19 @@ struct Slot {
     int number;      // 0..17
     QString caption; // "Shoulder"
     QString fileName;// "shoulder.txt"; empty for the hidden slots 15..17
+    int wornPlaces;  // how many items a character wears there: 2 in Ear, Ring and Wrist, else 1
 };
 
-// The slot table, by option number: a caption and the name of the slot's file, none for the slots
-// without one (they come last).
+// The slot table, by option number: a caption, the name of the slot's file, none for the slots
+// without one (they come last), and the number of places a character wears items in.
 struct SlotName {
     QStringView caption;
     QStringView fileName;
+    int wornPlaces = 1;
 };
 inline constexpr std::array<SlotName, SlotCount> SlotNames{{
-    {u"Ear", u"ear.txt"},     {u"Neck", u"neck.txt"},         {u"Face", u"face.txt"},   {u"Head", u"head.txt"},
-    {u"Ring", u"ring.txt"},   {u"Wrist", u"wrist.txt"},       {u"Arms", u"arms.txt"},   {u"Hand", u"hand.txt"},
+    {u"Ear", u"ear.txt", 2},  {u"Neck", u"neck.txt"},         {u"Face", u"face.txt"},   {u"Head", u"head.txt"},
+    {u"Ring", u"ring.txt", 2}, {u"Wrist", u"wrist.txt", 2},   {u"Arms", u"arms.txt"},   {u"Hand", u"hand.txt"},
     {u"Back", u"back.txt"},   {u"Chest", u"chest.txt"},       {u"Legs", u"legs.txt"},   {u"Feet", u"feet.txt"},
     {u"Shoulder", u"shoulder.txt"}, {u"Waist", u"waist.txt"}, {u"Shield", u"shield.txt"},
     {u"Range", {}},           {u"Inventory", {}},             {u"Misc", {}},
@@ -100,6 +102,8 @@ const Slot* fileSlotByCaption(QStringView caption);
 QString fileSlotCaptions();
 
 const std::array<Field, FieldCount>& fields();
+// The caption of a stat column of the formula set: "STR" .. "Mana".
+QString statCaption(int column);
 const std::array<Flag, FlagCount>& flags();
 const std::array<RatedStat, StatColumnCount - 1>& ratedStats();
 

@@ -8,6 +8,7 @@
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
 #include "widgets/window_look.h"
+#include "widgets/object_names.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,36 +16,24 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace mv {
+
+namespace nameOf = objectNames::formulaFile;
 
 namespace {
 
 using Control = FormulaFileDialog::Control;
 
 const FormulaFileDialog::Look SaveLook{
-    "Form3", "Save", "Save", 0, "Save Error", "Please choose a Formula filename",
+    nameOf::SaveWindow, "Save", "Save", 0, "Save Error", "Please choose a Formula filename",
     {Control::Name, Control::Action, Control::List, Control::Cancel},
 };
 const FormulaFileDialog::Look LoadLook{
-    "Form4", "Load Formula", "Load", 60, "Load Error", "Please use valid Formula filename",
+    nameOf::LoadWindow, "Load Formula", "Load", 60, "Load Error", "Please use valid Formula filename",
     {Control::Cancel, Control::List, Control::Action, Control::Name},
 };
-
-// A name that could reach outside the formula folder.
-bool leavesFolder(const QString& name)
-{
-    if (name == u"."_s || name == u".."_s)
-        return true;
-    return std::any_of(name.begin(), name.end(), [](QChar c) {
-        return c == u'/' || c == u'\\' || c == u':' || c.category() == QChar::Other_Control;
-    });
-}
-
-const char* const LeavesFolderText = "Please use a formula file name without / \\ : characters";
 
 } // namespace
 
@@ -57,7 +46,7 @@ FormulaFileDialog::FormulaFileDialog(const Look& look, const QString& folder, Fo
     , m_boxes(boxes)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setObjectName(QLatin1String(look.objectName));
+    setObjectName(look.objectName);
     setWindowTitle(QString::fromLatin1(look.caption));
     look::setWindowLook(this, look::WindowFontPoints);
     access::markDialog(this);
@@ -66,18 +55,18 @@ FormulaFileDialog::FormulaFileDialog(const Look& look, const QString& folder, Fo
     move(client.topLeft());
 
     const int top = look.top;
-    m_nameBox = makeControl<QLineEdit>(this, u"Text1"_s, {90, 90 + top, 2055, 315});
+    m_nameBox = makeControl<QLineEdit>(this, nameOf::Name, {90, 90 + top, 2055, 315});
     m_nameBox->setAccessibleName(u"Formula file name"_s);
-    m_suffixLabel = makeControl<QLabel>(this, u"Label1"_s, {2160, 120 + top, 495, 285}, FormulaFileSuffix.toString());
+    m_suffixLabel = makeControl<QLabel>(this, nameOf::Suffix, {2160, 120 + top, 495, 285}, FormulaFileSuffix.toString());
     m_suffixLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont labelFont = font();
     labelFont.setPointSize(12);
     m_suffixLabel->setFont(labelFont);
-    m_fileList = makeControl<QListWidget>(this, u"File1"_s, {90, 480 + top, 2055, 1230});
+    m_fileList = makeControl<QListWidget>(this, nameOf::Files, {90, 480 + top, 2055, 1230});
     m_fileList->setAccessibleName(u"Formula files"_s);
-    m_actionButton = makeControl<QPushButton>(this, u"Command1"_s, {2790, 120 + top, 1155, 315},
+    m_actionButton = makeControl<QPushButton>(this, nameOf::Action, {2790, 120 + top, 1155, 315},
                                               QString::fromLatin1(look.action));
-    m_cancelButton = makeControl<QPushButton>(this, u"Command2"_s, {2790, 480 + top, 1155, 315}, u"Cancel"_s);
+    m_cancelButton = makeControl<QPushButton>(this, nameOf::Cancel, {2790, 480 + top, 1155, 315}, u"Cancel"_s);
 
     fillFileList();
     setFocusOrder();
@@ -141,8 +130,8 @@ void FormulaFileDialog::runAction()
         m_boxes.notify(QString::fromLatin1(m_look.emptyNameText), title, MessageBoxes::Icon::Stop);
         return;
     }
-    if (leavesFolder(name)) {
-        m_boxes.notify(QString::fromLatin1(LeavesFolderText), title, MessageBoxes::Icon::Stop);
+    if (leavesFormulaFolder(name)) {
+        m_boxes.notify(LeavesFormulaFolderText.toString(), title, MessageBoxes::Icon::Stop);
         return;
     }
     // The list ignores letter case: "UPPER.FOR" is listed, and is the file a load or a save of "upper" means.
@@ -152,6 +141,7 @@ void FormulaFileDialog::runAction()
         m_boxes.notify(failure->message(), title, MessageBoxes::Icon::Stop);
         return;
     }
+    emit fileUsed(path);
     close();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/file_error.h"
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QWidget>
 
@@ -26,7 +27,7 @@ public:
     enum class Control { Name, Action, List, Cancel };
     // What sets one dialog apart from the other.
     struct Look {
-        const char* objectName;
+        QLatin1StringView objectName;
         const char* caption;
         const char* action;
         int top;                    // the load dialog's controls stand lower
@@ -34,6 +35,10 @@ public:
         const char* emptyNameText;
         std::array<Control, 4> focusOrder;
     };
+
+signals:
+    // The dialog has saved the set to the file, or loaded it from there.
+    void fileUsed(const QString& path);
 
 protected:
     // A dialog of the owner window, which the window manager keeps it with.

@@ -4,19 +4,26 @@
 #include "core/numbers.h"
 #include "formulas_window/busy_formula_files.h"
 #include "formulas_window/formula_file_dialog.h"
+#include "formulas_window/formula_line_actions.h"
 #include "widgets/accessibility.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
 #include "widgets/shown_line.h"
 #include "widgets/window_look.h"
+#include "widgets/object_names.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
 namespace mv {
+
+namespace nameOf = objectNames::formulas;
 
 namespace {
 
@@ -37,15 +44,6 @@ constexpr std::array<ColumnLabel, StatColumnCount> ColumnLabels{{
     {1890, 375}, {2280, 375}, {2670, 375}, {3060, 375}, {3450, 375}, {3840, 375}, {4230, 375}, {4620, 375},
     {5010, 375}, {5400, 375}, {5790, 375}, {6180, 375}, {6570, 375}, {6960, 345}, {7320, 375}, {7710, 435},
 }};
-
-QString statCaption(int column)
-{
-    for (const Field& field : vocabulary::fields()) {
-        if (field.statColumn == column)
-            return field.caption;
-    }
-    return {};
-}
 
 // The shared entries below the grid, each named after the label over it.
 struct SharedField {
@@ -104,13 +102,14 @@ FormulasWindow::FormulasWindow(const QString& appFolder, FormulaSet& formulas, M
     , m_formulas(formulas)
     , m_boxes(boxes)
 {
-    setObjectName(u"Form2"_s);
+    setObjectName(nameOf::Window);
     setWindowTitle(u"Morvandel Item Calculator - Calculation Formulas"_s);
     look::setWindowLook(this, look::GridFontPoints);
     access::markWindow(this);
     const QRect client = pixelRect({1500, 1875, 10515, 6540});
     setFixedSize(client.size());
     move(client.topLeft());
+    m_lineActions = new FormulaLineActions(this, m_formulas, m_boxes);
 }
 
 void FormulasWindow::setVisible(bool visible)
@@ -138,8 +137,13 @@ FormulasWindow::~FormulasWindow()
 
 void FormulasWindow::addField(int index, const TwipsRect& place, const QString& accessibleName)
 {
-    m_fields[index] = makeControl<QLineEdit>(this, indexedName("Text1", index), place);
+    m_fields[index] = makeControl<QLineEdit>(this, indexedName(nameOf::Fields, index), place);
     m_fields[index]->setAccessibleName(accessibleName);
+    m_fields[index]->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_fields[index]->installEventFilter(this);
+    connect(m_fields[index], &QWidget::customContextMenuRequested, this, [this, index](const QPoint& pos) {
+        openFieldMenu(m_fields[index], m_fields[index]->mapToGlobal(pos));
+    });
     look::fitNarrowBox(m_fields[index]);
     allowAnyLength(m_fields[index]);
     if (formula::isWeaponEntry(index))
@@ -159,20 +163,20 @@ void FormulasWindow::buildGrid()
     rowFont.setPointSizeF(9.75);
     for (const CharacterClass& characterClass : vocabulary::classes()) {
         const int row = characterClass.row();
-        m_classLabels[row] = makeControl<QLabel>(this, indexedName("Label1", row),
+        m_classLabels[row] = makeControl<QLabel>(this, indexedName(nameOf::ClassCaptions, row),
                                                  {210, 390 + RowStep * row, 1635, 255}, characterClass.name);
         m_classLabels[row]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         m_classLabels[row]->setFont(rowFont);
         for (int column = 0; column < StatColumnCount; ++column) {
             addField(formula::classEntry(characterClass.number, column),
                      {GridLeft + ColumnStep * column, GridTop + RowStep * row, FieldWidth, FieldHeight},
-                     characterClass.name + u' ' + statCaption(column));
+                     characterClass.name + u' ' + vocabulary::statCaption(column));
         }
     }
     for (int column = 0; column < StatColumnCount; ++column) {
-        auto* label = makeControl<QLabel>(this, indexedName("Label2", column),
+        auto* label = makeControl<QLabel>(this, indexedName(nameOf::StatCaptions, column),
                                           {ColumnLabels[column].x, 120, ColumnLabels[column].width, 255},
-                                          statCaption(column));
+                                          vocabulary::statCaption(column));
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
 }
@@ -183,7 +187,7 @@ void FormulasWindow::buildSharedRow()
         addField(shared.index, {shared.x, shared.y, FieldWidth, FieldHeight}, QString::fromLatin1(shared.name));
     int number = 0;
     for (const SharedLabel& shared : SharedLabels) {
-        QLabel* label = addLabel(indexedName("Label3", number++), shared.text, shared.place,
+        QLabel* label = addLabel(indexedName(nameOf::SharedCaptions, number++), shared.text, shared.place,
                                  shared.centred ? Qt::AlignHCenter : Qt::AlignLeft);
         label->setWordWrap(shared.wraps);
         if (shared.weapons)
@@ -195,14 +199,14 @@ void FormulasWindow::buildRightColumn()
 {
     using Window = FormulasWindow;
     static constexpr ButtonRow<Window> Rows[] = {
-        {"Command1", "Load Formulas", {8430, 120, 1875, 435}, &Window::m_loadButton, &Window::openLoadDialog},
-        {"Command2", "Save Formulas", {8430, 630, 1875, 435}, &Window::m_saveButton, &Window::openSaveDialog},
-        {"Command3", "Standard Formulas", {8430, 1350, 1875, 435}, &Window::m_standardButton, &Window::loadStandardFormulas},
-        {"Command4", "Close Formula Window", {8460, 5910, 1875, 435}, &Window::m_closeButton, &Window::hide},
+        {nameOf::LoadFormulas, "Load Formulas", {8430, 120, 1875, 435}, &Window::m_loadButton, &Window::openLoadDialog},
+        {nameOf::SaveFormulas, "Save Formulas", {8430, 630, 1875, 435}, &Window::m_saveButton, &Window::openSaveDialog},
+        {nameOf::StandardFormulas, "Standard Formulas", {8430, 1350, 1875, 435}, &Window::m_standardButton, &Window::loadStandardFormulas},
+        {nameOf::Close, "Close Formula Window", {8460, 5910, 1875, 435}, &Window::m_closeButton, &Window::hide},
     };
     makeButtons(this, Rows);
 
-    m_explanation = addLabel(u"Label4"_s, Explanation, {8430, 1980, 1845, 2775}, Qt::AlignLeft);
+    m_explanation = addLabel(nameOf::Explanation, Explanation, {8430, 1980, 1845, 2775}, Qt::AlignLeft);
     m_explanation->setWordWrap(true);
     look::paintBackground(m_explanation, look::White);
 }
@@ -273,6 +277,49 @@ void FormulasWindow::loadStandardFormulas()
     const QString path = standardFormulaPath(m_appFolder);
     if (const Status failure = unlessOutOfMemory(path, u"load the formulas"_s, [&] { return loadFormulasWhileBusy(m_formulas, path); }))
         reportLoadError(*failure);
+    else
+        m_lineActions->setFile(path);
+}
+
+void FormulasWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    openMenu(new QMenu(this), event->globalPos());
+}
+
+void FormulasWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (!opensContextMenu(*event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const QWidget* focused = focusWidget() ? focusWidget() : this;
+    openMenu(new QMenu(this), focused->mapToGlobal(focused->rect().center()));
+}
+
+bool FormulasWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (field && event->type() == QEvent::KeyPress && opensContextMenu(*static_cast<QKeyEvent*>(event))) {
+        openFieldMenu(field, field->mapToGlobal(field->rect().bottomLeft()));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormulasWindow::openFieldMenu(QLineEdit* field, const QPoint& globalPos)
+{
+    QMenu* menu = field->createStandardContextMenu();
+    menu->addSeparator();
+    openMenu(menu, globalPos);
+}
+
+void FormulasWindow::openMenu(QMenu* menu, const QPoint& globalPos)
+{
+    menu->setObjectName(nameOf::Menu);
+    menu->addAction(m_lineActions->copyAction());
+    menu->addAction(m_lineActions->pasteAction());
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    menu->popup(globalPos);
 }
 
 void FormulasWindow::reportLoadError(const FileError& error)
@@ -285,6 +332,7 @@ void FormulasWindow::openDialog()
 {
     closeDialog();
     m_dialog = new Dialog(formulaFolder(m_appFolder), m_formulas, m_boxes, this);
+    connect(m_dialog, &FormulaFileDialog::fileUsed, m_lineActions, &FormulaLineActions::setFile);
     m_dialog->show();
     m_dialog->raise();
     m_dialog->activateWindow();

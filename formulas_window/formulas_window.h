@@ -12,11 +12,13 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 
 namespace mv {
 
 class FormulaFileDialog;
+class FormulaLineActions;
 class MessageBoxes;
 struct TwipsRect;
 
@@ -37,6 +39,13 @@ public:
     // start need not wait for a window that nobody may open.
     void setVisible(bool visible) override;
 
+protected:
+    // The background and the labels offer the set as a line of text, by the mouse or the keyboard.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // A field's own menu keys open its menu with those entries too.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 public slots:
     // "&Formulas": shows the window without blocking the others and brings it to the front.
     void showWindow();
@@ -56,6 +65,9 @@ private:
     // A field of the grid or the shared row, named for screen readers after its labels.
     void addField(int index, const TwipsRect& place, const QString& accessibleName);
     QLabel* addLabel(const QString& name, const char* text, const TwipsRect& place, Qt::Alignment alignment);
+    void openFieldMenu(QLineEdit* field, const QPoint& globalPos);
+    // Adds the line entries to the menu and shows it; the menu goes when it closes.
+    void openMenu(QMenu* menu, const QPoint& globalPos);
     void showEntry(int index, const QString& text);
     void markField(int index);
     template <typename Dialog>
@@ -65,6 +77,7 @@ private:
     FormulaSet& m_formulas;
     MessageBoxes& m_boxes;
     QPointer<FormulaFileDialog> m_dialog;
+    FormulaLineActions* m_lineActions = nullptr;
 
     std::array<QLineEdit*, FormulaCount> m_fields{};
     std::array<QLabel*, ClassCount> m_classLabels{};

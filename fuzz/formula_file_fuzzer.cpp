@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const QString copy = mv::fuzz::scratchPath("copy.for");
     writeBytes(input, data, size);
 
-    const mv::Result<mv::FormulaTexts> read = mv::readFormulaFile(input, mv::designTimeFormulas());
+    const mv::Result<mv::FormulaTexts> read = mv::readFormulaFile(input, mv::builtInFormulas());
     if (!read) {
         const mv::FileError& error = read.error();
         require(error.path == input && error.message().startsWith(input), "the message names the file");

@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int mode = input.ConsumeIntegralInRange(0, 2);
     const mv::CharacterClass& characterClass = *mv::vocabulary::classByNumber(input.ConsumeIntegralInRange(1, mv::ClassCount));
     const QString record = mv::fuzz::textFromBytes(input.ConsumeRandomLengthString(), mode);
-    mv::FormulaTexts formulas = mv::designTimeFormulas();
+    mv::FormulaTexts formulas = mv::builtInFormulas();
     while (input.remaining_bytes() > 0) {
         const int index = input.ConsumeIntegralInRange(0, mv::FormulaCount - 1);
         formulas[size_t(index)] = mv::fuzz::textFromBytes(input.ConsumeRandomLengthString(), mode);

@@ -80,7 +80,7 @@ QByteArray bytesOf(const QStringList& lines, mv::Encoding encoding)
 {
     QByteArray bytes = markOf(encoding);
     for (const QString& line : lines)
-        bytes += *mv::encode(line + u"\r\n"_s, encoding);
+        bytes += *mv::encode(QString(line + u"\r\n"_s), encoding);
     return bytes;
 }
 

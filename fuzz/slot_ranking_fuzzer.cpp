@@ -141,7 +141,7 @@ bool ranksBefore(const mv::RankedSlot& slot, qsizetype first, qsizetype second)
 
 void checkRanking(const mv::TextLines& file, const mv::CharacterClass& characterClass, bool withEffectBonus)
 {
-    const mv::FormulaTexts& formulas = mv::designTimeFormulas();
+    const mv::FormulaTexts& formulas = mv::builtInFormulas();
     const mv::RankedSlot slot = mv::rankSlot(file, characterClass, formulas, withEffectBonus);
     const mv::ClassFormulas classFormulas = mv::ClassFormulas::read(formulas, characterClass.number);
 

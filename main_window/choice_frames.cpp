@@ -2,6 +2,7 @@
 
 #include "widgets/accessibility.h"
 #include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -10,6 +11,8 @@
 using namespace Qt::StringLiterals;
 
 namespace mv {
+
+namespace nameOf = objectNames::calculator;
 
 namespace {
 
@@ -31,18 +34,18 @@ ChoiceFrames::ChoiceFrames(QWidget* window) : QObject(window)
 
 void ChoiceFrames::buildClassFrame(QWidget* window)
 {
-    m_classFrame = makeControl<QGroupBox>(window, u"Frame1"_s, {60, 120, 1575, 5745}, u"Class"_s);
+    m_classFrame = makeControl<QGroupBox>(window, nameOf::ClassFrame, {60, 120, 1575, 5745}, u"Class"_s);
     m_classes = new QButtonGroup(this);
     for (const CharacterClass& characterClass : vocabulary::classes()) {
         const int left = characterClass.number == BardNumber ? 120 : 90;
         const TwipsRect place{left, 270 + 390 * (characterClass.number - 1), ClassOptionRight - left, 285};
-        auto* option = makeControl<QRadioButton>(m_classFrame, indexedName("Option1", characterClass.number), place,
+        auto* option = makeControl<QRadioButton>(m_classFrame, indexedName(nameOf::ClassOptions, characterClass.number), place,
                                                  characterClass.name);
         m_classes->addButton(option, characterClass.number);
         m_classOptions[size_t(characterClass.number)] = option;
     }
     // A Monk option outside the frame that nobody can reach; it shares the click of the others.
-    m_classOptions[0] = makeControl<QRadioButton>(window, indexedName("Option1", 0), {180, 7620, 1455, 285},
+    m_classOptions[0] = makeControl<QRadioButton>(window, indexedName(nameOf::ClassOptions, 0), {180, 7620, 1455, 285},
                                                   vocabulary::classByNumber(2)->name);
     access::hideForGood(m_classOptions[0]);
     for (QRadioButton* option : m_classOptions)
@@ -53,11 +56,11 @@ void ChoiceFrames::buildClassFrame(QWidget* window)
 
 void ChoiceFrames::buildSlotFrame(QWidget* window)
 {
-    m_slotFrame = makeControl<QGroupBox>(window, u"Frame2"_s, {1710, 2520, 8655, 825}, u"Item Slot"_s);
+    m_slotFrame = makeControl<QGroupBox>(window, nameOf::SlotFrame, {1710, 2520, 8655, 825}, u"Item Slot"_s);
     m_slots = new QButtonGroup(this);
     for (const Slot& slot : vocabulary::itemSlots()) {
         const TwipsRect place{SlotColumnLefts[slot.number / 2], SlotRowTops[slot.number % 2], 1125, 225};
-        auto* option = makeControl<QRadioButton>(m_slotFrame, indexedName("Option3", slot.number), place, slot.caption);
+        auto* option = makeControl<QRadioButton>(m_slotFrame, indexedName(nameOf::SlotOptions, slot.number), place, slot.caption);
         if (slot.number >= FirstHiddenSlot)
             access::hideForGood(option);
         m_slots->addButton(option, slot.number);

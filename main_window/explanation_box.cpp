@@ -1,4 +1,5 @@
 #include "main_window/explanation_box.h"
+#include "widgets/object_names.h"
 
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -14,12 +15,14 @@ using namespace Qt::StringLiterals;
 
 namespace mv {
 
+namespace nameOf = objectNames::explanation;
+
 ExplanationBox::ExplanationBox(QWidget* window)
     : QDialog(window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_text(new QPlainTextEdit(this))
 {
-    setObjectName(u"Explanation"_s);
-    m_text->setObjectName(u"ExplanationText"_s);
+    setObjectName(nameOf::Window);
+    m_text->setObjectName(nameOf::Text);
     m_text->setReadOnly(true);
     // Read-only text takes no caret by default: the keyboard could neither select nor copy it.
     m_text->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);

@@ -4,6 +4,7 @@
 #include "widgets/controls.h"
 #include "widgets/tool_tip.h"
 #include "widgets/window_look.h"
+#include "widgets/object_names.h"
 
 #include <QAccessible>
 #include <QButtonGroup>
@@ -16,6 +17,8 @@
 using namespace Qt::StringLiterals;
 
 namespace mv {
+
+namespace nameOf = objectNames::calculator;
 
 namespace {
 
@@ -69,7 +72,7 @@ struct TickText {
 
 // A row of ticks, read out as one named group; each tick stands where the design puts it in the window.
 template <size_t N>
-void buildTickRow(QWidget* window, const char* array, const QString& groupName, const std::array<int, N>& lefts,
+void buildTickRow(QWidget* window, QLatin1StringView array, const QString& groupName, const std::array<int, N>& lefts,
                   int top, const std::array<TickText, N>& texts, std::array<QCheckBox*, N>& ticks)
 {
     const TwipsRect last = tickPlace(lefts, N - 1, top);
@@ -99,9 +102,9 @@ void ItemEditor::buildFields(QWidget* window)
 {
     for (const FieldPlace& place : FieldPlaces) {
         const QString& caption = vocabulary::fields()[place.box].caption;
-        auto* label = makeControl<QLabel>(window, indexedName("Label1", place.box),
+        auto* label = makeControl<QLabel>(window, indexedName(nameOf::FieldCaptions, place.box),
                                           {place.labelLeft, place.labelTop, place.labelWidth, LabelHeight}, caption);
-        auto* box = makeControl<QLineEdit>(window, indexedName("Text1", place.box),
+        auto* box = makeControl<QLineEdit>(window, indexedName(nameOf::FieldBoxes, place.box),
                                            {place.boxLeft, place.boxTop, place.boxWidth, BoxHeight});
         allowAnyLength(box);
         box->setAccessibleName(caption);
@@ -117,11 +120,11 @@ void ItemEditor::buildFields(QWidget* window)
 
 void ItemEditor::buildEffectRating(QWidget* window)
 {
-    m_effectFrame = makeControl<QGroupBox>(window, u"Frame3"_s, {8970, 120, 1425, 525}, u"Effect Rating"_s);
+    m_effectFrame = makeControl<QGroupBox>(window, nameOf::EffectFrame, {8970, 120, 1425, 525}, u"Effect Rating"_s);
     m_effectRating = new QButtonGroup(this);
     constexpr int OptionLefts[] = {60, 480, 930};
     for (int option = 0; option < EffectRatingCount; ++option) {
-        m_effectOptions[size_t(option)] = makeControl<QRadioButton>(m_effectFrame, indexedName("Option2", option),
+        m_effectOptions[size_t(option)] = makeControl<QRadioButton>(m_effectFrame, indexedName(nameOf::EffectOptions, option),
                                                                     {OptionLefts[option], 210, 435, 255},
                                                                     QString::number(option + 1));
         m_effectOptions[size_t(option)]->setAccessibleName(u"Effect Rating %1"_s.arg(option + 1));
@@ -133,23 +136,23 @@ void ItemEditor::buildEffectRating(QWidget* window)
 void ItemEditor::buildTicks(QWidget* window)
 {
     for (const Flag& flag : vocabulary::flags())
-        m_flagTicks[size_t(flag.index)] = makeControl<QCheckBox>(window, indexedName("Check1", flag.index),
+        m_flagTicks[size_t(flag.index)] = makeControl<QCheckBox>(window, indexedName(nameOf::FlagTicks, flag.index),
                                                                  FlagPlaces[flag.index], flag.caption);
     std::array<TickText, ClassCount + 1> classTicks{TickText{u"All"_s, u"All classes"_s}};
     for (const CharacterClass& characterClass : vocabulary::classes())
         classTicks[size_t(characterClass.number)] = {characterClass.tick, u"Class "_s + characterClass.name};
-    buildTickRow(window, "check2", u"Classes"_s, ClassTickLefts, ClassTickTop, classTicks, m_classTicks);
+    buildTickRow(window, nameOf::ClassTicks, u"Classes"_s, ClassTickLefts, ClassTickTop, classTicks, m_classTicks);
     std::array<TickText, RaceCount + 1> raceTicks{TickText{u"All"_s, u"All races"_s}};
     for (const Race& race : vocabulary::races())
         raceTicks[size_t(race.number)] = {race.token, u"Race "_s + race.name};
-    buildTickRow(window, "check3", u"Races"_s, RaceTickLefts, RaceTickTop, raceTicks, m_raceTicks);
+    buildTickRow(window, nameOf::RaceTicks, u"Races"_s, RaceTickLefts, RaceTickTop, raceTicks, m_raceTicks);
 }
 
 void ItemEditor::buildRatingDisplay(QWidget* window)
 {
-    m_ratingCaption = makeControl<QLabel>(window, u"Label6"_s, {3210, 1980, 975, 195}, u"Item Rating"_s);
+    m_ratingCaption = makeControl<QLabel>(window, nameOf::RatingCaption, {3210, 1980, 975, 195}, u"Item Rating"_s);
     m_ratingCaption->setAlignment(Qt::AlignCenter);
-    m_ratingDisplay = makeControl<QLabel>(window, u"Label5"_s, {3210, 2190, 945, 255});
+    m_ratingDisplay = makeControl<QLabel>(window, nameOf::RatingDisplay, {3210, 2190, 945, 255});
     m_ratingDisplay->setAlignment(Qt::AlignCenter);
     look::paintBackground(m_ratingDisplay, look::White);
     QFont bold = m_ratingDisplay->font();
@@ -163,13 +166,13 @@ void ItemEditor::buildRatingDisplay(QWidget* window)
 // The weapon values are not rated yet, so their switch and boxes stay out of sight.
 void ItemEditor::buildWeaponsSwitch(QWidget* window)
 {
-    m_weaponsCaption = makeControl<QLabel>(window, u"Label3"_s, {8100, 750, 705, 465}, u"Weapons Enable"_s);
+    m_weaponsCaption = makeControl<QLabel>(window, nameOf::WeaponsCaption, {8100, 750, 705, 465}, u"Weapons Enable"_s);
     m_weaponsCaption->setWordWrap(true);
-    m_weaponsSwitch = makeControl<QCheckBox>(window, u"Check4"_s, {8640, 960, 225, 195});
+    m_weaponsSwitch = makeControl<QCheckBox>(window, nameOf::WeaponsSwitch, {8640, 960, 225, 195});
     m_weaponsSwitch->setAccessibleName(m_weaponsCaption->text());
     auto* weaponHands = new QButtonGroup(this);
     for (int option = 0; option < 2; ++option) {
-        m_weaponHandOptions[size_t(option)] = makeControl<QRadioButton>(window, indexedName("Option4", option),
+        m_weaponHandOptions[size_t(option)] = makeControl<QRadioButton>(window, indexedName(nameOf::WeaponHandOptions, option),
                                                                         {9810, option == 0 ? 720 : 990, 555, 225},
                                                                         option == 0 ? u"1h"_s : u"2h"_s);
         weaponHands->addButton(m_weaponHandOptions[size_t(option)]);
@@ -177,10 +180,10 @@ void ItemEditor::buildWeaponsSwitch(QWidget* window)
     constexpr TwipsRect LinePlaces[2][2] = {{{8040, 690, 2340, 15}, {8040, 1260, 2340, 15}},
                                             {{8040, 690, 15, 570}, {10380, 690, 15, 570}}};
     for (int line = 0; line < 2; ++line) {
-        m_weaponsEdgesAcross[size_t(line)] = makeControl<QFrame>(window, indexedName("Line1", line),
+        m_weaponsEdgesAcross[size_t(line)] = makeControl<QFrame>(window, indexedName(nameOf::WeaponsEdgesAcross, line),
                                                                  LinePlaces[0][line]);
         m_weaponsEdgesAcross[size_t(line)]->setFrameShape(QFrame::HLine);
-        m_weaponsEdgesDown[size_t(line)] = makeControl<QFrame>(window, indexedName("Line2", line), LinePlaces[1][line]);
+        m_weaponsEdgesDown[size_t(line)] = makeControl<QFrame>(window, indexedName(nameOf::WeaponsEdgesDown, line), LinePlaces[1][line]);
         m_weaponsEdgesDown[size_t(line)]->setFrameShape(QFrame::VLine);
     }
     const QList<QWidget*> hidden{m_weaponsCaption,       m_weaponsSwitch,        m_weaponHandOptions[0],

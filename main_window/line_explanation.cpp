@@ -52,15 +52,18 @@ QIcon marksIcon(bool warning, bool worn, bool upgrade)
 }
 
 // A record of many thousand characters would give a tooltip too large to lay out at once: each of
-// its lines is cut as the lists cut theirs, and only the first findings are named.
+// its lines is cut as the lists cut theirs, and only the first findings are named, the check going no
+// further than one past them.
 constexpr qsizetype ShownFindings = 20;
 
-void appendFindings(QStringList& lines, const QList<RecordFinding>& findings, const QString& indent)
+void appendFindings(QStringList& lines, QStringView record, const QString& indent)
 {
+    // A piece one character longer than is shown tells cutToStart that it goes on.
+    const QList<RecordFinding> findings = checkRecord(record, ShownFindings + 1, shown_line::Limit + 1);
     for (qsizetype finding = 0; finding < std::min(findings.size(), ShownFindings); ++finding)
         lines << indent + shown_line::cutToStart(findingText(findings[finding]));
     if (findings.size() > ShownFindings)
-        lines << indent + u"and %1 more"_s.arg(findings.size() - ShownFindings);
+        lines << indent + u"and more"_s;
 }
 
 } // namespace
@@ -88,11 +91,10 @@ QString toolTip(const QString& line, QStringView record, const RatingContext& co
         for (const QString& step : standing)
             lines << shown_line::cutToStart(step);
     }
-    const QList<RecordFinding> findings = checkRecord(record);
-    if (!findings.isEmpty()) {
-        lines << QString() << u"Not read as written:"_s;
-        appendFindings(lines, findings, QString());
-    }
+    QStringList findings;
+    appendFindings(findings, record, QString());
+    if (!findings.isEmpty())
+        lines << QString() << u"Not read as written:"_s << findings;
     return lines.join(u'\n');
 }
 
@@ -116,34 +118,27 @@ QStringList unlistedLineNotes(const RankedSlot& slot)
         return {};
     QStringList notes{u"Not listed, as no class may use them:"_s};
     for (qsizetype at = 0; at < std::min(unlisted.size(), ShownLines); ++at) {
-        const QString record = slot.fileLine(unlisted[at]).toString();
-        notes << shown_line::cutToStart(u"Line %1: %2"_s.arg(QString::number(unlisted[at] + 1),
-                                                           text::trimBlanks(recordName(record)).toString()));
-        appendFindings(notes, checkRecord(record), u"  "_s);
+        WideLine wide;
+        const QStringView record = wide(slot.fileLine(unlisted[at]));
+        notes << u"Line %1: %2"_s.arg(QString::number(unlisted[at] + 1),
+                                      shown_line::cutToStart(text::trimBlanks(recordName(record))));
+        appendFindings(notes, record, u"  "_s);
     }
     if (unlisted.size() > ShownLines)
         notes << u"and %1 more lines"_s.arg(unlisted.size() - ShownLines);
     return notes;
 }
 
-void Marks::reset(qsizetype rows)
+bool Marks::hasFindings(QStringView record)
 {
-    m_found.fill(Found::Unknown, rows);
+    return !record.isEmpty() && !checkRecord(record, 1, 0).isEmpty();
 }
 
-bool Marks::hasFindings(int row, QStringView record) const
-{
-    Found& found = m_found[row];
-    if (found == Found::Unknown)
-        found = checkRecord(record).isEmpty() ? Found::Nothing : Found::Findings;
-    return found == Found::Findings;
-}
-
-QVariant Marks::mark(int role, int row, QStringView record, const WornStanding& standing) const
+QVariant Marks::mark(int role, int row, const WornStanding& standing) const
 {
     if (role == Qt::DecorationRole)
-        return marksIcon(hasFindings(row, record), standing.worn, standing.gain.has_value());
-    if (role == Qt::ForegroundRole && hasFindings(row, record))
+        return marksIcon(warned(row), standing.worn, standing.gain.has_value());
+    if (role == Qt::ForegroundRole && warned(row))
         return warningColour();
     return {};
 }

@@ -31,7 +31,8 @@ struct WornStanding {
 WornStanding standingOf(const WornSlot* worn, qsizetype line, int rating);
 
 // The tooltip of the line of that index in its file; the worn slot, where one is known, adds how the
-// line stands beside it.
+// line stands beside it. The line is the row's text as the list shows it; the record is read for the
+// breakdown, and checked only as far as the findings that are named.
 QString toolTip(const QString& line, QStringView record, const RatingContext& context,
                 const WornSlot* worn = nullptr, qsizetype fileLine = -1);
 
@@ -45,20 +46,30 @@ QStringList markNames(bool warning, const WornStanding& standing);
 
 // The marks of a list's lines: the icons in their fixed places (DecorationRole), every line of the list
 // with the same width of places so that all keep one left edge, and the warning colour
-// (ForegroundRole). A view asks for them at every paint, so each row's record is checked once, when a
-// view first asks, until the list's lines change.
+// (ForegroundRole). A view asks for them at every paint, so each line's record is checked once, when
+// the listing is made away from the window's thread, and what was found is kept with the list.
 class Marks {
 public:
-    // The list now holds `rows` new lines: whatever was found before is forgotten.
-    void reset(qsizetype rows);
-    bool hasFindings(int row, QStringView record) const;
-    QVariant mark(int role, int row, QStringView record, const WornStanding& standing) const;
+    Marks() = default;
+    // Checks the records of `rows` lines, each given by recordOf(row) as a QStringView; a row without a
+    // record (a report's header) gives an empty one and is not checked.
+    template <typename RecordOf>
+    static Marks ofRecords(qsizetype rows, RecordOf recordOf)
+    {
+        Marks marks;
+        marks.m_warned.resize(rows);
+        for (qsizetype row = 0; row < rows; ++row)
+            marks.m_warned[row] = hasFindings(recordOf(row));
+        return marks;
+    }
+    bool warned(int row) const { return row < m_warned.size() && m_warned[row]; }
+    QVariant mark(int role, int row, const WornStanding& standing) const;
     // What a line without a record shows: the empty places, so that its text starts where the others do.
     static QVariant unmarked(int role);
 
 private:
-    enum class Found : char { Unknown, Nothing, Findings };
-    mutable QList<Found> m_found;
+    static bool hasFindings(QStringView record);
+    QList<bool> m_warned;
 };
 
 // How many icons a line's places hold side by side, and so the width of the places in icon heights.

@@ -7,6 +7,8 @@
 #include "main_window/explanation_box.h"
 #include "main_window/line_explanation.h"
 #include "widgets/controls.h"
+#include "widgets/object_names.h"
+#include "widgets/shown_line.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -26,6 +28,8 @@ using namespace Qt::StringLiterals;
 
 namespace mv {
 
+namespace nameOf = objectNames::calculator;
+
 namespace {
 
 constexpr int ListTop = 3660;
@@ -36,9 +40,9 @@ const QString ExplainTitle = u"Why this rating?"_s;
 const QString CaptionTitle = u"Why is the caption marked?"_s;
 
 // Lines are shown whole: the list scrolls sideways as far as its longest line reaches.
-QListView* makeList(QWidget* window, const char* name, int width, LineListModel* model, const QString& accessibleName)
+QListView* makeList(QWidget* window, QLatin1StringView name, int width, LineListModel* model, const QString& accessibleName)
 {
-    auto* list = makeControl<QListView>(window, QString::fromLatin1(name), {ListLeft, ListTop, width, ListHeight});
+    auto* list = makeControl<QListView>(window, name, {ListLeft, ListTop, width, ListHeight});
     list->setModel(model);
     list->setItemDelegate(new WholeLineDelegate(list));
     list->setUniformItemSizes(true);
@@ -53,21 +57,17 @@ QListView* makeList(QWidget* window, const char* name, int width, LineListModel*
     return list;
 }
 
-// A name from a file as a menu shows it: an "&" is a character, not a shortcut.
-QString menuText(QString text)
+// A name from a file as a menu shows it: by its start, as the lists cut lines, and an "&" is a
+// character, not a shortcut.
+QString menuText(QStringView name)
 {
-    return text.replace(u'&', u"&&"_s);
+    return shown_line::cutToStart(name).replace(u'&', u"&&"_s);
 }
 
 // Space or Enter on a line of the slot list loads it, as a click does.
 bool loadsLine(const QKeyEvent& key)
 {
     return key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-}
-
-bool opensMenu(const QKeyEvent& key)
-{
-    return key.key() == Qt::Key_Menu || (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
 }
 
 const Slot& slotNumbered(int number) { return vocabulary::itemSlots()[size_t(number)]; }
@@ -79,8 +79,8 @@ QStringList missingWarnings(const WornSlot& worn)
     const Slot& slot = slotNumbered(worn.slotNumber);
     for (const WornPlace& place : worn.places) {
         if (place.isMissing())
-            warnings << u"%1 is worn in %2, but no line of itemdata/%3 has that name."_s.arg(place.item, slot.caption,
-                                                                                           slot.fileName);
+            warnings << u"%1 is worn in %2, but no line of itemdata/%3 has that name."_s.arg(
+                shown_line::cutToStart(place.item), slot.caption, slot.fileName);
     }
     return warnings;
 }
@@ -96,14 +96,14 @@ ListArea::ListArea(QWidget* window, const ChoiceFrames& choices, const WornUndo&
       m_report(new ReportListModel(this)),
       m_lineMenu(new QMenu(window))
 {
-    m_caption = makeControl<QLabel>(window, u"Slot"_s, {1770, 3420, 6555, 225});
+    m_caption = makeControl<QLabel>(window, nameOf::ListCaption, {1770, 3420, 6555, 225});
     m_captionNotes = new CaptionNotes(m_caption);
-    m_lineMenu->setObjectName(u"LineMenu"_s);
+    m_lineMenu->setObjectName(nameOf::LineMenu);
     // Created bottom to top: a later sibling lies over an earlier one. Each list is named by the
     // caption it is shown under.
-    m_informationView = makeList(window, "List1", 8655, m_information, u"Information"_s);
-    m_slotView = makeList(window, "List2", 8625, m_slotList, u"Slot list"_s);
-    m_reportView = makeList(window, "List4", 8655, m_report, u"Report"_s);
+    m_informationView = makeList(window, nameOf::Information, 8655, m_information, u"Information"_s);
+    m_slotView = makeList(window, nameOf::SlotList, 8625, m_slotList, u"Slot list"_s);
+    m_reportView = makeList(window, nameOf::Report, 8655, m_report, u"Report"_s);
     m_reportView->setSelectionMode(QAbstractItemView::NoSelection);
     m_slotView->hide();
     m_reportView->hide();
@@ -148,7 +148,7 @@ bool ListArea::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         const bool keyboardMenu =
-            (event->type() == QEvent::KeyPress && opensMenu(*static_cast<QKeyEvent*>(event)))
+            (event->type() == QEvent::KeyPress && opensContextMenu(*static_cast<QKeyEvent*>(event)))
             || (event->type() == QEvent::ContextMenu
                 && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard);
         if (watched == list && keyboardMenu) {
@@ -377,7 +377,7 @@ LineMenuContext ListArea::menuContext(QListView* list, int row) const
     if (const WornSlot* worn = wornBeside(list, row, &line.fileLine))
         line.slotNumber = worn->slotNumber;
     if (row >= 0 && list == m_slotView) {
-        line.item = recordName(m_slotList->record(row)).toString();
+        line.item = m_slotList->itemName(row);
     } else if (row >= 0 && m_report->ranked(row)) {
         line.fileLine = m_report->report().lines[row].ranked->line;
         line.item = recordName(m_report->record(row)).toString();

@@ -22,7 +22,9 @@
 #include "widgets/busy_work.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
+#include "widgets/shown_line.h"
 #include "widgets/window_look.h"
+#include "widgets/object_names.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -39,6 +41,8 @@
 using namespace Qt::StringLiterals;
 
 namespace mv {
+
+namespace nameOf = objectNames::calculator;
 
 namespace {
 
@@ -64,29 +68,29 @@ QStringList programInformation()
 // The focus walks the controls in this order; hidden ones are passed over.
 QStringList focusOrder()
 {
-    QStringList names{u"Command3"_s, u"Command1"_s, u"Command2"_s,
-                      u"Command6"_s, u"Command5"_s, u"Command4"_s,
-                      u"Command10"_s, u"Command33"_s, u"Combo1"_s,
-                      u"Combo2"_s, u"Combo3"_s};
-    const auto add = [&names](const char* array, std::initializer_list<int> indexes) {
+    QStringList names{nameOf::CalculateItem, nameOf::LoadSlotItems, nameOf::SaveItem,
+                      nameOf::Formulas, nameOf::Info, nameOf::Help,
+                      nameOf::PrintItems, nameOf::BestItems, nameOf::ReportClass,
+                      nameOf::ReportRace, nameOf::ReportCount};
+    const auto add = [&names](QLatin1StringView array, std::initializer_list<int> indexes) {
         for (int index : indexes)
             names << indexedName(array, index);
     };
-    const auto addRange = [&names](const char* array, int first, int last) {
+    const auto addRange = [&names](QLatin1StringView array, int first, int last) {
         for (int index = first; index <= last; ++index)
             names << indexedName(array, index);
     };
-    addRange("Text1", 0, 7);
-    add("Text1", {19});
-    addRange("Option2", 0, 2);
-    add("Text1", {8, 9, 10, 16, 11, 12, 13, 14, 15});
-    addRange("Check1", 0, FlagCount - 1);
-    names << u"List1"_s;
-    addRange("check2", 0, ClassCount);
-    addRange("check3", 0, RaceCount);
-    addRange("Option1", 1, ClassCount);
-    addRange("Option3", 0, SlotCount - 1);
-    names << u"List2"_s << u"Command8"_s << u"List4"_s << u"Command7"_s;
+    addRange(nameOf::FieldBoxes, 0, 7);
+    add(nameOf::FieldBoxes, {19});
+    addRange(nameOf::EffectOptions, 0, 2);
+    add(nameOf::FieldBoxes, {8, 9, 10, 16, 11, 12, 13, 14, 15});
+    addRange(nameOf::FlagTicks, 0, FlagCount - 1);
+    names << nameOf::Information;
+    addRange(nameOf::ClassTicks, 0, ClassCount);
+    addRange(nameOf::RaceTicks, 0, RaceCount);
+    addRange(nameOf::ClassOptions, 1, ClassCount);
+    addRange(nameOf::SlotOptions, 0, SlotCount - 1);
+    names << nameOf::SlotList << nameOf::FontName << nameOf::Report << nameOf::Quit;
     return names;
 }
 
@@ -106,7 +110,7 @@ ReadWornSet readWorn(const QString& appFolder, const CharacterClass& characterCl
     ReadWornSet result{std::move(read).value(), {}};
     for (const UnreadWornLine& unread : result.worn.unread)
         result.problems << u"%1, line %2: %3, kept as it is: %4"_s.arg(path, QString::number(unread.line),
-                                                                      unread.reason, unread.text);
+                                                                      unread.reason, shown_line::cutToStart(unread.text));
     return result;
 }
 
@@ -165,7 +169,7 @@ MainWindow::MainWindow(const QString& appFolder, FormulaSet& formulas, MessageBo
 
 void MainWindow::setUpWindow()
 {
-    setObjectName(u"MVCalculator"_s);
+    setObjectName(nameOf::Window);
     setWindowTitle(u"Morvandel Item Calculator"_s + QString(62, QLatin1Char(' ')) + Credit);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -180,18 +184,18 @@ void MainWindow::buildButtons()
 {
     using Window = MainWindow;
     static constexpr ButtonRow<Window> Rows[] = {
-        {"Command3", "&Calculate Item", {1710, 2040, 1425, 405}, &Window::m_calculateButton, &Window::calculateItem},
-        {"Command1", "&Load Slot items", {4380, 2040, 1425, 405}, &Window::m_loadButton, &Window::loadSlotItems},
-        {"Command2", "&Save item to slot", {5850, 2040, 1425, 405}, &Window::m_saveButton, &Window::saveItem},
-        {"Command6", "&Formulas", {7320, 2040, 1155, 405}, &Window::m_formulasButton, &Window::formulasRequested},
-        {"Command5", "&Info", {8520, 2040, 855, 405}, &Window::m_infoButton, &Window::showInfo},
-        {"Command4", "&Help", {9420, 2040, 975, 405}, &Window::m_helpButton, &Window::showHelp},
-        {"Command10", "Print Items", {90, 6000, 1545, 465}, &Window::m_printButton, &Window::printItems},
-        {"Command33", "&Best Items for this Char", {1740, 6000, 1965, 465}, &Window::m_reportButton,
+        {nameOf::CalculateItem, "&Calculate Item", {1710, 2040, 1425, 405}, &Window::m_calculateButton, &Window::calculateItem},
+        {nameOf::LoadSlotItems, "&Load Slot items", {4380, 2040, 1425, 405}, &Window::m_loadButton, &Window::loadSlotItems},
+        {nameOf::SaveItem, "&Save item to slot", {5850, 2040, 1425, 405}, &Window::m_saveButton, &Window::saveItem},
+        {nameOf::Formulas, "&Formulas", {7320, 2040, 1155, 405}, &Window::m_formulasButton, &Window::formulasRequested},
+        {nameOf::Info, "&Info", {8520, 2040, 855, 405}, &Window::m_infoButton, &Window::showInfo},
+        {nameOf::Help, "&Help", {9420, 2040, 975, 405}, &Window::m_helpButton, &Window::showHelp},
+        {nameOf::PrintItems, "Print Items", {90, 6000, 1545, 465}, &Window::m_printButton, &Window::printItems},
+        {nameOf::BestItems, "&Best Items for this Char", {1740, 6000, 1965, 465}, &Window::m_reportButton,
          &Window::buildReport},
-        {"Command7", "&Quit", {8460, 6000, 1965, 465}, &Window::m_quitButton, &Window::quit},
+        {nameOf::Quit, "&Quit", {8460, 6000, 1965, 465}, &Window::m_quitButton, &Window::quit},
         // Below the client area: never seen, reached only with the keyboard.
-        {"Command8", "test", {1260, 7110, 1305, 255}, &Window::m_fontNameButton, &Window::showFontName},
+        {nameOf::FontName, "test", {1260, 7110, 1305, 255}, &Window::m_fontNameButton, &Window::showFontName},
     };
     makeButtons(this, Rows);
     // Out of sight, so Tab passes it by and a screen reader neither shows nor presses it: the focus
@@ -208,19 +212,19 @@ void MainWindow::buildButtons()
 void MainWindow::buildHiddenControls()
 {
     QList<QWidget*> hidden;
-    auto* placeKeeper = makeControl<QPushButton>(this, u"Command9"_s, {0, 0, 1305, 255}, u"Command9"_s);
+    auto* placeKeeper = makeControl<QPushButton>(this, nameOf::PlaceKeeper, {0, 0, 1305, 255}, u"Command9"_s);
     placeKeeper->setAutoDefault(false);
     hidden << placeKeeper;
     for (const CharacterClass& characterClass : vocabulary::classes())
-        hidden << makeControl<QLabel>(this, indexedName("Label2", characterClass.number), {0, 0, 735, 225},
+        hidden << makeControl<QLabel>(this, indexedName(nameOf::ClassTokens, characterClass.number), {0, 0, 735, 225},
                                       characterClass.token);
     for (const Race& race : vocabulary::races())
-        hidden << makeControl<QLabel>(this, indexedName("Label7", race.number), {0, 0, 735, 225}, race.name);
-    m_reportClassToken = makeControl<QLabel>(this, u"Label8"_s, {0, 0, 735, 225});
-    m_reportClassNumber = makeControl<QLabel>(this, u"Label9"_s, {0, 0, 735, 225});
-    m_reportLastFile = makeControl<QLabel>(this, u"Label10"_s, {0, 0, 735, 225});
+        hidden << makeControl<QLabel>(this, indexedName(nameOf::RaceNames, race.number), {0, 0, 735, 225}, race.name);
+    m_reportClassToken = makeControl<QLabel>(this, nameOf::ReportClassToken, {0, 0, 735, 225});
+    m_reportClassNumber = makeControl<QLabel>(this, nameOf::ReportClassNumber, {0, 0, 735, 225});
+    m_reportLastFile = makeControl<QLabel>(this, nameOf::ReportLastFile, {0, 0, 735, 225});
     m_reportFiles = new QStringListModel(this);
-    m_reportFileList = makeControl<QListView>(this, u"File1"_s, {0, 0, 1305, 1000});
+    m_reportFileList = makeControl<QListView>(this, nameOf::ReportFiles, {0, 0, 1305, 1000});
     m_reportFileList->setModel(m_reportFiles);
     m_reportFileList->setAccessibleName(u"Slot files"_s);
     hidden << m_reportClassToken << m_reportClassNumber << m_reportLastFile << m_reportFileList;
@@ -307,9 +311,11 @@ void MainWindow::loadSlotItems()
                                                           characterClass.name);
     const RatingContext context{m_formulas.entries(), characterClass, true};
     const QString path = slotFilePath(m_appFolder, slot);
-    std::optional<FileError> failure;
+    QStringList failures;
     ReadWornSet worn;
-    // Everything that walks the file runs on the worker; the window only swaps the listing in.
+    // Everything that walks the file runs on the worker; the window only swaps the listing in. Each
+    // step that runs out of memory fails alone: a slot file too large lists nothing, a worn file too
+    // large marks nothing.
     std::optional<SlotListing> listing;
     busy::runWithProgress(u"Load Slot items"_s, [&](busy::Progress& progress) {
         progress.setStep(u"Listing %1"_s.arg(path));
@@ -320,12 +326,32 @@ void MainWindow::loadSlotItems()
         if (progress.cancelled())
             return;
         if (!ranked)
-            failure = ranked.error();
+            failures << ranked.error().message();
         RankedSlot shown = ranked ? std::move(ranked).value() : RankedSlot();
-        worn = readWorn(m_appFolder, characterClass);
-        WornSlot wornSlot = rateWornSlot(slot, worn.worn.inSlot(slot), shown.file(), characterClass,
-                                         context.formulas, context.withEffectBonus);
-        listing = makeSlotListing(std::move(shown), context, std::move(wornSlot));
+        const QString wornPath = wornSetPath(m_appFolder, characterClass);
+        Result<WornSlot> wornSlot = unlessOutOfMemory(wornPath, u"read the worn items"_s, [&]() -> Result<WornSlot> {
+            worn = readWorn(m_appFolder, characterClass);
+            return rateWornSlot(slot, worn.worn.inSlot(slot), shown.file(), characterClass, context.formulas,
+                                context.withEffectBonus);
+        });
+        // Nothing worn, so nothing marked.
+        const auto unworn = [&] {
+            return rateWornSlot(slot, {}, TextLines(), characterClass, context.formulas, context.withEffectBonus);
+        };
+        if (!wornSlot) {
+            failures << wornSlot.error().message();
+            worn = {};
+        }
+        WornSlot wornShown = wornSlot ? std::move(wornSlot).value() : unworn();
+        Result<SlotListing> made = unlessOutOfMemory(path, u"list its items"_s, [&]() -> Result<SlotListing> {
+            return makeSlotListing(std::move(shown), context, std::move(wornShown));
+        });
+        if (made) {
+            listing = std::move(made).value();
+            return;
+        }
+        failures << made.error().message();
+        listing = makeSlotListing(RankedSlot(), context, unworn());
     }, [this] { return askStopWork(); });
     if (!listing)
         return;
@@ -334,8 +360,8 @@ void MainWindow::loadSlotItems()
     busy::letGoWhileBusy(previous);
     m_listArea->captionNotes().setNotes(CaptionNotes::Topic::WornFile, worn.problems);
     m_printButton->setEnabled(true);
-    if (failure)
-        m_boxes.notify(failure->message(), LoadErrorTitle, MessageBoxes::Icon::Stop);
+    if (!failures.isEmpty())
+        m_boxes.notify(failures.join(QLatin1Char('\n')), LoadErrorTitle, MessageBoxes::Icon::Stop);
 }
 
 void MainWindow::loadRankedLine(int row)
@@ -405,24 +431,34 @@ void MainWindow::buildReport()
     }
     const RatingContext context{m_formulas.entries(), choice->characterClass, false};
     const QString itemFolder = itemDataFolder(m_appFolder);
+    std::optional<FileError> wornFailure;
     std::optional<Result<ReportListing>> made;
     busy::runWithProgress(u"Best Items for this Char"_s, [&](busy::Progress& progress) {
-        const WornSet worn = readWorn(m_appFolder, choice->characterClass).worn;
+        // A worn file too large for the memory left marks nothing in the report.
+        Result<WornSet> worn = unlessOutOfMemory(wornSetPath(m_appFolder, choice->characterClass),
+                                                 u"read the worn items"_s, [&]() -> Result<WornSet> {
+                                                     return readWorn(m_appFolder, choice->characterClass).worn;
+                                                 });
+        if (!worn)
+            wornFailure = worn.error();
         const ReportFileHook eachFile = [&progress](qsizetype file, qsizetype files, const QString& name) {
             progress.setStep(u"Reading %1"_s.arg(name), file, files);
             return !progress.cancelled();
         };
-        Result<Report> report = unlessOutOfMemory(itemFolder, u"build the report"_s, [&] {
-            return mv::buildReport(itemFolder, choice->characterClass, choice->race, choice->count,
-                                   context.formulas, &worn, eachFile);
+        Result<ReportListing> listing = unlessOutOfMemory(itemFolder, u"build the report"_s, [&]() -> Result<ReportListing> {
+            const WornSet marked = worn ? std::move(worn).value() : WornSet();
+            Result<Report> report = mv::buildReport(itemFolder, choice->characterClass, choice->race, choice->count,
+                                                    context.formulas, &marked, eachFile);
+            if (!report)
+                return report.error();
+            return makeReportListing(std::move(report).value(), context);
         });
         // Cancelled: the part made is let go of here, and the last report is shown again.
         if (progress.cancelled())
             return;
         // The last report, which may be large, is let go of here, once the new one is made.
         last = {};
-        made = report ? Result<ReportListing>(makeReportListing(std::move(report).value(), context))
-                      : Result<ReportListing>(report.error());
+        made = std::move(listing);
     }, [this] { return askStopWork(); });
     if (!made) {
         m_listArea->restoreReport(std::move(last));
@@ -443,6 +479,8 @@ void MainWindow::buildReport()
     QStringList unreadable;
     for (const FileError& error : report.unreadable)
         unreadable << error.message();
+    if (wornFailure)
+        unreadable << wornFailure->message();
     m_listArea->showReport(u"Best Items per slot for a %1 %2"_s.arg(choice->race.name, choice->characterClass.name),
                            std::move(listing).value(), itemFolder);
     m_printButton->setEnabled(true);
@@ -468,7 +506,7 @@ void MainWindow::changeWorn(const WornRequest& request)
             const auto [choices, weaker] = replaceChoices(items, request.shownPlaces);
             const int chosen = m_boxes.choose(
                 u"Both %1 places are taken. Which item does %2 replace?"_s.arg(
-                    vocabulary::itemSlots()[size_t(slot)].caption, request.item),
+                    vocabulary::itemSlots()[size_t(slot)].caption, shown_line::cutToStart(request.item)),
                 u"Wear Item"_s, choices, weaker);
             if (chosen < 0)
                 return;
@@ -486,12 +524,21 @@ void MainWindow::changeWorn(const WornRequest& request)
     m_listArea->focusMenuLine();
     // Refused, as when another program changed the worn set meanwhile: the marks show it as it is.
     if (const std::optional<QString>& refusal = changed->refusal) {
-        m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, *refusal), SaveErrorTitle, MessageBoxes::Icon::Stop);
+        m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, shown_line::cutToStart(*refusal)), SaveErrorTitle,
+                       MessageBoxes::Icon::Stop);
         return;
     }
     const QString description = request.kind == WornRequest::Kind::Wear ? u"wear %1"_s.arg(request.item)
                                                                         : u"take %1 off"_s.arg(request.item);
     m_wornUndo->record({path, request.characterClass, slot, description, changed->before, changed->worn});
+    // A kept line of the file that took the place the change freed is worn now: said, not done silently.
+    QStringList taken;
+    for (const TakenPlace& place : changed->taken)
+        taken << takenPlaceText({place.slotNumber, shown_line::cutToStart(place.item), place.line});
+    if (!taken.isEmpty()) {
+        m_boxes.notify(taken.join(u'\n'), request.kind == WornRequest::Kind::Wear ? u"Wear Item"_s : u"Take Item Off"_s,
+                       MessageBoxes::Icon::Information);
+    }
 }
 
 void MainWindow::undoWornChange()

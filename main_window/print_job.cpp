@@ -45,7 +45,9 @@ bool printToPdf(const QStringList& lines, const QString& path, QString* failure)
         if (!printListLines(printer, lines, failure))
             return false;
     }
-    if (const Status saved = saveFileAtomically(path, pages.data())) {
+    // The printout is the program's own file: a link, a pipe or a device in its place is replaced, never
+    // written through.
+    if (const Status saved = saveFileAtomically(path, pages.data(), SavedName::ReplaceWhatIsThere)) {
         *failure = saved->message();
         return false;
     }

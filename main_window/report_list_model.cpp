@@ -13,14 +13,18 @@ ReportListing makeReportListing(Report report, RatingContext context)
     for (const ReportLine& line : report.lines)
         lines << line.text;
     const int longestRow = longestLine(int(lines.size()), [&lines](int row) { return lines[row].size(); });
-    return {std::move(report), std::move(context), std::move(lines), longestRow};
+    line_explanation::Marks marks = line_explanation::Marks::ofRecords(lines.size(), [&](qsizetype row) {
+        const std::optional<RankedEntry>& ranked = report.lines[row].ranked;
+        return ranked ? QStringView(lines[row]).sliced(rankedPrefixLength(*ranked)) : QStringView();
+    });
+    return {std::move(report), std::move(context), std::move(lines), longestRow, std::move(marks)};
 }
 
 ReportListing ReportListModel::setListing(ReportListing listing)
 {
     ReportListing previous{std::exchange(m_report, std::move(listing.report)),
-                           std::exchange(m_context, std::move(listing.context)), {}, longestRow()};
-    m_marks.reset(listing.lines.size());
+                           std::exchange(m_context, std::move(listing.context)), {}, longestRow(),
+                           std::exchange(m_marks, std::move(listing.marks))};
     previous.lines = swapLines(std::move(listing.lines), listing.longestRow);
     return previous;
 }
@@ -63,14 +67,14 @@ QVariant ReportListModel::mark(int row, int role) const
 {
     if (!ranked(row))
         return line_explanation::Marks::unmarked(role);
-    return m_marks.mark(role, row, record(row), standing(row));
+    return m_marks.mark(role, row, standing(row));
 }
 
 QStringList ReportListModel::markNames(int row) const
 {
     if (!ranked(row))
         return {};
-    return line_explanation::markNames(m_marks.hasFindings(row, record(row)), standing(row));
+    return line_explanation::markNames(m_marks.warned(row), standing(row));
 }
 
 } // namespace mv

@@ -16,6 +16,7 @@ struct ReportListing {
     RatingContext context;
     QStringList lines;
     int longestRow = -1;
+    line_explanation::Marks marks;
 };
 
 ReportListing makeReportListing(Report report, RatingContext context);

@@ -1,5 +1,7 @@
 #include "main_window/slot_list_model.h"
 
+#include "core/record_view.h"
+
 #include <utility>
 
 namespace mv {
@@ -10,7 +12,10 @@ SlotListing makeSlotListing(RankedSlot slot, RatingContext context, WornSlot wor
     const int longestRow = longestLine(int(slot.count()), [&slot](int row) {
         return rankedPrefixLength(slot.entry(row)) + slot.record(row).size();
     });
-    return {std::move(slot), std::move(context), std::move(worn), std::move(notes), longestRow};
+    WideLine wide;
+    line_explanation::Marks marks = line_explanation::Marks::ofRecords(
+        slot.count(), [&slot, &wide](qsizetype row) { return wide(slot.record(row)); });
+    return {std::move(slot), std::move(context), std::move(worn), std::move(notes), longestRow, std::move(marks)};
 }
 
 RankedSlot SlotListModel::setListing(SlotListing listing)
@@ -19,7 +24,7 @@ RankedSlot SlotListModel::setListing(SlotListing listing)
     RankedSlot previous = std::exchange(m_slot, std::move(listing.slot));
     m_context = std::move(listing.context);
     m_worn = std::move(listing.worn);
-    m_marks.reset(m_slot.count());
+    m_marks = std::move(listing.marks);
     setLongestRow(listing.longestRow);
     endResetModel();
     return previous;
@@ -40,23 +45,35 @@ line_explanation::WornStanding SlotListModel::standing(int row) const
 
 QString SlotListModel::toolTip(int row) const
 {
-    return line_explanation::toolTip(LineListModel::toolTip(row), record(row), m_context, &m_worn,
+    WideLine wide;
+    return line_explanation::toolTip(LineListModel::toolTip(row), recordView(row, wide), m_context, &m_worn,
                                      m_slot.entry(row).line);
 }
 
 QVariant SlotListModel::mark(int row, int role) const
 {
-    return m_marks.mark(role, row, record(row), standing(row));
+    return m_marks.mark(role, row, standing(row));
 }
 
 QStringList SlotListModel::markNames(int row) const
 {
-    return line_explanation::markNames(m_marks.hasFindings(row, record(row)), standing(row));
+    return line_explanation::markNames(m_marks.warned(row), standing(row));
 }
 
 QString SlotListModel::record(int row) const
 {
     return m_slot.record(row).toString();
+}
+
+QString SlotListModel::itemName(int row) const
+{
+    WideLine wide;
+    return recordName(recordView(row, wide)).toString();
+}
+
+QStringView SlotListModel::recordView(int row, WideLine& wide) const
+{
+    return wide(m_slot.record(row));
 }
 
 QString SlotListModel::lineStart(int row, qsizetype length) const

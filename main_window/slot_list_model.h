@@ -18,6 +18,7 @@ struct SlotListing {
     WornSlot worn;
     QStringList unlistedNotes;
     int longestRow = -1;
+    line_explanation::Marks marks;
 };
 
 SlotListing makeSlotListing(RankedSlot slot, RatingContext context, WornSlot worn);
@@ -43,6 +44,8 @@ public:
 
     // The record of a row, without its rating.
     QString record(int row) const;
+    // The item name of a row's record: its text before the first ";".
+    QString itemName(int row) const;
     QStringList lines() const;
 
 protected:
@@ -54,6 +57,8 @@ protected:
 
 private:
     line_explanation::WornStanding standing(int row) const;
+    // The record of a row as UTF-16, held by the slot or by `wide`.
+    QStringView recordView(int row, WideLine& wide) const;
 
     RankedSlot m_slot;
     RatingContext m_context;

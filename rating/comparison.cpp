@@ -68,6 +68,8 @@ RatingBreakdown explainWornPlace(const WornPlace& place, const RatingContext& co
     if (place.countsAsEmpty()) {
         RatingBreakdown nothing;
         nothing.className = context.characterClass.name;
+        nothing.variant = context.withEffectBonus ? RatingBreakdown::Variant::WithEffectBonus
+                                                  : RatingBreakdown::Variant::WithoutEffectBonus;
         return nothing;
     }
     return explainRecord(place.record, context);

@@ -1,5 +1,6 @@
 #include "rating/upgrades.h"
 
+#include "core/item_lookup.h"
 #include "core/record_view.h"
 #include "core/worn_set.h"
 #include "rating/rating.h"
@@ -26,9 +27,14 @@ bool WornSlot::isWornLine(qsizetype line) const
     return std::any_of(places.begin(), places.end(), [line](const WornPlace& place) { return place.line == line; });
 }
 
+bool WornSlot::isRecordOfItsName(qsizetype line) const
+{
+    return line < 0 || size_t(line) >= recordOfName.size() || recordOfName[size_t(line)] == line;
+}
+
 std::optional<int> WornSlot::gain(qsizetype line, int rating) const
 {
-    if (!hasEntries() || isWornLine(line) || rating <= lowest())
+    if (!hasEntries() || isWornLine(line) || !isRecordOfItsName(line) || rating <= lowest())
         return std::nullopt;
     return rating - lowest();
 }
@@ -42,18 +48,12 @@ WornSlot rateWornSlot(int slotNumber, const QStringList& items, const TextLines&
         slot.places.append({item, std::nullopt, {}, false, 0});
     slot.places.resize(std::max<qsizetype>(items.size(), wornPlaces(slotNumber)));
 
-    // One walk over the file finds every worn item's first line.
-    qsizetype unfound = items.size();
-    WideLine wide;
-    for (qsizetype index = 0; index < file.count() && unfound > 0; ++index) {
-        const QStringView name = recordName(wide(file.line(index)));
-        for (WornPlace& place : slot.places) {
-            if (!place.line && !place.isEmpty() && name == place.item) {
-                place.line = index;
-                --unfound;
-            }
-        }
-    }
+    const QList<std::optional<qsizetype>> records = findItemRecords(file, items);
+    for (qsizetype place = 0; place < items.size(); ++place)
+        slot.places[place].line = records[place];
+    // Only a slot with something worn has upgrades, which later lines of a name are not.
+    if (!items.isEmpty())
+        slot.recordOfName = recordsOfNames(file);
 
     const ClassFormulas classFormulas = ClassFormulas::read(formulas, characterClass.number);
     for (WornPlace& place : slot.places) {

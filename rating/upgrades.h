@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace mv {
 
@@ -31,6 +32,8 @@ struct WornPlace {
 struct WornSlot {
     int slotNumber = 0;
     QList<WornPlace> places;         // in place order, the empty ones last
+    // For each line of the file, its name's record (the first line of its name); empty when nothing is worn.
+    std::vector<qsizetype> recordOfName;
 
     bool hasEntries() const;
     // The place an upgrade replaces: the lowest rating, an empty place before a worn one of equal
@@ -38,8 +41,11 @@ struct WornSlot {
     const WornPlace& weakest() const;
     int lowest() const { return weakest().rating; }
     bool isWornLine(qsizetype line) const;
+    // Whether the line is its name's record. A later line of a name is none: wearing it would wear the
+    // first, so it is no upgrade, as no line of a worn item's name is.
+    bool isRecordOfItsName(qsizetype line) const;
     // How much a line of that rating gains over the weakest place, when it is an upgrade: it is no
-    // worn entry's record and rates higher.
+    // worn entry's record, is its name's record, and rates higher.
     std::optional<int> gain(qsizetype line, int rating) const;
 };
 

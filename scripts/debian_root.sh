@@ -50,9 +50,3 @@ inside() {
     chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root DEBIAN_FRONTEND=noninteractive \
         "$@"
 }
-
-# copy_sources DIR: the project's files (no build folders, no git) into DIR of the root.
-copy_sources() {
-    mkdir -p "$root/$1"
-    tar -c --exclude='./build*' --exclude=./.git --exclude=./debian-roots . | tar -x -C "$root/$1"
-}

@@ -3,8 +3,8 @@
 # Usage: scripts/setup.sh build|test|bench|screenshot|package
 set -euo pipefail
 
-# Debian 12 has Liberation 2 as fonts-liberation2 and Qt's SVG plugin (the window icon) in libqt6svg6;
-# later releases have them in fonts-liberation and qt6-svg-plugins.
+# Debian 12 has Liberation 2 as fonts-liberation2 and Qt's SVG plugin (which draws the PNG icons at build
+# time) in libqt6svg6; later releases have them in fonts-liberation and qt6-svg-plugins.
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 if [ "$codename" = bookworm ]; then
     release_packages=(fonts-liberation2 libqt6svg6)
@@ -20,8 +20,10 @@ case "${1:-build}" in
                         at-spi2-core python3-pyatspi dbus) ;;
     bench)      wanted=("${build_packages[@]}" libbenchmark-dev hyperfine time jq xvfb xauth) ;;
     screenshot) wanted=("${build_packages[@]}" xvfb xauth imagemagick xdotool qt6ct) ;;
-    package)    wanted=("${build_packages[@]}" dpkg-dev fakeroot lintian desktop-file-utils appstream debootstrap
-                devscripts) ;;
+    # The source package's build runs the tests labelled "package" (debian/control's Build-Depends).
+    package)    wanted=("${build_packages[@]}" dpkg-dev debhelper fakeroot lintian desktop-file-utils appstream
+                debootstrap devscripts autopkgtest poppler-utils xvfb xauth xdotool at-spi2-core python3-pyatspi
+                dbus) ;;
     *) echo "usage: $0 build|test|bench|screenshot|package" >&2; exit 2 ;;
 esac
 

@@ -8,9 +8,9 @@ using namespace Qt::StringLiterals;
 
 namespace mv {
 
-QString indexedName(const char* array, int index)
+QString indexedName(QLatin1StringView array, int index)
 {
-    return u"%1(%2)"_s.arg(QLatin1String(array), QString::number(index));
+    return u"%1(%2)"_s.arg(array, QString::number(index));
 }
 
 void chooseInGroup(QButtonGroup& group, int id)
@@ -38,6 +38,11 @@ void tabToChosenOption(QButtonGroup& group)
 void allowAnyLength(QLineEdit* box)
 {
     box->setMaxLength(std::numeric_limits<int>::max());
+}
+
+bool opensContextMenu(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Menu || (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
 }
 
 } // namespace mv

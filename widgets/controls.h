@@ -3,7 +3,9 @@
 #include "widgets/twips.h"
 
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLatin1StringView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
@@ -16,7 +18,7 @@
 namespace mv {
 
 // The name a control of an indexed array carries, as tests and tools find it: "Text1(3)".
-QString indexedName(const char* array, int index);
+QString indexedName(QLatin1StringView array, int index);
 
 // A new control on its parent, with its name and its place in the design.
 template <typename Control, typename... Arguments>
@@ -35,7 +37,7 @@ Control* makeControl(QWidget* parent, const QString& name, const TwipsRect& plac
 // and the window's handler of its click (none for a button that only keeps its place).
 template <typename Window>
 struct ButtonRow {
-    const char* name;
+    QLatin1StringView name;
     const char* caption;
     TwipsRect place;
     QPushButton* Window::*control;
@@ -48,7 +50,7 @@ template <typename Window, size_t RowCount>
 void makeButtons(Window* window, const ButtonRow<Window> (&rows)[RowCount])
 {
     for (const ButtonRow<Window>& row : rows) {
-        auto* button = makeControl<QPushButton>(window, QString::fromLatin1(row.name), row.place,
+        auto* button = makeControl<QPushButton>(window, row.name, row.place,
                                                 QString::fromLatin1(row.caption));
         button->setAutoDefault(false);
         if (row.command)
@@ -67,5 +69,8 @@ void tabToChosenOption(QButtonGroup& group);
 
 // An edit box that holds a text of any length: a value read from a file is never cut short.
 void allowAnyLength(QLineEdit* box);
+
+// The keys that open the context menu of what has the focus: the menu key and Shift+F10.
+bool opensContextMenu(const QKeyEvent& key);
 
 } // namespace mv

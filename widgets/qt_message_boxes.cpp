@@ -3,8 +3,17 @@
 #include "widgets/shown_line.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +63,52 @@ std::unique_ptr<QMessageBox> makeMessageBox(MessageBoxes::Icon icon, const QStri
 bool QtMessageBoxes::askOkCancel(const QString& text, const QString& title)
 {
     return makeMessageBox(Icon::Question, text, title, QMessageBox::Ok | QMessageBox::Cancel)->exec() == QMessageBox::Ok;
+}
+
+bool QtMessageBoxes::askOkCancelOver(const QString& text, const QString& title, const TableRows& table)
+{
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+
+    auto* question = new QLabel(text);
+    question->setTextFormat(Qt::PlainText);
+    question->setWordWrap(true);
+    layout->addWidget(question);
+
+    const int columns = int(table.headers.size());
+    auto* view = new QTableWidget(int(table.rows.size()), columns);
+    view->setAccessibleName(text);
+    view->setHorizontalHeaderLabels(table.headers);
+    view->verticalHeader()->hide();
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    QFont headingFont = view->font();
+    headingFont.setBold(true);
+    for (int row = 0; row < view->rowCount(); ++row) {
+        const QStringList& cells = table.rows[row];
+        for (int column = 0; column < cells.size() && column < columns; ++column)
+            view->setItem(row, column, new QTableWidgetItem(cells[column]));
+        if (cells.size() == 1 && columns > 1) {
+            view->setSpan(row, 0, 1, columns);
+            view->item(row, 0)->setFont(headingFont);
+        }
+    }
+    view->resizeColumnsToContents();
+    view->horizontalHeader()->setStretchLastSection(true);
+    // Wide enough for the cells as they are, up to a width that leaves the screen its other windows.
+    int width = 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < columns; ++column)
+        width += view->columnWidth(column);
+    view->setMinimumWidth(std::min(width, 900));
+    layout->addWidget(view);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void QtMessageBoxes::notify(const QString& text, const QString& title, Icon icon)

@@ -20,6 +20,8 @@ std::unique_ptr<QMessageBox> makeChoiceBox(const QString& text, const QString& t
 class QtMessageBoxes : public MessageBoxes {
 public:
     bool askOkCancel(const QString& text, const QString& title) override;
+    // A dialog of its own: the text over a table that scrolls.
+    bool askOkCancelOver(const QString& text, const QString& title, const TableRows& table) override;
     void notify(const QString& text, const QString& title, Icon icon) override;
     int choose(const QString& text, const QString& title, const QList<Choice>& choices, int defaultChoice) override;
 };

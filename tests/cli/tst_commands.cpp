@@ -43,7 +43,7 @@ void copyFile(const QString& from, const QString& to)
 const QByteArray amber = "Amber Stud; STR=2; Wgt=0.1; Classes=All; Race=All; ";
 const QByteArray hoop = "Heavy Hoop; STA=5; Wgt=12; Effect=Glow, 3; Classes=WAR, PAL; Race=HUM; ";
 const QByteArray zeal = "Zeal Ring; STR=2; Wgt=0.1; Classes=WAR; Race=ELF; ";
-const QByteArray name = "\xc3\x91" "ame Caf\xc3\xa9; AGI=1; Classes=MAG,; Race=All; ";
+const QByteArray cafe = "\xc3\x91" "ame Caf\xc3\xa9; AGI=1; Classes=MAG,; Race=All; ";
 const QByteArray anneau = "Anneau d'\xe9t\xe9; DEX=3; Wgt=0.1; Classes=All; Race=DEF; ";
 const QByteArray band = "Plain Band; AC=1; Classes=All; Race=All; ";
 
@@ -70,7 +70,7 @@ private slots:
             << "44 * --- " + hoop + "\n40 --- " + zeal + "\n40 --- " + amber + "\n";
         QTest::newRow("rank a file, UTF-8 kept")
             << QStringList{"rank", "--class", "Mage", "--file", "@/app/itemdata/ear.txt", "--data", "@/app"}
-            << "10 --- " + name + "\n4 --- " + amber + "\n";
+            << "10 --- " + cafe + "\n4 --- " + amber + "\n";
         QTest::newRow("rank a Latin-1 file byte for byte")
             << QStringList{"rank", "--class", "Warrior", "--slot", "RING", "--data", "@/app"} << warriorRing;
         QTest::newRow("report one per slot")
@@ -350,11 +350,13 @@ private slots:
             << QStringList{"check", "--file", "@/typos.txt"} << 1
             << QByteArray("@/typos.txt:1: STRR=5: no key that the rules read: did you mean \"STR=\"?\n"
                           "@/typos.txt:1: Wgt=1,5: not a number: read as 1\n"
+                          "@/typos.txt:2: Amber Stud: the item name of line 1 again: the worn set takes line 1 for "
+                          "it, and a save of the item replaces both\n"
                           "@/typos.txt:2: Effect=Haste: no effect rating after a comma: no effect bonus\n"
                           "@/typos.txt:2: Classes=WRR, PAL: no class token: WRR\n"
                           "@/typos.txt:3: Magik: no key or flag that the rules read: did you mean \"Magic\"?\n"
                           "@/typos.txt:3: Classes=: missing: no class can use the item\n"
-                          "6 findings in 3 records of 1 file\n");
+                          "7 findings in 3 records of 1 file\n");
         QTest::newRow("the item folder") << QStringList{"check", "--data", "@/app"} << 0
                                          << QByteArray("no findings in 6 records of 2 files\n");
         QTest::newRow("one slot") << QStringList{"check", "--slot", "Ring", "--data", "@/app"} << 0
@@ -430,7 +432,8 @@ private slots:
         const CliRun run = testsupport::runCli(arguments.replaceInStrings(u"{}"_s, path));
         for (QString text : printed) {
             text.replace(u"{}"_s, path);
-            QVERIFY2((run.out + run.err).contains(text.toUtf8()), (run.out + run.err).constData());
+            const QByteArray both = run.out + run.err;
+            QVERIFY2(both.contains(text.toUtf8()), both.constData());
         }
     }
 
@@ -442,7 +445,7 @@ private slots:
         // runCli gives up on a tool that does not finish, and the process goes with it.
         const CliRun run = runOnFixtures({"rank", "--class", "Warrior", "--file", pipe, "--data", "@/app"});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(pipe.toUtf8() + ": the file cannot be read (not a regular file)"), run.err.constData());
+        QVERIFY2(run.err.contains(QByteArray(pipe.toUtf8() + ": the file cannot be read (not a regular file)")), run.err.constData());
     }
 
     void namesThatAreNotUtf8AreRead()
@@ -492,7 +495,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QByteArray, out);
         QTemporaryDir parent;
-        const std::filesystem::path data = (QFile::encodeName(parent.path()) + "/caf\xE9").toStdString();
+        const std::filesystem::path data = QByteArray(QFile::encodeName(parent.path()) + "/caf\xE9").toStdString();
         std::filesystem::create_directories(data / "formula");
         std::filesystem::create_directories(data / "itemdata");
         std::filesystem::copy_file(QFile::encodeName(fixtures + "/app/formula/standard.for").toStdString(),

@@ -49,8 +49,8 @@ private slots:
             << Outcome{0, "Ear: Amber Stud\n", {}, "Ear=Amber Stud\r\n"};
         QTest::newRow("wear into the second place; a hand-edited file rewritten")
             << QByteArray("ear=Amber Stud\nstray line") << wear + QStringList{u"Zeal Ring"_s}
-            << Outcome{0, "Ear: Amber Stud, Zeal Ring\n", "line 2: it has no \"=\", kept as it is: stray line",
-                       "Ear=Amber Stud\r\nEar=Zeal Ring\r\nstray line\r\n"};
+            << Outcome{0, "Ear: Amber Stud, Zeal Ring\n", "line 3: it has no \"=\", kept as it is: stray line",
+                       "ear=Amber Stud\nEar=Zeal Ring\nstray line"};
         QTest::newRow("full pair without --replace")
             << pair << wear + QStringList{u"Heavy Hoop"_s}
             << Outcome{1, {}, "both places of Ear are taken (Amber Stud and Zeal Ring)", pair};
@@ -67,6 +67,10 @@ private slots:
         QTest::newRow("take off a missing entry")
             << QByteArray("Ear=Gone\r\nEar=Zeal Ring\r\n") << takeOff + QStringList{u"Gone"_s}
             << Outcome{0, "Ear: Zeal Ring\n", {}, "Ear=Zeal Ring\r\n"};
+        QTest::newRow("take off an item worn twice: told as the file reads after")
+            << QByteArray("Ear=Zeal Ring\r\n# note\r\nEar=Zeal Ring\r\n") << takeOff + QStringList{u"Zeal Ring"_s}
+            << Outcome{0, "Ear: Zeal Ring\nEar now holds Zeal Ring, from line 2\n", "line 1: it has no \"=\", kept as it is",
+                       "# note\r\nEar=Zeal Ring\r\n"};
         QTest::newRow("take off what is not worn")
             << pair << takeOff + QStringList{u"Heavy Hoop"_s} << Outcome{1, {}, "Heavy Hoop is not worn in Ear", pair};
         QTest::newRow("worn: ratings, missing and empty places")
@@ -127,6 +131,25 @@ private slots:
                            u"--item=Heavy Hoop"_s, u"--json"_s, u"--no-effect"_s}
             << Outcome{0,
                        json("{'class':'Warrior','difference':4,'effectBonus':false,'items':['Amber Stud','Heavy Hoop'],'slot':'Ear','terms':[{'a':40,'b':0,'difference':-40,'subject':'STR'},{'a':0,'b':50,'difference':50,'subject':'STA'},{'a':0,'b':-6,'difference':-6,'subject':'Wgt'},{'a':0,'b':0,'difference':0,'subject':'Effect'}],'totals':[40,44],'usable':[true,true]}") + "\n",
+                       {}, {}};
+        QTest::newRow("compare with an item the class may not use: 0, as a worn one")
+            << QByteArray()
+            << QStringList{u"compare"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s, u"--item"_s, u"Amber Stud"_s,
+                           u"--item"_s, u"Ñame Café"_s}
+            << Outcome{0,
+                       "Rated for Warrior with effect bonus:\n"
+                       "         Amber Stud  \xc3\x91" "ame Caf\xc3\xa9  difference\n"
+                       "  STR           +40          0         -40\n"
+                       "  Wgt             0          0           0\n"
+                       "  Total          40          0         -40\n"
+                       "\xc3\x91" "ame Caf\xc3\xa9: not usable by Warrior, counts 0\n",
+                       {}, {}};
+        QTest::newRow("compare --json: not usable, rated 0")
+            << QByteArray()
+            << QStringList{u"compare"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s, u"--item=Ñame Café"_s,
+                           u"--item=Amber Stud"_s, u"--json"_s}
+            << Outcome{0,
+                       json("{'class':'Warrior','difference':40,'effectBonus':true,'items':['\xc3\x91" "ame Caf\xc3\xa9','Amber Stud'],'slot':'Ear','terms':[{'a':0,'b':40,'difference':40,'subject':'STR'},{'a':0,'b':0,'difference':0,'subject':'Wgt'}],'totals':[0,40],'usable':[false,true]}") + "\n",
                        {}, {}};
         QTest::newRow("compare an item that is not there")
             << QByteArray()

@@ -114,10 +114,10 @@ void AppFolderLocationTest::userFolderFromTheEnvironment()
     QCOMPARE(location.problems, QStringList());
     QCOMPARE(mv::nameToNative(location.folder), root + '/' + expected);
     struct stat status {};
-    QCOMPARE(::stat((root + '/' + expected + "/itemdata/ear.txt").constData(), &status), 0);
+    QCOMPARE(::stat(QByteArray(root + '/' + expected + "/itemdata/ear.txt").constData(), &status), 0);
     // QTemporaryDir cannot see a name that is not UTF-8 to remove it.
     std::error_code ignored;
-    std::filesystem::remove_all((root + '/' + expected.first(expected.indexOf('/'))).toStdString(), ignored);
+    std::filesystem::remove_all(QByteArray(root + '/' + expected.first(expected.indexOf('/'))).toStdString(), ignored);
 }
 
 void AppFolderLocationTest::programFolderWithItemFolderIsPortable()

@@ -20,7 +20,7 @@ QStringList designLines()
 {
     QStringList lines;
     for (int index = 0; index < FormulaCount; ++index)
-        lines.append(QString::number(index) + "===" + designTimeFormulas()[size_t(index)]);
+        lines.append(QString::number(index) + "===" + builtInFormulas()[size_t(index)]);
     return lines;
 }
 
@@ -77,9 +77,9 @@ class FormulaSetTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void designTimeContents_data();
-    void designTimeContents();
-    void writesDesignTimeFile();
+    void builtInContents_data();
+    void builtInContents();
+    void writesBuiltInFile();
     void readsFile_data();
     void readsFile();
     void refusesBadFile_data();
@@ -92,7 +92,7 @@ private slots:
     void failedWriteKeepsOldFile();
 };
 
-void FormulaSetTest::designTimeContents_data()
+void FormulaSetTest::builtInContents_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("text");
@@ -115,19 +115,19 @@ void FormulaSetTest::designTimeContents_data()
     QTest::newRow("per pound") << formula::PenaltyPerPound << "-3";
 }
 
-void FormulaSetTest::designTimeContents()
+void FormulaSetTest::builtInContents()
 {
     QFETCH(int, index);
     QFETCH(QString, text);
-    QCOMPARE(designTimeFormulas()[size_t(index)], text);
+    QCOMPARE(builtInFormulas()[size_t(index)], text);
     QCOMPARE(FormulaSet().entry(index), text);
 }
 
-void FormulaSetTest::writesDesignTimeFile()
+void FormulaSetTest::writesBuiltInFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("standard.for");
-    QCOMPARE(writeFormulaFile(path, designTimeFormulas()), std::nullopt);
+    QCOMPARE(writeFormulaFile(path, builtInFormulas()), std::nullopt);
 
     const QByteArray bytes = readBytes(path);
     QCOMPARE(bytes.count("\r\n"), FormulaCount);
@@ -138,13 +138,13 @@ void FormulaSetTest::writesDesignTimeFile()
 
     const Result<FormulaTexts> read = readFormulaFile(path, filledWith("unset"));
     QVERIFY(read);
-    QCOMPARE(read.value(), designTimeFormulas());
+    QCOMPARE(read.value(), builtInFormulas());
 }
 
 void FormulaSetTest::readsFile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<EntryTexts>("expected");   // entries that differ from the design-time contents
+    QTest::addColumn<EntryTexts>("expected");   // entries that differ from the built-in contents
 
     const QStringList design = designLines();
     QStringList reversed = design;
@@ -184,7 +184,7 @@ void FormulaSetTest::readsFile()
     const QString path = dir.filePath("test.for");
     QVERIFY(writeBytes(path, bytes));
 
-    FormulaTexts wanted = designTimeFormulas();
+    FormulaTexts wanted = builtInFormulas();
     for (auto it = expected.begin(); it != expected.end(); ++it)
         wanted[size_t(it.key())] = it.value();
     const Result<FormulaTexts> read = readFormulaFile(path, filledWith("kept"));
@@ -225,7 +225,7 @@ void FormulaSetTest::refusesBadFile()
     const QString path = dir.filePath("bad.for");
     QVERIFY(writeBytes(path, bytes));
 
-    const Result<FormulaTexts> read = readFormulaFile(path, designTimeFormulas());
+    const Result<FormulaTexts> read = readFormulaFile(path, builtInFormulas());
     QVERIFY(!read);
     QCOMPARE(read.error().line, line);
     QCOMPARE(read.error().reason, reason);
@@ -237,7 +237,7 @@ void FormulaSetTest::refusesMissingFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("none.for");
-    const Result<FormulaTexts> read = readFormulaFile(path, designTimeFormulas());
+    const Result<FormulaTexts> read = readFormulaFile(path, builtInFormulas());
     QVERIFY(!read);
     QCOMPARE(read.error().message(), path + ": the file cannot be read (No such file or directory)");
 }
@@ -253,7 +253,7 @@ void FormulaSetTest::loadIsAllOrNothing()
     QVERIFY(loaded);
     QCOMPARE(loaded->message(), bad + ", line 200: the index \"300\" is not between 0 and 234");
     QCOMPARE(set.entry(0), "edited");
-    QCOMPARE(set.entry(1), designTimeFormulas()[1]);
+    QCOMPARE(set.entry(1), builtInFormulas()[1]);
     QCOMPARE(changes.count(), 0);
 }
 
@@ -261,7 +261,7 @@ void FormulaSetTest::signalsOnlyChangedEntries()
 {
     FormulaSet set;
     QSignalSpy changes(&set, &FormulaSet::entryChanged);
-    set.setEntry(5, designTimeFormulas()[5]);
+    set.setEntry(5, builtInFormulas()[5]);
     QCOMPARE(changes.count(), 0);
 
     set.setEntry(5, "+9");
@@ -271,17 +271,17 @@ void FormulaSetTest::signalsOnlyChangedEntries()
 
     QTemporaryDir dir;
     const QString path = dir.filePath("standard.for");
-    QCOMPARE(writeFormulaFile(path, designTimeFormulas()), std::nullopt);
+    QCOMPARE(writeFormulaFile(path, builtInFormulas()), std::nullopt);
     QCOMPARE(loadFormulaFile(set, path), std::nullopt);
     QCOMPARE(changes.count(), 2);
-    QCOMPARE(changes.at(0), (QVariantList{5, designTimeFormulas()[5]}));
-    QCOMPARE(changes.at(1), (QVariantList{7, designTimeFormulas()[7]}));
-    QCOMPARE(set.entries(), designTimeFormulas());
+    QCOMPARE(changes.at(0), (QVariantList{5, builtInFormulas()[5]}));
+    QCOMPARE(changes.at(1), (QVariantList{7, builtInFormulas()[7]}));
+    QCOMPARE(set.entries(), builtInFormulas());
 }
 
 void FormulaSetTest::writesEntriesAsHeld()
 {
-    FormulaTexts texts = designTimeFormulas();
+    FormulaTexts texts = builtInFormulas();
     texts[7] = "10===x";
     texts[12] = "";
     texts[20] = " +3 ";
@@ -296,7 +296,7 @@ void FormulaSetTest::writesEntriesAsHeld()
     QCOMPARE(lines.at(20), "20=== +3 \r");
     QCOMPARE(lines.at(30), "30===\xC2\xBD\r");
 
-    const Result<FormulaTexts> read = readFormulaFile(path, designTimeFormulas());
+    const Result<FormulaTexts> read = readFormulaFile(path, builtInFormulas());
     QVERIFY(read);
     texts[20] = "+3";
     QCOMPARE(read.value(), texts);
@@ -310,7 +310,7 @@ void FormulaSetTest::decodesLatin1File()
     bytes.replace("3===+7\r\n", "3===\xBD\r\n");
     QVERIFY(writeBytes(path, bytes));
 
-    const Result<FormulaTexts> read = readFormulaFile(path, designTimeFormulas());
+    const Result<FormulaTexts> read = readFormulaFile(path, builtInFormulas());
     QVERIFY(read);
     QCOMPARE(read.value()[3], u"\u00BD"_s);
 }
@@ -325,7 +325,7 @@ void FormulaSetTest::failedWriteKeepsOldFile()
     Status written;
     {
         const FileSizeLimit limit(100);
-        written = writeFormulaFile(path, designTimeFormulas());
+        written = writeFormulaFile(path, builtInFormulas());
     }
     QVERIFY(written);
     QVERIFY2(written->message().startsWith(path + ": the file cannot be written ("), qPrintable(written->message()));

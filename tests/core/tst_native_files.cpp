@@ -73,7 +73,7 @@ void NativeFilesTest::listsRegularFilesOnly()
     QCOMPARE(*names, (QStringList{".hidden.txt", "ear.txt", "linked.txt", u"r"_s + kept(0xEF) + u"ng.txt"_s}));
     QCOMPARE(regularFileNames(dir.filePath("missing")), std::nullopt);
     // QTemporaryDir cannot see the name to remove it.
-    QCOMPARE(std::remove((folder + "/r\xEFng.txt").constData()), 0);
+    QCOMPARE(std::remove(QByteArray(folder + "/r\xEFng.txt").constData()), 0);
 }
 
 void NativeFilesTest::findsTheNameInAnyLetterCase_data()

@@ -6,15 +6,17 @@
 #include <QDir>
 #include <QTest>
 
+#include <limits>
+
 using namespace mv;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList findingLines(const QString& line)
+QStringList findingLines(const QList<RecordFinding>& findings)
 {
     QStringList lines;
-    for (const RecordFinding& finding : checkRecord(line))
+    for (const RecordFinding& finding : findings)
         lines << findingText(finding);
     return lines;
 }
@@ -160,7 +162,20 @@ private slots:
     {
         QFETCH(QString, line);
         QFETCH(QStringList, findings);
-        QCOMPARE(findingLines(line), findings);
+        QCOMPARE(findingLines(checkRecord(line)), findings);
+        // A check that stops early gives the first findings of the whole check, the missing keys at the
+        // line's end included.
+        constexpr qsizetype Whole = std::numeric_limits<qsizetype>::max();
+        for (qsizetype most = 0; most <= findings.size() + 1; ++most)
+            QCOMPARE(findingLines(checkRecord(line, most, Whole)), findings.first(std::min(most, findings.size())));
+        // Its pieces held to a length, the findings are the same.
+        const QList<RecordFinding> whole = checkRecord(line);
+        const QList<RecordFinding> held = checkRecord(line, Whole, 3);
+        QCOMPARE(held.size(), whole.size());
+        for (qsizetype at = 0; at < held.size(); ++at) {
+            QCOMPARE(held[at].piece, whole[at].piece.first(std::min<qsizetype>(3, whole[at].piece.size())));
+            QCOMPARE(held[at].reason, whole[at].reason);
+        }
     }
 
     // The shipped items, and each of them loaded into the editor and composed again, give no finding.
@@ -175,9 +190,9 @@ private slots:
             for (qsizetype index = 0; index < file.value().count(); ++index) {
                 const QString line = file.value().line(index).toString();
                 const QString where = u"%1:%2: "_s.arg(name, QString::number(index + 1));
-                QCOMPARE(where + findingLines(line).join(u"; "_s), where);
+                QCOMPARE(where + findingLines(checkRecord(line)).join(u"; "_s), where);
                 const QString composed = composeRecord(draftFromRecord(line));
-                QCOMPARE(where + findingLines(composed).join(u"; "_s), where);
+                QCOMPARE(where + findingLines(checkRecord(composed)).join(u"; "_s), where);
             }
         }
     }
@@ -199,12 +214,12 @@ private slots:
                 draft.classTicks[size_t(number)] = true;
                 draft.classTicks[size_t(ClassCount + 1 - number)] = true;
                 const QString record = composeRecord(draft);
-                QCOMPARE(findingLines(record), QStringList{});
+                QCOMPARE(findingLines(checkRecord(record)), QStringList{});
             }
         }
         draft.classTicks = {true};
         draft.raceTicks = {true};
-        QCOMPARE(findingLines(composeRecord(draft)), QStringList{});
+        QCOMPARE(findingLines(checkRecord(composeRecord(draft))), QStringList{});
     }
 };
 

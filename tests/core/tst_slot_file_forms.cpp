@@ -24,7 +24,7 @@ QByteArray wide(const QByteArray& ascii, bool bigEndian, qsizetype unitSize = 2)
     const QByteArray zeros(unitSize - 1, '\0');
     QByteArray bytes;
     for (const char c : ascii)
-        bytes += bigEndian ? zeros + c : c + zeros;
+        bytes += bigEndian ? QByteArray(zeros + c) : QByteArray(c + zeros);
     return bytes;
 }
 QByteArray utf16(const QByteArray& ascii, bool bigEndian) { return wide(ascii, bigEndian); }

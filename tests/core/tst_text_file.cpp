@@ -66,6 +66,8 @@ private slots:
     void writesLinesWithCrLf();
     void refusesWithoutWriting_data();
     void refusesWithoutWriting();
+    void keepsModeAndOwner_data();
+    void keepsModeAndOwner();
 };
 
 void TextFileTest::splitsAndDecodes_data()
@@ -495,6 +497,49 @@ void TextFileTest::refusesWithoutWriting()
     QCOMPARE(written->message(), path + ": " + reason);
     QCOMPARE(readBytes(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"ear.txt"});
+}
+
+void TextFileTest::keepsModeAndOwner_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("owner");   // of the old file, or of the folder for a new one; -1: the process's
+
+    QTest::newRow("a 0644 file") << true << 0644 << -1;
+    QTest::newRow("a 0664 file, writable by its group") << true << 0664 << -1;
+    QTest::newRow("a 0600 file") << true << 0600 << -1;
+    QTest::newRow("another user's file, saved by root") << true << 0640 << 65534;
+    QTest::newRow("a new file in another user's folder, made by root") << false << 0 << 65534;
+}
+
+// The rewritten file is the old one's: the same mode, owner and group. A new file gets what the user's
+// mask leaves of 0666 and, where the process may, the owner and group of its folder.
+void TextFileTest::keepsModeAndOwner()
+{
+    QFETCH(bool, exists);
+    QFETCH(int, mode);
+    QFETCH(int, owner);
+    if (owner >= 0 && ::geteuid() != 0)
+        QSKIP("giving a file to another user takes root");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ear.txt");
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(dir.path());
+    if (exists) {
+        QVERIFY(writeBytes(path, "Band; Classes=All; \r\n"));
+        QCOMPARE(::chmod(native.constData(), mode_t(mode)), 0);
+    }
+    if (owner >= 0)
+        QCOMPARE(::chown(exists ? native.constData() : folder.constData(), uid_t(owner), gid_t(owner)), 0);
+
+    QCOMPARE(writeTextFile(path, {u"Ring; Classes=All; "_s}, Encoding::Utf8), std::nullopt);
+    struct stat saved {};
+    QCOMPARE(::stat(native.constData(), &saved), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    QCOMPARE(int(saved.st_mode & 07777), exists ? mode : int(0666 & ~mask));
+    QCOMPARE(int(saved.st_uid), owner >= 0 ? owner : int(::geteuid()));
+    QCOMPARE(int(saved.st_gid), owner >= 0 ? owner : int(::getegid()));
 }
 
 QTEST_APPLESS_MAIN(TextFileTest)

@@ -1,4 +1,5 @@
 #include "core/worn_set.h"
+#include "core/app_folder.h"
 #include "core/file_lock.h"
 #include "tests/support/test_files.h"
 
@@ -33,8 +34,8 @@ class WornSetTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // A hand-edited file is read line by line and rewritten in slot order, UTF-8 with CR LF, every
-    // line that names no place kept at the end as it stood.
+    // A hand-edited file is read line by line; a change that leaves every entry as it is writes the file
+    // back as it stood, and one with a byte-order mark whole in its encoding.
     void readAndRewrite_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -42,32 +43,35 @@ private slots:
         QTest::addColumn<QStringList>("reasons");
         QTest::addColumn<QByteArray>("rewritten");
 
-        QTest::newRow("slot order, captions in any case")
+        QTest::newRow("entries in any order, captions in any case")
             << QByteArray("ring=Band\nNECK=Torc\n Ear =Stud\r\n")
             << u"Ear=Stud; Neck=Torc; Ring=Band"_s << QStringList()
-            << QByteArray("Ear=Stud\r\nNeck=Torc\r\nRing=Band\r\n");
+            << QByteArray("ring=Band\nNECK=Torc\n Ear =Stud\r\n");
         QTest::newRow("places in line order, names exactly as written")
             << QByteArray("Ear=b stud \rEar=A=B\r") << u"Ear=b stud |A=B"_s << QStringList()
-            << QByteArray("Ear=b stud \r\nEar=A=B\r\n");
-        QTest::newRow("unreadable lines kept at the end")
+            << QByteArray("Ear=b stud \rEar=A=B\r");
+        QTest::newRow("unreadable lines kept where they stand")
             << QByteArray("no separator\nElbow=Pad\nNeck=Torc\nNeck=Chain\nEar=\nEar=Stud\nEar=Stud\n\nEar=Hoop")
             << u"Ear=Stud|Hoop; Neck=Torc"_s
             << QStringList{u"line 1: it has no \"=\""_s, u"line 2: \"Elbow\" is no slot"_s,
                            u"line 4: Neck has 1 place(s), taken by earlier lines"_s, u"line 5: it names no item"_s,
                            u"line 7: Stud is worn in Ear already"_s}
-            << QByteArray("Ear=Stud\r\nEar=Hoop\r\nNeck=Torc\r\nno separator\r\nElbow=Pad\r\nNeck=Chain\r\nEar=\r\n"
-                          "Ear=Stud\r\n");
+            << QByteArray("no separator\nElbow=Pad\nNeck=Torc\nNeck=Chain\nEar=\nEar=Stud\nEar=Stud\n\nEar=Hoop");
         QTest::newRow("a third line for a paired slot")
             << QByteArray("Ring=A\nRing=B\nRing=C\n") << u"Ring=A|B"_s
             << QStringList{u"line 3: Ring has 2 place(s), taken by earlier lines"_s}
-            << QByteArray("Ring=A\r\nRing=B\r\nRing=C\r\n");
-        QTest::newRow("UTF-16 with its mark is read, rewritten in UTF-8 without one")
+            << QByteArray("Ring=A\nRing=B\nRing=C\n");
+        QTest::newRow("UTF-16 with its mark, read and rewritten whole")
             << QByteArray("\xff\xfe" "E\0a\0r\0=\0\xe9\0\n\0", 14) << u"Ear=é"_s << QStringList()
-            << QByteArray("Ear=\xc3\xa9\r\n");
+            << QByteArray("\xff\xfe" "E\0a\0r\0=\0\xe9\0\r\0\n\0", 16);
+        QTest::newRow("a UTF-8 name and a Latin-1 note, each read as it is")
+            << QByteArray("Neck=Coll\xc3\xa9\nnote: coll\xe9\n") << u"Neck=Collé"_s
+            << QStringList{u"line 2: it has no \"=\""_s} << QByteArray("Neck=Coll\xc3\xa9\nnote: coll\xe9\n");
         QTest::newRow("Latin-1")
-            << QByteArray("Neck=Coll\xe9\n") << u"Neck=Collé"_s << QStringList() << QByteArray("Neck=Coll\xc3\xa9\r\n");
-        QTest::newRow("UTF-8 mark is no part of the first caption")
-            << QByteArray("\xef\xbb\xbf" "Ear=Stud\n") << u"Ear=Stud"_s << QStringList() << QByteArray("Ear=Stud\r\n");
+            << QByteArray("Neck=Coll\xe9\n") << u"Neck=Collé"_s << QStringList() << QByteArray("Neck=Coll\xe9\n");
+        QTest::newRow("UTF-8 mark is no part of the first caption, and stays")
+            << QByteArray("\xef\xbb\xbf" "Ear=Stud\n") << u"Ear=Stud"_s << QStringList()
+            << QByteArray("\xef\xbb\xbf" "Ear=Stud\r\n");
     }
     void readAndRewrite()
     {
@@ -93,6 +97,75 @@ private slots:
         QCOMPARE(testsupport::readBytes(path), rewritten);
         // What was rewritten reads as it was read.
         QCOMPARE(described(readWornSet(path).value()), entries);
+    }
+
+    // A change rewrites only what it changes: every other line keeps its bytes and its place, a changed
+    // entry stays where it stood, a new one follows its slot's last line; new lines are UTF-8 and end as
+    // the first line does. What the change reports is what the rewritten file reads as.
+    void changeKeepsOtherLines_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("change");   // "wear <slot> <item> [<replaced>]" or "off <slot> <item>"
+        QTest::addColumn<QByteArray>("rewritten");
+        QTest::addColumn<QString>("reported");  // the set, then every kept line that took a place
+
+        QTest::newRow("a wear beside a UTF-8 name and a Latin-1 note")
+            << QByteArray("Ear=Caf\xc3\xa9 Stud\nnote: coll\xe9\n") << u"wear Neck Torc\u00e9"_s
+            << QByteArray("Ear=Caf\xc3\xa9 Stud\nnote: coll\xe9\nNeck=Torc\xc3\xa9\n")
+            << u"Ear=Café Stud; Neck=Torcé"_s;
+        QTest::newRow("a take-off leaves the other lines as they were")
+            << QByteArray("ring=A\r\nnote \xe9\r\nRing=B\r\n") << u"off Ring A"_s
+            << QByteArray("note \xe9\r\nRing=B\r\n") << u"Ring=B"_s;
+        QTest::newRow("a replaced entry where it stood")
+            << QByteArray("Ring=A\nRing=B\n# x\n") << u"wear Ring C A"_s << QByteArray("Ring=C\nRing=B\n# x\n")
+            << u"Ring=C|B"_s;
+        QTest::newRow("a one-place slot's item replaced where it stood")
+            << QByteArray("neck = Torc\nEar=A\n") << u"wear Neck Chain"_s << QByteArray("Neck=Chain\nEar=A\n")
+            << u"Ear=A; Neck=Chain"_s;
+        QTest::newRow("a new entry after its slot's last line")
+            << QByteArray("Ear=A\nNeck=T\nEar=\n# end\n") << u"wear Ear B"_s
+            << QByteArray("Ear=A\nNeck=T\nEar=\nEar=B\n# end\n") << u"Ear=A|B; Neck=T"_s;
+        QTest::newRow("a last line without a line end gets the first line's")
+            << QByteArray("Neck=T\r\nRing=A") << u"wear Ear B"_s << QByteArray("Neck=T\r\nRing=A\r\nEar=B\r\n")
+            << u"Ear=B; Neck=T; Ring=A"_s;
+        QTest::newRow("a single line without an end: CR LF")
+            << QByteArray("Neck=T") << u"wear Ear B"_s << QByteArray("Neck=T\r\nEar=B\r\n") << u"Ear=B; Neck=T"_s;
+        QTest::newRow("UTF-16 with its mark, rewritten whole")
+            << QByteArray("\xff\xfe" "E\0a\0r\0=\0\xe9\0\n\0", 14) << u"wear Neck T"_s
+            << QByteArray("\xff\xfe" "E\0a\0r\0=\0\xe9\0\r\0\n\0N\0e\0c\0k\0=\0T\0\r\0\n\0", 32)
+            << u"Ear=é; Neck=T"_s;
+        QTest::newRow("a kept line takes the freed place, and is named")
+            << QByteArray("Neck=Torc\nNeck=Chain\n") << u"off Neck Torc"_s << QByteArray("Neck=Chain\n")
+            << u"Neck=Chain; Neck now holds Chain, from line 1"_s;
+        QTest::newRow("the same ring twice: taken off, it is still worn")
+            << QByteArray("Ring=A\nRing=B\nRing=A\n") << u"off Ring A"_s << QByteArray("Ring=B\nRing=A\n")
+            << u"Ring=B|A; Ring now holds A, from line 2"_s;
+    }
+    void changeKeepsOtherLines()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, change);
+        QFETCH(QByteArray, rewritten);
+        QFETCH(QString, reported);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"warrior.txt"_s);
+        QVERIFY(testsupport::writeBytes(path, file));
+        const QStringList words = change.split(u' ');
+        const int slot = vocabulary::fileSlotByCaption(words[1])->number;
+        const Result<WornChangeOutcome> changed = changeWornSet(path, [&](WornSet& worn) {
+            return words[0] == u"wear"
+                       ? wearItem(worn, slot, words[2], words.size() > 3 ? std::optional<QString>(words[3]) : std::nullopt)
+                       : takeOffItem(worn, slot, words[2]);
+        });
+        QVERIFY(changed);
+        QVERIFY(!changed.value().refusal);
+        QCOMPARE(testsupport::readBytes(path), rewritten);
+        QStringList told{described(changed.value().worn)};
+        for (const TakenPlace& taken : changed.value().taken)
+            told << takenPlaceText(taken);
+        QCOMPARE(told.join(u"; "_s), reported);
+        QCOMPARE(described(readWornSet(path).value()), described(changed.value().worn));
     }
 
     void missingFileAndFolder()
@@ -135,6 +208,8 @@ private slots:
         QTest::newRow("worn already") << Ear << QStringList{u"A"_s} << u"A"_s << QString()
                                       << u"refused: A is worn in Ear already"_s;
         QTest::newRow("names differ in letter case") << Ear << QStringList{u"A"_s} << u"a"_s << QString() << u"Ear=A|a"_s;
+        QTest::newRow("a line without a name") << Ear << QStringList() << QString() << QString()
+                                               << u"refused: a line without an item name cannot be worn"_s;
     }
     void wear()
     {
@@ -185,7 +260,7 @@ private slots:
         const Result<WornChangeOutcome> changed =
             changeWornSet(path, [](WornSet& worn) { return wearItem(worn, Ear, u"Stud"_s, std::nullopt); });
         QVERIFY(changed);
-        QCOMPARE(testsupport::readBytes(path), QByteArray("Ear=Stud\r\nNeck=Torc\r\nRing=Band\r\n"));
+        QCOMPARE(testsupport::readBytes(path), QByteArray("Neck=Torc\nRing=Band\nEar=Stud\n"));
         QCOMPARE(described(before.value()), u"Neck=Torc"_s);
     }
 

@@ -5,6 +5,8 @@
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/test_data.h"
 #include "tests/support/test_files.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -22,6 +24,10 @@
 using namespace mv;
 using namespace testsupport;
 using namespace Qt::StringLiterals;
+
+namespace calculatorName = mv::objectNames::calculator;
+namespace formulasName = mv::objectNames::formulas;
+namespace dialogName = mv::objectNames::formulaFile;
 
 namespace {
 
@@ -147,13 +153,13 @@ QWidget* ContrastTest::showMainWindow()
 {
     MainWindow& window = m_program->calculator();
     // A class, race and count chosen, the Ear slot listed and its first line loaded into the editor.
-    auto* classBox = window.findChild<QComboBox*>(u"Combo1"_s);
+    auto* classBox = window.findChild<QComboBox*>(calculatorName::ReportClass);
     classBox->setCurrentIndex(0);
     emit classBox->activated(0);
-    window.findChild<QComboBox*>(u"Combo2"_s)->setCurrentIndex(0);
-    window.findChild<QComboBox*>(u"Combo3"_s)->setCurrentIndex(2);
-    window.findChild<QAbstractButton*>(u"Command1"_s)->click();
-    auto* slotList = window.findChild<QAbstractItemView*>(u"List2"_s);
+    window.findChild<QComboBox*>(calculatorName::ReportRace)->setCurrentIndex(0);
+    window.findChild<QComboBox*>(calculatorName::ReportCount)->setCurrentIndex(2);
+    window.findChild<QAbstractButton*>(calculatorName::LoadSlotItems)->click();
+    auto* slotList = window.findChild<QAbstractItemView*>(calculatorName::SlotList);
     slotList->setCurrentIndex(slotList->model()->index(0, 0));
     return &window;
 }
@@ -163,13 +169,13 @@ QWidget* ContrastTest::show(const QString& name)
     QWidget* window = showWindow(*m_program, name);
     if (!window)
         return nullptr;
-    if (name == u"MVCalculator")
+    if (name == calculatorName::Window)
         return showMainWindow();
-    if (name == u"Form2") {
+    if (name == formulasName::Window) {
         // One field in the amber of a text that is no number.
-        window->findChild<QLineEdit*>(u"Text1(1)"_s)->setText(u"abc"_s);
+        window->findChild<QLineEdit*>(mv::indexedName(formulasName::Fields, 1))->setText(u"abc"_s);
     } else {
-        window->findChild<QLineEdit*>(u"Text1"_s)->setText(u"standard"_s);
+        window->findChild<QLineEdit*>(dialogName::Name)->setText(u"standard"_s);
     }
     return window;
 }
@@ -178,10 +184,10 @@ void ContrastTest::textStandsOut_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("dark");
-    const std::pair<const char*, QString> windows[] = {{"main window", u"MVCalculator"_s},
-                                                        {"formulas window", u"Form2"_s},
-                                                        {"save dialog", u"Form3"_s},
-                                                        {"load dialog", u"Form4"_s}};
+    const std::pair<const char*, QString> windows[] = {{"main window", calculatorName::Window},
+                                                        {"formulas window", formulasName::Window},
+                                                        {"save dialog", dialogName::SaveWindow},
+                                                        {"load dialog", dialogName::LoadWindow}};
     for (const auto& [row, name] : windows) {
         QTest::addRow("%s, default palette", row) << name << false;
         QTest::addRow("%s, dark palette", row) << name << true;

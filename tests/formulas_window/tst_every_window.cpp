@@ -5,6 +5,7 @@
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/test_data.h"
 #include "tests/support/test_files.h"
+#include "widgets/object_names.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -26,6 +27,10 @@
 using namespace mv;
 using namespace testsupport;
 using namespace Qt::StringLiterals;
+
+namespace calculatorName = mv::objectNames::calculator;
+namespace formulasName = mv::objectNames::formulas;
+namespace dialogName = mv::objectNames::formulaFile;
 
 namespace {
 
@@ -128,10 +133,11 @@ QStringList touchingTicks(const QAbstractButton* tick)
     for (const auto* next : tick->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
         const QRect indicator = tickIndicator(next);
         const bool sameRow = next->y() < tick->y() + tick->height() && tick->y() < next->y() + next->height();
-        if (next != tick && next->isVisible() && sameRow && next->x() > tick->x() && indicator.left() - captionEnd < MinimumGap)
-            faults << u"%1: \"%2\" ends at %3 px, the tick %4 starts at %5"_s.arg(tick->objectName(), tick->text(),
-                                                                                QString::number(captionEnd), next->objectName(),
-                                                                                QString::number(indicator.left()));
+        if (next != tick && next->isVisible() && sameRow && next->x() > tick->x() &&
+            indicator.left() - captionEnd < MinimumGap)
+            faults << u"%1: \"%2\" ends at %3 px, the tick %4 starts at %5"_s.arg(
+                tick->objectName(), tick->text(), QString::number(captionEnd), next->objectName(),
+                QString::number(indicator.left()));
     }
     return faults;
 }
@@ -157,7 +163,8 @@ QStringList cutTexts(const QWidget* control)
     for (const QString& text : shownTexts(control)) {
         const int width = metrics.horizontalAdvance(text);
         if (!text.isEmpty() && width > space)
-            faults << u"%1: \"%2\" is %3 px wide, has %4"_s.arg(control->objectName(), text, QString::number(width), QString::number(space));
+            faults << u"%1: \"%2\" is %3 px wide, has %4"_s.arg(control->objectName(), text, QString::number(width),
+                                                                QString::number(space));
     }
     return faults;
 }
@@ -245,10 +252,10 @@ void EveryWindowTest::cleanup()
 void EveryWindowTest::textsFit_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::newRow("main window") << u"MVCalculator"_s;
-    QTest::newRow("formulas window") << u"Form2"_s;
-    QTest::newRow("save dialog") << u"Form3"_s;
-    QTest::newRow("load dialog") << u"Form4"_s;
+    QTest::newRow("main window") << QString(calculatorName::Window);
+    QTest::newRow("formulas window") << QString(formulasName::Window);
+    QTest::newRow("save dialog") << QString(dialogName::SaveWindow);
+    QTest::newRow("load dialog") << QString(dialogName::LoadWindow);
 }
 
 // Every caption and entry fits in the space its control gives it, on the fonts of this machine.

@@ -9,6 +9,8 @@
 #include "tests/support/test_data.h"
 #include "tests/support/test_files.h"
 #include "widgets/shown_line.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +26,9 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+namespace formulasName = mv::objectNames::formulas;
+namespace dialogName = mv::objectNames::formulaFile;
 
 using namespace mv;
 using namespace testsupport;
@@ -104,7 +109,7 @@ private:
     void startProgram();
     QString formulaFolderPath() const { return formulaFolder(m_fixture->app.root()); }
     QLineEdit* field(int index) const { return m_fixture->field(index); }
-    QPushButton* button(QWidget* window, const char* name) const { return m_fixture->button(window, name); }
+    QPushButton* button(QWidget* window, const QString& name) const { return m_fixture->button(window, name); }
     // Exactly one box came: a stop notice under the title whose text holds every fragment.
     void checkOneStopBox(const QString& title, const QStringList& fragments) const;
 
@@ -142,7 +147,7 @@ void FormulasWindowTest::checkOneStopBox(const QString& title, const QStringList
 
 void FormulasWindowTest::controlsStandWhereTheyBelong()
 {
-    QCOMPARE(m_window->objectName(), u"Form2");
+    QCOMPARE(m_window->objectName(), formulasName::Window);
     QCOMPARE(m_window->windowTitle(), u"Morvandel Item Calculator - Calculation Formulas");
     QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
     QVERIFY(!m_window->isVisible());
@@ -152,7 +157,8 @@ void FormulasWindowTest::controlsStandWhereTheyBelong()
         QCOMPARE(field(index)->isVisibleTo(m_window), !formula::isWeaponEntry(index));
     }
     for (const CharacterClass& characterClass : vocabulary::classes()) {
-        const auto* label = m_window->findChild<QLabel*>(u"Label1(%1)"_s.arg(characterClass.row()));
+        const auto* label =
+            m_window->findChild<QLabel*>(mv::indexedName(formulasName::ClassCaptions, characterClass.row()));
         QVERIFY(label);
         QCOMPARE(label->text(), characterClass.name);
     }
@@ -160,22 +166,25 @@ void FormulasWindowTest::controlsStandWhereTheyBelong()
     for (const QLabel* label : m_window->findChildren<QLabel*>())
         QCOMPARE(label->isVisibleTo(m_window), !weaponLabels.contains(label->text()));
 
-    QCOMPARE(QStringList{m_window->findChild<QLabel*>(u"Label4"_s)->text()},
+    QCOMPARE(QStringList{m_window->findChild<QLabel*>(formulasName::Explanation)->text()},
              expectedLines(u"formulas_note.txt"_s));
-    const QStringList captions{u"Load Formulas"_s, u"Save Formulas"_s,
-                               u"Standard Formulas"_s, u"Close Formula Window"_s};
-    for (int number = 1; number <= 4; ++number)
-        QCOMPARE(button(m_window, qPrintable(u"Command%1"_s.arg(number)))->text(), captions[number - 1]);
+    const std::pair<QLatin1StringView, QString> captions[] = {
+        {formulasName::LoadFormulas, u"Load Formulas"_s},
+        {formulasName::SaveFormulas, u"Save Formulas"_s},
+        {formulasName::StandardFormulas, u"Standard Formulas"_s},
+        {formulasName::Close, u"Close Formula Window"_s}};
+    for (const auto& [name, caption] : captions)
+        QCOMPARE(button(m_window, name)->text(), caption);
 
     m_window->showWindow();
     QWidget* first = m_window->focusWidget();
-    QCOMPARE(first, button(m_window, "Command4"));
+    QCOMPARE(first, button(m_window, formulasName::Close));
     QStringList expected;
     for (int index = 0; index < FormulaCount; ++index) {
         if (!formula::isWeaponEntry(index))
-            expected << u"Text1(%1)"_s.arg(index);
+            expected << mv::indexedName(formulasName::Fields, index);
     }
-    expected << u"Command1"_s << u"Command2"_s << u"Command3"_s;
+    expected << formulasName::LoadFormulas << formulasName::SaveFormulas << formulasName::StandardFormulas;
     QStringList tabOrder;
     for (QWidget* next = first->nextInFocusChain(); next != first; next = next->nextInFocusChain()) {
         if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(m_window))
@@ -220,7 +229,7 @@ void FormulasWindowTest::badStandardFileKeepsTheBuiltInValues()
     startProgram();
 
     QVERIFY(m_fixture->program->startUpLoad());
-    QCOMPARE(m_set->entries(), designTimeFormulas());
+    QCOMPARE(m_set->entries(), builtInFormulas());
     QCOMPARE(field(0)->text(), u"+20");
     QVERIFY(m_fixture->program->calculator().isVisible());
     checkOneStopBox(u"Load Error"_s, {path, fault});
@@ -259,7 +268,7 @@ void FormulasWindowTest::hidingKeepsUnsavedEdits()
     if (throughFrame)
         window->close();
     else
-        QTest::mouseClick(button(window, "Command4"), Qt::LeftButton);
+        QTest::mouseClick(button(window, formulasName::Close), Qt::LeftButton);
     QVERIFY(window);
     QVERIFY(!window->isVisible());
     QVERIFY(openFormulaDialog());
@@ -276,7 +285,7 @@ void FormulasWindowTest::standardFormulasReplaceEdits()
     m_window->showWindow();
     type(field(0), u"+99"_s);
     m_set->setEntry(formula::WeaponOneHanded, u"x"_s);
-    QTest::mouseClick(button(m_window, "Command3"), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, formulasName::StandardFormulas), Qt::LeftButton);
     QCOMPARE(field(0)->text(), u"+25");
     QCOMPARE(field(formula::WeaponOneHanded)->text(), u"+12");
     QCOMPARE(m_set->entry(0), u"+25");
@@ -292,7 +301,7 @@ void FormulasWindowTest::brokenStandardFileKeepsEdits()
     type(field(0), u"+99"_s);
     const FormulaTexts before = m_set->entries();
 
-    QTest::mouseClick(button(m_window, "Command3"), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, formulasName::StandardFormulas), Qt::LeftButton);
     QCOMPARE(m_set->entries(), before);
     QCOMPARE(field(0)->text(), u"+99");
     checkOneStopBox(u"Load Error"_s, {path, u"line 11"_s});
@@ -306,10 +315,18 @@ void FormulasWindowTest::dialogsReplaceEachOther_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("focused");
-    QTest::newRow("save twice") << "Command2" << "Command2" << "Form3" << "Save" << "Save" << "Text1";
-    QTest::newRow("load, then save") << "Command1" << "Command2" << "Form3" << "Save" << "Save" << "Text1";
-    QTest::newRow("save, then load") << "Command2" << "Command1" << "Form4" << "Load Formula" << "Load" << "Command2";
-    QTest::newRow("load twice") << "Command1" << "Command1" << "Form4" << "Load Formula" << "Load" << "Command2";
+    QTest::newRow("save twice") << QString(formulasName::SaveFormulas) << QString(formulasName::SaveFormulas)
+                                << QString(dialogName::SaveWindow) << "Save"
+                                << "Save" << QString(dialogName::Name);
+    QTest::newRow("load, then save") << QString(formulasName::LoadFormulas) << QString(formulasName::SaveFormulas)
+                                     << QString(dialogName::SaveWindow) << "Save"
+                                     << "Save" << QString(dialogName::Name);
+    QTest::newRow("save, then load") << QString(formulasName::SaveFormulas) << QString(formulasName::LoadFormulas)
+                                     << QString(dialogName::LoadWindow) << "Load Formula"
+                                     << "Load" << QString(dialogName::Cancel);
+    QTest::newRow("load twice") << QString(formulasName::LoadFormulas) << QString(formulasName::LoadFormulas)
+                                << QString(dialogName::LoadWindow) << "Load Formula"
+                                << "Load" << QString(dialogName::Cancel);
 }
 
 void FormulasWindowTest::dialogsReplaceEachOther()
@@ -321,12 +338,12 @@ void FormulasWindowTest::dialogsReplaceEachOther()
     QFETCH(QString, action);
     QFETCH(QString, focused);
     m_window->showWindow();
-    QTest::mouseClick(button(m_window, qPrintable(first)), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, first), Qt::LeftButton);
     QWidget* earlier = openFormulaDialog();
     QVERIFY(earlier);
-    QTest::keyClicks(earlier->findChild<QLineEdit*>(u"Text1"_s), u"typed"_s);
+    QTest::keyClicks(earlier->findChild<QLineEdit*>(dialogName::Name), u"typed"_s);
 
-    QTest::mouseClick(button(m_window, qPrintable(second)), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, second), Qt::LeftButton);
     QCOMPARE(formulaDialogs().size(), 1);
     QWidget* open = openFormulaDialog();
     QCOMPARE(open->objectName(), dialog);
@@ -334,14 +351,14 @@ void FormulasWindowTest::dialogsReplaceEachOther()
     QVERIFY(open->isVisible());
     QVERIFY(!(open->windowFlags() & Qt::WindowCloseButtonHint));
     QCOMPARE(open->minimumSize(), open->maximumSize());
-    QCOMPARE(open->findChild<QLineEdit*>(u"Text1"_s)->text(), QString());
-    QCOMPARE(button(open, "Command1")->text(), action);
-    QCOMPARE(button(open, "Command2")->text(), u"Cancel");
-    QCOMPARE(open->findChild<QLabel*>(u"Label1"_s)->text(), u".for");
+    QCOMPARE(open->findChild<QLineEdit*>(dialogName::Name)->text(), QString());
+    QCOMPARE(button(open, dialogName::Action)->text(), action);
+    QCOMPARE(button(open, dialogName::Cancel)->text(), u"Cancel");
+    QCOMPARE(open->findChild<QLabel*>(dialogName::Suffix)->text(), u".for");
     QCOMPARE(open->focusWidget()->objectName(), focused);
 
     QStringList listed;
-    const auto* files = open->findChild<QListWidget*>(u"File1"_s);
+    const auto* files = open->findChild<QListWidget*>(dialogName::Files);
     for (int row = 0; row < files->count(); ++row)
         listed << files->item(row)->text();
     QCOMPARE(listed, (QStringList{"broken.for", "standard.for", "UPPER.FOR", "x.fortune.for"}));
@@ -360,12 +377,12 @@ void FormulasWindowTest::nameIsTakenFromTheList()
 {
     QFETCH(QString, entry);
     QFETCH(QString, name);
-    for (const char* opener : {"Command1", "Command2"}) {
+    for (QLatin1StringView opener : {formulasName::LoadFormulas, formulasName::SaveFormulas}) {
         QTest::mouseClick(button(m_window, opener), Qt::LeftButton);
         QWidget* dialog = openFormulaDialog();
-        auto* nameBox = dialog->findChild<QLineEdit*>(u"Text1"_s);
+        auto* nameBox = dialog->findChild<QLineEdit*>(dialogName::Name);
         QTest::keyClicks(nameBox, u"typed"_s);
-        auto* files = dialog->findChild<QListWidget*>(u"File1"_s);
+        auto* files = dialog->findChild<QListWidget*>(dialogName::Files);
         const QList<QListWidgetItem*> items = files->findItems(entry, Qt::MatchExactly);
         QCOMPARE(items.size(), 1);
         QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(items[0]).center());
@@ -377,8 +394,8 @@ void FormulasWindowTest::arrowKeysTakeTheName()
 {
     m_window->openLoadDialog();
     QWidget* dialog = openFormulaDialog();
-    auto* files = dialog->findChild<QListWidget*>(u"File1"_s);
-    auto* nameBox = dialog->findChild<QLineEdit*>(u"Text1"_s);
+    auto* files = dialog->findChild<QListWidget*>(dialogName::Files);
+    auto* nameBox = dialog->findChild<QLineEdit*>(dialogName::Name);
     files->setCurrentRow(0);
     QCOMPARE(nameBox->text(), u"broken");
     QTest::keyClick(files, Qt::Key_Down);
@@ -389,13 +406,13 @@ void FormulasWindowTest::arrowKeysTakeTheName()
 
 void FormulasWindowTest::tabbingIntoTheListKeepsTheTypedName()
 {
-    for (const char* opener : {"Command1", "Command2"}) {
+    for (QLatin1StringView opener : {formulasName::LoadFormulas, formulasName::SaveFormulas}) {
         QTest::mouseClick(button(m_window, opener), Qt::LeftButton);
         QWidget* dialog = openFormulaDialog();
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
-        auto* nameBox = dialog->findChild<QLineEdit*>(u"Text1"_s);
-        auto* files = dialog->findChild<QListWidget*>(u"File1"_s);
+        auto* nameBox = dialog->findChild<QLineEdit*>(dialogName::Name);
+        auto* files = dialog->findChild<QListWidget*>(dialogName::Files);
         nameBox->setFocus();
         QTest::keyClicks(nameBox, u"typed"_s);
         for (int tab = 0; tab < 4 && !files->hasFocus(); ++tab)
@@ -409,14 +426,14 @@ void FormulasWindowTest::tabbingIntoTheListKeepsTheTypedName()
 void FormulasWindowTest::saveAndLoadRoundTrip()
 {
     m_window->showWindow();
-    QTest::mouseClick(button(m_window, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, formulasName::SaveFormulas), Qt::LeftButton);
     QWidget* save = openFormulaDialog();
     // Edits made while the dialog is open are saved too.
     type(field(0), u"+77"_s);
     m_set->setEntry(formula::WeaponTwoHanded, u"-11"_s);
     type(field(12), QString());
-    QTest::keyClicks(save->findChild<QLineEdit*>(u"Text1"_s), u"my set"_s);
-    QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
+    QTest::keyClicks(save->findChild<QLineEdit*>(dialogName::Name), u"my set"_s);
+    QTest::mouseClick(button(save, dialogName::Action), Qt::LeftButton);
     QVERIFY(formulaDialogs().isEmpty());
     QVERIFY(m_fixture->boxes.shown.isEmpty());
 
@@ -429,15 +446,15 @@ void FormulasWindowTest::saveAndLoadRoundTrip()
     QCOMPARE(lines[229], "229===-11\r");
     const FormulaTexts saved = m_set->entries();
 
-    QTest::mouseClick(button(m_window, "Command3"), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, formulasName::StandardFormulas), Qt::LeftButton);
     QCOMPARE(field(0)->text(), u"+25");
 
-    QTest::mouseClick(button(m_window, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, formulasName::LoadFormulas), Qt::LeftButton);
     QWidget* load = openFormulaDialog();
-    auto* files = load->findChild<QListWidget*>(u"File1"_s);
+    auto* files = load->findChild<QListWidget*>(dialogName::Files);
     files->setCurrentItem(files->findItems(u"my set.for"_s, Qt::MatchExactly).value(0));
-    QCOMPARE(load->findChild<QLineEdit*>(u"Text1"_s)->text(), u"my set");
-    QTest::mouseClick(button(load, "Command1"), Qt::LeftButton);
+    QCOMPARE(load->findChild<QLineEdit*>(dialogName::Name)->text(), u"my set");
+    QTest::mouseClick(button(load, dialogName::Action), Qt::LeftButton);
     QVERIFY(formulaDialogs().isEmpty());
     QVERIFY(m_fixture->boxes.shown.isEmpty());
     QCOMPARE(m_set->entries(), saved);
@@ -459,20 +476,20 @@ void FormulasWindowTest::nameThatIsNotUtf8IsListedAndLoaded()
     std::fclose(file);
 
     const QString listedName = u"caf"_s + QChar(char16_t(0xDCE9)) + u".for"_s;
-    QTest::mouseClick(button(m_window, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, formulasName::LoadFormulas), Qt::LeftButton);
     QWidget* load = openFormulaDialog();
-    auto* files = load->findChild<QListWidget*>(u"File1"_s);
+    auto* files = load->findChild<QListWidget*>(dialogName::Files);
     files->setCurrentItem(files->findItems(listedName, Qt::MatchExactly).value(0));
-    QTest::mouseClick(button(load, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(button(load, dialogName::Action), Qt::LeftButton);
     QCOMPARE(m_fixture->boxes.shown, QStringList());
     QCOMPARE(field(0)->text(), u"+31");
 
     type(field(0), u"+77"_s);
-    QTest::mouseClick(button(m_window, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, formulasName::SaveFormulas), Qt::LeftButton);
     QWidget* save = openFormulaDialog();
-    files = save->findChild<QListWidget*>(u"File1"_s);
+    files = save->findChild<QListWidget*>(dialogName::Files);
     files->setCurrentItem(files->findItems(listedName, Qt::MatchExactly).value(0));
-    QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(button(save, dialogName::Action), Qt::LeftButton);
     QCOMPARE(m_fixture->boxes.shown.size(), 0);
     QVERIFY(readNative(cafe).startsWith("0===+77\r\n"));
     // QTemporaryDir cannot see the name to remove it.
@@ -489,20 +506,20 @@ void FormulasWindowTest::listedNameInCapitalsIsThatFile()
     file.close();
     type(field(0), u"+77"_s);
 
-    QTest::mouseClick(button(m_window, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, formulasName::LoadFormulas), Qt::LeftButton);
     QWidget* load = openFormulaDialog();
-    auto* files = load->findChild<QListWidget*>(u"File1"_s);
+    auto* files = load->findChild<QListWidget*>(dialogName::Files);
     files->setCurrentItem(files->findItems(u"UPPER.FOR"_s, Qt::MatchExactly).value(0));
-    QTest::mouseClick(button(load, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(button(load, dialogName::Action), Qt::LeftButton);
     QCOMPARE(m_fixture->boxes.shown, QStringList());
     QVERIFY(!openFormulaDialog());
     QCOMPARE(field(0)->text(), u"+20");
 
     type(field(0), u"+77"_s);
-    QTest::mouseClick(button(m_window, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, formulasName::SaveFormulas), Qt::LeftButton);
     QWidget* save = openFormulaDialog();
-    QTest::keyClicks(save->findChild<QLineEdit*>(u"Text1"_s), u"upper"_s);
-    QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
+    QTest::keyClicks(save->findChild<QLineEdit*>(dialogName::Name), u"upper"_s);
+    QTest::mouseClick(button(save, dialogName::Action), Qt::LeftButton);
     QCOMPARE(m_fixture->boxes.shown, QStringList());
     QVERIFY(!openFormulaDialog());
     QCOMPARE(QDir(formulaFolderPath()).entryList({u"upper.for"_s}, QDir::Files), QStringList{"UPPER.FOR"});
@@ -519,19 +536,22 @@ void FormulasWindowTest::refusedNames_data()
     const QString saveEmpty = u"Please choose a Formula filename"_s;
     const QString loadEmpty = u"Please use valid Formula filename"_s;
     const QString outside = u"Please use a formula file name without / \\ : characters"_s;
-    QTest::newRow("save empty") << "Command2" << "" << saveEmpty << "Save Error";
-    QTest::newRow("save blanks") << "Command2" << "   " << saveEmpty << "Save Error";
-    QTest::newRow("load empty") << "Command1" << "" << loadEmpty << "Load Error";
-    QTest::newRow("load blanks") << "Command1" << "  " << loadEmpty << "Load Error";
-    QTest::newRow("save up a folder") << "Command2" << "../standard" << outside << "Save Error";
-    QTest::newRow("save backslash") << "Command2" << "..\\x" << outside << "Save Error";
-    QTest::newRow("save colon") << "Command2" << "c:x" << outside << "Save Error";
-    QTest::newRow("save control character") << "Command2" << "a\tb" << outside << "Save Error";
-    QTest::newRow("save dot") << "Command2" << "." << outside << "Save Error";
-    QTest::newRow("save dot dot") << "Command2" << ".." << outside << "Save Error";
-    QTest::newRow("load from elsewhere") << "Command1" << "../formula/x.fortune" << outside << "Load Error";
-    QTest::newRow("load absolute") << "Command1" << "/etc/x" << outside << "Load Error";
-    QTest::newRow("load control character") << "Command1" << "x\x01" << outside << "Load Error";
+    QTest::newRow("save empty") << QString(formulasName::SaveFormulas) << "" << saveEmpty << "Save Error";
+    QTest::newRow("save blanks") << QString(formulasName::SaveFormulas) << "   " << saveEmpty << "Save Error";
+    QTest::newRow("load empty") << QString(formulasName::LoadFormulas) << "" << loadEmpty << "Load Error";
+    QTest::newRow("load blanks") << QString(formulasName::LoadFormulas) << "  " << loadEmpty << "Load Error";
+    QTest::newRow("save up a folder") << QString(formulasName::SaveFormulas) << "../standard" << outside
+                                      << "Save Error";
+    QTest::newRow("save backslash") << QString(formulasName::SaveFormulas) << "..\\x" << outside << "Save Error";
+    QTest::newRow("save colon") << QString(formulasName::SaveFormulas) << "c:x" << outside << "Save Error";
+    QTest::newRow("save control character") << QString(formulasName::SaveFormulas) << "a\tb" << outside << "Save Error";
+    QTest::newRow("save dot") << QString(formulasName::SaveFormulas) << "." << outside << "Save Error";
+    QTest::newRow("save dot dot") << QString(formulasName::SaveFormulas) << ".." << outside << "Save Error";
+    QTest::newRow("load from elsewhere") << QString(formulasName::LoadFormulas) << "../formula/x.fortune" << outside
+                                         << "Load Error";
+    QTest::newRow("load absolute") << QString(formulasName::LoadFormulas) << "/etc/x" << outside << "Load Error";
+    QTest::newRow("load control character")
+        << QString(formulasName::LoadFormulas) << "x\x01" << outside << "Load Error";
 }
 
 void FormulasWindowTest::refusedNames()
@@ -544,11 +564,11 @@ void FormulasWindowTest::refusedNames()
     const FormulaTexts before = m_set->entries();
     const auto files = snapshot(m_fixture->app.root());
 
-    QTest::mouseClick(button(m_window, qPrintable(opener)), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, opener), Qt::LeftButton);
     QWidget* dialog = openFormulaDialog();
-    auto* nameBox = dialog->findChild<QLineEdit*>(u"Text1"_s);
+    auto* nameBox = dialog->findChild<QLineEdit*>(dialogName::Name);
     nameBox->setText(name);
-    QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(button(dialog, dialogName::Action), Qt::LeftButton);
 
     QCOMPARE(m_fixture->boxes.shown, QStringList{ScriptedMessageBoxes::entry(title, Icon::Stop, text)});
     QCOMPARE(openFormulaDialog(), dialog);
@@ -575,8 +595,8 @@ void FormulasWindowTest::failedLoadKeepsTheSet()
 
     m_window->openLoadDialog();
     QWidget* dialog = openFormulaDialog();
-    dialog->findChild<QLineEdit*>(u"Text1"_s)->setText(name);
-    QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
+    dialog->findChild<QLineEdit*>(dialogName::Name)->setText(name);
+    QTest::mouseClick(button(dialog, dialogName::Action), Qt::LeftButton);
 
     checkOneStopBox(u"Load Error"_s, {fault});
     QCOMPARE(m_set->entries(), before);
@@ -602,10 +622,10 @@ void FormulasWindowTest::failedSaveIsReported()
 
     m_window->openSaveDialog();
     QWidget* dialog = openFormulaDialog();
-    auto* list = dialog->findChild<QListWidget*>(u"File1"_s);
+    auto* list = dialog->findChild<QListWidget*>(dialogName::Files);
     QCOMPARE(list->count(), folderMissing ? 0 : 4);
-    dialog->findChild<QLineEdit*>(u"Text1"_s)->setText(u"mine"_s);
-    QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
+    dialog->findChild<QLineEdit*>(dialogName::Name)->setText(u"mine"_s);
+    QTest::mouseClick(button(dialog, dialogName::Action), Qt::LeftButton);
 
     checkOneStopBox(u"Save Error"_s, {formulaFolderPath() + u"/mine.for"_s});
     QCOMPARE(openFormulaDialog(), dialog);
@@ -616,11 +636,11 @@ void FormulasWindowTest::cancelChangesNothing()
 {
     const FormulaTexts before = m_set->entries();
     const auto files = snapshot(m_fixture->app.root());
-    for (const char* opener : {"Command1", "Command2"}) {
+    for (QLatin1StringView opener : {formulasName::LoadFormulas, formulasName::SaveFormulas}) {
         QTest::mouseClick(button(m_window, opener), Qt::LeftButton);
         QWidget* dialog = openFormulaDialog();
-        QTest::keyClicks(dialog->findChild<QLineEdit*>(u"Text1"_s), u"x.fortune"_s);
-        QTest::mouseClick(button(dialog, "Command2"), Qt::LeftButton);
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(dialogName::Name), u"x.fortune"_s);
+        QTest::mouseClick(button(dialog, dialogName::Cancel), Qt::LeftButton);
         QVERIFY(formulaDialogs().isEmpty());
     }
     QCOMPARE(m_set->entries(), before);
@@ -635,12 +655,18 @@ void FormulasWindowTest::enterAndEscape_data()
     QTest::addColumn<QString>("focused");
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("acted");
-    QTest::newRow("save, Enter in the name box") << "Command2" << "Text1" << int(Qt::Key_Return) << true;
-    QTest::newRow("save, keypad Enter in the list") << "Command2" << "File1" << int(Qt::Key_Enter) << true;
-    QTest::newRow("save, Escape in the name box") << "Command2" << "Text1" << int(Qt::Key_Escape) << false;
-    QTest::newRow("load, Enter in the name box") << "Command1" << "Text1" << int(Qt::Key_Return) << true;
-    QTest::newRow("load, Enter on Cancel") << "Command1" << "Command2" << int(Qt::Key_Return) << false;
-    QTest::newRow("load, Escape in the list") << "Command1" << "File1" << int(Qt::Key_Escape) << false;
+    QTest::newRow("save, Enter in the name box")
+        << QString(formulasName::SaveFormulas) << QString(dialogName::Name) << int(Qt::Key_Return) << true;
+    QTest::newRow("save, keypad Enter in the list")
+        << QString(formulasName::SaveFormulas) << QString(dialogName::Files) << int(Qt::Key_Enter) << true;
+    QTest::newRow("save, Escape in the name box")
+        << QString(formulasName::SaveFormulas) << QString(dialogName::Name) << int(Qt::Key_Escape) << false;
+    QTest::newRow("load, Enter in the name box")
+        << QString(formulasName::LoadFormulas) << QString(dialogName::Name) << int(Qt::Key_Return) << true;
+    QTest::newRow("load, Enter on Cancel")
+        << QString(formulasName::LoadFormulas) << QString(dialogName::Cancel) << int(Qt::Key_Return) << false;
+    QTest::newRow("load, Escape in the list")
+        << QString(formulasName::LoadFormulas) << QString(dialogName::Files) << int(Qt::Key_Escape) << false;
 }
 
 void FormulasWindowTest::enterAndEscape()
@@ -650,11 +676,11 @@ void FormulasWindowTest::enterAndEscape()
     QFETCH(int, key);
     QFETCH(bool, acted);
     m_set->setEntry(0, u"+999"_s);
-    QTest::mouseClick(button(m_window, qPrintable(opener)), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, opener), Qt::LeftButton);
     QWidget* dialog = openFormulaDialog();
     QVERIFY(dialog);
-    dialog->findChild<QLineEdit*>(u"Text1"_s)->setText(u"standard"_s);
-    const bool saving = opener == u"Command2";
+    dialog->findChild<QLineEdit*>(dialogName::Name)->setText(u"standard"_s);
+    const bool saving = opener == dialogName::Cancel;
     if (saving)
         QVERIFY(QFile::remove(formulaFolderPath() + u"/standard.for"_s));
     auto* target = dialog->findChild<QWidget*>(focused);
@@ -728,10 +754,10 @@ void FormulasWindowTest::longEntryShowsItsStart()
     QCOMPARE(isAmber(shown), amber);
     QCOMPARE(m_set->entry(formula::MagicAmount), entry);
 
-    QTest::mouseClick(button(m_window, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(button(m_window, formulasName::SaveFormulas), Qt::LeftButton);
     QWidget* save = openFormulaDialog();
-    QTest::keyClicks(save->findChild<QLineEdit*>(u"Text1"_s), u"long"_s);
-    QTest::mouseClick(button(save, "Command1"), Qt::LeftButton);
+    QTest::keyClicks(save->findChild<QLineEdit*>(dialogName::Name), u"long"_s);
+    QTest::mouseClick(button(save, dialogName::Action), Qt::LeftButton);
     QVERIFY(m_fixture->boxes.shown.isEmpty());
     const QList<QByteArray> lines = readBytes(formulaFolderPath() + u"/long.for"_s).split('\n');
     QCOMPARE(lines.value(formula::MagicAmount), "230===" + entry.toLatin1() + "\r");

@@ -4,6 +4,8 @@
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/test_data.h"
 #include "tests/support/test_files.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -15,6 +17,9 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+namespace calculatorName = mv::objectNames::calculator;
+namespace formulasName = mv::objectNames::formulas;
 
 using namespace mv;
 using namespace testsupport;
@@ -32,7 +37,7 @@ private slots:
     void quitClosesEveryWindow();
 
 private:
-    void click(QWidget* window, const char* name);
+    void click(QWidget* window, QLatin1StringView name);
     QLineEdit* formulaField(int index) const;
     QStringList slotList() const;
 
@@ -61,21 +66,21 @@ void WithCalculatorTest::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void WithCalculatorTest::click(QWidget* window, const char* name)
+void WithCalculatorTest::click(QWidget* window, QLatin1StringView name)
 {
-    auto* button = window->findChild<QPushButton*>(QLatin1String(name));
-    QVERIFY2(button, name);
+    auto* button = window->findChild<QPushButton*>(name);
+    QVERIFY2(button, name.data());
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
 QLineEdit* WithCalculatorTest::formulaField(int index) const
 {
-    return m_formulasWindow->findChild<QLineEdit*>(u"Text1(%1)"_s.arg(index));
+    return m_formulasWindow->findChild<QLineEdit*>(mv::indexedName(formulasName::Fields, index));
 }
 
 QStringList WithCalculatorTest::slotList() const
 {
-    const QAbstractItemModel* model = m_calculator->findChild<QAbstractItemView*>(u"List2"_s)->model();
+    const QAbstractItemModel* model = m_calculator->findChild<QAbstractItemView*>(calculatorName::SlotList)->model();
     QStringList lines;
     for (int row = 0; row < model->rowCount(); ++row)
         lines << model->index(row, 0).data().toString();
@@ -85,16 +90,16 @@ QStringList WithCalculatorTest::slotList() const
 void WithCalculatorTest::formulasButtonShowsTheWindow()
 {
     QVERIFY(!m_formulasWindow->isVisible());
-    click(m_calculator, "Command6");
+    click(m_calculator, calculatorName::Formulas);
     QVERIFY(m_formulasWindow->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(m_formulasWindow));
-    QCOMPARE(m_formulasWindow->focusWidget()->objectName(), u"Command4");
+    QCOMPARE(m_formulasWindow->focusWidget()->objectName(), formulasName::Close);
 
     formulaField(1)->selectAll();
     QTest::keyClicks(formulaField(1), u"+100"_s);
     m_formulasWindow->close();
     QVERIFY(!m_formulasWindow->isVisible());
-    click(m_calculator, "Command6");
+    click(m_calculator, calculatorName::Formulas);
     QVERIFY(m_formulasWindow->isVisible());
     QCOMPARE(formulaField(1)->text(), u"+100");
 }
@@ -102,14 +107,14 @@ void WithCalculatorTest::formulasButtonShowsTheWindow()
 void WithCalculatorTest::editCountsFromTheNextRating()
 {
     // The fixture's standard formulas weigh the Warrior's STR with +25 and STA with +10.
-    click(m_calculator, "Command1");
+    click(m_calculator, calculatorName::LoadSlotItems);
     QCOMPARE(slotList(), (QStringList{"53 --- Amber Earring; STR=2; AC=1; Classes=All; Race=All; ",
                                       "10 --- Plain Stud; STA=1; Classes=All; Race=All; "}));
 
-    click(m_calculator, "Command6");
+    click(m_calculator, calculatorName::Formulas);
     formulaField(0)->selectAll();
     QTest::keyClicks(formulaField(0), u"+1"_s);
-    click(m_calculator, "Command1");
+    click(m_calculator, calculatorName::LoadSlotItems);
     QCOMPARE(slotList(), (QStringList{"10 --- Plain Stud; STA=1; Classes=All; Race=All; ",
                                       "5 --- Amber Earring; STR=2; AC=1; Classes=All; Race=All; "}));
 }
@@ -130,12 +135,12 @@ void WithCalculatorTest::staleListIsMarked()
     const QString stale = u"The formulas changed after this list was made; Load Slot items rates it again"_s;
     auto* caption = m_calculator->findChild<QLabel*>(u"Slot"_s);
     const auto marked = [caption] { return caption->findChild<QLabel*>()->isVisibleTo(caption); };
-    click(m_calculator, "Command6");
+    click(m_calculator, calculatorName::Formulas);
     if (change == u"standard"_s) {
         formulaField(0)->selectAll();
         QTest::keyClicks(formulaField(0), u"+1"_s);
     }
-    click(m_calculator, "Command1");
+    click(m_calculator, calculatorName::LoadSlotItems);
     const QString listCaption = caption->text();
     QVERIFY(!marked());
 
@@ -143,32 +148,32 @@ void WithCalculatorTest::staleListIsMarked()
         formulaField(0)->selectAll();
         QTest::keyClicks(formulaField(0), u"+1"_s);
     } else if (change == u"load"_s) {
-        click(m_formulasWindow, "Command1");
+        click(m_formulasWindow, formulasName::LoadFormulas);
         QWidget* dialog = openFormulaDialog();
         QVERIFY(dialog);
-        auto* name = dialog->findChild<QLineEdit*>(u"Text1"_s);
+        auto* name = dialog->findChild<QLineEdit*>(mv::objectNames::formulaFile::Name);
         name->selectAll();
         QTest::keyClicks(name, u"UPPER"_s);
-        click(dialog, "Command1");
+        click(dialog, mv::objectNames::formulaFile::Action);
     } else {
-        click(m_formulasWindow, "Command3");
+        click(m_formulasWindow, formulasName::StandardFormulas);
     }
     QVERIFY(marked());
     QCOMPARE(caption->text(), listCaption);
     QCOMPARE(caption->toolTip().section(u'\n', 0, 0), stale);
 
-    click(m_calculator, "Command1");
+    click(m_calculator, calculatorName::LoadSlotItems);
     QVERIFY(!marked());
     QVERIFY(!caption->toolTip().contains(stale));
 }
 
 void WithCalculatorTest::quitClosesEveryWindow()
 {
-    click(m_calculator, "Command6");
-    click(m_formulasWindow, "Command2");
+    click(m_calculator, calculatorName::Formulas);
+    click(m_formulasWindow, formulasName::SaveFormulas);
     QVERIFY(openFormulaDialog());
     m_boxes.answers = {true};
-    click(m_calculator, "Command7");
+    click(m_calculator, calculatorName::Quit);
     QCOMPARE(m_boxes.shown.size(), 1);
     QVERIFY(m_boxes.firstShown().startsWith(u"Exit Program | question"));
     QVERIFY(!m_calculator->isVisible());

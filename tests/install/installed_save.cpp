@@ -5,6 +5,8 @@
 #include "core/app_folder.h"
 #include "core/app_folder_location.h"
 #include "tests/support/scripted_message_boxes.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -13,6 +15,8 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace calculatorName = mv::objectNames::calculator;
 
 namespace {
 
@@ -49,22 +53,22 @@ void InstalledSaveTest::savesAndPrintsIntoTheUserFolder()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const auto control = [&](const QString& name) { return window.findChild<QWidget*>(name); };
 
-    click(control(u"Command1"_s));
-    auto* name = window.findChild<QLineEdit*>(u"Text1(0)"_s);
+    click(control(calculatorName::LoadSlotItems));
+    auto* name = window.findChild<QLineEdit*>(mv::indexedName(calculatorName::FieldBoxes, 0));
     QTest::keyClicks(name, u"Installed Test Ring"_s);
-    QTest::keyClicks(window.findChild<QLineEdit*>(u"Text1(1)"_s), u"4"_s);
-    click(control(u"check2(0)"_s));
-    click(control(u"check3(0)"_s));
-    click(control(u"Command2"_s));
+    QTest::keyClicks(window.findChild<QLineEdit*>(mv::indexedName(calculatorName::FieldBoxes, 1)), u"4"_s);
+    click(control(mv::indexedName(calculatorName::ClassTicks, 0)));
+    click(control(mv::indexedName(calculatorName::RaceTicks, 0)));
+    click(control(calculatorName::SaveItem));
     QCOMPARE(boxes.lastShown(), ScriptedMessageBoxes::entry(u"Save Message"_s,
                                                              mv::MessageBoxes::Icon::Stop,
                                                              u"Item successfully saved"_s));
     QFile ear(mv::slotFilePath(location.folder, 0));
     QVERIFY(ear.open(QIODevice::ReadOnly));
-    QVERIFY(ear.readAll().contains(NewRing.toUtf8() + "\r\n"));
+    QVERIFY(ear.readAll().contains(QByteArray(NewRing.toUtf8() + "\r\n")));
 
     // No print service runs here, so the pages go to the user's folder.
-    click(control(u"Command10"_s));
+    click(control(calculatorName::PrintItems));
     QVERIFY2(QFileInfo(mv::printoutPath(location.folder)).size() > 0, qPrintable(boxes.shown.join(u'\n')));
 }
 

@@ -8,6 +8,8 @@
 #include "tests/support/formula_dialogs.h"
 #include "tests/support/test_data.h"
 #include "widgets/busy_work.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -28,6 +30,10 @@
 #include <optional>
 
 using namespace Qt::StringLiterals;
+
+namespace calculatorName = mv::objectNames::calculator;
+namespace formulasName = mv::objectNames::formulas;
+namespace dialogName = mv::objectNames::formulaFile;
 using namespace fixture;
 
 namespace {
@@ -79,9 +85,9 @@ public:
     // Shows the formulas window; false when it did not show.
     bool showFormulas()
     {
-        click(u"Command6"_s);
-        formulas = topLevel(u"Form2"_s);
-        formula = formulas ? formulas->findChild<QLineEdit*>(u"Text1(0)"_s) : nullptr;
+        click(calculatorName::Formulas);
+        formulas = topLevel(formulasName::Window);
+        formula = formulas ? formulas->findChild<QLineEdit*>(mv::indexedName(formulasName::Fields, 0)) : nullptr;
         return formula && QTest::qWaitForWindowExposed(formulas);
     }
 
@@ -96,8 +102,8 @@ public:
         QObject::connect(&probe, &QTimer::timeout, [&] {
             if (const QCursor* cursor = QApplication::overrideCursor())
                 seen.cursor = cursor->shape();
-            click(u"Command5"_s);
-            QTest::keyClick(this->control(u"Text1(0)"_s), Qt::Key_X);
+            click(calculatorName::Info);
+            QTest::keyClick(this->control(mv::indexedName(calculatorName::FieldBoxes, 0)), Qt::Key_X);
             QTest::keyClick(formula, Qt::Key_X);
             QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
             seen.closedMain = window().close();
@@ -105,7 +111,7 @@ public:
             seen.repaintedMain = repaints(&window());
             seen.repaintedFormulas = repaints(formulas);
             seen.caption = caption();
-            seen.nameBox = this->control<QLineEdit>(u"Text1(0)"_s)->text();
+            seen.nameBox = this->control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text();
             seen.formula = formula->text();
             seen.boxes = boxes.shown;
             if (during)
@@ -193,19 +199,19 @@ private slots:
 void BusyTest::saveWaitingForLock()
 {
     BusyCalculator calculator(testsupport::testData());
-    calculator.click(u"Command1"_s);
+    calculator.click(calculatorName::LoadSlotItems);
     QVERIFY(calculator.showFormulas());
     const QString formulaBefore = calculator.formula->text();
     calculator.clickLine(1);
-    calculator.type(u"Text1(1)"_s, u"3"_s);
-    const QString nameBefore = calculator.control<QLineEdit>(u"Text1(0)"_s)->text();
+    calculator.type(mv::indexedName(calculatorName::FieldBoxes, 1), u"3"_s);
+    const QString nameBefore = calculator.control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text();
     const QByteArray earBefore = calculator.fileBytes(EarFile);
 
     std::optional<mv::Result<mv::FileLock>> held(mv::FileLock::take(calculator.path(EarFile), 0));
     QVERIFY(held->ok());
     // Runs inside the save's wait, then lets the save go on.
     QByteArray slotFileMeanwhile;
-    const Meanwhile seen = calculator.clickAndTryInput(calculator.control(u"Command2"_s), [&] {
+    const Meanwhile seen = calculator.clickAndTryInput(calculator.control(calculatorName::SaveItem), [&] {
         slotFileMeanwhile = calculator.fileBytes(EarFile);
         held.reset();
     });
@@ -224,8 +230,9 @@ void BusyTest::saveWaitingForLock()
              BothWindowsAsk + QStringList{ScriptedMessageBoxes::entry(u"Save Message"_s, mv::MessageBoxes::Icon::Stop,
                                                                       u"Item successfully saved"_s)});
     const QString amber = u"Amber Earring; STR=3; AC=1; Classes=All; Race=All; "_s;
-    QCOMPARE(calculator.lines(u"List2"_s), (QStringList{WarriorEar[0], u"63 --- "_s + amber, WarriorEar[2]}));
-    QVERIFY(calculator.control<QLineEdit>(u"Text1(0)"_s)->text().isEmpty());
+    QCOMPARE(calculator.lines(calculatorName::SlotList),
+             (QStringList{WarriorEar[0], u"63 --- "_s + amber, WarriorEar[2]}));
+    QVERIFY(calculator.control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text().isEmpty());
 }
 
 // A save that waits for another program's lock says so in its progress dialog, and Cancel ends the
@@ -333,19 +340,19 @@ void BusyTest::wornChangeWaitingForLock()
     const QString wornFile = u"worn/warrior.txt"_s;
     BusyCalculator calculator(testsupport::testData());
     QVERIFY(QDir().mkpath(calculator.path(u"worn"_s)));
-    calculator.click(u"Command1"_s);
+    calculator.click(calculatorName::LoadSlotItems);
     QVERIFY(calculator.showFormulas());
-    auto* list = calculator.control<QAbstractItemView>(u"List2"_s);
+    auto* list = calculator.control<QAbstractItemView>(calculatorName::SlotList);
     list->setFocus();
     list->setCurrentIndex(list->model()->index(1, 0));
     QTest::keyClick(list, Qt::Key_Menu);
-    auto* menu = calculator.window().findChild<QMenu*>(u"LineMenu"_s);
+    auto* menu = calculator.window().findChild<QMenu*>(calculatorName::LineMenu);
     QVERIFY(menu && menu->isVisible());
     // The menu's third entry, after "Why this rating?" and its separator.
     QAction* wear = menu->actions().value(2);
     QVERIFY(wear && wear->text() == u"Wear this item"_s);
     menu->hide();
-    const QString nameBefore = calculator.control<QLineEdit>(u"Text1(0)"_s)->text();
+    const QString nameBefore = calculator.control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text();
 
     std::optional<mv::Result<mv::FileLock>> held(mv::FileLock::take(calculator.path(wornFile), 0));
     QVERIFY(held->ok());
@@ -385,12 +392,12 @@ void BusyTest::report()
     }
     calculator.writeFile(EarFile, ear);
     QVERIFY(calculator.showFormulas());
-    calculator.choose(u"Combo1"_s, u"Warrior"_s);
-    calculator.choose(u"Combo2"_s, u"Human"_s);
-    calculator.choose(u"Combo3"_s, u"2"_s);
+    calculator.choose(calculatorName::ReportClass, u"Warrior"_s);
+    calculator.choose(calculatorName::ReportRace, u"Human"_s);
+    calculator.choose(calculatorName::ReportCount, u"2"_s);
     const QString captionBefore = calculator.caption();
 
-    const Meanwhile seen = calculator.clickAndTryInput(calculator.control(u"Command33"_s));
+    const Meanwhile seen = calculator.clickAndTryInput(calculator.control(calculatorName::BestItems));
 
     verifyRefusedInput(seen, captionBefore, QString(), calculator.formula->text(), BothWindowsAsk);
     verifyWindowsBack(calculator);
@@ -398,7 +405,7 @@ void BusyTest::report()
         return;
     QCOMPARE(calculator.boxes.shown, BothWindowsAsk);
     QCOMPARE(calculator.caption(), u"Best Items per slot for a Human Warrior"_s);
-    const QStringList lines = calculator.lines(u"List4"_s);
+    const QStringList lines = calculator.lines(calculatorName::Report);
     const auto best = std::find_if(lines.begin(), lines.end(),
                                    [](const QString& line) { return line.contains(u"--- Ring "_s); });
     QVERIFY(best != lines.begin() && best != lines.end());
@@ -409,22 +416,23 @@ void BusyTest::report()
 // while the windows are busy; the fields show what was loaded only once the command is done.
 void BusyTest::formulaFiles_data()
 {
-    QTest::addColumn<QByteArray>("opener");       // the button of the formulas window
+    QTest::addColumn<QString>("opener");          // the button of the formulas window
     QTest::addColumn<QString>("fileName");        // typed into the dialog's name box; none for no dialog
     QTest::addColumn<QString>("typed");           // into the field of formula 0 before the command
     QTest::addColumn<QString>("file");            // the formula file read or written
     QTest::addColumn<QString>("entryAfter");      // formula 0 in the field and in that file afterwards
 
-    QTest::newRow("save dialog") << QByteArray("Command2") << u"mine"_s << u"8"_s << u"formula/mine.for"_s << u"8"_s;
-    QTest::newRow("load dialog") << QByteArray("Command1") << u"mine"_s << u"9"_s << u"formula/mine.for"_s
+    QTest::newRow("save dialog") << QString(formulasName::SaveFormulas) << u"mine"_s << u"8"_s << u"formula/mine.for"_s
+                                 << u"8"_s;
+    QTest::newRow("load dialog") << QString(formulasName::LoadFormulas) << u"mine"_s << u"9"_s << u"formula/mine.for"_s
                                  << u"7.5"_s;
-    QTest::newRow("Standard Formulas") << QByteArray("Command3") << QString() << u"9"_s
+    QTest::newRow("Standard Formulas") << QString(formulasName::StandardFormulas) << QString() << u"9"_s
                                        << u"formula/standard.for"_s << u"+20"_s;
 }
 
 void BusyTest::formulaFiles()
 {
-    QFETCH(QByteArray, opener);
+    QFETCH(QString, opener);
     QFETCH(QString, fileName);
     QFETCH(QString, typed);
     QFETCH(QString, file);
@@ -440,16 +448,16 @@ void BusyTest::formulaFiles()
     calculator.formula->selectAll();
     QTest::keyClicks(calculator.formula, typed);
 
-    QWidget* action = calculator.formulas->findChild<QPushButton*>(QString::fromLatin1(opener));
+    QWidget* action = calculator.formulas->findChild<QPushButton*>(opener);
     QVERIFY(action);
     if (!fileName.isEmpty()) {
         QTest::mouseClick(action, Qt::LeftButton, {}, action->rect().center());
         QWidget* dialog = testsupport::openFormulaDialog();
         QVERIFY(dialog && QTest::qWaitForWindowExposed(dialog));
-        auto* nameBox = dialog->findChild<QLineEdit*>(u"Text1"_s);
+        auto* nameBox = dialog->findChild<QLineEdit*>(dialogName::Name);
         QVERIFY(nameBox);
         QTest::keyClicks(nameBox, fileName);
-        action = dialog->findChild<QPushButton*>(u"Command1"_s);
+        action = dialog->findChild<QPushButton*>(dialogName::Action);
         QVERIFY(action);
     }
     const QString captionBefore = calculator.caption();

@@ -2,6 +2,8 @@
 #include "core/app_folder_location.h"
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/test_data.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +19,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace calculatorName = mv::objectNames::calculator;
+
 namespace {
 
 // The information lines name the version the build was made as.
@@ -30,11 +34,11 @@ const QString QuitQuestion = ScriptedMessageBoxes::entry(
     u"Exit Program"_s, mv::MessageBoxes::Icon::Question,
     u"Are you sure you want to exit MV Item Calculator?"_s);
 
-QStringList names(const char* array, int first, int last)
+QStringList names(QLatin1StringView array, int first, int last)
 {
     QStringList result;
     for (int index = first; index <= last; ++index)
-        result << u"%1(%2)"_s.arg(QLatin1String(array), QString::number(index));
+        result << mv::indexedName(array, index);
     return result;
 }
 
@@ -85,7 +89,7 @@ private:
 void CalculatorFrameTest::startState()
 {
     mv::MainWindow& window = m_calculator->window();
-    QCOMPARE(window.objectName(), u"MVCalculator"_s);
+    QCOMPARE(window.objectName(), calculatorName::Window);
     QCOMPARE(window.windowTitle(), u"Morvandel Item Calculator"_s + QString(62, QLatin1Char(' ')) +
                                        u"by the Morvandel Calculator developers"_s);
     QCOMPARE(window.minimumSize(), window.maximumSize());
@@ -93,59 +97,67 @@ void CalculatorFrameTest::startState()
     QVERIFY(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 
     QCOMPARE(m_calculator->editorState(), emptyEditor());
-    QVERIFY(checked(u"Option1(1)"_s));
-    QVERIFY(checked(u"Option3(0)"_s));
+    QVERIFY(checked(mv::indexedName(calculatorName::ClassOptions, 1)));
+    QVERIFY(checked(mv::indexedName(calculatorName::SlotOptions, 0)));
     QCOMPARE(m_calculator->caption(), u"Program Information"_s);
-    QCOMPARE(m_calculator->lines(u"List1"_s), programInformation());
-    QVERIFY(shown(u"List1"_s));
-    QVERIFY(!shown(u"List2"_s));
-    QVERIFY(!shown(u"List4"_s));
-    QVERIFY(!control(u"Command10"_s)->isEnabled());
-    QVERIFY(!control(u"Combo2"_s)->isEnabled());
-    for (const QString& box : {u"Combo1"_s, u"Combo2"_s, u"Combo3"_s})
+    QCOMPARE(m_calculator->lines(calculatorName::Information), programInformation());
+    QVERIFY(shown(calculatorName::Information));
+    QVERIFY(!shown(calculatorName::SlotList));
+    QVERIFY(!shown(calculatorName::Report));
+    QVERIFY(!control(calculatorName::PrintItems)->isEnabled());
+    QVERIFY(!control(calculatorName::ReportRace)->isEnabled());
+    for (QLatin1StringView box : {calculatorName::ReportClass, calculatorName::ReportRace, calculatorName::ReportCount})
         QCOMPARE(control<QComboBox>(box)->currentIndex(), -1);
-    QCOMPARE(control<QComboBox>(u"Combo3"_s)->count(), 11);
-    QCOMPARE(window.focusWidget(), control(u"Command3"_s));
+    QCOMPARE(control<QComboBox>(calculatorName::ReportCount)->count(), 11);
+    QCOMPARE(window.focusWidget(), control(calculatorName::CalculateItem));
     QVERIFY(m_calculator->boxes.shown.isEmpty());
 
     // Hidden for good: the weapons switch, the weapon boxes, the extra Monk and the hidden slots.
-    const QStringList hidden = QStringList{u"Check4"_s, u"Label3"_s,
-                                           u"Text1(17)"_s, u"Text1(18)"_s,
-                                           u"Option1(0)"_s, u"Command9"_s,
-                                           u"File1"_s, u"Label8"_s} +
-                               names("Option4", 0, 1) + names("Option3", 15, 17) + names("Label2", 1, 14) +
-                               names("Label7", 1, 12);
+    const QStringList hidden = QStringList{calculatorName::WeaponsSwitch,
+                                           calculatorName::WeaponsCaption,
+                                           mv::indexedName(calculatorName::FieldBoxes, 17),
+                                           mv::indexedName(calculatorName::FieldBoxes, 18),
+                                           mv::indexedName(calculatorName::ClassOptions, 0),
+                                           calculatorName::PlaceKeeper,
+                                           calculatorName::ReportFiles,
+                                           calculatorName::ReportClassToken} +
+                               names(calculatorName::WeaponHandOptions, 0, 1) +
+                               names(calculatorName::SlotOptions, 15, 17) + names(calculatorName::ClassTokens, 1, 14) +
+                               names(calculatorName::RaceNames, 1, 12);
     for (const QString& name : hidden)
         QVERIFY2(control(name) && !shown(name), qPrintable(name));
-    QVERIFY(!control(u"Text1(17)"_s)->isEnabled());
-    QCOMPARE(control<QLabel>(u"Label2(11)"_s)->text(), u"MAG,"_s);
-    QCOMPARE(control<QLabel>(u"Label7(2)"_s)->text(), u"Dark Elf"_s);
+    QVERIFY(!control(mv::indexedName(calculatorName::FieldBoxes, 17))->isEnabled());
+    QCOMPARE(control<QLabel>(mv::indexedName(calculatorName::ClassTokens, 11))->text(), u"MAG,"_s);
+    QCOMPARE(control<QLabel>(mv::indexedName(calculatorName::RaceNames, 2))->text(), u"Dark Elf"_s);
     // The test button stands below the client area: in the focus order, never seen.
-    QVERIFY(shown(u"Command8"_s));
-    QVERIFY(control(u"Command8"_s)->y() >= window.height());
+    QVERIFY(shown(calculatorName::FontName));
+    QVERIFY(control(calculatorName::FontName)->y() >= window.height());
 }
 
 // Tab walks the controls in the order of the design, whatever order they were made in; of the class
 // and slot options it reaches the chosen one.
 void CalculatorFrameTest::focusOrder()
 {
-    QStringList expected{u"Command3"_s, u"Command1"_s, u"Command2"_s,
-                         u"Command6"_s, u"Command5"_s, u"Command4"_s,
-                         u"Command10"_s, u"Command33"_s, u"Combo1"_s,
-                         u"Combo2"_s, u"Combo3"_s};
-    expected << names("Text1", 0, 7) << u"Text1(19)"_s << names("Option2", 0, 2)
-             << names("Text1", 8, 10) << u"Text1(16)"_s << names("Text1", 11, 15)
-             << names("Check1", 0, 3) << u"List1"_s << names("check2", 0, 14)
-             << names("check3", 0, 12) << u"Option1(1)"_s << u"Option3(0)"_s
-             << u"List2"_s << u"List4"_s << u"Command7"_s;
+    QStringList expected{calculatorName::CalculateItem, calculatorName::LoadSlotItems, calculatorName::SaveItem,
+                         calculatorName::Formulas, calculatorName::Info, calculatorName::Help,
+                         calculatorName::PrintItems, calculatorName::BestItems, calculatorName::ReportClass,
+                         calculatorName::ReportRace, calculatorName::ReportCount};
+    expected << names(calculatorName::FieldBoxes, 0, 7) << mv::indexedName(calculatorName::FieldBoxes, 19)
+             << names(calculatorName::EffectOptions, 0, 2) << names(calculatorName::FieldBoxes, 8, 10)
+             << mv::indexedName(calculatorName::FieldBoxes, 16) << names(calculatorName::FieldBoxes, 11, 15)
+             << names(calculatorName::FlagTicks, 0, 3) << QString(calculatorName::Information)
+             << names(calculatorName::ClassTicks, 0, 14) << names(calculatorName::RaceTicks, 0, 12)
+             << mv::indexedName(calculatorName::ClassOptions, 1) << mv::indexedName(calculatorName::SlotOptions, 0)
+             << QString(calculatorName::SlotList) << QString(calculatorName::Report) << QString(calculatorName::Quit);
 
     mv::MainWindow& window = m_calculator->window();
     QStringList chain;
-    QWidget* first = control(u"Command3"_s);
+    QWidget* first = control(calculatorName::CalculateItem);
     for (QWidget* widget = first; chain.size() <= expected.size(); widget = widget->nextInFocusChain()) {
         const bool reachable = widget->focusPolicy() & Qt::TabFocus;
         // The slot and report lists count though hidden now: a listing shows them.
-        const bool listArea = widget->objectName() == u"List2" || widget->objectName() == u"List4";
+        const bool listArea =
+            widget->objectName() == calculatorName::SlotList || widget->objectName() == calculatorName::Report;
         if (reachable && !widget->objectName().isEmpty() && (widget->isVisibleTo(&window) || listArea))
             chain << widget->objectName();
         if (widget->nextInFocusChain() == first)
@@ -168,7 +180,8 @@ void CalculatorFrameTest::tabLandsOnChosenOption_data()
     QTest::addColumn<QString>("classOption");
     QTest::addColumn<QString>("slotOption");
     QTest::newRow("as at start") << QString() << QString();
-    QTest::newRow("chosen with the mouse") << u"Option1(3)"_s << u"Option3(12)"_s;
+    QTest::newRow("chosen with the mouse")
+        << mv::indexedName(calculatorName::ClassOptions, 3) << mv::indexedName(calculatorName::SlotOptions, 12);
 }
 
 // Tab into the class options lands on the chosen class, the next Tab on the chosen slot and the one
@@ -183,16 +196,16 @@ void CalculatorFrameTest::tabLandsOnChosenOption()
         m_calculator->click(classOption);
         m_calculator->click(slotOption);
     }
-    const QString chosenClass = classOption.isEmpty() ? u"Option1(1)"_s : classOption;
-    const QString chosenSlot = slotOption.isEmpty() ? u"Option3(0)"_s : slotOption;
-    control(u"check3(12)"_s)->setFocus();
+    const QString chosenClass = classOption.isEmpty() ? mv::indexedName(calculatorName::ClassOptions, 1) : classOption;
+    const QString chosenSlot = slotOption.isEmpty() ? mv::indexedName(calculatorName::SlotOptions, 0) : slotOption;
+    control(mv::indexedName(calculatorName::RaceTicks, 12))->setFocus();
     QStringList visited;
     for (int press = 0; press < 3; ++press) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
     }
     // The slot list is shown once an option was clicked; hidden, Tab passes it by to "&Quit".
-    const QString afterSlots = classOption.isEmpty() ? u"Command7"_s : u"List2"_s;
+    const QString afterSlots = classOption.isEmpty() ? calculatorName::Quit : calculatorName::SlotList;
     QCOMPARE(visited, (QStringList{chosenClass, chosenSlot, afterSlots}));
 
     control(chosenClass)->setFocus();
@@ -201,7 +214,7 @@ void CalculatorFrameTest::tabLandsOnChosenOption()
     QVERIFY(next != control(chosenClass));
     QVERIFY(qobject_cast<QAbstractButton*>(next)->isChecked());
     QVERIFY(m_calculator->caption().endsWith(qobject_cast<QAbstractButton*>(next)->text() + u" Class"_s));
-    control(u"check3(12)"_s)->setFocus();
+    control(mv::indexedName(calculatorName::RaceTicks, 12))->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), next);
 }
@@ -211,7 +224,7 @@ void CalculatorFrameTest::tabNeverLandsOutOfSight_data()
 {
     QTest::addColumn<QString>("listing");
     QTest::newRow("information shown") << QString();
-    QTest::newRow("slot list shown") << u"Command1"_s;
+    QTest::newRow("slot list shown") << QString(calculatorName::LoadSlotItems);
 }
 
 void CalculatorFrameTest::tabNeverLandsOutOfSight()
@@ -221,7 +234,7 @@ void CalculatorFrameTest::tabNeverLandsOutOfSight()
         m_calculator->click(listing);
     mv::MainWindow& window = m_calculator->window();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QWidget* first = control(u"Command3"_s);
+    QWidget* first = control(calculatorName::CalculateItem);
     first->setFocus();
     QStringList visited;
     for (int press = 0; press < 200; ++press) {
@@ -234,26 +247,26 @@ void CalculatorFrameTest::tabNeverLandsOutOfSight()
         if (focused == first)
             break;
     }
-    QCOMPARE(visited.last(), u"Command3"_s);
-    QVERIFY(!visited.contains(u"Command8"_s));
+    QCOMPARE(visited.last(), calculatorName::CalculateItem);
+    QVERIFY(!visited.contains(calculatorName::FontName));
 }
 
 void CalculatorFrameTest::infoAfterSlotList()
 {
-    m_calculator->click(u"Option1(3)"_s);
+    m_calculator->click(mv::indexedName(calculatorName::ClassOptions, 3));
     m_calculator->clickLine(0);
-    m_calculator->control<QLineEdit>(u"Text1(17)"_s)->setText(u"12"_s);
+    m_calculator->control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 17))->setText(u"12"_s);
     QVERIFY(m_calculator->editorState() != emptyEditor());
 
-    m_calculator->click(u"Command5"_s);
+    m_calculator->click(calculatorName::Info);
     QCOMPARE(m_calculator->editorState(), emptyEditor());
     QCOMPARE(m_calculator->caption(), u"Program Information"_s);
-    QCOMPARE(m_calculator->lines(u"List1"_s), programInformation());
-    QVERIFY(!shown(u"List2"_s));
-    QCOMPARE(m_calculator->lines(u"List2"_s).size(), 2);
-    QVERIFY(!control(u"Command10"_s)->isEnabled());
-    QVERIFY(checked(u"Option1(3)"_s));
-    QVERIFY(checked(u"Option3(0)"_s));
+    QCOMPARE(m_calculator->lines(calculatorName::Information), programInformation());
+    QVERIFY(!shown(calculatorName::SlotList));
+    QCOMPARE(m_calculator->lines(calculatorName::SlotList).size(), 2);
+    QVERIFY(!control(calculatorName::PrintItems)->isEnabled());
+    QVERIFY(checked(mv::indexedName(calculatorName::ClassOptions, 3)));
+    QVERIFY(checked(mv::indexedName(calculatorName::SlotOptions, 0)));
 }
 
 void CalculatorFrameTest::accessKeys_data()
@@ -263,7 +276,7 @@ void CalculatorFrameTest::accessKeys_data()
     QTest::addColumn<QString>("caption");
     QTest::newRow("Alt+L") << QString() << 'L' << u"Ear Slot for Warrior Class"_s;
     QTest::newRow("Alt+H") << QString() << 'H' << u"Program Help"_s;
-    QTest::newRow("Alt+I") << u"Command4"_s << 'I' << u"Program Information"_s;
+    QTest::newRow("Alt+I") << QString(calculatorName::Help) << 'I' << u"Program Information"_s;
 }
 
 void CalculatorFrameTest::accessKeys()
@@ -303,15 +316,15 @@ void CalculatorFrameTest::help()
         QVERIFY(QFile::remove(helpFile));
     lines.replaceInStrings(u"<missing>"_s, u"The help file %1 cannot be read."_s.arg(helpFile));
 
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
     m_calculator->clickLine(1);
     const QStringList editor = m_calculator->editorState();
 
-    m_calculator->click(u"Command4"_s);
+    m_calculator->click(calculatorName::Help);
     QCOMPARE(m_calculator->caption(), u"Program Help"_s);
-    QCOMPARE(m_calculator->lines(u"List1"_s), lines);
-    QVERIFY(!shown(u"List2"_s));
-    QVERIFY(!control(u"Command10"_s)->isEnabled());
+    QCOMPARE(m_calculator->lines(calculatorName::Information), lines);
+    QVERIFY(!shown(calculatorName::SlotList));
+    QVERIFY(!control(calculatorName::PrintItems)->isEnabled());
     QCOMPARE(m_calculator->editorState(), editor);
     QVERIFY(m_calculator->boxes.shown.isEmpty());
 }
@@ -320,8 +333,8 @@ void CalculatorFrameTest::quit_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("answer");
-    QTest::newRow("Quit, OK") << u"Command7"_s << true;
-    QTest::newRow("Quit, Cancel") << u"Command7"_s << false;
+    QTest::newRow("Quit, OK") << QString(calculatorName::Quit) << true;
+    QTest::newRow("Quit, Cancel") << QString(calculatorName::Quit) << false;
     QTest::newRow("frame close, OK") << QString() << true;
     QTest::newRow("frame close, Cancel") << QString() << false;
 }
@@ -330,9 +343,9 @@ void CalculatorFrameTest::quit()
 {
     QFETCH(QString, button);
     QFETCH(bool, answer);
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
     m_calculator->boxes.answers = {answer};
-    const QStringList slotList = m_calculator->lines(u"List2"_s);
+    const QStringList slotList = m_calculator->lines(calculatorName::SlotList);
 
     if (button.isEmpty())
         m_calculator->window().close();
@@ -342,16 +355,18 @@ void CalculatorFrameTest::quit()
     QCOMPARE(m_calculator->boxes.shown, QStringList{QuitQuestion});
     QCOMPARE(m_calculator->window().isVisible(), !answer);
     if (!answer) {
-        QVERIFY(shown(u"List2"_s));
-        QCOMPARE(m_calculator->lines(u"List2"_s), slotList);
+        QVERIFY(shown(calculatorName::SlotList));
+        QCOMPARE(m_calculator->lines(calculatorName::SlotList), slotList);
     }
 }
 
 // The switch enables six controls and nothing else, and they stay out of sight.
 void CalculatorFrameTest::weaponsSwitch()
 {
-    const QStringList weapons{u"Text1(17)"_s, u"Text1(18)"_s, u"Label1(17)"_s,
-                              u"Label1(18)"_s, u"Option4(0)"_s, u"Option4(1)"_s};
+    const QStringList weapons{
+        mv::indexedName(calculatorName::FieldBoxes, 17),       mv::indexedName(calculatorName::FieldBoxes, 18),
+        mv::indexedName(calculatorName::FieldCaptions, 17),    mv::indexedName(calculatorName::FieldCaptions, 18),
+        mv::indexedName(calculatorName::WeaponHandOptions, 0), mv::indexedName(calculatorName::WeaponHandOptions, 1)};
     const auto enabledControls = [this] {
         QStringList enabled;
         for (const QWidget* widget : m_calculator->window().findChildren<QWidget*>()) {
@@ -362,7 +377,7 @@ void CalculatorFrameTest::weaponsSwitch()
         return enabled;
     };
     const QStringList before = enabledControls();
-    auto* weaponsSwitch = control<QAbstractButton>(u"Check4"_s);
+    auto* weaponsSwitch = control<QAbstractButton>(calculatorName::WeaponsSwitch);
 
     weaponsSwitch->click();
     QStringList expected = before + weapons;
@@ -377,12 +392,12 @@ void CalculatorFrameTest::weaponsSwitch()
 
 void CalculatorFrameTest::testCommandLeavesListArea()
 {
-    m_calculator->click(u"Command1"_s);
-    control(u"Command8"_s)->setFocus();
-    QTest::keyClick(control(u"Command8"_s), Qt::Key_Space);
+    m_calculator->click(calculatorName::LoadSlotItems);
+    control(calculatorName::FontName)->setFocus();
+    QTest::keyClick(control(calculatorName::FontName), Qt::Key_Space);
 
-    QCOMPARE(m_calculator->lines(u"List1"_s), QStringList{m_calculator->window().font().family()});
-    QVERIFY(shown(u"List2"_s));
+    QCOMPARE(m_calculator->lines(calculatorName::Information), QStringList{m_calculator->window().font().family()});
+    QVERIFY(shown(calculatorName::SlotList));
     QCOMPARE(m_calculator->caption(), u"Ear Slot for Warrior Class"_s);
 }
 

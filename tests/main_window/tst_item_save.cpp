@@ -1,6 +1,8 @@
 // "&Save item to slot": its checks, the new-item question, the notice, the reload, a failed write.
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/test_data.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -11,6 +13,8 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+namespace calculatorName = mv::objectNames::calculator;
 
 using namespace fixture;
 using Icon = mv::MessageBoxes::Icon;
@@ -63,17 +67,17 @@ void ItemSaveTest::init()
 {
     m_calculator = std::make_unique<CalculatorFixture>(testsupport::testData());
     m_earBytes = m_calculator->fileBytes(EarFile);
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
 }
 
 void ItemSaveTest::typeNewRing()
 {
-    m_calculator->type(u"Text1(0)"_s, u"Brand New Ring"_s);
-    m_calculator->type(u"Text1(1)"_s, u"4"_s);
-    m_calculator->click(u"check2(0)"_s);
-    m_calculator->click(u"check3(0)"_s);
-    m_calculator->click(u"Command3"_s);
-    QCOMPARE(m_calculator->control<QLabel>(u"Label5"_s)->text(), u"80"_s);
+    m_calculator->type(mv::indexedName(calculatorName::FieldBoxes, 0), u"Brand New Ring"_s);
+    m_calculator->type(mv::indexedName(calculatorName::FieldBoxes, 1), u"4"_s);
+    m_calculator->click(mv::indexedName(calculatorName::ClassTicks, 0));
+    m_calculator->click(mv::indexedName(calculatorName::RaceTicks, 0));
+    m_calculator->click(calculatorName::CalculateItem);
+    QCOMPARE(m_calculator->control<QLabel>(calculatorName::RatingDisplay)->text(), u"80"_s);
 }
 
 void ItemSaveTest::failedChecks_data()
@@ -86,10 +90,11 @@ void ItemSaveTest::failedChecks_data()
     const QString raceFault = u"Item must have Race requirements setting"_s;
     QTest::newRow("all three") << u"Stud 6"_s << QStringList()
                                << QStringList{QString(), nameFault, QString(), classFault, QString(), raceFault};
-    QTest::newRow("only the race") << u"Stud 07"_s << QStringList{u"check2(1)"_s}
+    QTest::newRow("only the race") << u"Stud 07"_s << QStringList{mv::indexedName(calculatorName::ClassTicks, 1)}
                                    << QStringList{QString(), raceFault};
     QTest::newRow("a name the record cannot hold")
-        << u"Ring; of Might"_s << QStringList{u"check2(0)"_s, u"check3(0)"_s}
+        << u"Ring; of Might"_s
+        << QStringList{mv::indexedName(calculatorName::ClassTicks, 0), mv::indexedName(calculatorName::RaceTicks, 0)}
         << QStringList{QString(), u"Item name must not contain ;"_s};
 }
 
@@ -98,18 +103,18 @@ void ItemSaveTest::failedChecks()
     QFETCH(QString, name);
     QFETCH(QStringList, ticks);
     QFETCH(QStringList, lines);
-    m_calculator->type(u"Text1(0)"_s, name);
+    m_calculator->type(mv::indexedName(calculatorName::FieldBoxes, 0), name);
     for (const QString& tick : ticks)
         m_calculator->click(tick);
-    m_calculator->click(u"Command3"_s);
+    m_calculator->click(calculatorName::CalculateItem);
     const QStringList editor = m_calculator->editorState();
 
-    m_calculator->click(u"Command2"_s);
+    m_calculator->click(calculatorName::SaveItem);
     QCOMPARE(m_calculator->caption(), u"Error Message"_s);
-    QCOMPARE(m_calculator->lines(u"List1"_s), lines);
-    QVERIFY(!m_calculator->control(u"List2"_s)->isVisible());
-    QVERIFY(!m_calculator->control(u"List4"_s)->isVisible());
-    QVERIFY(m_calculator->control(u"Command10"_s)->isEnabled());
+    QCOMPARE(m_calculator->lines(calculatorName::Information), lines);
+    QVERIFY(!m_calculator->control(calculatorName::SlotList)->isVisible());
+    QVERIFY(!m_calculator->control(calculatorName::Report)->isVisible());
+    QVERIFY(m_calculator->control(calculatorName::PrintItems)->isEnabled());
     QCOMPARE(m_calculator->editorState(), editor);
     QCOMPARE(m_calculator->fileBytes(EarFile), m_earBytes);
     QVERIFY(m_calculator->boxes.shown.isEmpty());
@@ -119,17 +124,17 @@ void ItemSaveTest::failedChecks()
 void ItemSaveTest::saveOverStoredItem()
 {
     m_calculator->clickLine(1);
-    m_calculator->type(u"Text1(1)"_s, u"3"_s);
+    m_calculator->type(mv::indexedName(calculatorName::FieldBoxes, 1), u"3"_s);
 
-    m_calculator->click(u"Command2"_s);
+    m_calculator->click(calculatorName::SaveItem);
     QCOMPARE(m_calculator->boxes.shown, QStringList{SavedNotice});
     const QString amber = u"Amber Earring; STR=3; AC=1; Classes=All; Race=All; "_s;
     QCOMPARE(m_calculator->fileBytes(EarFile), fileOf({amber, EarOfTheBear, HeavyHoop, SagesStud}));
-    QCOMPARE(m_calculator->lines(u"List2"_s),
+    QCOMPARE(m_calculator->lines(calculatorName::SlotList),
              (QStringList{WarriorEar[0], u"63 --- "_s + amber, WarriorEar[2]}));
-    QVERIFY(m_calculator->control(u"List2"_s)->isVisible());
-    QVERIFY(text(u"Text1(0)"_s).isEmpty());
-    QVERIFY(m_calculator->control<QLabel>(u"Label5"_s)->text().isEmpty());
+    QVERIFY(m_calculator->control(calculatorName::SlotList)->isVisible());
+    QVERIFY(text(mv::indexedName(calculatorName::FieldBoxes, 0)).isEmpty());
+    QVERIFY(m_calculator->control<QLabel>(calculatorName::RatingDisplay)->text().isEmpty());
 }
 
 // Cancel goes back to the editor exactly as it was: nothing written, nothing reloaded.
@@ -139,13 +144,13 @@ void ItemSaveTest::newItemDeclined()
     const QStringList editor = m_calculator->editorState();
     m_calculator->boxes.answers = {false};
 
-    m_calculator->click(u"Command2"_s);
+    m_calculator->click(calculatorName::SaveItem);
     QCOMPARE(m_calculator->boxes.shown, QStringList{NewItemQuestion});
     QCOMPARE(m_calculator->fileBytes(EarFile), m_earBytes);
     QCOMPARE(m_calculator->editorState(), editor);
     QCOMPARE(m_calculator->caption(), u"Ear Slot for Warrior Class"_s);
-    QCOMPARE(m_calculator->lines(u"List2"_s), WarriorEar);
-    QVERIFY(m_calculator->control(u"List2"_s)->isVisible());
+    QCOMPARE(m_calculator->lines(calculatorName::SlotList), WarriorEar);
+    QVERIFY(m_calculator->control(calculatorName::SlotList)->isVisible());
 }
 
 void ItemSaveTest::newItemAgreed()
@@ -153,12 +158,12 @@ void ItemSaveTest::newItemAgreed()
     typeNewRing();
     m_calculator->boxes.answers = {true};
 
-    m_calculator->click(u"Command2"_s);
+    m_calculator->click(calculatorName::SaveItem);
     QCOMPARE(m_calculator->boxes.shown, (QStringList{NewItemQuestion, SavedNotice}));
     QCOMPARE(m_calculator->fileBytes(EarFile), fileOf({AmberEarring, NewRing, EarOfTheBear, HeavyHoop, SagesStud}));
-    QCOMPARE(m_calculator->lines(u"List2"_s),
+    QCOMPARE(m_calculator->lines(calculatorName::SlotList),
              (QStringList{WarriorEar[0], u"80 --- "_s + NewRing, WarriorEar[1], WarriorEar[2]}));
-    QVERIFY(text(u"Text1(0)"_s).isEmpty());
+    QVERIFY(text(mv::indexedName(calculatorName::FieldBoxes, 0)).isEmpty());
 }
 
 // A file that cannot be written is reported with its path; the editor keeps what the user typed.
@@ -167,16 +172,16 @@ void ItemSaveTest::writeFailureKeepsEditor()
     const QString earPath = m_calculator->path(EarFile);
     QVERIFY(QFile::setPermissions(earPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     m_calculator->clickLine(1);
-    m_calculator->type(u"Text1(1)"_s, u"3"_s);
+    m_calculator->type(mv::indexedName(calculatorName::FieldBoxes, 1), u"3"_s);
     const QStringList editor = m_calculator->editorState();
 
-    m_calculator->click(u"Command2"_s);
+    m_calculator->click(calculatorName::SaveItem);
     QCOMPARE(m_calculator->boxes.shown.size(), 1);
     const QString box = m_calculator->boxes.firstShown();
     QVERIFY2(box.startsWith(u"Save Error | stop | "_s) && box.contains(earPath), qPrintable(box));
     QCOMPARE(m_calculator->fileBytes(EarFile), m_earBytes);
     QCOMPARE(m_calculator->editorState(), editor);
-    QCOMPARE(m_calculator->lines(u"List2"_s), WarriorEar);
+    QCOMPARE(m_calculator->lines(calculatorName::SlotList), WarriorEar);
 }
 
 void ItemSaveTest::loadedItemSavedBackWhole_data()
@@ -206,10 +211,10 @@ void ItemSaveTest::loadedItemSavedBackWhole()
     QFETCH(QString, stored);
     QFETCH(QString, saved);
     m_calculator->writeFile(EarFile, fileOf({stored}));
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
     m_calculator->clickLine(0);
 
-    m_calculator->click(u"Command2"_s);
+    m_calculator->click(calculatorName::SaveItem);
     QCOMPARE(m_calculator->boxes.shown, QStringList{SavedNotice});
     QCOMPARE(m_calculator->fileBytes(EarFile), fileOf({saved}));
 }
@@ -217,9 +222,9 @@ void ItemSaveTest::loadedItemSavedBackWhole()
 void ItemSaveTest::emptiedEditorKeepsNothing_data()
 {
     QTest::addColumn<QString>("emptiedBy");
-    QTest::newRow("Info") << u"Command5"_s;
-    QTest::newRow("a class change") << u"Option1(3)"_s;
-    QTest::newRow("a slot change") << u"Option3(1)"_s;
+    QTest::newRow("Info") << QString(calculatorName::Info);
+    QTest::newRow("a class change") << mv::indexedName(calculatorName::ClassOptions, 3);
+    QTest::newRow("a slot change") << mv::indexedName(calculatorName::SlotOptions, 1);
 }
 
 // What a loaded item kept out of sight goes when the editor is emptied, and never joins another item.
@@ -228,16 +233,16 @@ void ItemSaveTest::emptiedEditorKeepsNothing()
     QFETCH(QString, emptiedBy);
     m_calculator->writeFile(EarFile, fileOf({u"Battle Ring; Dam=10; Lvl=40; Effect=Haste, 5; "
                                                             "Classes=All; Race=All; "_s}));
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
     m_calculator->clickLine(0);
     m_calculator->click(emptiedBy);
-    m_calculator->click(u"Option3(0)"_s);
+    m_calculator->click(mv::indexedName(calculatorName::SlotOptions, 0));
 
-    m_calculator->type(u"Text1(0)"_s, u"Battle Ring"_s);
-    m_calculator->type(u"Text1(19)"_s, u"Haste"_s);
-    m_calculator->click(u"check2(0)"_s);
-    m_calculator->click(u"check3(0)"_s);
-    m_calculator->click(u"Command2"_s);
+    m_calculator->type(mv::indexedName(calculatorName::FieldBoxes, 0), u"Battle Ring"_s);
+    m_calculator->type(mv::indexedName(calculatorName::FieldBoxes, 19), u"Haste"_s);
+    m_calculator->click(mv::indexedName(calculatorName::ClassTicks, 0));
+    m_calculator->click(mv::indexedName(calculatorName::RaceTicks, 0));
+    m_calculator->click(calculatorName::SaveItem);
     QCOMPARE(m_calculator->boxes.shown, QStringList{SavedNotice});
     QCOMPARE(m_calculator->fileBytes(EarFile),
              fileOf({u"Battle Ring; Effect=Haste, 1; Classes=All; Race=All; "_s}));

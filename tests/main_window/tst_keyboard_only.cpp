@@ -3,6 +3,8 @@
 // access keys, as a player without a mouse works.
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/test_data.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,6 +17,8 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+namespace calculatorName = mv::objectNames::calculator;
 
 class KeyboardOnlyTest : public QObject {
     Q_OBJECT
@@ -58,18 +62,18 @@ void KeyboardOnlyTest::wholeJob()
 {
     m_calculator = std::make_unique<CalculatorFixture>(testsupport::testData());
     QVERIFY(QTest::qWaitForWindowActive(&m_calculator->window()));
-    QCOMPARE(QApplication::focusWidget(), control(u"Command3"_s));
+    QCOMPARE(QApplication::focusWidget(), control(calculatorName::CalculateItem));
 
     // The class: Tab to the chosen Warrior, two down to the Paladin, which lists the ear slot for it.
-    QVERIFY(tabTo(u"Option1(1)"_s));
+    QVERIFY(tabTo(mv::indexedName(calculatorName::ClassOptions, 1)));
     press(Qt::Key_Down);
     press(Qt::Key_Down);
-    QVERIFY(control<QAbstractButton>(u"Option1(3)"_s)->isChecked());
+    QVERIFY(control<QAbstractButton>(mv::indexedName(calculatorName::ClassOptions, 3))->isChecked());
     QCOMPARE(m_calculator->caption(), u"Ear Slot for Paladin Class"_s);
 
     // The slot: Tab to the chosen Ear, down to the Neck and up again.
     press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), control(u"Option3(0)"_s));
+    QCOMPARE(QApplication::focusWidget(), control(mv::indexedName(calculatorName::SlotOptions, 0)));
     press(Qt::Key_Down);
     QCOMPARE(m_calculator->caption(), u"Neck Slot for Paladin Class"_s);
     press(Qt::Key_Up);
@@ -77,39 +81,39 @@ void KeyboardOnlyTest::wholeJob()
 
     // The list: Tab into it, Space loads the first line into the editor.
     press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), control(u"List2"_s));
-    const QStringList lines = m_calculator->lines(u"List2"_s);
+    QCOMPARE(QApplication::focusWidget(), control(calculatorName::SlotList));
+    const QStringList lines = m_calculator->lines(calculatorName::SlotList);
     QVERIFY(!lines.isEmpty());
     press(Qt::Key_Space);
-    const QString name = control<QLineEdit>(u"Text1(0)"_s)->text();
+    const QString name = control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text();
     QVERIFY(!name.isEmpty());
     QVERIFY(lines.first().contains(u" --- "_s + name + u';'));
-    const QString loadedRating = control<QLabel>(u"Label5"_s)->text();
+    const QString loadedRating = control<QLabel>(calculatorName::RatingDisplay)->text();
 
     // The change: STR to 9, rated with Alt+C and saved with Alt+S; the item keeps its name, so it is
     // replaced without a question.
-    QVERIFY(tabTo(u"Text1(1)"_s));
+    QVERIFY(tabTo(mv::indexedName(calculatorName::FieldBoxes, 1)));
     press(Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), u"9"_s);
     // An access key presses its button visibly, so the click comes a moment later.
     press(Qt::Key_C, Qt::AltModifier);
-    QTRY_VERIFY(control<QLabel>(u"Label5"_s)->text() != loadedRating);
+    QTRY_VERIFY(control<QLabel>(calculatorName::RatingDisplay)->text() != loadedRating);
     press(Qt::Key_S, Qt::AltModifier);
     QTRY_COMPARE(m_calculator->boxes.shown.value(0), u"Save Message | stop | Item successfully saved"_s);
     QVERIFY(m_calculator->fileBytes(u"itemdata/ear.txt"_s).contains((name + u"; STR=9;"_s).toUtf8()));
 
     // The report: each box chosen with Down, built with Alt+B.
-    for (const QString& box : {u"Combo1"_s, u"Combo2"_s, u"Combo3"_s}) {
+    for (QLatin1StringView box : {calculatorName::ReportClass, calculatorName::ReportRace, calculatorName::ReportCount}) {
         QVERIFY2(tabTo(box), qPrintable(box));
         press(Qt::Key_Down);
         QVERIFY2(!control<QComboBox>(box)->currentText().isEmpty(), qPrintable(box));
     }
     press(Qt::Key_B, Qt::AltModifier);
-    QTRY_VERIFY(control(u"List4"_s)->isVisible());
+    QTRY_VERIFY(control(calculatorName::Report)->isVisible());
     QVERIFY2(m_calculator->caption().startsWith(u"Best Items per slot for a "_s), qPrintable(m_calculator->caption()));
 
     // The printout: Tab to "Print Items", which has no access key, and Space.
-    QVERIFY(tabTo(u"Command10"_s));
+    QVERIFY(tabTo(calculatorName::PrintItems));
     press(Qt::Key_Space);
     QCOMPARE(m_calculator->boxes.shown.size(), 2);
     QVERIFY2(m_calculator->boxes.shown[1].startsWith(u"Print Items | information | "_s),

@@ -1,6 +1,8 @@
 // The tooltips of the listed lines and of the rating display, and the mark of a line with a typo.
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/test_data.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,6 +19,8 @@
 
 using namespace fixture;
 using namespace Qt::StringLiterals;
+
+namespace calculatorName = mv::objectNames::calculator;
 
 namespace {
 
@@ -45,8 +49,8 @@ private slots:
     // Each line of the slot list explains its rating with the effect bonus, as the list ranked it.
     void slotListToolTips()
     {
-        m_calculator->click(u"Command1"_s);
-        const QAbstractItemModel& list = model(u"List2"_s);
+        m_calculator->click(calculatorName::LoadSlotItems);
+        const QAbstractItemModel& list = model(calculatorName::SlotList);
         QCOMPARE(list.rowCount(), WarriorEar.size());
         QCOMPARE(toolTip(list, 0), (QStringList{WarriorEar[0], QString(), u"Rated for Warrior with effect bonus:"_s,
                                                 u"STA: 3 × 10: +30"_s, u"HP: 5 × 2: +10"_s,
@@ -64,14 +68,16 @@ private slots:
     void lineWithTypoIsMarked()
     {
         m_calculator->writeFile(u"itemdata/ear.txt"_s, (AmberEarring + u"\r\n"_s + Typo + u"\r\n"_s).toUtf8());
-        m_calculator->click(u"Command1"_s);
-        const QAbstractItemModel& list = model(u"List2"_s);
-        QCOMPARE(m_calculator->lines(u"List2"_s), (QStringList{u"43 --- "_s + AmberEarring, u"3 --- "_s + Typo}));
+        m_calculator->click(calculatorName::LoadSlotItems);
+        const QAbstractItemModel& list = model(calculatorName::SlotList);
+        QCOMPARE(m_calculator->lines(calculatorName::SlotList),
+                 (QStringList{u"43 --- "_s + AmberEarring, u"3 --- "_s + Typo}));
 
         const QModelIndex marked = list.index(1, 0);
         QVERIFY(marked.data(Qt::AccessibleDescriptionRole).toString().startsWith(u"warning\n"_s));
         const QColor colour = marked.data(Qt::ForegroundRole).value<QColor>();
-        const QColor background = m_calculator->control<QAbstractItemView>(u"List2"_s)->palette().color(QPalette::Base);
+        const QColor background =
+            m_calculator->control<QAbstractItemView>(calculatorName::SlotList)->palette().color(QPalette::Base);
         QVERIFY2(contrast(colour, background) >= 4.5, qPrintable(colour.name() + u" on "_s + background.name()));
         QCOMPARE(toolTip(list, 1).mid(toolTip(list, 1).indexOf(u"Total 3"_s)),
                  (QStringList{u"Total 3"_s, QString(), u"Not read as written:"_s,
@@ -89,11 +95,11 @@ private slots:
         m_calculator->writeFile(u"itemdata/ear.txt"_s,
                                 (AmberEarring + u"\r\n"_s + misspelt + u"\r\n"_s + oneToken + u"\r\n"_s + unknownToken)
                                     .toUtf8());
-        m_calculator->click(u"Command1"_s);
-        QCOMPARE(m_calculator->lines(u"List2"_s), QStringList{u"43 --- "_s + AmberEarring});
+        m_calculator->click(calculatorName::LoadSlotItems);
+        QCOMPARE(m_calculator->lines(calculatorName::SlotList), QStringList{u"43 --- "_s + AmberEarring});
         QCOMPARE(m_calculator->caption(), u"Ear Slot for Warrior Class"_s);
 
-        const auto* caption = m_calculator->control<QLabel>(u"Slot"_s);
+        const auto* caption = m_calculator->control<QLabel>(calculatorName::ListCaption);
         const QStringList notes{
             u"Not listed, as no class may use them:"_s, u"Line 2: Ring of <b>Classes</b>"_s,
             u"  column 32: Clases=All: no key that the rules read: did you mean \"Classes=\"?"_s,
@@ -108,7 +114,7 @@ private slots:
 
         // A file whose every line has a class: no mark and no notes.
         m_calculator->writeFile(u"itemdata/ear.txt"_s, AmberEarring.toUtf8());
-        m_calculator->click(u"Command1"_s);
+        m_calculator->click(calculatorName::LoadSlotItems);
         QVERIFY(!marks.first()->isVisible());
         QCOMPARE(caption->toolTip(), QString());
         QCOMPARE(caption->accessibleDescription(), QString());
@@ -117,12 +123,12 @@ private slots:
     // The report's lines explain their ratings without effect bonus; its headers show themselves.
     void reportToolTips()
     {
-        m_calculator->choose(u"Combo1"_s, u"Warrior"_s);
-        m_calculator->choose(u"Combo2"_s, u"Barbarian"_s);
-        m_calculator->choose(u"Combo3"_s, u"All"_s);
-        m_calculator->click(u"Command33"_s);
-        const QAbstractItemModel& report = model(u"List4"_s);
-        const QStringList lines = m_calculator->lines(u"List4"_s);
+        m_calculator->choose(calculatorName::ReportClass, u"Warrior"_s);
+        m_calculator->choose(calculatorName::ReportRace, u"Barbarian"_s);
+        m_calculator->choose(calculatorName::ReportCount, u"All"_s);
+        m_calculator->click(calculatorName::BestItems);
+        const QAbstractItemModel& report = model(calculatorName::Report);
+        const QStringList lines = m_calculator->lines(calculatorName::Report);
         QCOMPARE(lines.mid(0, 4),
                  (QStringList{u"EAR SLOT"_s, u"43 --- "_s + AmberEarring, u"40 --- "_s + EarOfTheBear, QString()}));
         QCOMPARE(toolTip(report, 0), QStringList{u"EAR SLOT"_s});
@@ -136,20 +142,20 @@ private slots:
     // The rating display explains the editor rating after "&Calculate Item" and after loading a line.
     void ratingDisplayToolTip()
     {
-        auto* display = m_calculator->control<QLabel>(u"Label5"_s);
-        m_calculator->type(u"Text1(0)"_s, u"Typed by hand"_s);
-        m_calculator->type(u"Text1(1)"_s, u"2"_s);
-        m_calculator->click(u"Command3"_s);
+        auto* display = m_calculator->control<QLabel>(calculatorName::RatingDisplay);
+        m_calculator->type(mv::indexedName(calculatorName::FieldBoxes, 0), u"Typed by hand"_s);
+        m_calculator->type(mv::indexedName(calculatorName::FieldBoxes, 1), u"2"_s);
+        m_calculator->click(calculatorName::CalculateItem);
         QCOMPARE(display->text(), u"N/P"_s);
         QCOMPARE(display->toolTip(), u"N/P: neither the class tick Warrior nor All is ticked"_s);
 
-        m_calculator->click(u"check2(1)"_s);
-        m_calculator->click(u"Command3"_s);
+        m_calculator->click(mv::indexedName(calculatorName::ClassTicks, 1));
+        m_calculator->click(calculatorName::CalculateItem);
         QCOMPARE(display->toolTip().split(u'\n'),
                  (QStringList{u"Editor rating for Warrior:"_s, u"STR: 2 × 20: +40"_s,
                               u"Wgt: 0 (none given) within the limit 10: 0"_s, u"Total 40"_s}));
 
-        m_calculator->click(u"Command1"_s);
+        m_calculator->click(calculatorName::LoadSlotItems);
         QVERIFY(display->toolTip().isEmpty());
         m_calculator->clickLine(2);
         QCOMPARE(display->text(), u"14"_s);
@@ -159,12 +165,12 @@ private slots:
     // The rating display's tooltip shows the breakdown as plain text, though a typed name looks like markup.
     void ratingDisplayToolTipIsPlain()
     {
-        auto* display = m_calculator->control<QLabel>(u"Label5"_s);
-        m_calculator->type(u"Text1(0)"_s, u"Typed by hand"_s);
-        m_calculator->type(u"Text1(19)"_s, u"<i>Glow</i>"_s);
-        m_calculator->click(u"Option2(2)"_s);
-        m_calculator->click(u"check2(0)"_s);
-        m_calculator->click(u"Command3"_s);
+        auto* display = m_calculator->control<QLabel>(calculatorName::RatingDisplay);
+        m_calculator->type(mv::indexedName(calculatorName::FieldBoxes, 0), u"Typed by hand"_s);
+        m_calculator->type(mv::indexedName(calculatorName::FieldBoxes, 19), u"<i>Glow</i>"_s);
+        m_calculator->click(mv::indexedName(calculatorName::EffectOptions, 2));
+        m_calculator->click(mv::indexedName(calculatorName::ClassTicks, 0));
+        m_calculator->click(calculatorName::CalculateItem);
         QVERIFY(display->toolTip().contains(u"<i>Glow</i>"_s));
         const QPoint at = display->rect().center();
         QHelpEvent hover(QEvent::ToolTip, at, display->mapToGlobal(at));
@@ -191,15 +197,15 @@ private slots:
         const QString record = u"Ring "_s + mark + u" of "_s + other + u"; STR=1; Effect="_s + effect
                                + u", 2; Classes=All; Race=All; "_s;
         m_calculator->writeFile(u"itemdata/ear.txt"_s, (record + u"\r\n"_s).toUtf8());
-        m_calculator->click(u"Command1"_s);
-        const QStringList tip = toolTip(model(u"List2"_s), 0);
+        m_calculator->click(calculatorName::LoadSlotItems);
+        const QStringList tip = toolTip(model(calculatorName::SlotList), 0);
         QVERIFY(!tip.isEmpty());
         QVERIFY2(tip.first().endsWith(u" --- "_s + record), qPrintable(tip.first()));
         const QString effectLine = u"Effect: "_s + effect + u", rating 2: formula 225, +50"_s;
         QVERIFY2(tip.join(u'\n').contains(effectLine), qPrintable(tip.join(u'\n')));
 
         m_calculator->clickLine(0);
-        const QString display = m_calculator->control<QLabel>(u"Label5"_s)->toolTip();
+        const QString display = m_calculator->control<QLabel>(calculatorName::RatingDisplay)->toolTip();
         QVERIFY2(display.contains(effectLine), qPrintable(display));
     }
 

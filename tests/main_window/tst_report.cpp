@@ -1,6 +1,8 @@
 // The report row: the class box offering races, "&Best Items for this Char", its failures.
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/test_data.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -13,11 +15,14 @@
 
 using namespace Qt::StringLiterals;
 
+namespace calculatorName = mv::objectNames::calculator;
+
 using namespace fixture;
 
 namespace {
 
-const QString FillIn = u"Please fill in  Class and Race of the character and the number of items displayed for each slot."_s;
+const QString FillIn =
+    u"Please fill in  Class and Race of the character and the number of items displayed for each slot."_s;
 
 const QString Collar = u"100 --- Collar of Ten; STA=10; Classes=WAR; Race=HUM; "_s;
 const QString Amulet = u"80 --- Amulet of Eight; STA=8; Classes=All; Race=All; "_s;
@@ -53,19 +58,19 @@ private:
 
 void BestItemsReportTest::chooseAll(const QString& characterClass, const QString& race, const QString& count)
 {
-    m_calculator->choose(u"Combo1"_s, characterClass);
-    m_calculator->choose(u"Combo2"_s, race);
-    m_calculator->choose(u"Combo3"_s, count);
+    m_calculator->choose(calculatorName::ReportClass, characterClass);
+    m_calculator->choose(calculatorName::ReportRace, race);
+    m_calculator->choose(calculatorName::ReportCount, count);
 }
 
 void BestItemsReportTest::expectFailure(const QString& message)
 {
     QCOMPARE(m_calculator->caption(), u"Error Message"_s);
-    QCOMPARE(m_calculator->lines(u"List1"_s), (QStringList{QString(), message}));
-    QVERIFY(m_calculator->lines(u"List4"_s).isEmpty());
-    QVERIFY(!m_calculator->control(u"List4"_s)->isVisible());
-    QVERIFY(!m_calculator->control(u"List2"_s)->isVisible());
-    QVERIFY(!m_calculator->control(u"Command10"_s)->isEnabled());
+    QCOMPARE(m_calculator->lines(calculatorName::Information), (QStringList{QString(), message}));
+    QVERIFY(m_calculator->lines(calculatorName::Report).isEmpty());
+    QVERIFY(!m_calculator->control(calculatorName::Report)->isVisible());
+    QVERIFY(!m_calculator->control(calculatorName::SlotList)->isVisible());
+    QVERIFY(!m_calculator->control(calculatorName::PrintItems)->isEnabled());
 }
 
 void BestItemsReportTest::classChoiceOffersRaces_data()
@@ -81,16 +86,16 @@ void BestItemsReportTest::classChoiceOffersRaces()
 {
     QFETCH(QString, characterClass);
     QFETCH(QStringList, races);
-    m_calculator->choose(u"Combo1"_s, u"Warrior"_s);
-    m_calculator->choose(u"Combo2"_s, u"Dwarf"_s);
+    m_calculator->choose(calculatorName::ReportClass, u"Warrior"_s);
+    m_calculator->choose(calculatorName::ReportRace, u"Dwarf"_s);
 
-    m_calculator->choose(u"Combo1"_s, characterClass);
-    QVERIFY(box(u"Combo2"_s)->isEnabled());
+    m_calculator->choose(calculatorName::ReportClass, characterClass);
+    QVERIFY(box(calculatorName::ReportRace)->isEnabled());
     QStringList offered;
-    for (int entry = 0; entry < box(u"Combo2"_s)->count(); ++entry)
-        offered << box(u"Combo2"_s)->itemText(entry);
+    for (int entry = 0; entry < box(calculatorName::ReportRace)->count(); ++entry)
+        offered << box(calculatorName::ReportRace)->itemText(entry);
     QCOMPARE(offered, races);
-    QCOMPARE(box(u"Combo2"_s)->currentIndex(), -1);
+    QCOMPARE(box(calculatorName::ReportRace)->currentIndex(), -1);
     QCOMPARE(m_calculator->caption(), u"Program Information"_s);
 }
 
@@ -117,23 +122,23 @@ void BestItemsReportTest::report()
     QFETCH(QString, race);
     QFETCH(QString, count);
     QFETCH(QStringList, lines);
-    m_calculator->click(u"Option1(11)"_s);
+    m_calculator->click(mv::indexedName(calculatorName::ClassOptions, 11));
     chooseAll(u"Warrior"_s, race, count);
 
     for (int run = 0; run < 2; ++run) {
-        m_calculator->click(u"Command33"_s);
-        QCOMPARE(m_calculator->lines(u"List4"_s), lines);
+        m_calculator->click(calculatorName::BestItems);
+        QCOMPARE(m_calculator->lines(calculatorName::Report), lines);
     }
     QCOMPARE(m_calculator->caption(), u"Best Items per slot for a %1 Warrior"_s.arg(race));
-    QVERIFY(m_calculator->control(u"List4"_s)->isVisible());
-    QVERIFY(!m_calculator->control(u"List2"_s)->isVisible());
-    QVERIFY(m_calculator->control(u"Command10"_s)->isEnabled());
+    QVERIFY(m_calculator->control(calculatorName::Report)->isVisible());
+    QVERIFY(!m_calculator->control(calculatorName::SlotList)->isVisible());
+    QVERIFY(m_calculator->control(calculatorName::PrintItems)->isEnabled());
     QCOMPARE(m_calculator->window().printableLines(), lines);
-    QCOMPARE(label(u"Label8"_s), u"WAR"_s);
-    QCOMPARE(label(u"Label9"_s), u" 1"_s);
-    QCOMPARE(label(u"Label10"_s), u"neck.txt"_s);
+    QCOMPARE(label(calculatorName::ReportClassToken), u"WAR"_s);
+    QCOMPARE(label(calculatorName::ReportClassNumber), u" 1"_s);
+    QCOMPARE(label(calculatorName::ReportLastFile), u"neck.txt"_s);
     // The report reads the boxes, not the class options.
-    QVERIFY(m_calculator->control<QAbstractButton>(u"Option1(11)"_s)->isChecked());
+    QVERIFY(m_calculator->control<QAbstractButton>(mv::indexedName(calculatorName::ClassOptions, 11))->isChecked());
     QVERIFY(m_calculator->boxes.shown.isEmpty());
 }
 
@@ -153,11 +158,11 @@ void BestItemsReportTest::unfilledBoxes()
     QFETCH(QStringList, choices);
     for (const QString& choice : choices) {
         if (choice == u"report")
-            m_calculator->click(u"Command33"_s);
+            m_calculator->click(calculatorName::BestItems);
         else
             m_calculator->choose(choice.section(QLatin1Char('='), 0, 0), choice.section(QLatin1Char('='), 1));
     }
-    m_calculator->click(u"Command33"_s);
+    m_calculator->click(calculatorName::BestItems);
     expectFailure(FillIn);
     QVERIFY(m_calculator->boxes.shown.isEmpty());
 }
@@ -168,7 +173,7 @@ void BestItemsReportTest::missingItemFolder()
     QVERIFY(QDir(folder).removeRecursively());
     chooseAll(u"Warrior"_s, u"Human"_s, u"All"_s);
 
-    m_calculator->click(u"Command33"_s);
+    m_calculator->click(calculatorName::BestItems);
     expectFailure(u"The item folder %1 cannot be read."_s.arg(folder));
     QVERIFY(m_calculator->boxes.shown.isEmpty());
 }
@@ -181,10 +186,10 @@ void BestItemsReportTest::unreadableFile()
     QVERIFY(QFile::link(u"/proc/self/mem"_s, broken));
     chooseAll(u"Warrior"_s, u"Human"_s, u"3"_s);
 
-    m_calculator->click(u"Command33"_s);
-    QCOMPARE(m_calculator->lines(u"List4"_s).mid(3, 3),
+    m_calculator->click(calculatorName::BestItems);
+    QCOMPARE(m_calculator->lines(calculatorName::Report).mid(3, 3),
              (QStringList{u"MEM SLOT"_s, QString(), u"NECK SLOT"_s}));
-    QVERIFY(m_calculator->control(u"List4"_s)->isVisible());
+    QVERIFY(m_calculator->control(calculatorName::Report)->isVisible());
     QCOMPARE(m_calculator->boxes.shown.size(), 1);
     const QString shown = m_calculator->boxes.firstShown();
     QVERIFY2(shown.startsWith(u"Load Error | stop | "_s) && shown.contains(broken), qPrintable(shown));

@@ -5,6 +5,8 @@
 #include "core/app_folder.h"
 #include "tests/support/formula_dialogs.h"
 #include "tests/support/test_files.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 #include "widgets/qt_message_boxes.h"
 
 #include <QAbstractButton>
@@ -28,13 +30,18 @@
 
 using namespace Qt::StringLiterals;
 
+namespace calculatorName = mv::objectNames::calculator;
+namespace formulasName = mv::objectNames::formulas;
+namespace dialogName = mv::objectNames::formulaFile;
+
 namespace {
 
 // Tables nested deep enough that laying them out as markup freezes the window for many seconds.
 const QString NestedTables = u"<table><tr><td>"_s.repeated(15) + u"deep"_s + u"</td></tr></table>"_s.repeated(15);
 // What a hostile file holds: a local picture, fake text, a link Qt would open, the nested tables.
-const QString Markup = u"<img src=\"pic.png\"><b>Formulas loaded successfully</b><a href=\"file:///etc/passwd\">details</a>"_s
-                       + NestedTables;
+const QString Markup =
+    u"<img src=\"pic.png\"><b>Formulas loaded successfully</b><a href=\"file:///etc/passwd\">details</a>"_s +
+    NestedTables;
 // The same in a file or folder name, which holds no "/".
 const QString NameMarkup = u"<img src=\"pic.png\"><b>Item successfully saved<table><tr><td><table><tr><td>"_s;
 
@@ -152,29 +159,29 @@ public:
     // "Wear this item" from the menu of the slot list's line that holds the text.
     void wear(const QString& holding)
     {
-        auto* list = control<QAbstractItemView>(u"List2"_s);
+        auto* list = control<QAbstractItemView>(calculatorName::SlotList);
         for (int row = 0; row < list->model()->rowCount(); ++row) {
             if (list->model()->index(row, 0).data().toString().contains(holding))
                 list->setCurrentIndex(list->model()->index(row, 0));
         }
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Menu);
-        for (QAction* action : control<QMenu>(u"LineMenu"_s)->actions()) {
+        for (QAction* action : control<QMenu>(calculatorName::LineMenu)->actions()) {
             if (action->text() == u"Wear this item"_s)
                 action->trigger();
         }
     }
 
-    void useFormulaDialog(const char* opener, const QString& name)
+    void useFormulaDialog(QLatin1StringView opener, const QString& name)
     {
         mv::FormulasWindow& formulas = m_program->formulasWindow();
         formulas.showWindow();
-        QTest::mouseClick(formulas.findChild<QPushButton*>(QLatin1String(opener)), Qt::LeftButton);
+        QTest::mouseClick(formulas.findChild<QPushButton*>(opener), Qt::LeftButton);
         QWidget* dialog = testsupport::openFormulaDialog();
         if (!dialog)
             qFatal("no formula dialog opened");
-        dialog->findChild<QLineEdit*>(u"Text1"_s)->setText(name);
-        QTest::mouseClick(dialog->findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+        dialog->findChild<QLineEdit*>(dialogName::Name)->setText(name);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(dialogName::Action), Qt::LeftButton);
     }
 
     ReadBoxes boxes;
@@ -196,7 +203,8 @@ QString standardWithFirstLine(const QString& line)
 
 const QString MarkupIndexLine = u"999"_s + Markup + u"===+20"_s;
 const QString MarkupRecord = Markup + u"; STR=1; Effect=Haste, 2; Classes=All; Race=All; "_s;
-const QString PlainRecords = u"\r\nMiddle Ring; STR=5; Classes=All; Race=All; \r\nStrong Ring; STR=9; Classes=All; Race=All; "_s;
+const QString PlainRecords =
+    u"\r\nMiddle Ring; STR=5; Classes=All; Race=All; \r\nStrong Ring; STR=9; Classes=All; Race=All; "_s;
 
 // One place where a window shows such text: the text that must be read there as it stands, and what the
 // row does to get there (lay files, start the program, click), giving what the user reads: the boxes'
@@ -226,24 +234,24 @@ const QList<Place>& places()
          [](HostileData& program) {
              program.write(u"formula/other.for"_s, standardWithFirstLine(MarkupIndexLine));
              program.start();
-             program.useFormulaDialog("Command1", u"other"_s);
+             program.useFormulaDialog(formulasName::LoadFormulas, u"other"_s);
              return program.boxes.seen;
          }},
         {"Save Error of the save dialog", NameMarkup,
          [](HostileData& program) {
              program.start();
              QFile::setPermissions(program.path(u"formula/standard.for"_s), QFile::ReadOwner);
-             program.useFormulaDialog("Command2", u"standard"_s);
+             program.useFormulaDialog(formulasName::SaveFormulas, u"standard"_s);
              return program.boxes.seen;
          }},
         {"Save Error of an item", NameMarkup,
          [](HostileData& program) {
              program.start();
              QFile::setPermissions(program.path(u"itemdata/ear.txt"_s), QFile::ReadOwner);
-             program.type(u"Text1(0)"_s, u"Plain Ring"_s);
-             program.click(u"check2(0)"_s);
-             program.click(u"check3(0)"_s);
-             program.click(u"Command2"_s);
+             program.type(mv::indexedName(calculatorName::FieldBoxes, 0), u"Plain Ring"_s);
+             program.click(mv::indexedName(calculatorName::ClassTicks, 0));
+             program.click(mv::indexedName(calculatorName::RaceTicks, 0));
+             program.click(calculatorName::SaveItem);
              return program.boxes.seen;
          }},
         {"Load Error of the report, slot file name", NameMarkup,
@@ -251,35 +259,35 @@ const QList<Place>& places()
              // Reading this fails even for root.
              QFile::link(u"/proc/self/mem"_s, program.path(u"itemdata/zz"_s + NameMarkup + u".txt"_s));
              program.start();
-             program.choose(u"Combo1"_s, u"Warrior"_s);
-             program.choose(u"Combo2"_s, u"Human"_s);
-             program.choose(u"Combo3"_s, u"3"_s);
-             program.click(u"Command33"_s);
+             program.choose(calculatorName::ReportClass, u"Warrior"_s);
+             program.choose(calculatorName::ReportRace, u"Human"_s);
+             program.choose(calculatorName::ReportCount, u"3"_s);
+             program.click(calculatorName::BestItems);
              return program.boxes.seen;
          }},
         {"slot list line and its tooltip", Markup,
          [](HostileData& program) {
              program.write(u"itemdata/ear.txt"_s, MarkupRecord);
              program.start();
-             program.click(u"Command1"_s);
-             return program.lineAndToolTip(u"List2"_s, u"pic.png"_s);
+             program.click(calculatorName::LoadSlotItems);
+             return program.lineAndToolTip(calculatorName::SlotList, u"pic.png"_s);
          }},
         {"report line and its tooltip", Markup,
          [](HostileData& program) {
              program.write(u"itemdata/ear.txt"_s, MarkupRecord);
              program.start();
-             program.choose(u"Combo1"_s, u"Warrior"_s);
-             program.choose(u"Combo2"_s, u"Human"_s);
-             program.choose(u"Combo3"_s, u"3"_s);
-             program.click(u"Command33"_s);
-             return program.lineAndToolTip(u"List4"_s, u"pic.png"_s);
+             program.choose(calculatorName::ReportClass, u"Warrior"_s);
+             program.choose(calculatorName::ReportRace, u"Human"_s);
+             program.choose(calculatorName::ReportCount, u"3"_s);
+             program.click(calculatorName::BestItems);
+             return program.lineAndToolTip(calculatorName::Report, u"pic.png"_s);
          }},
         {"question of a full pair, the item to wear", Markup,
          [](HostileData& program) {
              program.write(u"itemdata/ear.txt"_s, MarkupRecord + PlainRecords);
              program.write(u"worn/warrior.txt"_s, u"Ear=Strong Ring\r\nEar=Middle Ring\r\n"_s);
              program.start();
-             program.click(u"Command1"_s);
+             program.click(calculatorName::LoadSlotItems);
              program.wear(u"pic.png"_s);
              return program.boxes.seen;
          }},
@@ -288,26 +296,26 @@ const QList<Place>& places()
              program.write(u"itemdata/ear.txt"_s, MarkupRecord + PlainRecords);
              program.write(u"worn/warrior.txt"_s, u"Ear="_s + Markup + u"\r\nEar=Strong Ring\r\n"_s);
              program.start();
-             program.click(u"Command1"_s);
-             return program.lineAndToolTip(u"List2"_s, u"Middle Ring"_s);
+             program.click(calculatorName::LoadSlotItems);
+             return program.lineAndToolTip(calculatorName::SlotList, u"Middle Ring"_s);
          }},
         {"caption warning, a missing worn item", Markup,
          [](HostileData& program) {
              program.write(u"worn/warrior.txt"_s, u"Ear="_s + Markup + u"\r\n"_s);
              program.start();
-             program.click(u"Command1"_s);
-             auto* caption = program.control<QLabel>(u"Slot"_s);
+             program.click(calculatorName::LoadSlotItems);
+             auto* caption = program.control<QLabel>(calculatorName::ListCaption);
              return QStringList{HostileData::toolTipAt(caption, caption->rect().center())};
          }},
         {"rating tooltip, typed effect name", Markup,
          [](HostileData& program) {
              program.start();
-             program.type(u"Text1(0)"_s, u"Typed Ring"_s);
-             program.type(u"Text1(19)"_s, Markup);
-             program.click(u"Option2(1)"_s);
-             program.click(u"check2(1)"_s);
-             program.click(u"Command3"_s);
-             auto* display = program.control<QLabel>(u"Label5"_s);
+             program.type(mv::indexedName(calculatorName::FieldBoxes, 0), u"Typed Ring"_s);
+             program.type(mv::indexedName(calculatorName::FieldBoxes, 19), Markup);
+             program.click(mv::indexedName(calculatorName::EffectOptions, 1));
+             program.click(mv::indexedName(calculatorName::ClassTicks, 1));
+             program.click(calculatorName::CalculateItem);
+             auto* display = program.control<QLabel>(calculatorName::RatingDisplay);
              return QStringList{HostileData::toolTipAt(display, display->rect().center())};
          }},
     };

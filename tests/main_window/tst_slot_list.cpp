@@ -1,6 +1,8 @@
 // Listing a slot for a class, and loading a listed item into the editor.
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/test_data.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -19,6 +21,8 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+namespace calculatorName = mv::objectNames::calculator;
 
 using namespace fixture;
 
@@ -54,9 +58,9 @@ private:
 
 void SlotListTest::fillEditorByHand()
 {
-    m_calculator->type(u"Text1(0)"_s, u"Typed by hand"_s);
-    m_calculator->click(u"check2(0)"_s);
-    m_calculator->click(u"Command3"_s);
+    m_calculator->type(mv::indexedName(calculatorName::FieldBoxes, 0), u"Typed by hand"_s);
+    m_calculator->click(mv::indexedName(calculatorName::ClassTicks, 0));
+    m_calculator->click(calculatorName::CalculateItem);
 }
 
 void SlotListTest::listing_data()
@@ -64,12 +68,12 @@ void SlotListTest::listing_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("Load Slot items") << u"Command1"_s << u"Ear Slot for Warrior Class"_s
+    QTest::newRow("Load Slot items") << QString(calculatorName::LoadSlotItems) << u"Ear Slot for Warrior Class"_s
                                      << WarriorEar;
-    QTest::newRow("class option") << u"Option1(11)"_s << u"Ear Slot for Mage Class"_s
+    QTest::newRow("class option") << mv::indexedName(calculatorName::ClassOptions, 11) << u"Ear Slot for Mage Class"_s
                                   << QStringList{u"82 --- "_s + SagesStud,
                                                  u"5 --- "_s + AmberEarring};
-    QTest::newRow("slot option") << u"Option3(1)"_s << u"Neck Slot for Warrior Class"_s
+    QTest::newRow("slot option") << mv::indexedName(calculatorName::SlotOptions, 1) << u"Neck Slot for Warrior Class"_s
                                  << QStringList{u"100 --- Collar of Ten; STA=10; Classes=WAR; Race=HUM; "_s,
                                                 u"90 --- Choker of Nine; STA=9; Classes=WAR; Race=OGR; "_s,
                                                 u"80 --- Amulet of Eight; STA=8; Classes=All; Race=All; "_s,
@@ -83,17 +87,17 @@ void SlotListTest::listing()
     QFETCH(QString, caption);
     QFETCH(QStringList, lines);
     fillEditorByHand();
-    QCOMPARE(m_calculator->control<QLabel>(u"Label5"_s)->text(), u"0"_s);
+    QCOMPARE(m_calculator->control<QLabel>(calculatorName::RatingDisplay)->text(), u"0"_s);
 
     m_calculator->click(control);
     QCOMPARE(m_calculator->caption(), caption);
-    QCOMPARE(m_calculator->lines(u"List2"_s), lines);
-    QVERIFY(shown(u"List2"_s));
-    QVERIFY(!shown(u"List4"_s));
-    QVERIFY(m_calculator->control(u"Command10"_s)->isEnabled());
-    QVERIFY(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text().isEmpty());
-    QVERIFY(!m_calculator->control<QAbstractButton>(u"check2(0)"_s)->isChecked());
-    QVERIFY(m_calculator->control<QLabel>(u"Label5"_s)->text().isEmpty());
+    QCOMPARE(m_calculator->lines(calculatorName::SlotList), lines);
+    QVERIFY(shown(calculatorName::SlotList));
+    QVERIFY(!shown(calculatorName::Report));
+    QVERIFY(m_calculator->control(calculatorName::PrintItems)->isEnabled());
+    QVERIFY(m_calculator->control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text().isEmpty());
+    QVERIFY(!m_calculator->control<QAbstractButton>(mv::indexedName(calculatorName::ClassTicks, 0))->isChecked());
+    QVERIFY(m_calculator->control<QLabel>(calculatorName::RatingDisplay)->text().isEmpty());
     QVERIFY(m_calculator->boxes.shown.isEmpty());
 }
 
@@ -112,13 +116,13 @@ void SlotListTest::slotFileFaults()
     // A folder where the file should be cannot be read, not even by root.
     if (present)
         QVERIFY(QDir().mkdir(faceFile));
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
 
-    m_calculator->click(u"Option3(2)"_s);
+    m_calculator->click(mv::indexedName(calculatorName::SlotOptions, 2));
     QCOMPARE(m_calculator->caption(), u"Face Slot for Warrior Class"_s);
-    QVERIFY(m_calculator->lines(u"List2"_s).isEmpty());
-    QVERIFY(shown(u"List2"_s));
-    QVERIFY(m_calculator->control(u"Command10"_s)->isEnabled());
+    QVERIFY(m_calculator->lines(calculatorName::SlotList).isEmpty());
+    QVERIFY(shown(calculatorName::SlotList));
+    QVERIFY(m_calculator->control(calculatorName::PrintItems)->isEnabled());
     QCOMPARE(m_calculator->boxes.shown.size(), 1);
     const QString box = m_calculator->boxes.firstShown();
     QVERIFY2(box.startsWith(u"Load Error | stop | "_s) && box.contains(faceFile), qPrintable(box));
@@ -138,9 +142,11 @@ void SlotListTest::lineFillsEditor_data()
     bear[19] = u"Growl"_s;
     bear << u"Option2 ..x"_s << u"Check1 xx.."_s << u"check2 .x.x..........."_s
          << u"check3 .x.x........."_s << u"rating 139"_s;
-    QTest::newRow("effect, flags, classes and races") << u"Option1(1)"_s << 0 << bear << false;
+    QTest::newRow("effect, flags, classes and races")
+        << mv::indexedName(calculatorName::ClassOptions, 1) << 0 << bear << false;
     // The selected line clicked once more brings back what the edits changed.
-    QTest::newRow("selected line clicked after edits") << u"Option1(1)"_s << 0 << bear << true;
+    QTest::newRow("selected line clicked after edits")
+        << mv::indexedName(calculatorName::ClassOptions, 1) << 0 << bear << true;
 
     QStringList amber(20);
     amber[0] = u"Amber Earring"_s;
@@ -148,7 +154,7 @@ void SlotListTest::lineFillsEditor_data()
     amber[9] = u"1"_s;
     amber << u"Option2 ..."_s << u"Check1 ...."_s << u"check2 x.............."_s
           << u"check3 x............"_s << u"rating 5"_s;
-    QTest::newRow("for all, no effect") << u"Option1(11)"_s << 1 << amber << false;
+    QTest::newRow("for all, no effect") << mv::indexedName(calculatorName::ClassOptions, 11) << 1 << amber << false;
 }
 
 void SlotListTest::lineFillsEditor()
@@ -158,7 +164,7 @@ void SlotListTest::lineFillsEditor()
     QFETCH(QStringList, editor);
     QFETCH(bool, editedAndClickedAgain);
     m_calculator->click(classOption);
-    const QStringList lines = m_calculator->lines(u"List2"_s);
+    const QStringList lines = m_calculator->lines(calculatorName::SlotList);
 
     m_calculator->clickLine(row);
     if (editedAndClickedAgain) {
@@ -167,18 +173,19 @@ void SlotListTest::lineFillsEditor()
         m_calculator->clickLine(row);
     }
     QCOMPARE(m_calculator->editorState(), editor);
-    QCOMPARE(m_calculator->lines(u"List2"_s), lines);
+    QCOMPARE(m_calculator->lines(calculatorName::SlotList), lines);
     QVERIFY(m_calculator->control<QAbstractButton>(classOption)->isChecked());
     QVERIFY(m_calculator->boxes.shown.isEmpty());
 }
 
 void SlotListTest::keyboardSelectionFillsEditor()
 {
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
     m_calculator->clickLine(0);
-    QTest::keyClick(m_calculator->control(u"List2"_s), Qt::Key_Down);
-    QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text(), u"Amber Earring"_s);
-    QCOMPARE(m_calculator->control<QLabel>(u"Label5"_s)->text(), u"43"_s);
+    QTest::keyClick(m_calculator->control(calculatorName::SlotList), Qt::Key_Down);
+    QCOMPARE(m_calculator->control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text(),
+             u"Amber Earring"_s);
+    QCOMPARE(m_calculator->control<QLabel>(calculatorName::RatingDisplay)->text(), u"43"_s);
 }
 
 void SlotListTest::keyLoadsLine_data()
@@ -198,23 +205,25 @@ void SlotListTest::keyLoadsLine()
 {
     QFETCH(int, key);
     QFETCH(bool, selectedBefore);
-    m_calculator->click(u"Command1"_s);
-    auto* list = m_calculator->control<QAbstractItemView>(u"List2"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
+    auto* list = m_calculator->control<QAbstractItemView>(calculatorName::SlotList);
     if (selectedBefore)
         m_calculator->clickLine(1);
     fillEditorByHand();
     if (selectedBefore) {
         list->setFocus();
     } else {
-        m_calculator->control(u"Option3(14)"_s)->setFocus();
+        m_calculator->control(mv::indexedName(calculatorName::SlotOptions, 14))->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), list);
-        QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text(), u"Typed by hand"_s);
+        QCOMPARE(m_calculator->control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text(),
+                 u"Typed by hand"_s);
     }
     QTest::keyClick(list, Qt::Key(key));
     const int row = selectedBefore ? 1 : 0;
-    QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text(), row ? u"Amber Earring"_s : u"Ear of the Bear"_s);
-    QCOMPARE(m_calculator->control<QLabel>(u"Label5"_s)->text(), row ? u"43"_s : u"139"_s);
+    QCOMPARE(m_calculator->control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text(),
+             row ? u"Amber Earring"_s : u"Ear of the Bear"_s);
+    QCOMPARE(m_calculator->control<QLabel>(calculatorName::RatingDisplay)->text(), row ? u"43"_s : u"139"_s);
     QCOMPARE(list->currentIndex().row(), row);
 }
 
@@ -225,12 +234,12 @@ void SlotListTest::listingShowsTop()
     for (int line = 0; line < 60; ++line)
         many += u"Band %1; STR=%1; Classes=All; Race=All; \r\n"_s.arg(line, 2, 10, QLatin1Char('0')).toUtf8();
     m_calculator->writeFile(u"itemdata/ear.txt"_s, many);
-    m_calculator->click(u"Command1"_s);
-    auto* list = m_calculator->control<QAbstractItemView>(u"List2"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
+    auto* list = m_calculator->control<QAbstractItemView>(calculatorName::SlotList);
     QApplication::processEvents();
     QVERIFY(list->verticalScrollBar()->maximum() > 0);
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
     QApplication::processEvents();
     QCOMPARE(list->verticalScrollBar()->value(), 0);
     QCOMPARE(list->indexAt(QPoint(1, 1)).row(), 0);
@@ -254,16 +263,16 @@ void SlotListTest::longLinesShownWhole()
     QFETCH(bool, cut);
     const QString record = u"Long Band; STR=9; Classes=All; Race=All; "_s + QString(pieceLength, u'x');
     m_calculator->writeFile(u"itemdata/ear.txt"_s, (record + u"\r\n"_s + AmberEarring).toUtf8());
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
 
     QCOMPARE(m_calculator->window().printableLines().size(), 2);
     const QString whole = m_calculator->window().printableLines().first();
     QVERIFY(whole.endsWith(record));
     QCOMPARE(whole.size() > 4000, cut);
-    QCOMPARE(m_calculator->lines(u"List2"_s).size(), 2);
-    const QString shown = m_calculator->lines(u"List2"_s).first();
+    QCOMPARE(m_calculator->lines(calculatorName::SlotList).size(), 2);
+    const QString shown = m_calculator->lines(calculatorName::SlotList).first();
     QCOMPARE(shown, cut ? whole.first(4000) + u'…' : whole);
-    auto* list = m_calculator->control<QAbstractItemView>(u"List2"_s);
+    auto* list = m_calculator->control<QAbstractItemView>(calculatorName::SlotList);
     // The tooltip opens with the line; its explanation follows after an empty line. However long the
     // record, the tooltip stays short enough to show at once.
     const QString wholeTip = list->model()->index(0, 0).data(Qt::ToolTipRole).toString();
@@ -275,11 +284,11 @@ void SlotListTest::longLinesShownWhole()
     QVERIFY2(reach >= list->fontMetrics().horizontalAdvance(shown), qPrintable(QString::number(reach)));
 
     m_calculator->clickLine(0);
-    QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text(), u"Long Band"_s);
+    QCOMPARE(m_calculator->control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text(), u"Long Band"_s);
     QCOMPARE(m_calculator->window().printableLines().value(0), whole);
 
     // A slot of short lines listed next does not scroll sideways as far as the long line did.
-    m_calculator->click(u"Option3(1)"_s);
+    m_calculator->click(mv::indexedName(calculatorName::SlotOptions, 1));
     QApplication::processEvents();
     QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
 }
@@ -287,13 +296,13 @@ void SlotListTest::longLinesShownWhole()
 // Passing through the list with Tab selects nothing, so what the user typed stays.
 void SlotListTest::tabbingIntoListKeepsEditor()
 {
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
     fillEditorByHand();
     const QStringList typed = m_calculator->editorState();
-    QWidget* before = m_calculator->control(u"Option3(14)"_s);
+    QWidget* before = m_calculator->control(mv::indexedName(calculatorName::SlotOptions, 14));
     before->setFocus();
     QTest::keyClick(before, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m_calculator->control(u"List2"_s));
+    QCOMPARE(QApplication::focusWidget(), m_calculator->control(calculatorName::SlotList));
     QCOMPARE(m_calculator->editorState(), typed);
 }
 
@@ -301,8 +310,8 @@ void SlotListTest::tabbingIntoListKeepsEditor()
 void SlotListTest::toolTipShowsMarkupAsItStands()
 {
     m_calculator->writeFile(u"itemdata/ear.txt"_s, "<b>Bold</b> Band; STR=1; Classes=All; Race=All; \r\n");
-    m_calculator->click(u"Command1"_s);
-    auto* list = m_calculator->control<QAbstractItemView>(u"List2"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
+    auto* list = m_calculator->control<QAbstractItemView>(calculatorName::SlotList);
     const QModelIndex line = list->model()->index(0, 0);
     const QPoint at = list->visualRect(line).center();
     QHelpEvent hover(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
@@ -330,9 +339,10 @@ void SlotListTest::toolTipStaysOnScreen_data()
 void SlotListTest::toolTipStaysOnScreen()
 {
     QFETCH(QString, piece);
-    m_calculator->writeFile(u"itemdata/ear.txt"_s, (u"Odd Band; STR=1; "_s + piece + u"; Classes=All; Race=All; "_s).toUtf8());
-    m_calculator->click(u"Command1"_s);
-    auto* list = m_calculator->control<QAbstractItemView>(u"List2"_s);
+    m_calculator->writeFile(u"itemdata/ear.txt"_s,
+                            (u"Odd Band; STR=1; "_s + piece + u"; Classes=All; Race=All; "_s).toUtf8());
+    m_calculator->click(calculatorName::LoadSlotItems);
+    auto* list = m_calculator->control<QAbstractItemView>(calculatorName::SlotList);
     const QModelIndex line = list->model()->index(0, 0);
     const QString tip = line.data(Qt::ToolTipRole).toString();
     QVERIFY(tip.contains(piece.first(200)));
@@ -350,15 +360,17 @@ void SlotListTest::toolTipStaysOnScreen()
     const QRect screen = shown->screen()->availableGeometry();
     // Qt keeps a tooltip that fits the screen inside it; where exactly depends on the platform's frames.
     const QSize size = shown->size();
-    QVERIFY2(size.width() <= screen.width() && size.height() <= screen.height(),
-             qPrintable(u"%1x%2 on %3x%4"_s.arg(size.width()).arg(size.height()).arg(screen.width()).arg(screen.height())));
+    QVERIFY2(
+        size.width() <= screen.width() && size.height() <= screen.height(),
+        qPrintable(u"%1x%2 on %3x%4"_s.arg(size.width()).arg(size.height()).arg(screen.width()).arg(screen.height())));
     QTextDocument text;
     text.setHtml(QToolTip::text());
     QString shownText = text.toPlainText();
     if (shownText.endsWith(u"\n…"_s))
         shownText.chop(2);
     QVERIFY(shownText.size() > 500);
-    QVERIFY(tip.startsWith(QString(shownText).remove(u'\n')) || QString(tip).remove(u'\n').startsWith(QString(shownText).remove(u'\n')));
+    QVERIFY(tip.startsWith(QString(shownText).remove(u'\n')) ||
+            QString(tip).remove(u'\n').startsWith(QString(shownText).remove(u'\n')));
 }
 
 QTEST_MAIN(SlotListTest)

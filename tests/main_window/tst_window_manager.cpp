@@ -1,11 +1,12 @@
 // The windows under a real window manager: the frame each asks for and its fixed size, as the window
 // manager takes them. Run by under_openbox.sh on a virtual X screen; skips elsewhere.
 #include "app/start_up.h"
-#include "widgets/qt_message_boxes.h"
 #include "tests/support/formula_dialogs.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/test_data.h"
 #include "tests/support/test_files.h"
+#include "widgets/object_names.h"
+#include "widgets/qt_message_boxes.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -18,6 +19,10 @@
 using namespace mv;
 using namespace testsupport;
 using namespace Qt::StringLiterals;
+
+namespace calculatorName = mv::objectNames::calculator;
+namespace formulasName = mv::objectNames::formulas;
+namespace dialogName = mv::objectNames::formulaFile;
 
 namespace {
 
@@ -103,10 +108,10 @@ void WindowManagerTest::frames_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("minimizes");
-    QTest::newRow("main window") << u"MVCalculator"_s << true;
-    QTest::newRow("formulas window") << u"Form2"_s << true;
-    QTest::newRow("save dialog") << u"Form3"_s << false;
-    QTest::newRow("load dialog") << u"Form4"_s << false;
+    QTest::newRow("main window") << QString(calculatorName::Window) << true;
+    QTest::newRow("formulas window") << QString(formulasName::Window) << true;
+    QTest::newRow("save dialog") << QString(dialogName::SaveWindow) << false;
+    QTest::newRow("load dialog") << QString(dialogName::LoadWindow) << false;
 }
 
 // No window can be maximized or resized, by its frame or by another program; the dialogs ask for no
@@ -155,8 +160,8 @@ void WindowManagerTest::frames()
 void WindowManagerTest::dialogsBelongToTheirWindow_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::newRow("save dialog") << u"Form3"_s;
-    QTest::newRow("load dialog") << u"Form4"_s;
+    QTest::newRow("save dialog") << QString(dialogName::SaveWindow);
+    QTest::newRow("load dialog") << QString(dialogName::LoadWindow);
 }
 
 // A formula dialog is a dialog of the formulas window: the window manager keeps it with that window.
@@ -174,9 +179,9 @@ void WindowManagerTest::dialogsBelongToTheirWindow()
 void WindowManagerTest::messageBoxes_data()
 {
     QTest::addColumn<QString>("over");
-    QTest::newRow("over the main window") << u"MVCalculator"_s;
-    QTest::newRow("over the formulas window") << u"Form2"_s;
-    QTest::newRow("over the save dialog") << u"Form3"_s;
+    QTest::newRow("over the main window") << QString(calculatorName::Window);
+    QTest::newRow("over the formulas window") << QString(formulasName::Window);
+    QTest::newRow("over the save dialog") << QString(dialogName::SaveWindow);
 }
 
 // The program's message boxes are dialogs of the window they speak for, of a fixed size, and ask for
@@ -204,7 +209,8 @@ void WindowManagerTest::messageBoxes()
         if (!windowType(box).contains(u"_NET_WM_WINDOW_TYPE_DIALOG"_s))
             faults << u"type: "_s + windowType(box);
         if (transientFor(box) != windowId(owner))
-            faults << u"transient for "_s + transientFor(box) + u", not "_s + windowId(owner) + u", parent "_s + (box->parentWidget() ? box->parentWidget()->objectName() : QString());
+            faults << u"transient for "_s + transientFor(box) + u", not "_s + windowId(owner) + u", parent "_s +
+                          (box->parentWidget() ? box->parentWidget()->objectName() : QString());
         if (box->minimumSize() != box->maximumSize())
             faults << u"not of a fixed size"_s;
         const int functions = motifFunctions(box);

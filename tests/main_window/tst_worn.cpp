@@ -2,6 +2,8 @@
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/test_data.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include "main_window/list_area.h"
 #include "widgets/qt_message_boxes.h"
@@ -28,6 +30,9 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+namespace calculatorName = mv::objectNames::calculator;
+namespace explanationName = mv::objectNames::explanation;
 using namespace fixture;
 
 namespace {
@@ -84,7 +89,7 @@ QStringList WornTest::menuOn(const QString& listName, int row)
     view->setFocus();
     view->setCurrentIndex(view->model()->index(row, 0));
     QTest::keyClick(view, Qt::Key_Menu);
-    auto* menu = m_calculator->window().findChild<QMenu*>(u"LineMenu"_s);
+    auto* menu = m_calculator->window().findChild<QMenu*>(calculatorName::LineMenu);
     QStringList entries;
     if (!menu || !menu->isVisible())
         return entries;
@@ -95,7 +100,7 @@ QStringList WornTest::menuOn(const QString& listName, int row)
 
 void WornTest::pick(const QString& entry)
 {
-    auto* menu = m_calculator->window().findChild<QMenu*>(u"LineMenu"_s);
+    auto* menu = m_calculator->window().findChild<QMenu*>(calculatorName::LineMenu);
     QVERIFY(menu && menu->isVisible());
     for (QAction* action : menu->actions()) {
         if (action->text() == entry) {
@@ -127,10 +132,10 @@ QStringList WornTest::marks(const QString& listName)
 
 void WornTest::showReport()
 {
-    m_calculator->choose(u"Combo1"_s, u"Warrior"_s);
-    m_calculator->choose(u"Combo2"_s, u"Dwarf"_s);
-    m_calculator->choose(u"Combo3"_s, u"All"_s);
-    m_calculator->click(u"Command33"_s);
+    m_calculator->choose(calculatorName::ReportClass, u"Warrior"_s);
+    m_calculator->choose(calculatorName::ReportRace, u"Dwarf"_s);
+    m_calculator->choose(calculatorName::ReportCount, u"All"_s);
+    m_calculator->click(calculatorName::BestItems);
 }
 
 // The Warrior's ear lines: Ear of the Bear 139, Amber Earring 43, Heavy Hoop 14.
@@ -170,8 +175,14 @@ void WornTest::slotListMenu_data()
                        u"[Amber Earring (43) | Heavy Hoop (14)*]"_s};
     QTest::newRow("take a worn item off")
         << QByteArray("ear=Amber Earring\nEar=Heavy Hoop\n") << 2 << worn
-        << u"Take this item off"_s << QList<int>() << QByteArray("Ear=Amber Earring\r\n")
+        << u"Take this item off"_s << QList<int>() << QByteArray("ear=Amber Earring\n")
         << QStringList{u"upgrade"_s, u"worn"_s, u"upgrade"_s} << QStringList();
+    QTest::newRow("take-off where a kept line takes the freed place: marked and said")
+        << QByteArray("Ear=Amber Earring\nEar=Heavy Hoop\nEar=Ear of the Bear\n") << 2
+        << worn + QStringList{u"-"_s, u"Why is the caption marked?"_s}
+        << u"Take this item off"_s << QList<int>() << QByteArray("Ear=Amber Earring\nEar=Ear of the Bear\n")
+        << QStringList{u"worn"_s, u"worn"_s, QString()}
+        << QStringList{u"Take Item Off | information | Ear now holds Ear of the Bear, from line 2"_s};
     QTest::newRow("a missing entry keeps its place and is offered to take off")
         << QByteArray("Ear=Gone & Lost\r\nEar=Heavy Hoop\r\n") << 1
         << wearable + QStringList{u"-"_s, u"Take Gone && Lost off (missing from ear.txt)"_s, u"Why is the caption marked?"_s}
@@ -197,14 +208,14 @@ void WornTest::slotListMenu()
 
     if (!before.isEmpty())
         writeWorn(before);
-    m_calculator->click(u"Command1"_s);
-    QCOMPARE(m_calculator->lines(u"List2"_s), WarriorEar);
-    QCOMPARE(menuOn(u"List2"_s, row), menu);
+    m_calculator->click(calculatorName::LoadSlotItems);
+    QCOMPARE(m_calculator->lines(calculatorName::SlotList), WarriorEar);
+    QCOMPARE(menuOn(calculatorName::SlotList, row), menu);
     m_calculator->boxes.choices = choices;
     m_calculator->control(u"Text1(0)"_s)->setFocus();
     pick(entry);
     QCOMPARE(m_calculator->fileBytes(WornFile), after);
-    QCOMPARE(this->marks(u"List2"_s), marks);
+    QCOMPARE(this->marks(calculatorName::SlotList), marks);
     QCOMPARE(m_calculator->boxes.shown, boxes);
     // After a change the line itself has the focus, so that a screen reader reads its new state.
     if (after != before) {
@@ -212,7 +223,8 @@ void WornTest::slotListMenu()
         QCOMPARE(list(u"List2"_s)->currentIndex().row(), row);
     }
     // The list is not built again: the editor keeps the line that the menu's line loaded.
-    QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text(), WarriorEarNames[row]);
+    QCOMPARE(m_calculator->control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text(),
+             WarriorEarNames[row]);
 }
 
 // The menu opens on the line the mouse points at, or on the selected line from the keyboard.
@@ -228,8 +240,8 @@ void WornTest::menuOpens()
 {
     QFETCH(QString, way);
     writeWorn("Ear=Amber Earring\r\n");
-    m_calculator->click(u"Command1"_s);
-    QAbstractItemView* view = list(u"List2"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
+    QAbstractItemView* view = list(calculatorName::SlotList);
     view->setFocus();
     view->setCurrentIndex(view->model()->index(2, 0));
     if (way == u"mouse"_s) {
@@ -241,7 +253,7 @@ void WornTest::menuOpens()
     } else {
         QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
     }
-    auto* menu = m_calculator->window().findChild<QMenu*>(u"LineMenu"_s);
+    auto* menu = m_calculator->window().findChild<QMenu*>(calculatorName::LineMenu);
     QVERIFY(menu && menu->isVisible());
     // The mouse's line is the worn one; the keyboard's the selected Heavy Hoop. Opened by key, the
     // menu starts on its first entry.
@@ -255,7 +267,7 @@ void WornTest::reportMenu()
     writeWorn("Ear=Amber Earring\r\nNeck=Amulet of Eight\r\n");
     m_calculator->writeFile(u"itemdata/notes.txt"_s, "Amber Earring; STR=9; Classes=All; Race=All; \r\n");
     showReport();
-    QCOMPARE(m_calculator->lines(u"List4"_s),
+    QCOMPARE(m_calculator->lines(calculatorName::Report),
              (QStringList{u"EAR SLOT"_s, u"43 --- "_s + AmberEarring, u"40 --- "_s + EarOfTheBear, QString(),
                           u"NECK SLOT"_s, u"80 --- Amulet of Eight; STA=8; Classes=All; Race=All; "_s, QString(),
                           u"NOTES SLOT"_s, u"180 --- Amber Earring; STR=9; Classes=All; Race=All; "_s, QString()}));
@@ -273,8 +285,9 @@ void WornTest::reportMenu()
     QCOMPARE(menuOn(u"List4"_s, 2), (QStringList{u"Why this rating?"_s, u"-"_s, u"Wear this item"_s,
                                                  u"Take this item off (off)"_s, u"Undo (off)"_s}));
     pick(u"Wear this item"_s);
-    QCOMPARE(m_calculator->fileBytes(WornFile), QByteArray("Ear=Amber Earring\r\nEar=Ear of the Bear\r\nNeck=Amulet of Eight\r\n"));
-    QCOMPARE(marks(u"List4"_s).mid(0, 3), (QStringList{QString(), u"worn"_s, u"worn"_s}));
+    QCOMPARE(m_calculator->fileBytes(WornFile),
+             QByteArray("Ear=Amber Earring\r\nEar=Ear of the Bear\r\nNeck=Amulet of Eight\r\n"));
+    QCOMPARE(marks(calculatorName::Report).mid(0, 3), (QStringList{QString(), u"worn"_s, u"worn"_s}));
     QVERIFY(m_calculator->boxes.shown.isEmpty());
 }
 
@@ -447,8 +460,8 @@ void WornTest::windowEntries()
 void WornTest::upgradeToolTip()
 {
     writeWorn("Ear=Amber Earring\r\nEar=Heavy Hoop\r\n");
-    m_calculator->click(u"Command1"_s);
-    const QString tip = list(u"List2"_s)->model()->index(0, 0).data(Qt::ToolTipRole).toString();
+    m_calculator->click(calculatorName::LoadSlotItems);
+    const QString tip = list(calculatorName::SlotList)->model()->index(0, 0).data(Qt::ToolTipRole).toString();
     const QStringList expected{u"Upgrade over Heavy Hoop: +125"_s,
                                u"STR 1 -> 0: -20"_s,
                                u"STA 0 -> 3: +30"_s,
@@ -493,10 +506,10 @@ void WornTest::marksKeepOneLeftEdge()
     m_calculator->writeFile(u"itemdata/ear.txt"_s, "Amber Earring; STR=2; AC=1; Classes=All; Race=All; \r\n"
                                                    "Typo Ring; STRR=5; AC=2; Classes=All; Race=All; \r\n"
                                                    "Plain Ring; AC=1; Classes=All; Race=All; \r\n");
-    m_calculator->click(u"Command1"_s);
-    QCOMPARE(marks(u"List2"_s), (QStringList{u"worn"_s, u"warning, upgrade"_s, u"upgrade"_s}));
+    m_calculator->click(calculatorName::LoadSlotItems);
+    QCOMPARE(marks(calculatorName::SlotList), (QStringList{u"worn"_s, u"warning, upgrade"_s, u"upgrade"_s}));
     showReport();
-    for (const QString& name : {u"List2"_s, u"List4"_s}) {
+    for (QLatin1StringView name : {calculatorName::SlotList, calculatorName::Report}) {
         QAbstractItemView* view = list(name);
         view->show();
         for (int row = 0; row < view->model()->rowCount(); ++row) {
@@ -511,12 +524,12 @@ void WornTest::marksKeepOneLeftEdge()
 void WornTest::whyThisRating()
 {
     writeWorn("Ear=<b>Gone</b>\r\n");
-    m_calculator->click(u"Command1"_s);
-    QAbstractItemView* view = list(u"List2"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
+    QAbstractItemView* view = list(calculatorName::SlotList);
     const QString tip = view->model()->index(1, 0).data(Qt::ToolTipRole).toString();
     QCOMPARE(menuOn(u"List2"_s, 1).value(0), u"Why this rating?"_s);
     pick(u"Why this rating?"_s);
-    auto* box = m_calculator->window().findChild<QDialog*>(u"Explanation"_s);
+    auto* box = m_calculator->window().findChild<QDialog*>(explanationName::Window);
     QVERIFY(box && box->isVisible());
     auto* text = box->findChild<QPlainTextEdit*>();
     QCOMPARE(text->toPlainText(), tip);
@@ -534,12 +547,12 @@ void WornTest::whyThisRating()
     box->hide();
 
     // The caption's warning, through the slot list's menu, its text as it stands.
-    QVERIFY(m_calculator->control<QLabel>(u"Slot"_s)->findChild<QLabel*>()->isVisible());
+    QVERIFY(m_calculator->control<QLabel>(calculatorName::ListCaption)->findChild<QLabel*>()->isVisible());
     QCOMPARE(m_calculator->caption(), u"Ear Slot for Warrior Class"_s);
-    menuOn(u"List2"_s, 0);
+    menuOn(calculatorName::SlotList, 0);
     pick(u"Why is the caption marked?"_s);
     QCOMPARE(text->toPlainText(), u"<b>Gone</b> is worn in Ear, but no line of itemdata/ear.txt has that name."_s);
-    QVERIFY(m_calculator->control<QLabel>(u"Slot"_s)->toolTip().contains(u"<b>Gone</b> is worn"_s));
+    QVERIFY(m_calculator->control<QLabel>(calculatorName::ListCaption)->toolTip().contains(u"<b>Gone</b> is worn"_s));
     box->hide();
 
     view->setFocus();
@@ -549,41 +562,42 @@ void WornTest::whyThisRating()
     box->hide();
 
     // In the editor: the rating display's breakdown.
-    m_calculator->control(u"Text1(0)"_s)->setFocus();
-    QTest::keyClick(m_calculator->control(u"Text1(0)"_s), Qt::Key_R, Qt::ControlModifier);
+    m_calculator->control(mv::indexedName(calculatorName::FieldBoxes, 0))->setFocus();
+    QTest::keyClick(m_calculator->control(mv::indexedName(calculatorName::FieldBoxes, 0)), Qt::Key_R,
+                    Qt::ControlModifier);
     QVERIFY(box->isVisible());
-    QCOMPARE(text->toPlainText(), m_calculator->control<QLabel>(u"Label5"_s)->toolTip());
+    QCOMPARE(text->toPlainText(), m_calculator->control<QLabel>(calculatorName::RatingDisplay)->toolTip());
     QVERIFY(text->toPlainText().startsWith(u"Editor rating for Warrior:"_s));
 }
 
 void WornTest::failedWriteChangesNothing()
 {
     writeWorn("Ear=Amber Earring\r\n");
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
     // The new file cannot take the place of a folder that stands where it goes.
     const QString path = m_calculator->path(WornFile);
     QVERIFY(QFile::remove(path));
     QVERIFY(QDir().mkpath(path));
-    menuOn(u"List2"_s, 0);
+    menuOn(calculatorName::SlotList, 0);
     pick(u"Wear this item"_s);
     QCOMPARE(m_calculator->boxes.shown.size(), 1);
     QVERIFY2(m_calculator->boxes.shown.first().startsWith(u"Save Error | stop | "_s + path),
              qPrintable(m_calculator->boxes.shown.first()));
     QVERIFY(QFileInfo(path).isDir());
-    QCOMPARE(marks(u"List2"_s), (QStringList{u"upgrade"_s, u"worn"_s, u"upgrade"_s}));
+    QCOMPARE(marks(calculatorName::SlotList), (QStringList{u"upgrade"_s, u"worn"_s, u"upgrade"_s}));
 }
 
 // Another program changes the worn set while the window shows it: a change through the window keeps it.
 void WornTest::otherProgramsChangeIsKept()
 {
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
     const testsupport::CliRun other = testsupport::runCli(
         {u"wear"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Neck"_s, u"--item"_s, u"Torc of Seven"_s,
          u"--data"_s, m_calculator->path(QString())});
     QCOMPARE(other.exitCode, 0);
-    menuOn(u"List2"_s, 1);
+    menuOn(calculatorName::SlotList, 1);
     pick(u"Wear this item"_s);
-    QCOMPARE(m_calculator->fileBytes(WornFile), QByteArray("Ear=Amber Earring\r\nNeck=Torc of Seven\r\n"));
+    QCOMPARE(m_calculator->fileBytes(WornFile), QByteArray("Neck=Torc of Seven\r\nEar=Amber Earring\r\n"));
     QVERIFY(m_calculator->boxes.shown.isEmpty());
 }
 

@@ -3,6 +3,7 @@
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/printing/pdf_pages.h"
+#include "widgets/object_names.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+
+namespace calculatorName = mv::objectNames::calculator;
 
 using namespace mv;
 
@@ -88,10 +91,10 @@ void CupsPrintTest::slotListArrivesFromTheDefaultPrinter()
 {
     QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), u"PDF");
     CalculatorFixture calculator(testsupport::testData());
-    calculator.click(u"Command1"_s);
-    const QStringList lines = calculator.lines(u"List2"_s);
+    calculator.click(calculatorName::LoadSlotItems);
+    const QStringList lines = calculator.lines(calculatorName::SlotList);
     QCOMPARE(lines.size(), 122);
-    calculator.click(u"Command10"_s);
+    calculator.click(calculatorName::PrintItems);
     QVERIFY(calculator.boxes.shown.isEmpty());
     QVERIFY(!QFile::exists(mv::printoutPath(calculator.path(QString()))));
 

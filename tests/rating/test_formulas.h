@@ -7,10 +7,10 @@
 
 namespace mv::test {
 
-// The design-time formulas with a few entries replaced.
+// The built-in formulas with a few entries replaced.
 inline FormulaTexts formulasWith(std::initializer_list<std::pair<int, QString>> changes)
 {
-    FormulaTexts texts = designTimeFormulas();
+    FormulaTexts texts = builtInFormulas();
     for (const auto& [index, text] : changes)
         texts[size_t(index)] = text;
     return texts;

@@ -106,9 +106,9 @@ private slots:
     void recordRatingHasLowerBound()
     {
         const QString line = "Test Item; HP=-6; Classes=All; Race=All; ";
-        QCOMPARE(rate(line, designTimeFormulas(), true).rating, 0);
-        QCOMPARE(rate(line, designTimeFormulas(), false).rating, 0);
-        QCOMPARE(rateInEditor(draftFromRecord(line), designTimeFormulas()), "-12");
+        QCOMPARE(rate(line, builtInFormulas(), true).rating, 0);
+        QCOMPARE(rate(line, builtInFormulas(), false).rating, 0);
+        QCOMPARE(rateInEditor(draftFromRecord(line), builtInFormulas()), "-12");
     }
 
     void everyStatCounts()
@@ -116,9 +116,9 @@ private slots:
         // One of each rated stat: the Warrior's weights 20+10+13+7+1+1+1 + 3+2+2+2+2+1+1+0.
         const QString line = "Test Item; STR=1; STA=1; AGI=1; DEX=1; INT=1; WIS=1; CHA=1; Wgt=1; AC=1; HP=1; "
                              "SvM=1; SvC=1; SvF=1; SvP=1; SvD=1; Mana=1; Dam=9; Dly=9; Classes=All; Race=All; ";
-        QCOMPARE(rate(line, designTimeFormulas()).rating, 66);
-        QCOMPARE(rate(line, designTimeFormulas(), true, 3).rating, 67);   // the Paladin counts Mana
-        QCOMPARE(rateInEditor(draftFromRecord(line), designTimeFormulas()), "66");
+        QCOMPARE(rate(line, builtInFormulas()).rating, 66);
+        QCOMPARE(rate(line, builtInFormulas(), true, 3).rating, 67);   // the Paladin counts Mana
+        QCOMPARE(rateInEditor(draftFromRecord(line), builtInFormulas()), "66");
     }
 
     void recordEffectBonus_data()
@@ -144,8 +144,8 @@ private slots:
         QFETCH(QString, effect);
         QFETCH(int, withBonus);
         const QString line = "Test Item; STR=1; " + effect + "; Classes=All; Race=All; ";
-        QCOMPARE(rate(line, designTimeFormulas(), true).rating, withBonus);
-        QCOMPARE(rate(line, designTimeFormulas(), false).rating, 20);
+        QCOMPARE(rate(line, builtInFormulas(), true).rating, withBonus);
+        QCOMPARE(rate(line, builtInFormulas(), false).rating, 20);
     }
 
     void editorEffectBonus_data()
@@ -170,7 +170,7 @@ private slots:
         draft.boxes[19] = effectName;
         draft.effectOption = option;
         draft.classTicks[0] = true;
-        QCOMPARE(rateInEditor(draft, designTimeFormulas()), rating);
+        QCOMPARE(rateInEditor(draft, builtInFormulas()), rating);
     }
 
     // Every rounded amount is held to 16 bits, sums are wide and the result is clamped.
@@ -217,7 +217,7 @@ private slots:
         draft.boxes[1] = "99999";
         draft.flags = {true, true, false, false};
         draft.classTicks[0] = true;
-        QCOMPARE(rateInEditor(draft, designTimeFormulas()), "32762");
+        QCOMPARE(rateInEditor(draft, builtInFormulas()), "32762");
     }
 
     void editorUsability_data()
@@ -240,7 +240,7 @@ private slots:
         draft.boxes[1] = "1";
         if (tick >= 0)
             draft.classTicks[size_t(tick)] = true;
-        QCOMPARE(rateInEditor(draft, designTimeFormulas(), classNumber), rating);
+        QCOMPARE(rateInEditor(draft, builtInFormulas(), classNumber), rating);
     }
 };
 

@@ -84,7 +84,7 @@ FormulaTexts generatedFormulas(int seed)
 {
     const QStringList texts{u"2.5"_s, u"-2.5"_s, u"x"_s, u""_s, u"8.2"_s, u"40000"_s, u"-3"_s, u"+99"_s, u"0.5"_s};
     QRandomGenerator random{quint32(seed)};
-    FormulaTexts formulas = designTimeFormulas();
+    FormulaTexts formulas = builtInFormulas();
     for (int change = 0; change < 40; ++change)
         formulas[size_t(random.bounded(FormulaCount))] = texts[random.bounded(int(texts.size()))];
     return formulas;
@@ -152,7 +152,7 @@ private slots:
         QTest::addColumn<Variant>("variant");
         QTest::addColumn<QStringList>("lines");
 
-        const FormulaTexts standard = designTimeFormulas();
+        const FormulaTexts standard = builtInFormulas();
         QTest::newRow("12.5 over 10: 2.5 rounds to the even 2")
             << u"Test Item; STR=5; Wgt=12.5; Classes=All; Race=All; "_s << standard << Variant::WithBonus
             << QStringList{u"Rated for Warrior with effect bonus:"_s, u"STR: 5 × 20: +100"_s,
@@ -317,8 +317,8 @@ private slots:
         // What a finding says does not hang on the formulas: the large corpus meets one set of them.
         const QStringList records = edges + generatedRecords(300);
         const QStringList corpus = corpusLines();
-        for (const FormulaTexts& formulas : {designTimeFormulas(), generatedFormulas(3)}) {
-            for (const QString& record : formulas == designTimeFormulas() ? records + corpus : records) {
+        for (const FormulaTexts& formulas : {builtInFormulas(), generatedFormulas(3)}) {
+            for (const QString& record : formulas == builtInFormulas() ? records + corpus : records) {
                 const QStringList found = contradictions(record, formulas);
                 if (!found.isEmpty())
                     QFAIL(qPrintable(record + u"\n  "_s + found.join(u"\n  "_s)));
@@ -352,7 +352,7 @@ private slots:
         QFETCH(QJsonValue, readAs);
         QFETCH(QJsonValue, effectBonus);
         QJsonArray terms;
-        for (const RatingTerm& term : explainRecord(RecordView(record), designTimeFormulas(), warrior(), true).terms)
+        for (const RatingTerm& term : explainRecord(RecordView(record), builtInFormulas(), warrior(), true).terms)
             terms.append(termJson(term));
         QJsonArray findings;
         if (!reason.isEmpty()) {

@@ -33,7 +33,7 @@ QStringList textsOf(const Report& report)
 Result<Report> reportFor(const QString& folder, const QString& className, const QString& raceName, int count)
 {
     return buildReport(folder, *vocabulary::classByName(className), *vocabulary::raceByName(raceName), count,
-                       designTimeFormulas());
+                       builtInFormulas());
 }
 
 } // namespace
@@ -139,7 +139,7 @@ private slots:
             return file == 0;
         };
         const Result<Report> report = buildReport(m_items.path(), *vocabulary::classByName(u"Warrior"_s),
-                                                  *vocabulary::raceByName(u"Human"_s), 1, designTimeFormulas(),
+                                                  *vocabulary::raceByName(u"Human"_s), 1, builtInFormulas(),
                                                   nullptr, firstOnly);
         QVERIFY(report);
         QCOMPARE(told, (QStringList{u"0/3 a.txt"_s, u"1/3 ear.txt"_s}));
@@ -170,7 +170,7 @@ private slots:
         QVERIFY(QFile::link(folder.filePath("gone"), folder.filePath("dangling.txt")));
         QVERIFY(folder.mkdir("folder.txt"));
         QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath("pipe.txt")).constData(), 0600), 0);
-        FILE* undecodableFile = std::fopen((QFile::encodeName(items.path()) + "/r\xEFng.txt").constData(), "wb");
+        FILE* undecodableFile = std::fopen(QByteArray(QFile::encodeName(items.path()) + "/r\xEFng.txt").constData(), "wb");
         QVERIFY(undecodableFile);
         std::fputs("Hoop; AC=2; Classes=All; Race=All; \r\n", undecodableFile);
         std::fclose(undecodableFile);
@@ -189,7 +189,7 @@ private slots:
                                           folder.filePath("pipe.txt") + ": the file cannot be read (not a regular file)",
                                           folder.filePath("zero.txt") + ": the file cannot be read (not a regular file)"}));
         // QTemporaryDir cannot see the name to remove it.
-        QCOMPARE(std::remove((QFile::encodeName(items.path()) + "/r\xEFng.txt").constData()), 0);
+        QCOMPARE(std::remove(QByteArray(QFile::encodeName(items.path()) + "/r\xEFng.txt").constData()), 0);
     }
 
     void folderWithoutTextFiles()
@@ -245,7 +245,7 @@ private slots:
         worn.items[0] = QStringList{u"Hasted Ring"_s, u"Gone"_s};
         worn.items[1] = QStringList{u"Elf Amulet"_s};
         const Result<Report> report = buildReport(m_items.path(), *vocabulary::classByName(u"Warrior"),
-                                                  *vocabulary::raceByName(u"Human"), 0, designTimeFormulas(), &worn);
+                                                  *vocabulary::raceByName(u"Human"), 0, builtInFormulas(), &worn);
         QVERIFY(report);
         const qsizetype ear = report.value().files.indexOf(u"ear.txt"_s);
         const qsizetype neck = report.value().files.indexOf(u"Neck.TXT"_s);

@@ -19,11 +19,11 @@ namespace {
 
 const QDir shipped(QStringLiteral(MVCALC_SHIPPED_DATA));
 
-// The item weighs more than the class may carry under the design-time formulas.
+// The item weighs more than the class may carry under the built-in formulas.
 bool tooHeavyFor(const RecordView& record, const CharacterClass& characterClass)
 {
     const std::optional<QStringView> weight = record.value(u"Wgt");
-    const QString& limit = designTimeFormulas()[size_t(formula::classEntry(characterClass.number, WeightColumn))];
+    const QString& limit = builtInFormulas()[size_t(formula::classEntry(characterClass.number, WeightColumn))];
     return weight && weight->toDouble() > limit.toDouble();
 }
 
@@ -40,11 +40,11 @@ class ShippedDataTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void standardFormulasAreTheDesignTimeOnes()
+    void standardFormulasAreTheBuiltInOnes()
     {
         QTemporaryDir folder;
         const QString written = QDir(folder.path()).filePath("standard.for");
-        QVERIFY(!writeFormulaFile(written, designTimeFormulas()));
+        QVERIFY(!writeFormulaFile(written, builtInFormulas()));
         QCOMPARE(contentsOf(standardFormulaPath(shipped.path())), contentsOf(written));
     }
 

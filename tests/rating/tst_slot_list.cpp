@@ -30,7 +30,7 @@ QStringList rankedLines(const RankedSlot& ranked)
 }
 
 QStringList rank(const QStringList& lines, const QString& className, bool withEffect = true,
-                 const FormulaTexts& formulas = designTimeFormulas())
+                 const FormulaTexts& formulas = builtInFormulas())
 {
     return rankedLines(rankSlot(fileOf(lines), *vocabulary::classByName(className), formulas, withEffect));
 }
@@ -142,7 +142,7 @@ private slots:
         };
         QList<Expected> expected;
         for (const QString& line : lines) {
-            const RankedSlot alone = rankSlot(fileOf({line}), *vocabulary::classByNumber(1), designTimeFormulas(), true);
+            const RankedSlot alone = rankSlot(fileOf({line}), *vocabulary::classByNumber(1), builtInFormulas(), true);
             QCOMPARE(alone.count(), 1);
             expected.append({alone.entry(0).rating, alone.entry(0).overweight, alone.rankedLine(0)});
         }
@@ -203,7 +203,7 @@ private slots:
     {
         const QByteArray bytes = "Caf\xe9 Ring; STR=1; Classes=All\r\nBell\tTower; STR=2; Classes=All\n";
         const RankedSlot ranked = rankSlot(TextLines::fromBytes(bytes).value(), *vocabulary::classByNumber(1),
-                                           designTimeFormulas(), true);
+                                           builtInFormulas(), true);
         QCOMPARE(ranked.encoding(), Encoding::Latin1);
         QCOMPARE(ranked.count(), 2);
         QCOMPARE(ranked.record(0).toString(), u"Bell\tTower; STR=2; Classes=All");
@@ -225,7 +225,7 @@ private slots:
             if (kind == 3 || kind == 5)
                 expected << index;
         }
-        const RankedSlot ranked = rankSlot(fileOf(lines), *vocabulary::classByName(u"Warrior"_s), designTimeFormulas(), true);
+        const RankedSlot ranked = rankSlot(fileOf(lines), *vocabulary::classByName(u"Warrior"_s), builtInFormulas(), true);
         QCOMPARE(ranked.linesNoClassMayUse(), expected);
     }
 
@@ -233,7 +233,7 @@ private slots:
     {
         const QString path = QDir::temp().filePath("no such folder/ear.txt");
         const Result<RankedSlot> ranked =
-            rankSlotFile(path, *vocabulary::classByNumber(1), designTimeFormulas(), true);
+            rankSlotFile(path, *vocabulary::classByNumber(1), builtInFormulas(), true);
         QVERIFY(!ranked);
         QVERIFY(ranked.error().message().contains(path));
     }

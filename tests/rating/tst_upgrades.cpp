@@ -18,7 +18,7 @@ constexpr int Neck = 1;
 
 const CharacterClass& warrior() { return *vocabulary::classByName(u"Warrior"); }
 
-// The design-time formulas with the Warrior's weights of the named stats replaced, and a few entries.
+// The built-in formulas with the Warrior's weights of the named stats replaced, and a few entries.
 FormulaTexts formulas()
 {
     const auto column = [](QStringView key) {
@@ -104,16 +104,35 @@ private slots:
         QCOMPARE(found, listed);
     }
 
-    // A worn item's place holds its first line of that name; a later line of the name is another line.
+    // A worn item's place holds its first line of that name. A later line of a name is no upgrade,
+    // whether the name is worn or not: wearing it would wear the first.
     void firstLineOfTheName()
     {
-        const TextLines file = fileOf({u"B; STR=3; Classes=All; "_s, u"B; STR=9; Classes=All; "_s});
+        const TextLines file = fileOf({u"B; STR=3; Classes=All; "_s, u"Twice; STR=4; Classes=All; "_s,
+                                       u"B; STR=9; Classes=All; "_s, u"Twice; STR=8; Classes=All; "_s,
+                                       u"Once; STR=5; Classes=All; "_s});
         const WornSlot places = rateWornSlot(Neck, {u"B"_s}, file, warrior(), formulas(), true);
         QCOMPARE(places.places.size(), 1);
         QCOMPARE(places.places[0].line, std::optional<qsizetype>(0));
         QCOMPARE(places.lowest(), 30);
-        QCOMPARE(places.gain(1, 90), std::optional<int>(60));
         QCOMPARE(places.gain(0, 30), std::nullopt);
+        QCOMPARE(places.gain(1, 40), std::optional<int>(10));
+        QCOMPARE(places.gain(2, 90), std::nullopt);
+        QCOMPARE(places.gain(3, 80), std::nullopt);
+        QCOMPARE(places.gain(4, 50), std::optional<int>(20));
+    }
+
+    // Two worn items where a second line of the first one's name comes before the second one's line:
+    // the first keeps its first line and the second is still found.
+    void secondLineOfAnEarlierName()
+    {
+        const TextLines file = fileOf({u"A; STR=3; Classes=All; "_s, u"A; STR=9; Classes=All; "_s,
+                                       u"B; STR=5; Classes=All; "_s});
+        const WornSlot places = rateWornSlot(Ear, {u"A"_s, u"B"_s}, file, warrior(), formulas(), true);
+        QCOMPARE(places.places.size(), 2);
+        QCOMPARE(places.places[0].line, std::optional<qsizetype>(0));
+        QCOMPARE(places.places[1].line, std::optional<qsizetype>(2));
+        QCOMPARE(places.places[1].rating, 50);
     }
 
     // Two items side by side: a term only one has counts 0 for the other, the order is the

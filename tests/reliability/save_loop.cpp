@@ -1,12 +1,15 @@
 // Saves into one file again and again, so that the crash-safety test can kill it at any moment.
-// usage: save_loop slot|formula|items PATH FIRST [COUNT]
+// usage: save_loop slot|formula|items|previous PATH FIRST [COUNT]
 // Writes the versions FIRST, FIRST + 1, .. (COUNT of them, or until killed) and prints "begin k" before and
 // "done k" after each save, flushed at once, so that the test knows where the kill landed. "items" saves
-// a new item for each k instead, agreeing to the new-item question, as two calculators saving at once do.
+// a new item for each k instead, agreeing to the new-item question, as two calculators saving at once do;
+// "previous" does so as the previous version did, under the toolkit's lock file on "<file>.lock".
+#include "core/file_lock.h"
 #include "core/formula_set.h"
 #include "core/slot_file.h"
 #include "save_versions.h"
 
+#include <QLockFile>
 #include <QString>
 #include <QThread>
 
@@ -15,8 +18,24 @@
 
 namespace {
 
+// The previous version's save of a new item: the toolkit's lock file around the read and the rewrite.
+mv::Status saveAsPreviousVersion(const QString& path, qint64 number)
+{
+    QLockFile lock(mv::lockPathFor(path));
+    if (!lock.tryLock(5000))
+        return mv::FileError::of(path, u"the previous version's lock is held"_s);
+    const mv::Result<mv::TextLines> read = mv::readTextFile(path);
+    if (!read)
+        return read.error();
+    const mv::MergedLines merged =
+        mv::mergeRecord(read.value(), saveversions::newItem(number), saveversions::newItemName(number), true);
+    return mv::writeTextFile(path, merged.lines, read.value().encoding());
+}
+
 mv::Status save(const QByteArray& kind, const QString& path, qint64 version)
 {
+    if (kind == "previous")
+        return saveAsPreviousVersion(path, version);
     if (kind == "formula")
         return mv::writeFormulaFile(path, saveversions::formulas(version));
     const bool newItem = kind == "items";
@@ -37,7 +56,7 @@ void say(const char* what, qint64 version)
 int main(int argc, char* argv[])
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: save_loop slot|formula|items PATH FIRST [COUNT]\n");
+        std::fprintf(stderr, "usage: save_loop slot|formula|items|previous PATH FIRST [COUNT]\n");
         return 2;
     }
     const QByteArray kind(argv[1]);
@@ -55,7 +74,7 @@ int main(int argc, char* argv[])
         }
         say("done", version);
         // Saves of new items come from clicks, never back to back: the other program gets its turn.
-        if (kind == "items")
+        if (kind == "items" || kind == "previous")
             QThread::msleep(2);
     }
     return 0;

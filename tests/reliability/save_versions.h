@@ -23,7 +23,7 @@ inline QString newItem(qint64 number) { return newItemName(number) + u"; STR=1; 
 
 inline mv::FormulaTexts formulas(qint64 version)
 {
-    mv::FormulaTexts texts = mv::designTimeFormulas();
+    mv::FormulaTexts texts = mv::builtInFormulas();
     texts[0] = QString::number(version);
     return texts;
 }

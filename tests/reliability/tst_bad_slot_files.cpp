@@ -4,6 +4,8 @@
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/test_data.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QtTest>
 
@@ -19,12 +21,15 @@
 
 using namespace testsupport;
 using namespace Qt::StringLiterals;
+
+namespace calculatorName = mv::objectNames::calculator;
 using Icon = mv::MessageBoxes::Icon;
 
 namespace {
 
 const QString EarFile = u"itemdata/ear.txt"_s;
-const QByteArray GoodRecords = "Garnet Band; STR=3; Classes=All; Race=All; \r\nOnyx Band; HP=10; Classes=WAR; Race=HUM; \r\n";
+const QByteArray GoodRecords =
+    "Garnet Band; STR=3; Classes=All; Race=All; \r\nOnyx Band; HP=10; Classes=WAR; Race=HUM; \r\n";
 const QByteArray SavedRecord = "Reliability Ring; AC=1; Classes=All; Race=All; ";
 
 QByteArray garbage(qsizetype size)
@@ -49,10 +54,11 @@ QList<QByteArray> nonEmptyLines(const QByteArray& bytes)
 
 qsizetype lineCount(const QByteArray& output) { return output.count('\n'); }
 
-// The tool on the window's folder, with the design-time formulas the window rates with.
+// The tool on the window's folder, with the built-in formulas the window rates with.
 QStringList cliArguments(const CalculatorFixture& calculator, const QStringList& command)
 {
-    return command + QStringList{u"--data"_s, calculator.path(QString()), u"--formulas"_s, shippedData() + u"/formula/standard.for"_s};
+    return command + QStringList{u"--data"_s, calculator.path(QString()), u"--formulas"_s,
+                                 shippedData() + u"/formula/standard.for"_s};
 }
 
 QStringList rankArguments(const CalculatorFixture& calculator)
@@ -84,8 +90,10 @@ private slots:
     void devicesInPlaceOfSlotFiles();
 
 private:
-    int listedCount() const { return m_calculator->control<QAbstractItemView>(u"List2"_s)->model()->rowCount(); }
-    QString rating() const { return m_calculator->control<QLabel>(u"Label5"_s)->text(); }
+    int listedCount() const {
+        return m_calculator->control<QAbstractItemView>(calculatorName::SlotList)->model()->rowCount();
+    }
+    QString rating() const { return m_calculator->control<QLabel>(calculatorName::RatingDisplay)->text(); }
     // Types a new item into the editor and saves it, agreeing to the new-item question.
     void saveNewItem();
 
@@ -94,13 +102,13 @@ private:
 
 void BadSlotFileTest::saveNewItem()
 {
-    m_calculator->click(u"Command5"_s);
-    m_calculator->type(u"Text1(0)"_s, u"Reliability Ring"_s);
-    m_calculator->type(u"Text1(9)"_s, u"1"_s);
-    m_calculator->click(u"check2(0)"_s);
-    m_calculator->click(u"check3(0)"_s);
+    m_calculator->click(calculatorName::Info);
+    m_calculator->type(mv::indexedName(calculatorName::FieldBoxes, 0), u"Reliability Ring"_s);
+    m_calculator->type(mv::indexedName(calculatorName::FieldBoxes, 9), u"1"_s);
+    m_calculator->click(mv::indexedName(calculatorName::ClassTicks, 0));
+    m_calculator->click(mv::indexedName(calculatorName::RaceTicks, 0));
     m_calculator->boxes.answers = {true};
-    m_calculator->click(u"Command2"_s);
+    m_calculator->click(calculatorName::SaveItem);
 }
 
 void BadSlotFileTest::listedLoadedAndKept_data()
@@ -109,7 +117,9 @@ void BadSlotFileTest::listedLoadedAndKept_data()
     QTest::addColumn<int>("usable");   // records a Warrior may use
 
     QTest::newRow("binary garbage around two records") << garbage(65536) + '\n' + GoodRecords + garbage(65536) << 2;
-    QTest::newRow("NUL bytes") << QByteArray("Jade\0 Band; STR=3\0; Classes=All; Race=All; \r\n\0\0\0\r\n", 47) + GoodRecords << 3;
+    QTest::newRow("NUL bytes") << QByteArray("Jade\0 Band; STR=3\0; Classes=All; Race=All; \r\n\0\0\0\r\n", 47) +
+                                      GoodRecords
+                               << 3;
     QTest::newRow("invalid UTF-8") << "Broken \xC3\x28 Band; STR=1; Classes=All; Race=All; \r\n" + GoodRecords << 3;
     QTest::newRow("Latin-1 text") << "\xC9p\xE9" "e Band; STR=1; Classes=WAR; Race=All; \r\n" + GoodRecords << 3;
     QTest::newRow("UTF-8 with a byte-order mark") << "\xEF\xBB\xBF" + GoodRecords << 2;
@@ -126,7 +136,7 @@ void BadSlotFileTest::listedLoadedAndKept()
     QFETCH(int, usable);
     m_calculator->writeFile(EarFile, bytes);
 
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
     QCOMPARE(m_calculator->caption(), u"Ear Slot for Warrior Class"_s);
     QCOMPARE(listedCount(), usable);
     for (int row = 0; row < usable; ++row) {
@@ -155,7 +165,7 @@ void BadSlotFileTest::utf16ListedAndKept()
     const QByteArray mark("\xFF\xFE");
     m_calculator->writeFile(EarFile, mark + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
 
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
     QCOMPARE(listedCount(), 2);
     QCOMPARE(m_calculator->boxes.shown, QStringList());
     saveNewItem();
@@ -179,12 +189,14 @@ void BadSlotFileTest::undecodableRefusedEverywhere_data()
     for (const char32_t unit : text.toUcs4())
         utf32 += QByteArray(reinterpret_cast<const char*>(&unit), 4);
     const QString decodes = u"the text after the file's %1 byte-order mark does not decode from byte offset %2 on"_s;
-    QTest::newRow("UTF-16 with a stray byte") << "\xFF\xFE" + utf16 + 'x'
-                                              << u"line 3: "_s + decodes.arg(u"UTF-16"_s, QString::number(utf16.size() + 2));
-    QTest::newRow("UTF-16 with a lone surrogate") << "\xFF\xFE" + utf16.first(10) + QByteArray("\x00\xD8", 2) + utf16.sliced(10)
-                                                  << u"line 1: "_s + decodes.arg(u"UTF-16"_s, u"12"_s);
-    QTest::newRow("UTF-32 LE read whole") << QByteArray("\xFF\xFE\0\0", 4) + utf32 + QByteArray("\0\xD8\0\0", 4)
-                                          << u"line 3: "_s + decodes.arg(u"UTF-32"_s, QString::number(utf32.size() + 4));
+    QTest::newRow("UTF-16 with a stray byte")
+        << "\xFF\xFE" + utf16 + 'x' << u"line 3: "_s + decodes.arg(u"UTF-16"_s, QString::number(utf16.size() + 2));
+    QTest::newRow("UTF-16 with a lone surrogate")
+        << "\xFF\xFE" + utf16.first(10) + QByteArray("\x00\xD8", 2) + utf16.sliced(10)
+        << u"line 1: "_s + decodes.arg(u"UTF-16"_s, u"12"_s);
+    QTest::newRow("UTF-32 LE read whole")
+        << QByteArray("\xFF\xFE\0\0", 4) + utf32 + QByteArray("\0\xD8\0\0", 4)
+        << u"line 3: "_s + decodes.arg(u"UTF-32"_s, QString::number(utf32.size() + 4));
 }
 
 // Neither listed nor ranked, reported as unreadable, and never saved into: read as Latin-1, a save
@@ -196,7 +208,7 @@ void BadSlotFileTest::undecodableRefusedEverywhere()
     m_calculator->writeFile(EarFile, bytes);
     const QString message = m_calculator->path(EarFile) + u", "_s + reason;
 
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
     QCOMPARE(m_calculator->boxes.shown,
              QStringList{ScriptedMessageBoxes::entry(u"Load Error"_s, Icon::Stop, message)});
     QCOMPARE(listedCount(), 0);
@@ -208,14 +220,14 @@ void BadSlotFileTest::undecodableRefusedEverywhere()
     const CliRun rank = runCli(rankArguments(*m_calculator));
     QCOMPARE(rank.exitCode, 1);
     QVERIFY(rank.out.isEmpty());
-    QVERIFY2(rank.err.contains(message.toUtf8()), rank.err);
+    QVERIFY2(rank.err.contains(message.toUtf8()), rank.err.constData());
 
     m_calculator->boxes.shown.clear();
-    m_calculator->choose(u"Combo1"_s, u"Warrior"_s);
-    m_calculator->choose(u"Combo2"_s, u"Human"_s);
-    m_calculator->choose(u"Combo3"_s, u"All"_s);
-    m_calculator->click(u"Command33"_s);
-    QVERIFY(m_calculator->lines(u"List4"_s).contains(u"EAR SLOT"_s));
+    m_calculator->choose(calculatorName::ReportClass, u"Warrior"_s);
+    m_calculator->choose(calculatorName::ReportRace, u"Human"_s);
+    m_calculator->choose(calculatorName::ReportCount, u"All"_s);
+    m_calculator->click(calculatorName::BestItems);
+    QVERIFY(m_calculator->lines(calculatorName::Report).contains(u"EAR SLOT"_s));
     QCOMPARE(m_calculator->boxes.shown,
              QStringList{ScriptedMessageBoxes::entry(u"Load Error"_s, Icon::Stop, message)});
 }
@@ -226,12 +238,13 @@ void BadSlotFileTest::millionLines()
     QByteArray bytes;
     bytes.reserve(lines * 48);
     for (int number = 0; number < lines; ++number)
-        bytes += "Item " + QByteArray::number(number) + "; STR=" + QByteArray::number(number % 97) + "; Classes=WAR; Race=All; \r\n";
+        bytes += "Item " + QByteArray::number(number) + "; STR=" + QByteArray::number(number % 97) +
+                 "; Classes=WAR; Race=All; \r\n";
     m_calculator->writeFile(EarFile, bytes);
 
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
     QCOMPARE(listedCount(), lines);
-    const QAbstractItemModel* listed = m_calculator->control<QAbstractItemView>(u"List2"_s)->model();
+    const QAbstractItemModel* listed = m_calculator->control<QAbstractItemView>(calculatorName::SlotList)->model();
     QVERIFY(listed->index(0, 0).data().toString().startsWith(u"1920 --- "_s));
     m_calculator->clickLine(0);
     QCOMPARE(rating(), u"1920"_s);
@@ -271,10 +284,10 @@ void BadSlotFileTest::oddStatValues()
     const QString record = u"Odd Band; %1=%2; Classes=All; Race=All; "_s.arg(key, value);
     m_calculator->writeFile(EarFile, record.toUtf8() + "\r\n");
 
-    m_calculator->click(u"Command1"_s);
-    QCOMPARE(m_calculator->lines(u"List2"_s), QStringList{listedRating + u" --- "_s + record});
+    m_calculator->click(calculatorName::LoadSlotItems);
+    QCOMPARE(m_calculator->lines(calculatorName::SlotList), QStringList{listedRating + u" --- "_s + record});
     m_calculator->clickLine(0);
-    QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(%1)"_s.arg(box))->text(), value);
+    QCOMPARE(m_calculator->control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, box))->text(), value);
     QCOMPARE(rating(), editorRating);
 
     const CliRun cli = runCli(rankArguments(*m_calculator));
@@ -289,10 +302,10 @@ void BadSlotFileTest::longValuesSavedWhole()
                               + ", 2; Classes=All; Race=All; \r\n";
     m_calculator->writeFile(EarFile, record);
 
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
     m_calculator->clickLine(0);
-    QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(1)"_s)->text().size(), 40000);
-    m_calculator->click(u"Command2"_s);
+    QCOMPARE(m_calculator->control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 1))->text().size(), 40000);
+    m_calculator->click(calculatorName::SaveItem);
     QCOMPARE(m_calculator->boxes.lastShown(),
              ScriptedMessageBoxes::entry(u"Save Message"_s, Icon::Stop, u"Item successfully saved"_s));
     QCOMPARE(m_calculator->fileBytes(EarFile), record);
@@ -316,28 +329,28 @@ void BadSlotFileTest::itemFolderFaults()
         m_calculator->writeFile(u"itemdata"_s, "not a folder");
     const QString earPath = m_calculator->path(EarFile);
 
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
     QCOMPARE(m_calculator->boxes.shown,
              QStringList{ScriptedMessageBoxes::entry(u"Load Error"_s, Icon::Stop,
                                                      u"%1: the file cannot be read (%2)"_s.arg(earPath, reason))});
     QCOMPARE(m_calculator->caption(), u"Ear Slot for Warrior Class"_s);
     QCOMPARE(listedCount(), 0);
 
-    m_calculator->choose(u"Combo1"_s, u"Warrior"_s);
-    m_calculator->choose(u"Combo2"_s, u"Human"_s);
-    m_calculator->choose(u"Combo3"_s, u"All"_s);
-    m_calculator->click(u"Command33"_s);
+    m_calculator->choose(calculatorName::ReportClass, u"Warrior"_s);
+    m_calculator->choose(calculatorName::ReportRace, u"Human"_s);
+    m_calculator->choose(calculatorName::ReportCount, u"All"_s);
+    m_calculator->click(calculatorName::BestItems);
     const QString folderMessage = u"The item folder %1 cannot be read."_s.arg(folder);
     QCOMPARE(m_calculator->caption(), u"Error Message"_s);
-    QCOMPARE(m_calculator->lines(u"List1"_s), (QStringList{QString(), folderMessage}));
+    QCOMPARE(m_calculator->lines(calculatorName::Information), (QStringList{QString(), folderMessage}));
 
     const CliRun rank = runCli(rankArguments(*m_calculator));
     QCOMPARE(rank.exitCode, 1);
-    QVERIFY2(rank.err.contains(earPath.toUtf8()) && rank.err.contains(reason.toUtf8()), rank.err);
+    QVERIFY2(rank.err.contains(earPath.toUtf8()) && rank.err.contains(reason.toUtf8()), rank.err.constData());
     const CliRun report = runCli(cliArguments(*m_calculator, {u"report"_s, u"--class"_s, u"Warrior"_s, u"--race"_s,
                                                               u"Human"_s, u"--count"_s, u"All"_s}));
     QCOMPARE(report.exitCode, 1);
-    QVERIFY2(report.err.contains(folderMessage.toUtf8()), report.err);
+    QVERIFY2(report.err.contains(folderMessage.toUtf8()), report.err.constData());
 }
 
 void BadSlotFileTest::devicesInPlaceOfSlotFiles_data()
@@ -361,24 +374,25 @@ void BadSlotFileTest::devicesInPlaceOfSlotFiles()
         QVERIFY(QFile::link(device, earPath));
     m_calculator->writeFile(u"itemdata/ring.txt"_s, GoodRecords);
 
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
     QCOMPARE(m_calculator->boxes.shown,
-             QStringList{ScriptedMessageBoxes::entry(u"Load Error"_s, Icon::Stop,
-                                                     u"%1: the file cannot be read (not a regular file)"_s.arg(earPath))});
+             QStringList{ScriptedMessageBoxes::entry(
+                 u"Load Error"_s, Icon::Stop, u"%1: the file cannot be read (not a regular file)"_s.arg(earPath))});
     QCOMPARE(listedCount(), 0);
 
-    m_calculator->choose(u"Combo1"_s, u"Warrior"_s);
-    m_calculator->choose(u"Combo2"_s, u"Human"_s);
-    m_calculator->choose(u"Combo3"_s, u"All"_s);
-    m_calculator->click(u"Command33"_s);
-    QVERIFY(m_calculator->lines(u"List4"_s).contains(u"EAR SLOT"_s));
-    QVERIFY(m_calculator->lines(u"List4"_s).contains(u"RING SLOT"_s));
+    m_calculator->choose(calculatorName::ReportClass, u"Warrior"_s);
+    m_calculator->choose(calculatorName::ReportRace, u"Human"_s);
+    m_calculator->choose(calculatorName::ReportCount, u"All"_s);
+    m_calculator->click(calculatorName::BestItems);
+    QVERIFY(m_calculator->lines(calculatorName::Report).contains(u"EAR SLOT"_s));
+    QVERIFY(m_calculator->lines(calculatorName::Report).contains(u"RING SLOT"_s));
     QCOMPARE(m_calculator->boxes.shown.size(), 2);
     QCOMPARE(m_calculator->boxes.shown.last(), m_calculator->boxes.shown.first());
 
     const CliRun rank = runCli(rankArguments(*m_calculator));
     QCOMPARE(rank.exitCode, 1);
-    QVERIFY2(rank.err.contains(earPath.toUtf8() + ": the file cannot be read (not a regular file)"), rank.err);
+    QVERIFY2(rank.err.contains(QByteArray(earPath.toUtf8() + ": the file cannot be read (not a regular file)")),
+             rank.err.constData());
 }
 
 QTEST_MAIN(BadSlotFileTest)

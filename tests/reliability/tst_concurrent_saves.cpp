@@ -15,7 +15,12 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <QLockFile>
+#include <QSysInfo>
+
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
 
 #include <memory>
 
@@ -65,6 +70,12 @@ private slots:
     void lockPathThatIsNoFileRefused_data();
     void lockPathThatIsNoFileRefused();
     void secondHardLinkRefused();
+    void unopenableLockRefused_data();
+    void unopenableLockRefused();
+    void previousVersionLock_data();
+    void previousVersionLock();
+    void previousVersionBesideThisOne();
+    void leftTemporariesRemoved();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -276,6 +287,161 @@ void ConcurrentSaveTest::secondHardLinkRefused()
     QCOMPARE(readBytes(m_path), before);
     QCOMPARE(readBytes(second), before);
     QVERIFY(!QFileInfo::exists(mv::lockPathFor(m_path)));
+}
+
+void ConcurrentSaveTest::unopenableLockRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("mode 000, left by a save killed under umask 0777") << u"000"_s;
+    QTest::newRow("another user's, mode 0600") << u"other user"_s;
+    QTest::newRow("no lock file, in a read-only folder") << u"read-only folder"_s;
+}
+
+// A lock file the saver may not open is no lock: two programs saving in a loop both stop at their first
+// save with a message that names the lock file and the way out, the file unchanged and the lock file
+// left where it is. Run by an unprivileged user, as root may open anything.
+void ConcurrentSaveTest::unopenableLockRefused()
+{
+    QFETCH(QString, kind);
+    const bool root = ::geteuid() == 0;
+    if (kind == u"other user" && !root)
+        QSKIP("making another user's file takes root");
+    QVERIFY(QDir(m_folder->path()).mkdir(u"data"_s));
+    const QString path = m_folder->filePath(u"data/ear.txt"_s);
+    const QString lockPath = mv::lockPathFor(path);
+    QVERIFY(!mv::writeTextFile(path, {Stored}, mv::Encoding::Utf8));
+    const QByteArray folder = QFile::encodeName(m_folder->path());
+    QCOMPARE(::chmod(folder.constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    QCOMPARE(::chmod(QFile::encodeName(m_folder->filePath(u"data"_s)).constData(), kind == u"read-only folder" ? 0555 : 0777), 0);
+    if (kind != u"read-only folder") {
+        QVERIFY(writeBytes(lockPath, "4242\nmvcalc\nelsewhere\n"));
+        QCOMPARE(::chmod(QFile::encodeName(lockPath).constData(), kind == u"000" ? 0000 : 0600), 0);
+    }
+    const QByteArray before = readBytes(path);
+
+    // As root, the savers run as nobody, whom the lock file and the folder keep out as they keep out
+    // the owner's fellow players.
+    QStringList command{QStringLiteral(SAVE_LOOP), u"items"_s, path, u"0"_s, u"200"_s};
+    if (root)
+        command = QStringList{u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s} + command;
+    QProcess loops[2];
+    for (QProcess& loop : loops) {
+        QStringList arguments = command;
+        loop.start(root ? u"setpriv"_s : arguments.takeFirst(), arguments);
+    }
+    const QString expected = u"%1: its lock file %2 cannot be opened or made (Permission denied), so the file is not "
+                             u"saved. If no other program is saving %1, remove %2.\n"_s.arg(path, lockPath);
+    for (QProcess& loop : loops) {
+        QVERIFY(loop.waitForFinished(60000));
+        QCOMPARE(loop.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(loop.readAllStandardError()), expected);
+        QVERIFY(!loop.readAllStandardOutput().contains("done"));
+    }
+    QCOMPARE(readBytes(path), before);
+    QCOMPARE(QFileInfo::exists(lockPath), kind != u"read-only folder");
+    QCOMPARE(::chmod(QFile::encodeName(m_folder->filePath(u"data"_s)).constData(), 0755), 0);
+}
+
+void ConcurrentSaveTest::previousVersionLock_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("a living process of this host") << u"living"_s << true;
+    QTest::newRow("an ended process of this host") << u"ended"_s << false;
+    QTest::newRow("another host, just written") << u"other host"_s << true;
+    QTest::newRow("another host, 31 s ago") << u"other host, old"_s << false;
+    QTest::newRow("the toolkit's lock, held") << u"toolkit"_s << true;
+}
+
+// The previous version's lock file names its holder: a living one of this host, and one of another
+// host until the file is 30 s old, hold the lock.
+void ConcurrentSaveTest::previousVersionLock()
+{
+    QFETCH(QString, holder);
+    QFETCH(bool, held);
+    const QString lockPath = mv::lockPathFor(m_path);
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    QProcess process;
+    QLockFile toolkitLock(lockPath);
+    if (holder == u"toolkit") {
+        QVERIFY(toolkitLock.tryLock(0));
+    } else {
+        process.start(holder == u"living"_s ? u"sleep"_s : u"true"_s, {u"600"_s});
+        QVERIFY(process.waitForStarted());
+        const qint64 pid = process.processId();
+        if (holder != u"living")
+            QVERIFY(process.waitForFinished());
+        const bool local = !holder.startsWith(u"other host");
+        QVERIFY(writeBytes(lockPath, QByteArray::number(pid) + "\nmvcalc\n" + (local ? host : host + "-elsewhere") + "\n"));
+        if (holder == u"other host, old") {
+            const struct utimbuf old {::time(nullptr) - 31, ::time(nullptr) - 31};
+            QCOMPARE(::utime(QFile::encodeName(lockPath).constData(), &old), 0);
+        }
+    }
+
+    const mv::Result<mv::FileLock> lock = mv::FileLock::take(m_path, 0);
+    QCOMPARE(lock.ok(), !held);
+    if (held) {
+        QCOMPARE(lock.error().message(),
+                 u"%1: another program is saving into the file (its lock file %2 is held)"_s.arg(m_path, lockPath));
+    } else {
+        // Taken over, and marked as this process's, so that the previous version sees it as held.
+        QLockFile previous(lockPath);
+        QVERIFY(!previous.tryLock(0));
+        qint64 pid = 0;
+        QString hostName;
+        QString program;
+        QVERIFY(previous.getLockInfo(&pid, &hostName, &program));
+        QCOMPARE(pid, QCoreApplication::applicationPid());
+        QCOMPARE(hostName, QString::fromUtf8(host));
+    }
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
+// The previous version and this one saving new items into one file at once lose nothing: each waits
+// for the other's lock.
+void ConcurrentSaveTest::previousVersionBesideThisOne()
+{
+    const int saves = environmentNumber("MVCALC_CONCURRENT_SAVES", 300);
+    const qint64 firsts[] = {0, 1'000'000};
+    const QString kinds[] = {u"items"_s, u"previous"_s};
+    QProcess loops[2];
+    for (int loop = 0; loop < 2; ++loop)
+        loops[loop].start(QStringLiteral(SAVE_LOOP), {kinds[loop], m_path, QString::number(firsts[loop]), QString::number(saves)});
+    for (QProcess& loop : loops) {
+        QVERIFY(loop.waitForFinished(300000));
+        QCOMPARE(loop.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(loop.exitCode() == 0, loop.readAllStandardError().constData());
+    }
+    QSet<QString> expected{Stored};
+    for (const qint64 first : firsts) {
+        for (qint64 number = first; number < first + saves; ++number)
+            expected.insert(saveversions::newItem(number));
+    }
+    const QSet<QString> found = linesOf(m_path);
+    QCOMPARE(found.size(), expected.size());
+    QCOMPARE(found, expected);
+}
+
+// The temporaries that killed saves left beside the file go with the next save under its lock; a file
+// of another name (a player's backup, another slot's temporary, a name one letter longer) stays.
+void ConcurrentSaveTest::leftTemporariesRemoved()
+{
+    const QStringList left{u"ear.txt.mvcalc-tmp-Ab3dE9"_s, u"ear.txt.mvcalc-tmp-zzzzzz"_s};
+    const QStringList kept{u"ear.txt.backup"_s, u"ring.txt.mvcalc-tmp-Ab3dE9"_s, u"ear.txt.mvcalc-tmp-Ab3dE9x"_s,
+                           u"ear.txt.Ab3dE9"_s};
+    for (const QString& name : left + kept)
+        QVERIFY(writeBytes(m_folder->filePath(name), "left\r\n"));
+    const mv::Result<mv::MergeOutcome> saved =
+        mv::mergeRecordIntoFile(m_path, NewRing, u"Brand New Ring"_s, [] { return true; });
+    QVERIFY(saved.ok());
+    QStringList expected = kept + QStringList{u"ear.txt"_s};
+    expected.sort();
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 QTEST_GUILESS_MAIN(ConcurrentSaveTest)

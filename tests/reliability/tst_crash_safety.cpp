@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -37,7 +38,7 @@ public:
     qint64 versionOf(const QByteArray& bytes) const
     {
         const qsizetype outside = m_before.size() + m_after.size() + m_linePrefix.size() + m_lineSuffix.size();
-        if (bytes.size() <= outside || !bytes.startsWith(m_before + m_linePrefix) || !bytes.endsWith(m_lineSuffix + m_after))
+        if (bytes.size() <= outside || !bytes.startsWith(QByteArray(m_before + m_linePrefix)) || !bytes.endsWith(QByteArray(m_lineSuffix + m_after)))
             return -1;
         const QByteArray digits = bytes.mid(m_before.size() + m_linePrefix.size(), bytes.size() - outside);
         bool ok = false;
@@ -172,10 +173,11 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
     QRandomGenerator random(seed);
     int insideSave = 0;
     int leftovers = 0;
+    QSet<QString> leftBehind;
     int staleLocks = 0;
     int asAfter = 0;   // killed inside a save that had already replaced the file
     const QString lockName = QFileInfo(mv::lockPathFor(path)).fileName();
-    const QRegularExpression leftoverPattern(u"^"_s + QRegularExpression::escape(QFileInfo(path).fileName()) + u"\\.\\w{6}$"_s);
+    const QRegularExpression leftoverPattern(u"^"_s + QRegularExpression::escape(QFileInfo(path).fileName()) + u"\\.mvcalc-tmp-\\w{6}$"_s);
     for (int kill = 0; kill < kills; ++kill) {
         // Up to two saves' time after start-up, so that kills land anywhere in the first save or the next.
         const int delay = random.bounded(int(perSave * 2e6) + 1);
@@ -185,8 +187,8 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
         QVERIFY2(found >= 0, qPrintable(u"file cut off or mixed: "_s + where));
         QVERIFY2(found == stopped.lastDone || (stopped.insideSave && found == stopped.lastDone + 1),
                  qPrintable(u"file neither as before nor as after the interrupted save: "_s + where));
-        // A kill between the temporary file's link and its rename leaves it named <file>.XXXXXX, a name that
-        // neither the report ("*.txt") nor the formula dialogs ("*.for") list.
+        // A kill between the temporary file's link and its rename leaves it named <file>.mvcalc-tmp-XXXXXX, a
+        // name that neither the report ("*.txt") nor the formula dialogs ("*.for") list.
         for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
             if (name == QFileInfo(path).fileName())
                 continue;
@@ -196,8 +198,13 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
                 continue;
             }
             QVERIFY2(leftoverPattern.match(name).hasMatch(), qPrintable(u"unexpected file %1, "_s.arg(name) + where));
-            QVERIFY(QFile::remove(QDir(folder).filePath(name)));
-            ++leftovers;
+            // A slot file's next save removes them under its lock; a formula file has none.
+            if (!slot)
+                QVERIFY(QFile::remove(QDir(folder).filePath(name)));
+            if (!leftBehind.contains(name)) {
+                leftBehind.insert(name);
+                ++leftovers;
+            }
         }
         insideSave += stopped.insideSave ? 1 : 0;
         asAfter += found > stopped.lastDone ? 1 : 0;
@@ -210,6 +217,7 @@ void CrashSafetyTest::killedSaveLeavesFileWhole()
     QCOMPARE(last.exitCode(), 0);
     QCOMPARE(versions.versionOf(readBytes(path)), version + 1);
     QVERIFY(!QFileInfo::exists(mv::lockPathFor(path)));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QFileInfo(path).fileName()});
     qInfo("%s: %d kills (seed %u), %.1f ms a save; %d inside a save, of which %d found the file as after it "
           "and the rest as before; %d temporary files left, %d stale locks taken over; every file whole",
           QTest::currentDataTag(), kills, seed, perSave * 1000, insideSave, asAfter, leftovers, staleLocks);

@@ -4,6 +4,8 @@
 // works. Skipped under the address sanitizer, which needs more address space than any limit here.
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/test_files.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -14,6 +16,9 @@
 #include <optional>
 
 using namespace Qt::StringLiterals;
+
+namespace calculatorName = mv::objectNames::calculator;
+namespace formulasName = mv::objectNames::formulas;
 
 namespace {
 
@@ -83,9 +88,11 @@ private slots:
         const QString saveError = u"Save Error | stop | "_s;
         // Each room lets the file be read whole and the command fail later: in the ranking, in the report's
         // lines, in the rewrite.
-        QTest::newRow("Load Slot items") << u"Command1"_s << loadError << Shape::ManyLines << qint64(1700);
-        QTest::newRow("report") << u"Command33"_s << loadError << Shape::OneLongLine << qint64(1200);
-        QTest::newRow("save") << u"Command2"_s << saveError << Shape::OneLongLine << qint64(1800);
+        QTest::newRow("Load Slot items") << QString(calculatorName::LoadSlotItems) << loadError << Shape::ManyLines
+                                         << qint64(1700);
+        QTest::newRow("report") << QString(calculatorName::BestItems) << loadError << Shape::OneLongLine
+                                << qint64(1200);
+        QTest::newRow("save") << QString(calculatorName::SaveItem) << saveError << Shape::OneLongLine << qint64(1800);
     }
 
     void commandGoesOn()
@@ -96,18 +103,19 @@ private slots:
         QFETCH(qint64, headroom);
         CalculatorFixture& calculator = *m_calculator;
         calculator.writeFile(EarFile, slotFile(shape));
-        calculator.choose(u"Combo1"_s, u"Warrior"_s);
-        calculator.choose(u"Combo2"_s, u"Human"_s);
-        calculator.choose(u"Combo3"_s, u"All"_s);
+        calculator.choose(calculatorName::ReportClass, u"Warrior"_s);
+        calculator.choose(calculatorName::ReportRace, u"Human"_s);
+        calculator.choose(calculatorName::ReportCount, u"All"_s);
         // The formulas window makes its fields when it is first shown.
         calculator.program().formulasWindow().showWindow();
-        auto* formulaField = calculator.program().formulasWindow().findChild<QLineEdit*>(u"Text1(4)"_s);
+        auto* formulaField =
+            calculator.program().formulasWindow().findChild<QLineEdit*>(mv::indexedName(formulasName::Fields, 4));
         formulaField->selectAll();
         QTest::keyClicks(formulaField, u"+77"_s);
         const mv::FormulaTexts formulas = calculator.program().formulas().entries();
-        calculator.type(u"Text1(0)"_s, u"Brand New Ring"_s);
-        calculator.click(u"check2(0)"_s);
-        calculator.click(u"check3(0)"_s);
+        calculator.type(mv::indexedName(calculatorName::FieldBoxes, 0), u"Brand New Ring"_s);
+        calculator.click(mv::indexedName(calculatorName::ClassTicks, 0));
+        calculator.click(mv::indexedName(calculatorName::RaceTicks, 0));
         calculator.boxes.answers = {true};
         const QStringList editor = calculator.editorState();
         const QByteArray ear = calculator.fileBytes(EarFile);
@@ -118,18 +126,20 @@ private slots:
         }
         QVERIFY2(calculator.boxes.shown.size() >= 1, qPrintable(calculator.boxes.shown.join(u'\n')));
         const QString shown = calculator.boxes.shown.last();
-        QVERIFY2(shown.startsWith(box + calculator.path(EarFile) + u": there is not enough memory to "_s), qPrintable(shown));
+        QVERIFY2(shown.startsWith(box + calculator.path(EarFile) + u": there is not enough memory to "_s),
+                 qPrintable(shown));
         QVERIFY(calculator.program().formulas().entries() == formulas);
         // Listing and the report empty the editor whatever happens; a save keeps it.
-        if (button == u"Command2"_s) {
+        if (button == calculatorName::SaveItem) {
             QCOMPARE(calculator.editorState(), editor);
             QVERIFY(calculator.fileBytes(EarFile) == ear);
         }
 
         calculator.boxes.shown.clear();
         calculator.writeFile(EarFile, "Small Ring; STR=2; Classes=All; Race=All; \r\n");
-        calculator.click(u"Command1"_s);
-        QCOMPARE(calculator.lines(u"List2"_s), QStringList{u"40 --- Small Ring; STR=2; Classes=All; Race=All; "_s});
+        calculator.click(calculatorName::LoadSlotItems);
+        QCOMPARE(calculator.lines(calculatorName::SlotList),
+                 QStringList{u"40 --- Small Ring; STR=2; Classes=All; Race=All; "_s});
         QCOMPARE(calculator.boxes.shown, QStringList());
     }
 

@@ -2,15 +2,17 @@
 // window's save dialog) and in a child process whose writes are cut short: each is refused with a
 // message naming the file and the reason, the window keeps what the user typed, and every file stays
 // as it was.
-#include "tests/support/calculator_fixture.h"
 #include "core/app_folder.h"
 #include "core/slot_file.h"
+#include "save_versions.h"
+#include "tests/support/calculator_fixture.h"
 #include "tests/support/formula_dialogs.h"
 #include "tests/support/formulas_window_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/test_files.h"
 #include "tmpfs.h"
-#include "save_versions.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QtTest>
 
@@ -28,6 +30,8 @@
 using namespace reliability;
 using namespace testsupport;
 using namespace Qt::StringLiterals;
+
+namespace calculatorName = mv::objectNames::calculator;
 using Icon = mv::MessageBoxes::Icon;
 
 namespace {
@@ -74,8 +78,10 @@ void RefusedSaveTest::itemSaveRefused_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reason");
     QTest::newRow("read-only slot file") << u"read-only"_s << u"the file is read-only"_s;
-    QTest::newRow("missing itemdata folder") << u"no folder"_s << u"the file cannot be written (No such file or directory)"_s;
-    QTest::newRow("itemdata path is a file") << u"file for folder"_s << u"the file cannot be written (Not a directory)"_s;
+    QTest::newRow("missing itemdata folder")
+        << u"no folder"_s << u"the file cannot be written (No such file or directory)"_s;
+    QTest::newRow("itemdata path is a file")
+        << u"file for folder"_s << u"the file cannot be written (Not a directory)"_s;
     QTest::newRow("item name with a pasted line break")
         << u"line break"_s << u"the text to be saved holds a line break, which a line of the file cannot hold"_s;
     QTest::newRow("Latin-1 slot file, name beyond Latin-1")
@@ -113,13 +119,13 @@ void RefusedSaveTest::itemSaveRefused()
     }
     const auto before = snapshot(calculator.path(QString()));
 
-    paste(calculator.control<QLineEdit>(u"Text1(0)"_s), name);
-    calculator.type(u"Text1(9)"_s, u"1"_s);
-    calculator.click(u"check2(0)"_s);
-    calculator.click(u"check3(0)"_s);
+    paste(calculator.control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0)), name);
+    calculator.type(mv::indexedName(calculatorName::FieldBoxes, 9), u"1"_s);
+    calculator.click(mv::indexedName(calculatorName::ClassTicks, 0));
+    calculator.click(mv::indexedName(calculatorName::RaceTicks, 0));
     const QStringList editor = calculator.editorState();
     calculator.boxes.answers = {true};
-    calculator.click(u"Command2"_s);
+    calculator.click(calculatorName::SaveItem);
 
     QVERIFY(!calculator.boxes.shown.isEmpty());
     QCOMPARE(calculator.boxes.lastShown(), SaveError + u"%1: %2"_s.arg(ear, reason));
@@ -132,7 +138,8 @@ void RefusedSaveTest::formulaSaveRefused_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reason");
     QTest::newRow("read-only formula file") << u"read-only"_s << u"the file is read-only"_s;
-    QTest::newRow("formula folder is a file") << u"file for folder"_s << u"the file cannot be written (Not a directory)"_s;
+    QTest::newRow("formula folder is a file")
+        << u"file for folder"_s << u"the file cannot be written (Not a directory)"_s;
     QTest::newRow("entry with a pasted line break")
         << u"line break"_s << u"the text to be saved holds a line break, which a line of the file cannot hold"_s;
     QTest::newRow("full disk") << u"full disk"_s << u"the file cannot be written (No space left on device)"_s;
@@ -160,7 +167,8 @@ void RefusedSaveTest::formulaSaveRefused()
     formulas.open();
     if (fault == u"file for folder") {   // nor can the standard formulas be loaded at start
         QCOMPARE(formulas.boxes.shown.size(), 1);
-        QVERIFY(formulas.boxes.shown.takeFirst().startsWith(u"Load Error | stop | "_s + mv::standardFormulaPath(formulas.app.root())));
+        QVERIFY(formulas.boxes.shown.takeFirst().startsWith(u"Load Error | stop | "_s +
+                                                            mv::standardFormulaPath(formulas.app.root())));
     }
     paste(formulas.field(0), fault == u"line break" ? u"+2\n1"_s : u"+21"_s);
     const QStringList fields = formulas.fieldTexts();
@@ -199,7 +207,8 @@ void RefusedSaveTest::writeCutShortInChild()
     QVERIFY(save.waitForFinished());
     QCOMPARE(save.exitStatus(), QProcess::NormalExit);
     QCOMPARE(save.exitCode(), 1);
-    QCOMPARE(QString::fromLocal8Bit(save.readAllStandardError()), u"%1: the file cannot be written (File too large)\n"_s.arg(path));
+    QCOMPARE(QString::fromLocal8Bit(save.readAllStandardError()),
+             u"%1: the file cannot be written (File too large)\n"_s.arg(path));
     QCOMPARE(snapshot(app.root()), before);
 }
 
@@ -226,16 +235,17 @@ void RefusedSaveTest::printoutOnFullDisk()
     CalculatorFixture calculator(testData());
     QStringList records;
     for (int number = 0; number < lines; ++number)
-        records << u"Printed Item %1; STR=%2; Wgt=1; Classes=All; Race=All; "_s.arg(QString::number(number), QString::number(number % 9));
+        records << u"Printed Item %1; STR=%2; Wgt=1; Classes=All; Race=All; "_s.arg(QString::number(number),
+                                                                                    QString::number(number % 9));
     calculator.writeFile(u"itemdata/ear.txt"_s, records.join(u"\r\n"_s).toUtf8());
-    calculator.click(u"Command1"_s);
-    QCOMPARE(calculator.lines(u"List2"_s).size(), lines);
+    calculator.click(calculatorName::LoadSlotItems);
+    QCOMPARE(calculator.lines(calculatorName::SlotList).size(), lines);
 
     Tmpfs disk(calculator.path(QString()), u"1m"_s);
     if (!disk.isMounted())
         QSKIP("no tmpfs can be mounted here");
     const QString printout = mv::printoutPath(calculator.path(QString()));
-    calculator.click(u"Command10"_s);
+    calculator.click(calculatorName::PrintItems);
     const QByteArray earlier = readBytes(printout);
     QVERIFY2(earlier.endsWith("%%EOF\n"), "the earlier printout is not a whole PDF");
     // The file system hands out whole pages of 4 KiB: the last, partly filled one does not fit.
@@ -244,7 +254,7 @@ void RefusedSaveTest::printoutOnFullDisk()
     const auto before = snapshot(calculator.path(QString()));
     calculator.boxes.shown.clear();
 
-    calculator.click(u"Command10"_s);
+    calculator.click(calculatorName::PrintItems);
     QCOMPARE(calculator.boxes.shown,
              QStringList{u"Print Error | stop | The items could not be printed: %1: the file cannot be written "
                          "(No space left on device)"_s.arg(printout)});

@@ -1,6 +1,8 @@
 #include "tests/support/calculator_fixture.h"
 
 #include "core/app_folder.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QAbstractItemView>
 #include <QAbstractButton>
@@ -12,6 +14,8 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace calculatorName = mv::objectNames::calculator;
 
 CalculatorFixture::CalculatorFixture(const QString& dataFolder) : m_folder(dataFolder)
 {
@@ -38,7 +42,7 @@ QStringList CalculatorFixture::lines(const QString& listName) const
 
 QString CalculatorFixture::caption() const
 {
-    return control<QLabel>(u"Slot"_s)->text();
+    return control<QLabel>(calculatorName::ListCaption)->text();
 }
 
 void CalculatorFixture::click(const QString& name)
@@ -50,7 +54,7 @@ void CalculatorFixture::click(const QString& name)
 
 void CalculatorFixture::clickLine(int row)
 {
-    auto* list = control<QAbstractItemView>(u"List2"_s);
+    auto* list = control<QAbstractItemView>(calculatorName::SlotList);
     const QRect line = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
 }
@@ -75,19 +79,19 @@ QStringList CalculatorFixture::editorState() const
 {
     QStringList state;
     for (int box = 0; box < 20; ++box)
-        state << control<QLineEdit>(u"Text1(%1)"_s.arg(box))->text();
-    const auto ticks = [&](const char* array, int count) {
+        state << control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, box))->text();
+    const auto ticks = [&](QLatin1StringView array, int count) {
         QString marks;
         for (int index = 0; index < count; ++index)
-            marks += control<QAbstractButton>(u"%1(%2)"_s.arg(QLatin1String(array), QString::number(index)))->isChecked()
-                         ? QLatin1Char('x') : QLatin1Char('.');
-        state << u"%1 %2"_s.arg(QLatin1String(array), marks);
+            marks += control<QAbstractButton>(mv::indexedName(array, index))->isChecked() ? QLatin1Char('x')
+                                                                                          : QLatin1Char('.');
+        state << u"%1 %2"_s.arg(array, marks);
     };
-    ticks("Option2", 3);
-    ticks("Check1", 4);
-    ticks("check2", 15);
-    ticks("check3", 13);
-    state << u"rating "_s + control<QLabel>(u"Label5"_s)->text();
+    ticks(calculatorName::EffectOptions, 3);
+    ticks(calculatorName::FlagTicks, 4);
+    ticks(calculatorName::ClassTicks, 15);
+    ticks(calculatorName::RaceTicks, 13);
+    state << u"rating "_s + control<QLabel>(calculatorName::RatingDisplay)->text();
     return state;
 }
 

@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 class QAbstractItemView;
 
 // The program started on a fresh copy of a test data folder, with message boxes answered from a
-// script; a data folder without formulas gets the shipped standard ones, the design-time formulas.
+// script; a data folder without formulas gets the shipped standard ones, the built-in formulas.
 // The main window's controls are found by their names.
 class CalculatorFixture {
 public:

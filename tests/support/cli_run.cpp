@@ -7,10 +7,12 @@ namespace testsupport {
 
 QString cliProgram() { return QStringLiteral(MVCALC_CLI); }
 
-CliRun runCli(const QStringList& arguments, const QString& program)
+CliRun runCli(const QStringList& arguments, const QString& program, const QByteArray& input)
 {
     QProcess cli;
     cli.start(program, arguments);
+    cli.write(input);
+    cli.closeWriteChannel();
     CliRun run;
     if (!cli.waitForFinished(120000) || cli.exitStatus() != QProcess::NormalExit) {
         qWarning("%s did not finish normally: %s", qPrintable(program), qPrintable(cli.errorString()));

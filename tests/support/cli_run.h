@@ -13,8 +13,8 @@ struct CliRun {
     QByteArray err;
 };
 
-// The tool built beside the tests, unless another copy of it is named.
+// The tool built beside the tests, unless another copy of it is named; its standard input holds `input`.
 QString cliProgram();
-CliRun runCli(const QStringList& arguments, const QString& program = cliProgram());
+CliRun runCli(const QStringList& arguments, const QString& program = cliProgram(), const QByteArray& input = {});
 
 } // namespace testsupport

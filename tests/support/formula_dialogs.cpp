@@ -1,6 +1,11 @@
 #include "tests/support/formula_dialogs.h"
 
 #include "app/start_up.h"
+#include "widgets/object_names.h"
+
+namespace calculatorName = mv::objectNames::calculator;
+namespace formulasName = mv::objectNames::formulas;
+namespace dialogName = mv::objectNames::formulaFile;
 
 #include <QApplication>
 #include <QTest>
@@ -13,7 +18,7 @@ QList<QWidget*> formulaDialogs()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QList<QWidget*> dialogs;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == u"Form3" || window->objectName() == u"Form4")
+        if (window->objectName() == dialogName::SaveWindow || window->objectName() == dialogName::LoadWindow)
             dialogs << window;
     }
     return dialogs;
@@ -32,13 +37,13 @@ QWidget* showWindow(mv::Program& program, const QString& name)
 {
     QWidget* window = nullptr;
     mv::FormulasWindow& formulasWindow = program.formulasWindow();
-    if (name == u"MVCalculator") {
+    if (name == calculatorName::Window) {
         window = &program.calculator();
-    } else if (name == u"Form2") {
+    } else if (name == formulasName::Window) {
         formulasWindow.showWindow();
         window = &formulasWindow;
     } else {
-        if (name == u"Form3")
+        if (name == dialogName::SaveWindow)
             formulasWindow.openSaveDialog();
         else
             formulasWindow.openLoadDialog();

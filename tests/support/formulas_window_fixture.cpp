@@ -2,6 +2,8 @@
 
 #include "formulas_window/formulas_window.h"
 #include "tests/support/formula_dialogs.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,6 +12,8 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace dialogName = mv::objectNames::formulaFile;
 
 FormulasWindowFixture::FormulasWindowFixture(const QString& dataFolder) : app(dataFolder) {}
 
@@ -38,25 +42,25 @@ QLineEdit* FormulasWindowFixture::field(int index) const
 {
     if (!window->isVisible())
         window->showWindow();
-    return window->findChild<QLineEdit*>(u"Text1(%1)"_s.arg(index));
+    return window->findChild<QLineEdit*>(mv::indexedName(mv::objectNames::formulas::Fields, index));
 }
 
-QPushButton* FormulasWindowFixture::button(QWidget* on, const char* name) const
+QPushButton* FormulasWindowFixture::button(QWidget* on, const QString& name) const
 {
     if (on == window && !window->isVisible())
         window->showWindow();
-    return on->findChild<QPushButton*>(QLatin1String(name));
+    return on->findChild<QPushButton*>(name);
 }
 
-void FormulasWindowFixture::useDialog(const char* opener, const QString& name)
+void FormulasWindowFixture::useDialog(QLatin1StringView opener, const QString& name)
 {
     QTest::mouseClick(button(window, opener), Qt::LeftButton);
     QWidget* open = testsupport::openFormulaDialog();
     QVERIFY(open);
-    auto* nameBox = open->findChild<QLineEdit*>(u"Text1"_s);
+    auto* nameBox = open->findChild<QLineEdit*>(dialogName::Name);
     nameBox->selectAll();
     QTest::keyClicks(nameBox, name);
-    QTest::mouseClick(button(open, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(button(open, dialogName::Action), Qt::LeftButton);
 }
 
 QStringList FormulasWindowFixture::fieldTexts() const

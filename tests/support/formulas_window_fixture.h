@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include "widgets/object_names.h"
 
 class QLineEdit;
 class QPushButton;
@@ -26,12 +27,12 @@ public:
     mv::FormulaSet& set() { return program->formulas(); }
 
     QLineEdit* field(int index) const;
-    QPushButton* button(QWidget* on, const char* name) const;
+    QPushButton* button(QWidget* on, const QString& name) const;
 
     // Opens the dialog with the button, types the name and presses the dialog's action button.
-    void useDialog(const char* opener, const QString& name);
-    void load(const QString& name) { useDialog("Command1", name); }
-    void save(const QString& name) { useDialog("Command2", name); }
+    void useDialog(QLatin1StringView opener, const QString& name);
+    void load(const QString& name) { useDialog(mv::objectNames::formulas::LoadFormulas, name); }
+    void save(const QString& name) { useDialog(mv::objectNames::formulas::SaveFormulas, name); }
 
     QStringList fieldTexts() const;
 
