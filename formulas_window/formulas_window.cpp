@@ -45,25 +45,24 @@ constexpr std::array<ColumnLabel, StatColumnCount> ColumnLabels{{
     {5010, 375}, {5400, 375}, {5790, 375}, {6180, 375}, {6570, 375}, {6960, 345}, {7320, 375}, {7710, 435},
 }};
 
-// The shared entries below the grid, each named after the label over it.
+// The shared entries below the grid, each named after the label over it (formula::sharedEntryName).
 struct SharedField {
     int index;
     int x;
     int y;
-    const char* name;
 };
 constexpr SharedField SharedFields[] = {
-    {formula::effectEntry(1), 300, 6030, "Effect 1"},
-    {formula::effectEntry(2), 690, 6030, "Effect 2"},
-    {formula::effectEntry(3), 1080, 6030, "Effect 3"},
-    {formula::MagicAmount, 1710, 6030, "Magic"},
-    {formula::LoreAmount, 2340, 6030, "Lore"},
-    {formula::NoDropAmount, 3060, 6030, "No Drop"},
-    {formula::NoRentAmount, 3780, 6030, "No Rent"},
-    {formula::PenaltyPerPound, 5010, 6030, "Penalty for each pound over limit"},
-    {formula::WeaponRatio, 6510, 6000, "Weapons Dam/Dly Ratio"},
-    {formula::WeaponOneHanded, 7320, 6000, "Weapons 1h"},
-    {formula::WeaponTwoHanded, 7740, 6000, "Weapons 2h"},
+    {formula::effectEntry(1), 300, 6030},
+    {formula::effectEntry(2), 690, 6030},
+    {formula::effectEntry(3), 1080, 6030},
+    {formula::MagicAmount, 1710, 6030},
+    {formula::LoreAmount, 2340, 6030},
+    {formula::NoDropAmount, 3060, 6030},
+    {formula::NoRentAmount, 3780, 6030},
+    {formula::PenaltyPerPound, 5010, 6030},
+    {formula::WeaponRatio, 6510, 6000},
+    {formula::WeaponOneHanded, 7320, 6000},
+    {formula::WeaponTwoHanded, 7740, 6000},
 };
 
 struct SharedLabel {
@@ -184,7 +183,7 @@ void FormulasWindow::buildGrid()
 void FormulasWindow::buildSharedRow()
 {
     for (const SharedField& shared : SharedFields)
-        addField(shared.index, {shared.x, shared.y, FieldWidth, FieldHeight}, QString::fromLatin1(shared.name));
+        addField(shared.index, {shared.x, shared.y, FieldWidth, FieldHeight}, formula::sharedEntryName(shared.index));
     int number = 0;
     for (const SharedLabel& shared : SharedLabels) {
         QLabel* label = addLabel(indexedName(nameOf::SharedCaptions, number++), shared.text, shared.place,
