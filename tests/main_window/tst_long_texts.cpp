@@ -120,7 +120,7 @@ void LongTextsTest::longLine()
     QCOMPARE(tip.first(tip.indexOf(QString())).join(QString()), shown);
     QVERIFY2(tip.last().startsWith(lastTipLine), qPrintable(tip.last()));
     for (const QString& row : tip)
-        QVERIFY2(row.size() <= mv::shown_line::Limit + 1, qPrintable(row.first(200)));
+        QVERIFY2(row.size() <= mv::shown_line::Limit + 1, qPrintable(row.left(200)));
 
     // A click loads the whole record into the editor, as for any line.
     m_calculator->clickLine(0);
@@ -165,7 +165,7 @@ void LongTextsTest::longNames()
     const auto note = std::find_if(explained.begin(), explained.end(),
                                    [&keptNote](const QString& row) { return row.startsWith(keptNote); });
     QVERIFY(note != explained.end());
-    QVERIFY2(note->endsWith(u", kept as it is: "_s + cutToStart(kept)), qPrintable(note->first(200)));
+    QVERIFY2(note->endsWith(u", kept as it is: "_s + cutToStart(kept)), qPrintable(note->left(200)));
 }
 
 QTEST_MAIN(LongTextsTest)
