@@ -84,6 +84,16 @@ QString differenceLine(const TermDifference& term)
                                                         signedAmount(term.second), signedAmount(term.difference()));
 }
 
+QStringList differenceLines(const RatingComparison& comparison)
+{
+    QStringList lines;
+    for (const TermDifference& term : comparison.terms) {
+        if (term.first != 0 || term.second != 0)
+            lines << differenceLine(term);
+    }
+    return lines;
+}
+
 QStringList comparisonLines(const WornSlot& worn, qsizetype line, const RatingBreakdown& breakdown,
                             const RatingContext& context)
 {
@@ -101,12 +111,7 @@ QStringList comparisonLines(const WornSlot& worn, qsizetype line, const RatingBr
     const QString standing = comparison.difference() > 0   ? u"Upgrade over %1: %2"_s
                              : comparison.difference() < 0 ? u"Below %1: %2"_s
                                                            : u"Level with %1: %2"_s;
-    QStringList lines{standing.arg(over, difference)};
-    for (const TermDifference& term : comparison.terms) {
-        if (term.first != 0 || term.second != 0)
-            lines << differenceLine(term);
-    }
-    return lines;
+    return QStringList{standing.arg(over, difference)} + differenceLines(comparison);
 }
 
 } // namespace mv

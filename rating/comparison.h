@@ -41,6 +41,8 @@ RatingBreakdown explainWornPlace(const WornPlace& place, const RatingContext& co
 // A stat side by side, "STR 3 -> 4: +20" (the values, then the difference of the amounts); any other
 // term "Wgt: worn -6, this 0, difference +6".
 QString differenceLine(const TermDifference& term);
+// The comparison one term a line, the terms that are 0 on both sides left out.
+QStringList differenceLines(const RatingComparison& comparison);
 
 // How the line of that index in the slot's file stands beside what is worn there: a worn entry's line
 // "Worn (Ear, place 1)"; any other "Upgrade over <worn item>: +N" ("... an empty place ..."), or "Below

@@ -151,10 +151,13 @@ void WornTest::slotListMenu_data()
     QTest::addColumn<QStringList>("boxes");
 
     // Every line's menu has one layout: why, then wear, take off and undo, greyed where they do not
-    // apply, then what the slot's state alone offers.
+    // apply, then the windows' entries, then what the slot's state alone offers.
     const QStringList fixedStart{u"Why this rating?"_s, u"-"_s};
-    const QStringList wearable = fixedStart + QStringList{u"Wear this item"_s, u"Take this item off (off)"_s, u"Undo (off)"_s};
-    const QStringList worn = fixedStart + QStringList{u"Wear this item (off)"_s, u"Take this item off"_s, u"Undo (off)"_s};
+    const QStringList windows{u"-"_s, u"Show the whole character..."_s};
+    const QStringList wearable = fixedStart + QStringList{u"Wear this item"_s, u"Take this item off (off)"_s, u"Undo (off)"_s}
+                                 + windows;
+    const QStringList worn = fixedStart + QStringList{u"Wear this item (off)"_s, u"Take this item off"_s, u"Undo (off)"_s}
+                             + windows;
     QTest::newRow("nothing worn: no marks; wear into a free place")
         << QByteArray() << 1 << wearable << u"Wear this item"_s << QList<int>() << QByteArray("Ear=Amber Earring\r\n")
         << QStringList{u"upgrade"_s, u"worn"_s, u"upgrade"_s} << QStringList();
@@ -276,14 +279,17 @@ void WornTest::reportMenu()
     // A header and an empty line have the menu with every entry greyed; a line of a file that is no
     // slot's own can only be explained.
     const QStringList greyed{u"Why this rating? (off)"_s, u"-"_s, u"Wear this item (off)"_s,
-                             u"Take this item off (off)"_s, u"Undo (off)"_s};
+                             u"Take this item off (off)"_s, u"Undo (off)"_s, u"-"_s,
+                             u"Show the whole character..."_s};
     QCOMPARE(menuOn(u"List4"_s, 0), greyed);
     QCOMPARE(menuOn(u"List4"_s, 3), greyed);
     QCOMPARE(menuOn(u"List4"_s, 8), QStringList{u"Why this rating?"_s} + greyed.mid(1));
     QCOMPARE(menuOn(u"List4"_s, 1), (QStringList{u"Why this rating?"_s, u"-"_s, u"Wear this item (off)"_s,
-                                                 u"Take this item off"_s, u"Undo (off)"_s}));
+                                                 u"Take this item off"_s, u"Undo (off)"_s, u"-"_s,
+                                                 u"Show the whole character..."_s}));
     QCOMPARE(menuOn(u"List4"_s, 2), (QStringList{u"Why this rating?"_s, u"-"_s, u"Wear this item"_s,
-                                                 u"Take this item off (off)"_s, u"Undo (off)"_s}));
+                                                 u"Take this item off (off)"_s, u"Undo (off)"_s, u"-"_s,
+                                                 u"Show the whole character..."_s}));
     pick(u"Wear this item"_s);
     QCOMPARE(m_calculator->fileBytes(WornFile),
              QByteArray("Ear=Amber Earring\r\nEar=Ear of the Bear\r\nNeck=Amulet of Eight\r\n"));
@@ -434,13 +440,14 @@ void WornTest::windowEntries()
 
     m_calculator->click(u"Command1"_s);
     const QStringList unwornStart{u"Why this rating?"_s, u"-"_s, u"Wear this item"_s, u"Take this item off (off)"_s,
-                                  u"Undo (off)"_s, u"-"_s};
+                                  u"Undo (off)"_s, u"-"_s, u"Show the whole character..."_s};
     QCOMPARE(menuOn(u"List2"_s, 0), unwornStart + QStringList({u"Open A..."_s, u"Open B..."_s}));
     pick(u"Open B..."_s);
     showReport();
     QCOMPARE(menuOn(u"List4"_s, 0), (QStringList{u"Why this rating? (off)"_s, u"-"_s, u"Wear this item (off)"_s,
                                                  u"Take this item off (off)"_s, u"Undo (off)"_s, u"-"_s,
-                                                 u"Open A..."_s, u"Open B... (off)"_s}));
+                                                 u"Show the whole character..."_s, u"Open A..."_s,
+                                                 u"Open B... (off)"_s}));
     pick(u"Open A..."_s);
     QCOMPARE(menuOn(u"List4"_s, 2), unwornStart + QStringList({u"Open A..."_s, u"Open B... (off)"_s}));
     pick(u"Open A..."_s);
