@@ -71,7 +71,17 @@ QString formula::sharedEntryName(int index)
     }
 }
 
-FormulaSet::FormulaSet(QObject* parent) : QObject(parent), m_entries(builtInFormulas()) {}
+FormulaSet::FormulaSet(QObject* parent)
+    : QObject(parent), m_entries(builtInFormulas()), m_asLoaded(builtInFormulas())
+{
+}
+
+void FormulaSet::keepAsLoaded(const QString& path)
+{
+    m_asLoaded = m_entries;
+    m_loadedFile = path;
+    emit loadedChanged();
+}
 
 void FormulaSet::setEntry(int index, const QString& text)
 {
@@ -126,6 +136,7 @@ Status loadFormulaFile(FormulaSet& set, const QString& path)
     if (!read)
         return read.error();
     set.setEntries(read.value());
+    set.keepAsLoaded(path);
     return std::nullopt;
 }
 

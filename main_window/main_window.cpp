@@ -259,6 +259,11 @@ const CharacterClass& MainWindow::selectedClass() const
     return m_choices->selectedClass();
 }
 
+int MainWindow::chosenFileSlot() const
+{
+    return m_choices->chosenFileSlot();
+}
+
 void MainWindow::showWornChange(const CharacterClass& characterClass, int slotNumber)
 {
     const Result<WornSet> worn = readWornSet(wornSetPath(m_appFolder, characterClass));

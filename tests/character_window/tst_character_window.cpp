@@ -140,6 +140,10 @@ void CharacterWindowTest::openedFromTheLineMenus()
     QCOMPARE(window()->windowTitle(), u"Whole Character: Warrior"_s);
     QCOMPARE(window()->findChild<QComboBox*>(u"characterRace"_s)->currentText(), u"All"_s);
     QCOMPARE(table()->model()->rowCount(), 18);
+    // It opens showing all 18 rows; done, it says no "Updating..." and has no busy cursor.
+    QVERIFY(table()->visualRect(table()->model()->index(17, 0)).bottom() < table()->viewport()->height());
+    QVERIFY(!window()->findChild<QLabel*>(u"characterUpdating"_s)->isVisibleTo(window()));
+    QCOMPARE(window()->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(row(0), u"Ear 1\tAmber Earring\t43\t\t\t"_s);
     QCOMPARE(row(1), u"Ear 2\t\t\tEar of the Bear\t139\t+139"_s);
     QCOMPARE(row(2), u"Neck\tAmulet of Eight\t80\tCollar of Ten\t100\t+20"_s);

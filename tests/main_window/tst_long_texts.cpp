@@ -143,7 +143,7 @@ void LongTextsTest::longNames()
 
     const auto inMenu = [](const QString& name) { return cutToStart(name).replace(u'&', u"&&"_s); };
     QCOMPARE(menuOn(0), (QStringList{u"Why this rating?"_s, u"-"_s, u"Wear this item"_s, u"Take this item off"_s,
-                                     u"Undo"_s, u"-"_s, u"Show the whole character..."_s, u"-"_s,
+                                     u"Undo"_s, u"-"_s, u"Show the whole character..."_s, u"Compare with another formula set..."_s, u"-"_s,
                                      u"Take %1 off (missing from ear.txt)"_s.arg(inMenu(first)),
                                      u"Take %1 off (missing from ear.txt)"_s.arg(inMenu(second)),
                                      u"Why is the caption marked?"_s}));

@@ -153,7 +153,7 @@ void WornTest::slotListMenu_data()
     // Every line's menu has one layout: why, then wear, take off and undo, greyed where they do not
     // apply, then the windows' entries, then what the slot's state alone offers.
     const QStringList fixedStart{u"Why this rating?"_s, u"-"_s};
-    const QStringList windows{u"-"_s, u"Show the whole character..."_s};
+    const QStringList windows{u"-"_s, u"Show the whole character..."_s, u"Compare with another formula set..."_s};
     const QStringList wearable = fixedStart + QStringList{u"Wear this item"_s, u"Take this item off (off)"_s, u"Undo (off)"_s}
                                  + windows;
     const QStringList worn = fixedStart + QStringList{u"Wear this item (off)"_s, u"Take this item off"_s, u"Undo (off)"_s}
@@ -280,16 +280,18 @@ void WornTest::reportMenu()
     // slot's own can only be explained.
     const QStringList greyed{u"Why this rating? (off)"_s, u"-"_s, u"Wear this item (off)"_s,
                              u"Take this item off (off)"_s, u"Undo (off)"_s, u"-"_s,
-                             u"Show the whole character..."_s};
+                             u"Show the whole character..."_s, u"Compare with another formula set... (off)"_s};
     QCOMPARE(menuOn(u"List4"_s, 0), greyed);
     QCOMPARE(menuOn(u"List4"_s, 3), greyed);
     QCOMPARE(menuOn(u"List4"_s, 8), QStringList{u"Why this rating?"_s} + greyed.mid(1));
     QCOMPARE(menuOn(u"List4"_s, 1), (QStringList{u"Why this rating?"_s, u"-"_s, u"Wear this item (off)"_s,
                                                  u"Take this item off"_s, u"Undo (off)"_s, u"-"_s,
-                                                 u"Show the whole character..."_s}));
+                                                 u"Show the whole character..."_s,
+                                                 u"Compare with another formula set... (off)"_s}));
     QCOMPARE(menuOn(u"List4"_s, 2), (QStringList{u"Why this rating?"_s, u"-"_s, u"Wear this item"_s,
                                                  u"Take this item off (off)"_s, u"Undo (off)"_s, u"-"_s,
-                                                 u"Show the whole character..."_s}));
+                                                 u"Show the whole character..."_s,
+                                                 u"Compare with another formula set... (off)"_s}));
     pick(u"Wear this item"_s);
     QCOMPARE(m_calculator->fileBytes(WornFile),
              QByteArray("Ear=Amber Earring\r\nEar=Ear of the Bear\r\nNeck=Amulet of Eight\r\n"));
@@ -441,15 +443,17 @@ void WornTest::windowEntries()
     m_calculator->click(u"Command1"_s);
     const QStringList unwornStart{u"Why this rating?"_s, u"-"_s, u"Wear this item"_s, u"Take this item off (off)"_s,
                                   u"Undo (off)"_s, u"-"_s, u"Show the whole character..."_s};
-    QCOMPARE(menuOn(u"List2"_s, 0), unwornStart + QStringList({u"Open A..."_s, u"Open B..."_s}));
+    const QString compare = u"Compare with another formula set..."_s;
+    const QString compareOff = u"Compare with another formula set... (off)"_s;
+    QCOMPARE(menuOn(u"List2"_s, 0), unwornStart + QStringList({compare, u"Open A..."_s, u"Open B..."_s}));
     pick(u"Open B..."_s);
     showReport();
     QCOMPARE(menuOn(u"List4"_s, 0), (QStringList{u"Why this rating? (off)"_s, u"-"_s, u"Wear this item (off)"_s,
                                                  u"Take this item off (off)"_s, u"Undo (off)"_s, u"-"_s,
-                                                 u"Show the whole character..."_s, u"Open A..."_s,
+                                                 u"Show the whole character..."_s, compareOff, u"Open A..."_s,
                                                  u"Open B... (off)"_s}));
     pick(u"Open A..."_s);
-    QCOMPARE(menuOn(u"List4"_s, 2), unwornStart + QStringList({u"Open A..."_s, u"Open B... (off)"_s}));
+    QCOMPARE(menuOn(u"List4"_s, 2), unwornStart + QStringList({compareOff, u"Open A..."_s, u"Open B... (off)"_s}));
     pick(u"Open A..."_s);
 
     QStringList seen;
