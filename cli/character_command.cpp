@@ -109,6 +109,7 @@ int planCharacter(const Arguments& arguments, const QString& appFolder, const Fo
     if (arguments.json) {
         writeFormatLine(out, QJsonDocument(planJson(plan)).toJson(QJsonDocument::Compact));
     } else {
+        // The table's tabs stay; what its cells hold is escaped.
         LineWriter writer(out);
         for (const QStringList& row : planTextRows(plan))
             writer.cells(row, Encoding::Utf8);

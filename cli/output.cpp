@@ -99,6 +99,13 @@ void LineWriter::cells(const QStringList& texts, Encoding encoding)
     appendPieces({escaped.join(u'\t')}, encoding);
 }
 
+void LineWriter::formatLine(QByteArrayView line)
+{
+    m_buffer.append(line);
+    m_buffer.append('\n');
+    writeFull();
+}
+
 void LineWriter::rankedLine(QStringView text, Encoding encoding)
 {
     line(QStringView(), LineText(text), encoding);

@@ -3,6 +3,7 @@
 #include "core/text_file.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,8 @@ public:
     void rankedLine(QStringView text, Encoding encoding);
     // One line of cells separated by tabs, each cell a text as line() writes it.
     void cells(const QStringList& texts, Encoding encoding);
+    // One line of a format that escapes by rules of its own (JSON), as it is.
+    void formatLine(QByteArrayView line);
     // Writes what is gathered, so that a message on another stream comes after the lines before it.
     void flush();
 

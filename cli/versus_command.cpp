@@ -53,7 +53,7 @@ int rankVersus(const Arguments& arguments, const QString& appFolder, const Formu
     for (qsizetype index = 0; index < comparison.count(); ++index) {
         const ComparedRecord& record = comparison.record(index);
         if (arguments.json) {
-            writer.line(QString::fromUtf8(recordJson(comparison, index)), Encoding::Utf8);
+            writer.formatLine(recordJson(comparison, index));
             continue;
         }
         writer.line(RankedLineStart(record.ratingB, record.overweightB).text(), comparison.recordText(index),
