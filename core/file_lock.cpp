@@ -62,6 +62,7 @@ struct OpenedLock {
     int error = 0;          // why it could not be opened, when handle is -1
     bool noRegularFile = false;
     nlink_t links = 1;
+    bool made = false;      // this call made the file
 };
 OpenedLock openLockFile(const QByteArray& lockPath, struct stat& opened)
 {
@@ -69,7 +70,18 @@ OpenedLock openLockFile(const QByteArray& lockPath, struct stat& opened)
     if (::lstat(lockPath.constData(), &status) == 0 && !S_ISREG(status.st_mode))
         return {-1, 0, true};
     constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    int handle = ::open(lockPath.constData(), O_RDWR | O_CREAT | Flags, 0666);
+    // Made here, or opened as another program left it; one removed in between is made again.
+    int handle = -1;
+    bool made = false;
+    for (;;) {
+        handle = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | Flags, 0666);
+        made = handle >= 0;
+        if (made || errno != EEXIST)
+            break;
+        handle = ::open(lockPath.constData(), O_RDWR | Flags);
+        if (handle >= 0 || errno != ENOENT)
+            break;
+    }
     int error = errno;
     if (handle < 0 && (error == EACCES || error == EROFS)) {
         handle = ::open(lockPath.constData(), O_RDONLY | Flags);
@@ -87,7 +99,22 @@ OpenedLock openLockFile(const QByteArray& lockPath, struct stat& opened)
         ::close(handle);
         return {-1, 0, false, opened.st_nlink};
     }
-    return {handle};
+    return {handle, 0, false, 1, made};
+}
+
+// The previous version makes its lock file, then takes the kernel's lock on it, then writes its holder
+// into it, and goes on when the kernel's lock is refused. An empty lock file that another program made
+// a moment ago may be one of its in the making: taking the kernel's lock on it would let both save.
+constexpr qint64 InTheMakingNs = 1'000'000'000;
+bool mayBeInTheMaking(const OpenedLock& lock, const struct stat& opened)
+{
+    if (lock.made || opened.st_size != 0)
+        return false;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 age = (qint64(now.tv_sec) - qint64(opened.st_mtim.tv_sec)) * 1'000'000'000
+                       + (qint64(now.tv_nsec) - qint64(opened.st_mtim.tv_nsec));
+    return age < InTheMakingNs;
 }
 
 // The file name of the program this process runs, as the toolkit names a lock's holder.
@@ -192,7 +219,9 @@ Result<FileLock> FileLock::take(const QString& path, int waitMs)
         if (lockFile.handle < 0)
             return cannotLock(path, lockPath, u"cannot be opened or made"_s, lockFile.error);
         const int handle = lockFile.handle;
-        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
+        if (mayBeInTheMaking(lockFile, opened)) {
+            ::close(handle);
+        } else if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
             // A holder removes the lock file as it lets go: a lock on a file that was removed holds nothing.
             // The previous version lets go of the kernel's lock before it removes its file: while its
             // content names a living holder, the lock is still that holder's.

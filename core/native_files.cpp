@@ -1,6 +1,7 @@
 #include "core/native_files.h"
 
 #include "core/text_rules.h"
+#include "core/utf8.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,20 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace mv {
 namespace {
-
-// The length of the UTF-8 sequence a byte starts, 0 for a byte no sequence starts with.
-qsizetype sequenceLength(uchar lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
 
 constexpr char16_t EscapeBase = 0xDC00;
 
@@ -56,7 +43,7 @@ QString nameFromNative(QByteArrayView bytes)
     QString name;
     name.reserve(bytes.size());
     for (qsizetype at = 0; at < bytes.size();) {
-        const qsizetype length = sequenceLength(uchar(bytes[at]));
+        const qsizetype length = utf8::sequenceLength(uchar(bytes[at]));
         if (length > 0 && at + length <= bytes.size() && bytes.sliced(at, length).isValidUtf8()) {
             name += QString::fromUtf8(bytes.sliced(at, length));
             at += length;

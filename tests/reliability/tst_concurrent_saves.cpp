@@ -374,10 +374,13 @@ void ConcurrentSaveTest::previousVersionLock_data()
     QTest::newRow("another host, just written") << u"other host"_s << true;
     QTest::newRow("another host, 31 s ago") << u"other host, old"_s << false;
     QTest::newRow("the toolkit's lock, held") << u"toolkit"_s << true;
+    // The toolkit makes its file before it writes its holder: an empty one just made may be its.
+    QTest::newRow("an empty lock file just made") << u"empty, new"_s << true;
+    QTest::newRow("an empty lock file 2 s old") << u"empty, old"_s << false;
 }
 
 // The previous version's lock file names its holder: a living one of this host, and one of another
-// host until the file is 30 s old, hold the lock.
+// host until the file is 30 s old, hold the lock, as does an empty one for a moment after it was made.
 void ConcurrentSaveTest::previousVersionLock()
 {
     QFETCH(QString, holder);
@@ -388,6 +391,12 @@ void ConcurrentSaveTest::previousVersionLock()
     QLockFile toolkitLock(lockPath);
     if (holder == u"toolkit") {
         QVERIFY(toolkitLock.tryLock(0));
+    } else if (holder.startsWith(u"empty")) {
+        QVERIFY(writeBytes(lockPath, {}));
+        if (holder == u"empty, old") {
+            const struct utimbuf old {::time(nullptr) - 2, ::time(nullptr) - 2};
+            QCOMPARE(::utime(QFile::encodeName(lockPath).constData(), &old), 0);
+        }
     } else {
         process.start(holder == u"living"_s ? u"sleep"_s : u"true"_s, {u"600"_s});
         QVERIFY(process.waitForStarted());
