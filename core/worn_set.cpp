@@ -274,7 +274,7 @@ Result<WornChangeOutcome> changeWornSet(const QString& path, const WornChange& c
     if (!read)
         return read.error().forPath(path);
     const ReadWorn before = parseWornFile(read.value());
-    WornChangeOutcome outcome{before.worn, std::nullopt, {}};
+    WornChangeOutcome outcome{before.worn, before.worn, std::nullopt, {}};
     outcome.refusal = change(outcome.worn);
     if (outcome.refusal) {
         outcome.worn = before.worn;

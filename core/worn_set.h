@@ -62,9 +62,10 @@ struct TakenPlace {
 QString takenPlaceText(const TakenPlace& taken);
 
 // What became of a change: the worn set as the rewritten file reads, or the reason it was refused
-// (nothing written).
+// (nothing written), and the worn set as the change found it.
 struct WornChangeOutcome {
     WornSet worn;
+    WornSet before;
     std::optional<QString> refusal;
     QList<TakenPlace> taken;   // what the rewritten file wears that the change did not put on
 };

@@ -18,7 +18,7 @@ namespace {
 constexpr char KindProperty[] = "mvAccessibleKind";
 constexpr char RoleProperty[] = "mvAccessibleRole";
 
-enum class Kind { OutOfSight = 1, Group, NamedBox };
+enum class Kind { OutOfSight = 1, Group, NamedBox, NamedValue, Window, Dialog };
 
 // Out of sight: neither showing nor focusable, without actions; still named and of its own role, so that
 // tools that look for the control by what it is still find it.
@@ -95,6 +95,19 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
+// A label named by what it shows, its text the value.
+class NamedValue : public QAccessibleWidget {
+public:
+    explicit NamedValue(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return static_cast<const QLabel*>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
 QAccessibleInterface* chosenInterface(const QString&, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -108,6 +121,12 @@ QAccessibleInterface* chosenInterface(const QString&, QObject* object)
         if (auto* box = qobject_cast<QComboBox*>(widget))
             return new NamedBox(box);
         return nullptr;
+    case Kind::NamedValue:
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            return new NamedValue(label);
+        return nullptr;
+    case Kind::Window: return new QAccessibleWidget(widget, QAccessible::Window);
+    case Kind::Dialog: return new QAccessibleWidget(widget, QAccessible::Dialog);
     }
     return nullptr;
 }
@@ -150,6 +169,22 @@ void keepName(QComboBox* box, const QString& name)
 {
     box->setAccessibleName(name);
     choose(box, Kind::NamedBox);
+}
+
+void nameValue(QLabel* label, const QString& name)
+{
+    label->setAccessibleName(name);
+    choose(label, Kind::NamedValue);
+}
+
+void markWindow(QWidget* window)
+{
+    choose(window, Kind::Window);
+}
+
+void markDialog(QWidget* dialog)
+{
+    choose(dialog, Kind::Dialog);
 }
 
 } // namespace mv::access

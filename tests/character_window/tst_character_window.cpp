@@ -160,7 +160,7 @@ void CharacterWindowTest::openedFromTheLineMenus()
     QCOMPARE(next->item(0)->text(), u"Ear 2: Ear of the Bear +139"_s);
     // The row tells the comparison term by term.
     QVERIFY(table()->model()->index(2, 0).data(Qt::AccessibleDescriptionRole).toString().contains(
-        u"Upgrade over Amulet of Eight: +20\nSTA: worn +80, this +100, difference +20"_s));
+        u"Upgrade over Amulet of Eight: +20\nSTA 8 -> 10: +20"_s));
 
     // An open window takes the line's class and race; there is one window.
     mv::CharacterWindow* first = window();
