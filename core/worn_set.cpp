@@ -283,8 +283,10 @@ Result<WornChangeOutcome> changeWornSet(const QString& path, const WornChange& c
     const WornFile rewritten = rewrittenFile(read.value(), before, outcome.worn);
     if (Status written = writeWornFile(file, rewritten))
         return written->forPath(path);
-    // Told as the rewritten file reads: a kept line may take a place that the change freed.
-    const ReadWorn after = parseWornFile(rewritten);
+    // Told as the rewritten file reads: a kept line may take a place that the change freed, and a file
+    // with a mark that read as Latin-1 may read as UTF-8 once a line is gone. Read again under the lock.
+    const Result<WornFile> written = readWornFile(file);
+    const ReadWorn after = parseWornFile(written ? written.value() : rewritten);
     for (int slot = 0; slot < FileSlotCount; ++slot) {
         for (qsizetype place = 0; place < after.worn.inSlot(slot).size(); ++place) {
             const QString& item = after.worn.inSlot(slot)[place];
