@@ -174,6 +174,13 @@ WornFile rewrittenFile(const WornFile& file, const ReadWorn& before, const WornS
             result.lines.insert(at++, entryLine(slot, item, lineEnd));
         }
     }
+    // A lone CR that now stands before an empty line's LF would join them into one line end, and the
+    // empty line would be gone.
+    for (qsizetype index = 0; index + 1 < result.lines.size(); ++index) {
+        const WornLine& next = result.lines[index + 1];
+        if (result.lines[index].end == "\r" && next.bytes.isEmpty() && next.end == "\n")
+            result.lines[index].end = "\r\n";
+    }
     return result;
 }
 
