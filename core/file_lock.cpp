@@ -140,7 +140,7 @@ void claim(int handle, const QString& lockPath)
 {
     const QByteArray& content = holderContent();
     if (::ftruncate(handle, 0) == 0)
-        static_cast<void>(::pwrite(handle, content.constData(), size_t(content.size()), 0));
+        [[maybe_unused]] const ssize_t written = ::pwrite(handle, content.constData(), size_t(content.size()), 0);
     takeFolderOwner(lockPath);
 }
 

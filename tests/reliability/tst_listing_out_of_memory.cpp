@@ -3,6 +3,7 @@
 // without marks when the worn file failed) and goes on. Skipped under the address sanitizer, which
 // needs more address space than any limit here.
 #include "tests/reliability/address_space_limit.h"
+#include "tests/support/address_sanitizer.h"
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/test_data.h"
 
@@ -33,7 +34,7 @@ class ListingOutOfMemoryTest : public QObject {
 private slots:
     void initTestCase()
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if MVCALC_ADDRESS_SANITIZER
         QSKIP("the address sanitizer reserves far more address space than the limit leaves");
 #endif
         // One malloc arena for every thread: the address space a command takes does not grow with the
