@@ -62,6 +62,7 @@ struct OpenedLock {
     int error = 0;          // why it could not be opened, when handle is -1
     bool noRegularFile = false;
     nlink_t links = 1;
+    bool made = false;      // this call made it, so that it is empty for no one else
 };
 OpenedLock openLockFile(const QByteArray& lockPath, struct stat& opened)
 {
@@ -69,8 +70,19 @@ OpenedLock openLockFile(const QByteArray& lockPath, struct stat& opened)
     if (::lstat(lockPath.constData(), &status) == 0 && !S_ISREG(status.st_mode))
         return {-1, 0, true};
     constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    int handle = ::open(lockPath.constData(), O_RDWR | O_CREAT | Flags, 0666);
+    int handle = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | Flags, 0666);
+    bool made = handle >= 0;
     int error = errno;
+    // One that goes between the two opens was let go of: it is made anew.
+    for (int attempt = 0; handle < 0 && error == EEXIST && attempt < 100; ++attempt) {
+        handle = ::open(lockPath.constData(), O_RDWR | Flags);
+        error = errno;
+        if (handle < 0 && error == ENOENT) {
+            handle = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | Flags, 0666);
+            made = handle >= 0;
+            error = errno;
+        }
+    }
     if (handle < 0 && (error == EACCES || error == EROFS)) {
         handle = ::open(lockPath.constData(), O_RDONLY | Flags);
         // A lock file that is not there tells no more than why it could not be made.
@@ -87,7 +99,7 @@ OpenedLock openLockFile(const QByteArray& lockPath, struct stat& opened)
         ::close(handle);
         return {-1, 0, false, opened.st_nlink};
     }
-    return {handle};
+    return {handle, 0, false, 1, made};
 }
 
 // The file name of the program this process runs, as the toolkit names a lock's holder.
@@ -110,15 +122,29 @@ const QByteArray& holderContent()
 // How long the toolkit takes a lock file of another host for held after its last change.
 constexpr qint64 ForeignLockStaleSeconds = 30;
 
+// How long an empty lock file that another program made counts as held: the toolkit makes its lock
+// file before it locks it and writes its holder into it.
+constexpr qint64 NewEmptyLockNs = 1'000'000'000;
+
+bool isNew(const struct stat& opened)
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 age = (qint64(now.tv_sec) - qint64(opened.st_mtim.tv_sec)) * 1'000'000'000
+                       + (qint64(now.tv_nsec) - qint64(opened.st_mtim.tv_nsec));
+    return std::abs(age) < NewEmptyLockNs;
+}
+
 // Whether the lock file's content names a holder that still counts: a living process of this host
 // other than this one, or a process of another host while the file is younger than the stale time.
-// An empty file, and one a killed save left, names none.
-bool namesLivingHolder(int handle, const struct stat& opened)
+// An empty file names none, unless another program made it a moment ago; nor does one a killed save
+// left.
+bool namesLivingHolder(int handle, const struct stat& opened, bool made)
 {
     QByteArray content(256, Qt::Uninitialized);
     const ssize_t got = ::pread(handle, content.data(), size_t(content.size()), 0);
     if (got <= 0)
-        return false;
+        return got == 0 && !made && isNew(opened);
     content.truncate(qsizetype(got));
     const QList<QByteArray> lines = content.split('\n');
     if (lines.size() < 3)
@@ -178,7 +204,7 @@ Result<FileLock> FileLock::take(const QString& path, int waitMs)
             // content names a living holder, the lock is still that holder's.
             struct stat now {};
             const bool current = ::stat(nativeLock.constData(), &now) == 0 && sameFile(now, opened);
-            if (current && !namesLivingHolder(handle, opened)) {
+            if (current && !namesLivingHolder(handle, opened, lockFile.made)) {
                 claim(handle, lockPath);
                 FileLock lock(*file, lockPath, handle);
                 struct stat target {};

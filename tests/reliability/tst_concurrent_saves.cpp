@@ -19,9 +19,11 @@
 #include <QSysInfo>
 
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include <ctime>
 #include <memory>
 
 using namespace testsupport;
@@ -71,6 +73,7 @@ private slots:
     void lockPathThatIsNoFileRefused();
     void secondHardLinkRefused();
     void lockFileWithHardLinkRefused();
+    void emptyLockJustMadeWaitedFor();
     void unopenableLockRefused_data();
     void unopenableLockRefused();
     void previousVersionLock_data();
@@ -309,6 +312,22 @@ void ConcurrentSaveTest::lockFileWithHardLinkRefused()
     QCOMPARE(readBytes(kept), QByteArray("what the player keeps\n"));
     QCOMPARE(readBytes(m_path), before);
     QVERIFY(QFileInfo::exists(lockPath));
+}
+
+// The toolkit makes its lock file before it writes its holder into it: a save that took the empty file
+// then would save beside the previous version. An empty one older than a moment is left over.
+void ConcurrentSaveTest::emptyLockJustMadeWaitedFor()
+{
+    const QString lockPath = mv::lockPathFor(m_path);
+    QVERIFY(writeBytes(lockPath, {}));
+    const mv::Result<mv::FileLock> waited = mv::FileLock::take(m_path, 0);
+    QVERIFY(!waited.ok());
+    QCOMPARE(waited.error().message(),
+             u"%1: another program is saving into the file (its lock file %2 is held)"_s.arg(m_path, lockPath));
+
+    const struct timeval times[2] = {{std::time(nullptr) - 10, 0}, {std::time(nullptr) - 10, 0}};
+    QCOMPARE(::utimes(QFile::encodeName(lockPath).constData(), times), 0);
+    QVERIFY(mv::FileLock::take(m_path, 0).ok());
 }
 
 void ConcurrentSaveTest::unopenableLockRefused_data()
