@@ -88,7 +88,7 @@ bool QtMessageBoxes::askOkCancelOver(const QString& text, const QString& title, 
     for (int row = 0; row < view->rowCount(); ++row) {
         const QStringList& cells = table.rows[row];
         for (int column = 0; column < cells.size() && column < columns; ++column)
-            view->setItem(row, column, new QTableWidgetItem(cells[column]));
+            view->setItem(row, column, new QTableWidgetItem(shown_line::cutToStart(cells[column])));
         if (cells.size() == 1 && columns > 1) {
             view->setSpan(row, 0, 1, columns);
             view->item(row, 0)->setFont(headingFont);
