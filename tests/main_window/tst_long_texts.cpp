@@ -120,7 +120,7 @@ void LongTextsTest::longLine()
     QCOMPARE(tip.first(tip.indexOf(QString())).join(QString()), shown);
     QVERIFY2(tip.last().startsWith(lastTipLine), qPrintable(tip.last()));
     for (const QString& row : tip)
-        QVERIFY2(row.size() <= mv::shown_line::Limit + 1, qPrintable(row.first(200)));
+        QVERIFY2(row.size() <= mv::shown_line::Limit + 1, qPrintable(row.left(200)));
 
     // A click loads the whole record into the editor, as for any line.
     m_calculator->clickLine(0);

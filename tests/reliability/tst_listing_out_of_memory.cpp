@@ -84,7 +84,7 @@ void ListingOutOfMemoryTest::loadGoesOn()
     const QString loadError = u"Load Error | stop | "_s;
     const QStringList& boxes = calculator.boxes.shown;
     for (const QString& box : boxes)
-        QVERIFY2(box.startsWith(loadError) && box.contains(u"not enough memory"_s), qPrintable(box.first(300)));
+        QVERIFY2(box.startsWith(loadError) && box.contains(u"not enough memory"_s), qPrintable(box.left(300)));
     const QStringList lines = calculator.lines(u"List2"_s);
     const bool slotFailed = !boxes.filter(loadError + calculator.path(EarFile) + u": "_s).isEmpty();
     QCOMPARE(lines.contains(SmallListed), !slotFailed);
