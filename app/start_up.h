@@ -1,7 +1,9 @@
 #pragma once
 
+#include "character_window/character_window.h"
 #include "core/file_error.h"
 #include "core/formula_set.h"
+#include "core/vocabulary.h"
 #include "formulas_window/formulas_window.h"
 #include "main_window/main_window.h"
 
@@ -9,12 +11,15 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace mv {
 
 class MessageBoxes;
 
-// The running program: one formula set, the main window and the formulas window, joined.
+// The running program: one formula set, the main window, the formulas window and the character
+// window, joined. The character window opens from every line menu's "Show the whole character..."
+// and by Ctrl+Shift+L in any window of the program.
 class Program {
 public:
     Program(const QString& appFolder, MessageBoxes& boxes);
@@ -25,11 +30,21 @@ public:
     // What loading the standard formula file at start met.
     const Status& startUpLoad() const { return m_startUpLoad; }
 
+    // The one character window, made when first asked for: shows the class (and race, none for all),
+    // brought to the front.
+    CharacterWindow& showCharacter(const CharacterClass& characterClass, const std::optional<Race>& race);
+    // None until it is first opened.
+    CharacterWindow* characterWindow() { return m_characterWindow.get(); }
+
 private:
+    QString m_appFolder;
+    MessageBoxes& m_boxes;
     FormulaSet m_formulas;
     MainWindow m_calculator;
     FormulasWindow m_formulasWindow;
     Status m_startUpLoad;
+    // Last, so that it goes first: its plan's thread ends before the formula set goes.
+    std::unique_ptr<CharacterWindow> m_characterWindow;
 };
 
 // Starts the program on its folder: the main window with the program information, the formulas window

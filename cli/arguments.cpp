@@ -11,8 +11,8 @@ using namespace Qt::StringLiterals;
 namespace mv::cli {
 namespace {
 
-const QString CommandList =
-    u"rank, report, explain, check, wear, take-off, worn, upgrades, compare or formulas export|import|show"_s;
+const QString CommandList = u"rank, report, explain, check, wear, take-off, worn, upgrades, compare, character or "
+                            u"formulas export|import|show"_s;
 
 // The commands that take two words, "formulas export".
 constexpr QLatin1StringView CommandGroup("formulas");
@@ -24,9 +24,9 @@ enum class Option {
 // The commands an option belongs to, one bit each.
 enum CommandBit : unsigned {
     Rank = 1, Report = 2, Explain = 4, Check = 8, Wear = 16, TakeOff = 32, Worn = 64, Upgrades = 128, Compare = 256,
-    FormulasExport = 512, FormulasImport = 1024, FormulasShow = 2048
+    FormulasExport = 512, FormulasImport = 1024, FormulasShow = 2048, Character = 4096
 };
-constexpr unsigned Rating = Rank | Report | Explain | Wear | TakeOff | Worn | Upgrades | Compare;
+constexpr unsigned Rating = Rank | Report | Explain | Wear | TakeOff | Worn | Upgrades | Compare | Character;
 // The commands that read a formula set, by --formulas or --formulas-line.
 constexpr unsigned ReadsFormulas = Rating | FormulasExport | FormulasShow;
 
@@ -40,14 +40,14 @@ struct OptionRule {
 
 constexpr std::array<OptionRule, 15> optionTable{{
     {Option::Class, QLatin1StringView("--class"), true, Rating},
-    {Option::Race, QLatin1StringView("--race"), true, Report | Upgrades},
+    {Option::Race, QLatin1StringView("--race"), true, Report | Upgrades | Character},
     {Option::Count, QLatin1StringView("--count"), true, Report | Upgrades},
     {Option::Slot, QLatin1StringView("--slot"), true, Rank | Explain | Check | Wear | TakeOff | Upgrades | Compare},
     {Option::File, QLatin1StringView("--file"), true, Rank | Explain | Check},
     {Option::Item, QLatin1StringView("--item"), true, Explain | Wear | TakeOff | Compare, Compare},
     {Option::Line, QLatin1StringView("--line"), true, Explain},
-    {Option::NoEffect, QLatin1StringView("--no-effect"), false, Rank | Explain | Upgrades | Compare},
-    {Option::Json, QLatin1StringView("--json"), false, Explain | Worn | Upgrades | Compare},
+    {Option::NoEffect, QLatin1StringView("--no-effect"), false, Rank | Explain | Upgrades | Compare | Character},
+    {Option::Json, QLatin1StringView("--json"), false, Explain | Worn | Upgrades | Compare | Character},
     {Option::Data, QLatin1StringView("--data"), true, Rating | Check | FormulasExport | FormulasImport | FormulasShow},
     {Option::Formulas, QLatin1StringView("--formulas"), true, ReadsFormulas},
     {Option::Replace, QLatin1StringView("--replace"), true, Wear},
@@ -62,7 +62,7 @@ struct CommandName {
     unsigned bit;
 };
 
-constexpr std::array<CommandName, 12> commandTable{{
+constexpr std::array<CommandName, 13> commandTable{{
     {Arguments::Command::Rank, QLatin1StringView("rank"), Rank},
     {Arguments::Command::Report, QLatin1StringView("report"), Report},
     {Arguments::Command::Explain, QLatin1StringView("explain"), Explain},
@@ -75,6 +75,7 @@ constexpr std::array<CommandName, 12> commandTable{{
     {Arguments::Command::FormulasExport, QLatin1StringView("formulas export"), FormulasExport},
     {Arguments::Command::FormulasImport, QLatin1StringView("formulas import"), FormulasImport},
     {Arguments::Command::FormulasShow, QLatin1StringView("formulas show"), FormulasShow},
+    {Arguments::Command::Character, QLatin1StringView("character"), Character},
 }};
 
 const CommandName& commandEntry(Arguments::Command command)
@@ -310,6 +311,18 @@ std::optional<UsageError> checkCompare(const OptionValues& values, Arguments& re
     return std::nullopt;
 }
 
+// character: a race the upgrades must suit, and the rating variant.
+std::optional<UsageError> checkCharacter(const OptionValues& values, Arguments& result)
+{
+    if (values.contains(Option::Race)) {
+        if (std::optional<UsageError> error = checkRace(values, result))
+            return error;
+    }
+    result.withEffectBonus = !values.contains(Option::NoEffect);
+    result.json = values.contains(Option::Json);
+    return std::nullopt;
+}
+
 } // namespace
 
 QString usageText()
@@ -329,6 +342,7 @@ QString usageText()
         "       mvcalc-cli formulas export [FORMULAS] [--name NAME] [--data DIR]\n"
         "       mvcalc-cli formulas import [--name NAME] [--overwrite] [--data DIR] [LINE]\n"
         "       mvcalc-cli formulas show [FORMULAS] [--data DIR]\n"
+        "       mvcalc-cli character --class CLASS [--race RACE] [--no-effect] [--json] [--data DIR] [FORMULAS]\n"
         "FORMULAS is --formulas FILE or --formulas-line LINE (the standard formula file without either)\n"
         "SLOT is one of "_s + vocabulary::fileSlotCaptions() + u" (in any case)\n"
         "\n"
@@ -349,6 +363,10 @@ QString usageText()
         "          what the race may use; a slot where nothing is worn has none\n"
         "compare   the breakdowns of two items of a slot side by side, term by term, with the differences;\n"
         "          an item the class may not use counts 0, as a worn one does\n"
+        "character the whole character: per place (Ear, Ring and Wrist twice) the worn item, its rating, the\n"
+        "          best upgrade, its rating and gain, tab-separated; the totals worn and with upgrades; the\n"
+        "          sums of the stats worn; then the next changes, gain descending; with --race only upgrades\n"
+        "          the race may use; --json writes one object\n"
         "formulas export  the formula set as one line to share, naming the entries that differ from the\n"
         "          built-in set: (mvcalc-formulas 1 \"NAME\": WAR.STR=+25; NoRent=-40; ); NAME is the\n"
         "          file's name without .for unless --name gives one (none for the standard file)\n"
@@ -360,7 +378,7 @@ QString usageText()
         "\n"
         "exit status: 0 done (check: no findings), 1 a file cannot be read or written, an item is not there\n"
         "(check: findings; wear, take-off: the change cannot be made; a formula line does not read;\n"
-        "formulas import: the file exists), 2 bad arguments\n"_s;
+        "formulas import: the file exists; character: a slot file, after the whole plan), 2 bad arguments\n"_s;
 }
 
 QString helpText()
@@ -441,6 +459,9 @@ ParsedArguments parseArguments(const QStringList& arguments)
         break;
     case Arguments::Command::Compare:
         error = checkCompare(values, result);
+        break;
+    case Arguments::Command::Character:
+        error = checkCharacter(values, result);
         break;
     case Arguments::Command::FormulasExport:
         if (values.contains(Option::Name))

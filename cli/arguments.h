@@ -14,11 +14,11 @@ namespace mv::cli {
 struct Arguments {
     enum class Command {
         Rank, Report, Explain, Check, Wear, TakeOff, Worn, Upgrades, Compare,
-        FormulasExport, FormulasImport, FormulasShow
+        FormulasExport, FormulasImport, FormulasShow, Character
     };
     Command command = Command::Rank;
     const CharacterClass* characterClass = nullptr;   // all but check
-    const Race* race = nullptr;          // report; upgrades: only records the race may use
+    const Race* race = nullptr;          // report; upgrades, character: only records the race may use
     QString count;                       // report only: "1".."10" or "All"
     int upgradeCount = 0;                // upgrades: at most this many a slot; 0 for all
     const Slot* slot = nullptr;          // rank, explain, check: this slot's file, unless slotFile is given;
@@ -30,7 +30,7 @@ struct Arguments {
     QString secondItem;                  // compare: the item compared with itemName
     std::optional<QString> replace;      // wear: the worn item to replace
     int lineNumber = 0;                  // explain: counted from 1
-    bool json = false;                   // explain, worn, upgrades, compare: one JSON object a line
+    bool json = false;                   // explain, worn, upgrades, compare, character: one JSON object a line
     QString dataFolder;                  // empty: the folder found as the window finds it
     QString formulaFile;                 // empty: the standard formula file of the data folder
     QString formulaLine;                 // a formula line instead of a formula file

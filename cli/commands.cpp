@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "cli/character_command.h"
 #include "cli/check_command.h"
 #include "cli/explain_command.h"
 #include "cli/formulas_commands.h"
@@ -96,6 +97,8 @@ int runCommand(const Arguments& arguments, const QString& programFolder, QIODevi
         return exportFormulas(arguments, *chosen, out, err);
     case Arguments::Command::FormulasShow:
         return showFormulas(formulas, out);
+    case Arguments::Command::Character:
+        return planCharacter(arguments, appFolder, formulas, out, err);
     case Arguments::Command::Rank:
     case Arguments::Command::Check:
     case Arguments::Command::FormulasImport:

@@ -63,7 +63,7 @@ Ownership ownershipFor(const QByteArray& file, SavedName name)
 void takeOwnership(int handle, const Ownership& ownership)
 {
     if (::fchown(handle, ownership.owner, ownership.group) != 0)
-        static_cast<void>(::fchown(handle, static_cast<uid_t>(-1), ownership.group));
+        [[maybe_unused]] const int groupOnly = ::fchown(handle, static_cast<uid_t>(-1), ownership.group);
 }
 
 constexpr char TemporaryInfix[] = ".mvcalc-tmp-";
@@ -153,7 +153,7 @@ void takeFolderOwner(const QString& path)
     if (::stat(folderOf(native).constData(), &folder) != 0)
         return;
     if (::lchown(native.constData(), folder.st_uid, folder.st_gid) != 0)
-        static_cast<void>(::lchown(native.constData(), static_cast<uid_t>(-1), folder.st_gid));
+        [[maybe_unused]] const int groupOnly = ::lchown(native.constData(), static_cast<uid_t>(-1), folder.st_gid);
 }
 
 } // namespace mv

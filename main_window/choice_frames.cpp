@@ -85,4 +85,10 @@ int ChoiceFrames::selectFileSlot()
     return 0;
 }
 
+void ChoiceFrames::select(const CharacterClass& characterClass, int slotNumber)
+{
+    m_classOptions[size_t(characterClass.number)]->setChecked(true);
+    m_slotOptions[size_t(slotNumber)]->setChecked(true);
+}
+
 } // namespace mv

@@ -109,7 +109,7 @@ void AppFolderLocationTest::userFolderFromTheEnvironment()
     QFETCH(QByteArray, expected);
     const QByteArray root = QFile::encodeName(m_root->path());
     qputenv("XDG_DATA_HOME", dataHome.startsWith('/') ? root + dataHome : dataHome);
-    qputenv("HOME", root + "/home");
+    qputenv("HOME", QByteArray(root + "/home"));
     const mv::AppFolderLocation location = mv::locateAppFolder(QString(), m_program);
     QCOMPARE(location.problems, QStringList());
     QCOMPARE(mv::nameToNative(location.folder), root + '/' + expected);

@@ -93,7 +93,7 @@ public:
         // Fires in the first event loop the command runs; never after it, when the command ran none.
         QTimer probe;
         probe.setSingleShot(true);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
+        QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
             if (const QCursor* cursor = QApplication::overrideCursor())
                 seen.cursor = cursor->shape();
             click(calculatorName::Info);

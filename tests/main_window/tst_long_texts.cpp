@@ -144,7 +144,8 @@ void LongTextsTest::longNames()
     const auto inMenu = [](const QString& name) { return cutToStart(name).replace(u'&', u"&&"_s); };
     QCOMPARE(menuOn(0), (QStringList{u"Wear this item"_s, u"Take %1 off (missing from ear.txt)"_s.arg(inMenu(first)),
                                      u"Take %1 off (missing from ear.txt)"_s.arg(inMenu(second)), u"-"_s,
-                                     u"Why this rating?"_s, u"Why is the caption marked?"_s}));
+                                     u"Show the whole character..."_s, u"-"_s, u"Why this rating?"_s,
+                                     u"Why is the caption marked?"_s}));
 
     // Cancelled: the question names the item to wear by its start; the places are offered whole, for the
     // boxes to show by their start.
