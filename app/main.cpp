@@ -2,6 +2,7 @@
 #include "core/app_folder_location.h"
 #include "core/native_files.h"
 #include "core/utf8_locale.h"
+#include "widgets/message_titles.h"
 #include "widgets/qt_message_boxes.h"
 
 #include <QApplication>
@@ -76,7 +77,7 @@ int main(int argc, char* argv[])
     } catch (const std::bad_alloc&) {
         // The failed request is gone with the unwinding, so there is memory again to say why the program ends.
         std::fputs("mvcalc: there is not enough memory to go on\n", stderr);
-        boxes.notify(u"There is not enough memory to go on; the program ends."_s, u"Error"_s, mv::MessageBoxes::Icon::Stop);
+        boxes.notify(u"There is not enough memory to go on; the program ends."_s, mv::messageTitle::Error, mv::MessageBoxes::Icon::Stop);
         return 1;
     }
 }

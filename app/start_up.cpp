@@ -3,6 +3,7 @@
 #include "core/app_folder.h"
 #include "main_window/list_area.h"
 #include "widgets/message_boxes.h"
+#include "widgets/message_titles.h"
 
 #include <QShortcut>
 
@@ -13,6 +14,7 @@ namespace mv {
 namespace {
 
 const QKeySequence CharacterKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_L);
+const QKeySequence CompareKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_D);
 
 } // namespace
 
@@ -25,6 +27,12 @@ Program::Program(const QString& appFolder, MessageBoxes& boxes)
 {
     QObject::connect(&m_calculator, &MainWindow::formulasRequested, &m_formulasWindow,
                      &FormulasWindow::showWindow);
+    joinCharacterWindow();
+    joinCompareWindow();
+}
+
+void Program::joinCharacterWindow()
+{
     // A line's class, and a report line's race.
     m_calculator.addLineMenuEntry({u"Show the whole character..."_s, CharacterKeys,
                                    [this](const LineMenuContext& line) { showCharacter(line.characterClass, line.race); },
@@ -34,6 +42,33 @@ Program::Program(const QString& appFolder, MessageBoxes& boxes)
     shortcut->setContext(Qt::ApplicationShortcut);
     QObject::connect(shortcut, &QShortcut::activated, &m_calculator,
                      [this] { showCharacter(m_calculator.selectedClass(), std::nullopt); });
+}
+
+void Program::joinCompareWindow()
+{
+    // A slot-list line's class and slot.
+    m_calculator.addLineMenuEntry({u"Compare with another formula set..."_s, CompareKeys,
+                                   [this](const LineMenuContext& line) {
+                                       const int slot = line.slotNumber >= 0 ? line.slotNumber
+                                                                             : m_calculator.chosenFileSlot();
+                                       compareWindow().compare(line.characterClass, slot);
+                                   },
+                                   false});
+    // From the formulas window and any other: the main window's class and slot.
+    const auto compareChosen = [this] {
+        compareWindow().compare(m_calculator.selectedClass(), m_calculator.chosenFileSlot());
+    };
+    m_formulasWindow.addWindowEntry(u"Compare the edits with another formula set..."_s, CompareKeys, compareChosen);
+    auto* shortcut = new QShortcut(CompareKeys, &m_calculator);
+    shortcut->setContext(Qt::ApplicationShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, &m_calculator, compareChosen);
+}
+
+CompareWindow& Program::compareWindow()
+{
+    if (!m_compareWindow)
+        m_compareWindow = std::make_unique<CompareWindow>(m_appFolder, m_formulas, m_boxes);
+    return *m_compareWindow;
 }
 
 CharacterWindow& Program::showCharacter(const CharacterClass& characterClass, const std::optional<Race>& race)
@@ -54,8 +89,8 @@ std::unique_ptr<Program> startUp(const QString& appFolder, MessageBoxes& boxes, 
     auto program = std::make_unique<Program>(appFolder, boxes);
     program->calculator().show();
     if (!folderProblems.isEmpty())
-        boxes.notify(folderProblems.join(u'\n'), u"Data Folder"_s, MessageBoxes::Icon::Stop);
-    if (const Status& failure = program->startUpLoad())
+        boxes.notify(folderProblems.join(u'\n'), messageTitle::DataFolder, MessageBoxes::Icon::Stop);
+    if (const FileErrorIfAny& failure = program->startUpLoad())
         program->formulasWindow().reportLoadError(*failure);
     return program;
 }

@@ -23,7 +23,7 @@ QTemporaryDir& workFolder()
 }
 
 // Benchmarks cannot go on without their files.
-void check(const Status& written)
+void check(const FileErrorIfAny& written)
 {
     if (written) {
         std::fprintf(stderr, "mvcalc-bench: %s\n", qPrintable(written->message()));
@@ -45,7 +45,7 @@ QString madeOnce(const QString& name, Write write)
 }
 
 // Bytes as they are, for files no writer of the program would make.
-Status writeBytes(const QString& path, const QByteArray& bytes)
+FileErrorIfAny writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
@@ -94,7 +94,7 @@ QString formulaFileWithLongTail(qsizetype bytes)
         const QString standard = standardFormulaPath(dataFolder(10));
         QFile file(standard);
         if (!file.open(QIODevice::ReadOnly))
-            return Status(FileError::of(standard, file.errorString()));
+            return FileErrorIfAny(FileError::of(standard, file.errorString()));
         return writeBytes(path, file.readAll() + QByteArray(bytes, 'x'));
     });
 }

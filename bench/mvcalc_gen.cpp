@@ -36,7 +36,7 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    const mv::Status written = positional[0] == u"slot"_s
+    const mv::FileErrorIfAny written = positional[0] == u"slot"_s
                                    ? mv::bench::writeSlotFile(positional[2], count, options)
                                    : mv::bench::writeDataFolder(positional[2], count, options);
     if (written) {

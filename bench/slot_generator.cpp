@@ -148,28 +148,28 @@ QStringList generateRecords(qsizetype count, const GeneratorOptions& options)
     return records;
 }
 
-Status writeSlotFile(const QString& path, qsizetype count, const GeneratorOptions& options)
+FileErrorIfAny writeSlotFile(const QString& path, qsizetype count, const GeneratorOptions& options)
 {
     return writeTextFile(path, generateRecords(count, options), options.latin1 ? Encoding::Latin1 : Encoding::Utf8);
 }
 
-Status writeDataFolder(const QString& folder, qsizetype countPerSlot, const GeneratorOptions& options)
+FileErrorIfAny writeDataFolder(const QString& folder, qsizetype countPerSlot, const GeneratorOptions& options)
 {
     const QDir root(folder);
     if (!root.mkpath(u"formula"_s) || !root.mkpath(u"itemdata"_s))
         return FileError::of(folder, u"the folders formula and itemdata cannot be made"_s);
-    if (Status written = writeFormulaFile(standardFormulaPath(folder), builtInFormulas()))
+    if (FileErrorIfAny written = writeFormulaFile(standardFormulaPath(folder), builtInFormulas()))
         return written;
     for (int slot = 0; slot < FileSlotCount; ++slot) {
         GeneratorOptions slotOptions = options;
         slotOptions.seed = options.seed + std::uint64_t(slot);
-        if (Status written = writeSlotFile(slotFilePath(folder, slot), countPerSlot, slotOptions))
+        if (FileErrorIfAny written = writeSlotFile(slotFilePath(folder, slot), countPerSlot, slotOptions))
             return written;
     }
     return writeFullWornSet(folder, *vocabulary::classByName(u"Warrior"));
 }
 
-Status writeFullWornSet(const QString& folder, const CharacterClass& characterClass)
+FileErrorIfAny writeFullWornSet(const QString& folder, const CharacterClass& characterClass)
 {
     const QString path = wornSetPath(folder, characterClass);
     const Result<WornChangeOutcome> written = changeWornSet(path, [&folder](WornSet& worn) -> std::optional<QString> {

@@ -20,13 +20,13 @@ struct GeneratorOptions {
 QStringList generateRecords(qsizetype count, const GeneratorOptions& options);
 
 // One slot file of `count` records, each line ended by CR LF.
-Status writeSlotFile(const QString& path, qsizetype count, const GeneratorOptions& options);
+FileErrorIfAny writeSlotFile(const QString& path, qsizetype count, const GeneratorOptions& options);
 
 // A whole application folder: formula/standard.for, itemdata/ with the 15 slot files of
 // `countPerSlot` records each, every slot from its own seed, and the Warrior's full worn set.
-Status writeDataFolder(const QString& folder, qsizetype countPerSlot, const GeneratorOptions& options);
+FileErrorIfAny writeDataFolder(const QString& folder, qsizetype countPerSlot, const GeneratorOptions& options);
 
 // Every place of every slot worn, by the items of the slot files' last lines.
-Status writeFullWornSet(const QString& folder, const CharacterClass& characterClass);
+FileErrorIfAny writeFullWornSet(const QString& folder, const CharacterClass& characterClass);
 
 } // namespace mv::bench

@@ -7,6 +7,7 @@
 #include "widgets/busy_work.h"
 #include "widgets/explanation_box.h"
 #include "widgets/message_boxes.h"
+#include "widgets/message_titles.h"
 #include "widgets/object_names.h"
 #include "widgets/shown_line.h"
 #include "widgets/tool_tip.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -349,6 +351,8 @@ void CharacterWindow::showPlan(PlanOutcome outcome)
     updateActions();
     // The new texts take their room at once, not at the next turn of the event loop.
     layout()->activate();
+    if (!m_fitted)
+        fitFirstPlan();
     if (m_planAgain) {
         m_planAgain = false;
         startPlan();
@@ -357,6 +361,18 @@ void CharacterWindow::showPlan(PlanOutcome outcome)
         unsetCursor();
     }
     emit planShown();
+}
+
+void CharacterWindow::fitFirstPlan()
+{
+    m_fitted = true;
+    const int frame = 2 * m_table->frameWidth();
+    const QSize needed(m_table->horizontalHeader()->length() + frame,
+                       m_table->horizontalHeader()->height() + m_table->verticalHeader()->length() + frame);
+    const QSize more = (needed - m_table->size()).expandedTo(QSize(0, 0));
+    const QSize room = screen() ? screen()->availableGeometry().size() : size() + more;
+    resize((size() + more).boundedTo(room));
+    layout()->activate();
 }
 
 const PlannedPlace* CharacterWindow::currentPlace() const
@@ -483,11 +499,11 @@ void CharacterWindow::changeWorn(int slotNumber, const WornChange& change)
     // The change may wait for another program's lock on the file.
     const Result<WornChangeOutcome> changed = busy::whileBusy([&] { return changeWornSet(path, change); });
     if (!changed) {
-        m_boxes.notify(changed.error().message(), u"Save Error"_s, MessageBoxes::Icon::Stop);
+        m_boxes.notify(changed.error().message(), messageTitle::SaveError, MessageBoxes::Icon::Stop);
         return;
     }
     if (const std::optional<QString>& refusal = changed.value().refusal)
-        m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, *refusal), u"Save Error"_s, MessageBoxes::Icon::Stop);
+        m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, *refusal), messageTitle::SaveError, MessageBoxes::Icon::Stop);
     else
         emit wornChanged(characterClass, slotNumber);
     planSoon();
@@ -510,9 +526,15 @@ void CharacterWindow::copyPlan()
 {
     if (m_places->rowCount() == 0)
         return;
-    QStringList lines{planTextHeader()};
+    // A tab or a line break inside a name would split its cell: a spreadsheet gets it as a blank.
+    const auto line = [](QStringList cells) {
+        for (QString& cell : cells)
+            cell.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
+        return cells.join(u'\t');
+    };
+    QStringList lines{line(planTextHeader())};
     for (const QStringList& row : planTextRows(m_places->plan()))
-        lines << row.join(u'\t');
+        lines << line(row);
     QApplication::clipboard()->setText(lines.join(u'\n') + u'\n');
 }
 

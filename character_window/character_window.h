@@ -71,6 +71,8 @@ private:
     void planSoon();
     void startPlan();
     void showPlan(PlanOutcome outcome);
+    // The first plan shown: the window grows to show every row and column of it, within the screen.
+    void fitFirstPlan();
     PlanRequest request() const;
     const CharacterClass& chosenClass() const;
 
@@ -115,6 +117,7 @@ private:
     QTimer* m_planTimer = nullptr;
     bool m_planning = false;
     bool m_planAgain = false;
+    bool m_fitted = false;
     // Last, so that it ends before anything the plan's end reaches is gone.
     std::jthread m_worker;
 };

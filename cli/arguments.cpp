@@ -18,7 +18,8 @@ const QString CommandList = u"rank, report, explain, check, wear, take-off, worn
 constexpr QLatin1StringView CommandGroup("formulas");
 
 enum class Option {
-    Class, Race, Count, Slot, File, Item, Line, NoEffect, Json, Data, Formulas, Replace, FormulasLine, Name, Overwrite
+    Class, Race, Count, Slot, File, Item, Line, NoEffect, Json, Data, Formulas, Replace, FormulasLine, Name, Overwrite,
+    Versus, VersusLine
 };
 
 // The commands an option belongs to, one bit each.
@@ -38,7 +39,7 @@ struct OptionRule {
     unsigned twiceFor = 0;   // the commands that take it twice
 };
 
-constexpr std::array<OptionRule, 15> optionTable{{
+constexpr std::array<OptionRule, 17> optionTable{{
     {Option::Class, QLatin1StringView("--class"), true, Rating},
     {Option::Race, QLatin1StringView("--race"), true, Report | Upgrades | Character},
     {Option::Count, QLatin1StringView("--count"), true, Report | Upgrades},
@@ -47,13 +48,15 @@ constexpr std::array<OptionRule, 15> optionTable{{
     {Option::Item, QLatin1StringView("--item"), true, Explain | Wear | TakeOff | Compare, Compare},
     {Option::Line, QLatin1StringView("--line"), true, Explain},
     {Option::NoEffect, QLatin1StringView("--no-effect"), false, Rank | Explain | Upgrades | Compare | Character},
-    {Option::Json, QLatin1StringView("--json"), false, Explain | Worn | Upgrades | Compare | Character},
+    {Option::Json, QLatin1StringView("--json"), false, Rank | Explain | Worn | Upgrades | Compare | Character},
     {Option::Data, QLatin1StringView("--data"), true, Rating | Check | FormulasExport | FormulasImport | FormulasShow},
     {Option::Formulas, QLatin1StringView("--formulas"), true, ReadsFormulas},
     {Option::Replace, QLatin1StringView("--replace"), true, Wear},
     {Option::FormulasLine, QLatin1StringView("--formulas-line"), true, ReadsFormulas},
     {Option::Name, QLatin1StringView("--name"), true, FormulasExport | FormulasImport},
     {Option::Overwrite, QLatin1StringView("--overwrite"), false, FormulasImport},
+    {Option::Versus, QLatin1StringView("--versus"), true, Rank},
+    {Option::VersusLine, QLatin1StringView("--versus-line"), true, Rank},
 }};
 
 struct CommandName {
@@ -185,6 +188,21 @@ std::optional<UsageError> checkRank(const OptionValues& values, Arguments& resul
     if (std::optional<UsageError> error = checkSlotOrFile(values, result, true))
         return error;
     result.withEffectBonus = !values.contains(Option::NoEffect);
+    return std::nullopt;
+}
+
+// rank: the reference set it is compared with, and JSON only for a comparison.
+std::optional<UsageError> checkRankVersus(const OptionValues& values, Arguments& result)
+{
+    if (std::optional<UsageError> error = checkRank(values, result))
+        return error;
+    if (values.contains(Option::Versus) && values.contains(Option::VersusLine))
+        return UsageError{u"rank takes at most one of --versus and --versus-line"_s};
+    result.versusFile = values.value(Option::Versus);
+    result.versusLine = values.value(Option::VersusLine);
+    result.json = values.contains(Option::Json);
+    if (result.json && !result.versus())
+        return UsageError{u"rank takes --json only with --versus or --versus-line"_s};
     return std::nullopt;
 }
 
@@ -328,6 +346,7 @@ std::optional<UsageError> checkCharacter(const OptionValues& values, Arguments& 
 QString usageText()
 {
     return u"usage: mvcalc-cli rank --class CLASS (--slot SLOT | --file PATH) [--no-effect] [--data DIR] [FORMULAS]\n"
+        "                       [(--versus FILE | --versus-line LINE) [--json]]\n"
         "       mvcalc-cli report --class CLASS --race RACE --count N|All [--data DIR] [FORMULAS]\n"
         "       mvcalc-cli explain --class CLASS (--slot SLOT | --file PATH) (--item NAME | --line N) [--no-effect]\n"
         "                          [--json] [--data DIR] [FORMULAS]\n"
@@ -346,7 +365,10 @@ QString usageText()
         "FORMULAS is --formulas FILE or --formulas-line LINE (the standard formula file without either)\n"
         "SLOT is one of "_s + vocabulary::fileSlotCaptions() + u" (in any case)\n"
         "\n"
-        "rank      the usable items of a slot file, best first (with effect bonus unless --no-effect)\n"
+        "rank      the usable items of a slot file, best first (with effect bonus unless --no-effect); with\n"
+        "          --versus, each line followed by a tab and \"(A: #RANK RATING, move +N)\": its rank and rating\n"
+        "          under the formula file FILE (or the formula line LINE), and how many places it climbed (+)\n"
+        "          or fell (-) from there; --json writes one object a line instead\n"
         "report    the best items of every slot file for a class and race\n"
         "explain   how the rating of a record comes about, term by term; --line counts the file's lines\n"
         "          from 1, --item takes every line of that exact item name; --json writes one object a line\n"
@@ -436,7 +458,7 @@ ParsedArguments parseArguments(const QStringList& arguments)
     std::optional<UsageError> error;
     switch (result.command) {
     case Arguments::Command::Rank:
-        error = checkRank(values, result);
+        error = checkRankVersus(values, result);
         break;
     case Arguments::Command::Report:
         error = checkReport(values, result);

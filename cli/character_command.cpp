@@ -107,8 +107,9 @@ int planCharacter(const Arguments& arguments, const QString& appFolder, const Fo
     const CharacterPlan plan =
         mv::planCharacter(appFolder, *worn, {*arguments.characterClass, race, arguments.withEffectBonus, formulas});
     if (arguments.json) {
-        writeLine(out, QString::fromUtf8(QJsonDocument(planJson(plan)).toJson(QJsonDocument::Compact)), Encoding::Utf8);
+        writeFormatLine(out, QJsonDocument(planJson(plan)).toJson(QJsonDocument::Compact));
     } else {
+        // The table's tabs stay; what its cells hold is escaped.
         LineWriter writer(out);
         for (const QStringList& row : planTextRows(plan))
             writer.cells(row, Encoding::Utf8);

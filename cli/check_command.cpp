@@ -10,6 +10,8 @@
 #include "core/text_file.h"
 #include "rating/report.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -75,7 +77,7 @@ int checkSlotFiles(const Arguments& arguments, const QString& appFolder, QIODevi
             return ExitFileError;
         }
         for (const QString& name : names.value())
-            paths << folder + u'/' + name;
+            paths << QDir(folder).filePath(name);
     }
 
     qsizetype findings = 0;

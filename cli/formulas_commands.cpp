@@ -88,7 +88,7 @@ int importFormulas(const Arguments& arguments, const QString& appFolder, QIODevi
         writeError(err, u"%1 exists; give --overwrite to replace it"_s.arg(path));
         return ExitFileError;
     }
-    if (const Status failure = writeFormulaFile(path, line.value().texts)) {
+    if (const FileErrorIfAny failure = writeFormulaFile(path, line.value().texts)) {
         writeError(err, failure->message());
         return ExitFileError;
     }

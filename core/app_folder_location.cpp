@@ -34,7 +34,7 @@ QString copyFile(const QString& from, const QString& to)
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return u"%1 cannot be read: %2"_s.arg(from, source.errorString());
-    if (const Status failure = saveFileAtomically(to, source.readAll()))
+    if (const FileErrorIfAny failure = saveFileAtomically(to, source.readAll()))
         return failure->message();
     return {};
 }

@@ -9,25 +9,49 @@
 
 namespace mv {
 
-// What went wrong with one file: which file, where in it, and why, as one message for the user.
+// What kind of fault stopped the work on a file, for the code that acts on it; the user reads the words.
+enum class FileErrorKind {
+    Missing,          // nothing has the name, or a folder on the way is missing
+    NotRegularFile,   // a folder, a pipe, a device
+    Permission,       // the file's or the folder's mode, or a read-only file system
+    NoSpace,          // the disk or the user's quota is full
+    NotDecodable,     // the bytes are no text of the file's encoding
+    TooLarge,         // for the file system, or for the memory left
+    Locked,           // another program is saving into the file
+    Other,
+};
+
+// The kind of fault a system error number (errno) stands for.
+FileErrorKind fileErrorKindOf(int systemError);
+
+// What went wrong with one file: which file, where in it, what kind of fault and why, as one message
+// for the user.
 struct FileError {
     QString path;
     int line = 0;        // 1-based line of the fault; 0 when the fault is not on one line
+    FileErrorKind kind = FileErrorKind::Other;
     QString reason;      // "the line has no \"===\"", or the system's reason
-    QString text;        // the whole message shown to the user
 
     // "<path>: <reason>"
-    static FileError of(const QString& path, const QString& reason);
+    static FileError of(const QString& path, const QString& reason, FileErrorKind kind = FileErrorKind::Other);
     // "<path>, line <line>: <reason>"
-    static FileError atLine(const QString& path, int line, const QString& reason);
+    static FileError atLine(const QString& path, int line, const QString& reason,
+                            FileErrorKind kind = FileErrorKind::Other);
+    // A message in words of its own, with the path where "%1" stands: "The item folder %1 cannot be read."
+    static FileError worded(const QString& path, const QString& wording, FileErrorKind kind);
 
-    const QString& message() const { return text; }
+    // The message shown to the user.
+    QString message() const;
     // The same fault told for another name of the file (the one the user gave, not the one links lead to).
     FileError forPath(const QString& otherPath) const;
+
+private:
+    QString m_wording;   // empty for "<path>: <reason>" and "<path>, line <line>: <reason>"
 };
 
-// Success, or the file error that prevented it.
-using Status = std::optional<FileError>;
+// The file error that prevented the work, or none when it was done: `if (FileErrorIfAny error = save())`
+// is the failure's branch.
+using FileErrorIfAny = std::optional<FileError>;
 
 // A value, or the error that prevented it (a file error unless another kind is named).
 template <typename T, typename Error = FileError>
@@ -58,7 +82,7 @@ auto unlessOutOfMemory(const QString& path, const QString& doing, Work&& work) -
         return work();
     } catch (const std::bad_alloc&) {
         // The unwinding gave back what the command held, so there is memory again for the message.
-        return FileError::of(path, QStringLiteral("there is not enough memory to ") + doing);
+        return FileError::of(path, QStringLiteral("there is not enough memory to ") + doing, FileErrorKind::TooLarge);
     }
 }
 

@@ -36,8 +36,10 @@ FileError notRegular(const QString& path, const QString& lockPath)
 // A lock that cannot be taken is no lock: the save stops and says how to get out of it.
 FileError cannotLock(const QString& path, const QString& lockPath, const QString& doing, int error)
 {
-    return FileError::of(path, u"its lock file %1 %2 (%3), so the file is not saved. If no other program is "
-                               u"saving %4, remove %1."_s.arg(lockPath, doing, qt_error_string(error), path));
+    return FileError::of(path,
+                         u"its lock file %1 %2 (%3), so the file is not saved. If no other program is "
+                         u"saving %4, remove %1."_s.arg(lockPath, doing, qt_error_string(error), path),
+                         fileErrorKindOf(error));
 }
 
 FileError hardLinked(const QString& path, const QString& lockPath, nlink_t links)
@@ -48,7 +50,8 @@ FileError hardLinked(const QString& path, const QString& lockPath, nlink_t links
 
 FileError heldByAnother(const QString& path, const QString& lockPath)
 {
-    return FileError::of(path, u"another program is saving into the file (its lock file %1 is held)"_s.arg(lockPath));
+    return FileError::of(path, u"another program is saving into the file (its lock file %1 is held)"_s.arg(lockPath),
+                         FileErrorKind::Locked);
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -62,6 +65,7 @@ struct OpenedLock {
     int error = 0;          // why it could not be opened, when handle is -1
     bool noRegularFile = false;
     nlink_t links = 1;
+    bool made = false;      // this call made the file
 };
 OpenedLock openLockFile(const QByteArray& lockPath, struct stat& opened)
 {
@@ -69,7 +73,18 @@ OpenedLock openLockFile(const QByteArray& lockPath, struct stat& opened)
     if (::lstat(lockPath.constData(), &status) == 0 && !S_ISREG(status.st_mode))
         return {-1, 0, true};
     constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    int handle = ::open(lockPath.constData(), O_RDWR | O_CREAT | Flags, 0666);
+    // Made here, or opened as another program left it; one removed in between is made again.
+    int handle = -1;
+    bool made = false;
+    for (;;) {
+        handle = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | Flags, 0666);
+        made = handle >= 0;
+        if (made || errno != EEXIST)
+            break;
+        handle = ::open(lockPath.constData(), O_RDWR | Flags);
+        if (handle >= 0 || errno != ENOENT)
+            break;
+    }
     int error = errno;
     if (handle < 0 && (error == EACCES || error == EROFS)) {
         handle = ::open(lockPath.constData(), O_RDONLY | Flags);
@@ -87,7 +102,22 @@ OpenedLock openLockFile(const QByteArray& lockPath, struct stat& opened)
         ::close(handle);
         return {-1, 0, false, opened.st_nlink};
     }
-    return {handle};
+    return {handle, 0, false, 1, made};
+}
+
+// The previous version makes its lock file, then takes the kernel's lock on it, then writes its holder
+// into it, and goes on when the kernel's lock is refused. An empty lock file that another program made
+// a moment ago may be one of its in the making: taking the kernel's lock on it would let both save.
+constexpr qint64 InTheMakingNs = 1'000'000'000;
+bool mayBeInTheMaking(const OpenedLock& lock, const struct stat& opened)
+{
+    if (lock.made || opened.st_size != 0)
+        return false;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 age = (qint64(now.tv_sec) - qint64(opened.st_mtim.tv_sec)) * 1'000'000'000
+                       + (qint64(now.tv_nsec) - qint64(opened.st_mtim.tv_nsec));
+    return age < InTheMakingNs;
 }
 
 // The file name of the program this process runs, as the toolkit names a lock's holder.
@@ -150,8 +180,8 @@ QString lockPathFor(const QString& file) { return file + u".lock"_s; }
 
 Result<FileLock> FileLock::take(const QString& path, int waitMs)
 {
-    // A name that leads nowhere (a missing folder, a link loop) cannot be read or replaced either: the
-    // read or the write then fails with the system's reason.
+    // A name that leads nowhere (a missing folder, a link loop, a file in a folder's place) cannot be read
+    // or replaced either: the read or the write then fails with the system's reason.
     QString reason;
     const std::optional<QString> file = resolvedFilePath(path, reason);
     if (!file)
@@ -167,12 +197,14 @@ Result<FileLock> FileLock::take(const QString& path, int waitMs)
         if (lockFile.links > 1)
             return hardLinked(path, lockPath, lockFile.links);
         // A folder that is missing or no folder holds no file either: the write names that reason.
-        if (lockFile.handle < 0 && (lockFile.error == ENOENT || lockFile.error == ENOTDIR))
-            return FileLock(path, QString(), -1);
+        if (lockFile.handle < 0 && fileErrorKindOf(lockFile.error) == FileErrorKind::Missing)
+            return FileLock(*file, QString(), -1);
         if (lockFile.handle < 0)
             return cannotLock(path, lockPath, u"cannot be opened or made"_s, lockFile.error);
         const int handle = lockFile.handle;
-        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
+        if (mayBeInTheMaking(lockFile, opened)) {
+            ::close(handle);
+        } else if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
             // A holder removes the lock file as it lets go: a lock on a file that was removed holds nothing.
             // The previous version lets go of the kernel's lock before it removes its file: while its
             // content names a living holder, the lock is still that holder's.

@@ -26,8 +26,8 @@ public:
     // a device, a folder, any link); the lock file cannot be opened or made (a mode that forbids it, a
     // read-only folder) or the kernel refuses to lock it; the file has more than one hard link. A lock
     // file that cannot be opened is never removed. Where the name leads nowhere (a link loop, a missing
-    // folder, a file in place of a folder), the lock is not held and the read or replacement that
-    // follows fails with the system's reason.
+    // folder, a file in a folder's place), the lock holds nothing (held() is false) and the read or
+    // replacement that follows fails with the system's reason.
     static Result<FileLock> take(const QString& path, int waitMs);
 
     FileLock(FileLock&& other) noexcept;
@@ -38,6 +38,8 @@ public:
 
     // The file the links lead to: the one to read and replace.
     const QString& file() const { return m_file; }
+    // Whether the lock is held: false only where the name leads nowhere.
+    bool held() const { return m_handle >= 0; }
 
 private:
     FileLock(QString file, QString lockPath, int handle);

@@ -1,6 +1,7 @@
 #include "core/formula_line.h"
 
 #include "core/formula_names.h"
+#include "core/utf8.h"
 
 #include <QLocale>
 #include <QStringDecoder>
@@ -93,20 +94,6 @@ int hexValue(QChar character)
     return -1;
 }
 
-// The bytes of a UTF-8 sequence that starts with this byte; 0 where none may start.
-int sequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
 // Where the first "(mvcalc-formulas" in the text starts, letter case ignored and the characters the
 // reader drops skipped inside it; -1 for none.
 qsizetype findTag(QStringView text)
@@ -170,7 +157,7 @@ Decoded decode(const Kept& kept, qsizetype from, qsizetype to)
             starts << index;
         }
         for (qsizetype byte = 0; byte < bytes.size();) {
-            const int length = sequenceLength(static_cast<unsigned char>(bytes[byte]));
+            const int length = utf8::sequenceLength(static_cast<unsigned char>(bytes[byte]));
             if (length == 0 || byte + length > bytes.size()) {
                 decoded.badEscape = starts[byte];
                 return decoded;

@@ -53,7 +53,17 @@ const FormulaTexts& builtInFormulas()
     return texts;
 }
 
-FormulaSet::FormulaSet(QObject* parent) : QObject(parent), m_entries(builtInFormulas()) {}
+FormulaSet::FormulaSet(QObject* parent)
+    : QObject(parent), m_entries(builtInFormulas()), m_asLoaded(builtInFormulas())
+{
+}
+
+void FormulaSet::keepAsLoaded(const QString& path)
+{
+    m_asLoaded = m_entries;
+    m_loadedFile = path;
+    emit loadedChanged();
+}
 
 void FormulaSet::setEntry(int index, const QString& text)
 {
@@ -102,16 +112,17 @@ Result<FormulaTexts> readFormulaFile(const QString& path, const FormulaTexts& ba
     return texts;
 }
 
-Status loadFormulaFile(FormulaSet& set, const QString& path)
+FileErrorIfAny loadFormulaFile(FormulaSet& set, const QString& path)
 {
     Result<FormulaTexts> read = readFormulaFile(path, set.entries());
     if (!read)
         return read.error();
     set.setEntries(read.value());
+    set.keepAsLoaded(path);
     return std::nullopt;
 }
 
-Status writeFormulaFile(const QString& path, const FormulaTexts& texts)
+FileErrorIfAny writeFormulaFile(const QString& path, const FormulaTexts& texts)
 {
     QStringList lines;
     lines.reserve(FormulaCount);

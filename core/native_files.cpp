@@ -1,6 +1,7 @@
 #include "core/native_files.h"
 
 #include "core/text_rules.h"
+#include "core/utf8.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,20 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace mv {
 namespace {
-
-// The length of the UTF-8 sequence a byte starts, 0 for a byte no sequence starts with.
-qsizetype sequenceLength(uchar lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
 
 constexpr char16_t EscapeBase = 0xDC00;
 
@@ -56,7 +43,7 @@ QString nameFromNative(QByteArrayView bytes)
     QString name;
     name.reserve(bytes.size());
     for (qsizetype at = 0; at < bytes.size();) {
-        const qsizetype length = sequenceLength(uchar(bytes[at]));
+        const qsizetype length = utf8::sequenceLength(uchar(bytes[at]));
         if (length > 0 && at + length <= bytes.size() && bytes.sliced(at, length).isValidUtf8()) {
             name += QString::fromUtf8(bytes.sliced(at, length));
             at += length;
@@ -125,26 +112,31 @@ QString runningProgramFolder()
     return nameFromNative(program.first(std::max<qsizetype>(1, program.lastIndexOf('/'))));
 }
 
-std::optional<QString> openRegularFile(QFile& file, const QString& path)
+std::optional<OpenRefusal> openRegularFile(QFile& file, const QString& path)
 {
     // Not QFile::open(path): that waits on a pipe until something writes to it, and cannot name a file
     // whose name is not UTF-8. The type is checked on what was opened, so nothing can be swapped in.
     const int handle = ::open(nameToNative(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (handle < 0)
-        return qt_error_string(errno);
+    if (handle < 0) {
+        const int error = errno;
+        const FileErrorKind kind = fileErrorKindOf(error);
+        const bool danglingLink = kind == FileErrorKind::Missing && nameExists(path);
+        return OpenRefusal{danglingLink ? FileErrorKind::Other : kind, qt_error_string(error)};
+    }
     struct stat status {};
     if (::fstat(handle, &status) != 0) {
-        const QString reason = qt_error_string(errno);
+        const int error = errno;
         ::close(handle);
-        return reason;
+        return OpenRefusal{fileErrorKindOf(error), qt_error_string(error)};
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(handle);
-        return S_ISDIR(status.st_mode) ? u"file to open is a directory"_s : u"not a regular file"_s;
+        return OpenRefusal{FileErrorKind::NotRegularFile,
+                           S_ISDIR(status.st_mode) ? u"file to open is a directory"_s : u"not a regular file"_s};
     }
     if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(handle);
-        return file.errorString();
+        return OpenRefusal{FileErrorKind::Other, file.errorString()};
     }
     return std::nullopt;
 }

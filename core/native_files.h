@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/file_error.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
@@ -32,9 +34,16 @@ QString pathFromEnvironment(const char* name);
 // the system does not tell.
 QString runningProgramFolder();
 
+// Why a file was not opened: the kind of fault, and the system's words for it.
+struct OpenRefusal {
+    FileErrorKind kind;
+    QString reason;
+};
+
 // Opens a regular file (links followed) for reading, by the bytes of its name: nullopt when it is open,
-// else the reason it is not. A device, a pipe or a folder is refused; a pipe is never waited on.
-std::optional<QString> openRegularFile(QFile& file, const QString& path);
+// else why it is not. A device, a pipe or a folder is refused; a pipe is never waited on. Only a name
+// that nothing has is missing: a link that leads nowhere is another fault.
+std::optional<OpenRefusal> openRegularFile(QFile& file, const QString& path);
 
 // The names of the regular files in a folder (links followed; hidden ones too), in no order;
 // nullopt when the folder cannot be listed.

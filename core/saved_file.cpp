@@ -100,7 +100,7 @@ bool nameTemporary(int handle, const QByteArray& file, QByteArray& temporary)
 
 } // namespace
 
-Status saveFileAtomically(const QString& path, const QByteArray& bytes, SavedName name)
+FileErrorIfAny saveFileAtomically(const QString& path, const QByteArray& bytes, SavedName name)
 {
     // By the bytes of the name, which need not be UTF-8, and through links to the file they lead to, so
     // that a link stays a link. Not QSaveFile, which works the same way but cannot name a file whose name
@@ -112,8 +112,10 @@ Status saveFileAtomically(const QString& path, const QByteArray& bytes, SavedNam
     // Written into an unnamed file where it can be, so that a save killed while it writes leaves nothing.
     QByteArray temporary;
     const int handle = openTemporary(file, temporary);
-    if (handle < 0)
-        return FileError::of(path, cannotWrite(errno));
+    if (handle < 0) {
+        const int error = errno;
+        return FileError::of(path, cannotWrite(error), fileErrorKindOf(error));
+    }
     // Given its owner before its mode, as a change of owner clears the set-id bits. Written, flushed to
     // the disk, named and closed without a fault before it replaces the old file.
     takeOwnership(handle, ownership);
@@ -126,7 +128,7 @@ Status saveFileAtomically(const QString& path, const QByteArray& bytes, SavedNam
         const int error = !whole ? writeError : !closed ? closeError : errno;
         if (!temporary.isEmpty())
             ::unlink(temporary.constData());
-        return FileError::of(path, cannotWrite(error));
+        return FileError::of(path, cannotWrite(error), fileErrorKindOf(error));
     }
     return std::nullopt;
 }

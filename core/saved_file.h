@@ -16,7 +16,7 @@ enum class SavedName { FollowLinks, ReplaceWhatIsThere };
 // before the rename: on any failure the old file stays as it was and the error names the file and the
 // system's reason. The new file keeps the old one's mode, owner and group (the latter two where the
 // process may set them); a file that is new takes the owner and group of its folder where it may.
-Status saveFileAtomically(const QString& path, const QByteArray& bytes, SavedName name = SavedName::FollowLinks);
+FileErrorIfAny saveFileAtomically(const QString& path, const QByteArray& bytes, SavedName name = SavedName::FollowLinks);
 
 // Removes the temporaries that killed saves of the file left beside it, and no other file. Only a save
 // that holds the file's lock may call it.

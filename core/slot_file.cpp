@@ -33,16 +33,15 @@ Result<LockedMerge> mergeLocked(const QString& path, const QString& record, cons
     const QString& file = lock.value().file();
     removeLeftTemporaries(file);
     TextLines lines;
-    if (!fileIsMissing(file)) {
-        Result<TextLines> read = readTextFile(file);
-        if (!read)
-            return read.error().forPath(path);
+    Result<TextLines> read = readTextFile(file);
+    if (read)
         lines = std::move(read).value();
-    }
+    else if (read.error().kind != FileErrorKind::Missing)
+        return read.error().forPath(path);
     const MergedLines merged = mergeRecord(lines, record, itemName, addIfNew);
     if (!merged.matched && !addIfNew)
         return LockedMerge::NewItem;
-    if (Status written = writeTextFile(file, merged.lines, lines.encoding()))
+    if (FileErrorIfAny written = writeTextFile(file, merged.lines, lines.encoding()))
         return written->forPath(path);
     return LockedMerge::Written;
 }

@@ -1,5 +1,6 @@
 #include "core/text_file.h"
 
+#include "core/line_scan.h"
 #include "core/native_files.h"
 #include "core/saved_file.h"
 
@@ -9,16 +10,12 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <thread>
 #include <variant>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -192,8 +189,9 @@ FileError undecodable(const QString& path, Encoding encoding, const DecodingStop
     const QString reason = u"the text after the file's %1 byte-order mark does not decode from byte offset %2 on"_s.arg(
         encodingName(encoding), QString::number(stop.offset));
     if (stop.line == 0)
-        return FileError::of(path, reason);
-    return FileError::atLine(path, int(std::min<qsizetype>(stop.line, std::numeric_limits<int>::max())), reason);
+        return FileError::of(path, reason, FileErrorKind::NotDecodable);
+    return FileError::atLine(path, int(std::min<qsizetype>(stop.line, std::numeric_limits<int>::max())), reason,
+                             FileErrorKind::NotDecodable);
 }
 
 // A file of UTF-16 or UTF-32 that ends in a cut unit stops decoding there, whatever comes before; told
@@ -240,33 +238,6 @@ qsizetype wholeCharacters(QByteArrayView block, Encoding encoding)
         return block.size() - start < length ? start : block.size();
     }
     return block.size();
-}
-
-// The first LF or CR of the units from `from` on, or their count when there is none. Sixteen bytes at
-// a time where the baseline instruction set allows it (SSE2 is part of every x86-64).
-template <typename Unit>
-qsizetype findLineEnd(const Unit* units, qsizetype size, qsizetype from)
-{
-#ifdef __SSE2__
-    constexpr qsizetype PerStep = 16 / sizeof(Unit);
-    const auto lineEnds = [](__m128i sixteen) {
-        if constexpr (sizeof(Unit) == 1)
-            return _mm_or_si128(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\r')));
-        else
-            return _mm_or_si128(_mm_cmpeq_epi16(sixteen, _mm_set1_epi16('\n')), _mm_cmpeq_epi16(sixteen, _mm_set1_epi16('\r')));
-    };
-    for (; from + PerStep <= size; from += PerStep) {
-        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from));
-        const int found = _mm_movemask_epi8(lineEnds(sixteen));
-        if (found != 0)
-            return from + std::countr_zero(unsigned(found)) / qsizetype(sizeof(Unit));
-    }
-#endif
-    for (; from < size; ++from) {
-        if (units[from] == '\n' || units[from] == '\r')
-            break;
-    }
-    return from;
 }
 
 // The whole pages of `size` bytes within a buffer, as [first, end): empty when there is none.
@@ -352,7 +323,8 @@ private:
     template <typename Unit>
     void scanUnits(const Unit* units, qsizetype size)
     {
-        for (qsizetype end = findLineEnd(units, size, m_scanned); end < size; end = findLineEnd(units, size, end + 1)) {
+        for (qsizetype end = scan::findLineEnd(units, size, m_scanned); end < size;
+             end = scan::findLineEnd(units, size, end + 1)) {
             const bool lfOfCrLf = units[end] == '\n' && m_endedByCr && end == m_lineStart;
             if (!lfOfCrLf) {
                 m_spans.push_back({m_lineStart, end - m_lineStart});
@@ -603,8 +575,8 @@ Result<TextLines> readTextFile(const QString& path, qsizetype lineLimit)
 {
     try {
         QFile file;
-        if (const std::optional<QString> refused = openRegularFile(file, path))
-            return FileError::of(path, cannotRead(*refused));
+        if (const std::optional<OpenRefusal> refused = openRegularFile(file, path))
+            return FileError::of(path, cannotRead(refused->reason), refused->kind);
         Encoding encoding = markedEncoding(file.peek(LongestMark));
         if (const std::optional<DecodingStop> cut = lineLimit > 0 ? cutLastUnit(file.size(), encoding) : std::nullopt)
             return undecodable(path, encoding, *cut);
@@ -625,7 +597,7 @@ Result<TextLines> readTextFile(const QString& path, qsizetype lineLimit)
             return FileError::of(path, cannotRead(file.errorString()));
         return std::get<TextLines>(std::move(*read));
     } catch (const std::bad_alloc&) {
-        return FileError::of(path, cannotRead(u"not enough memory to hold it"_s));
+        return FileError::of(path, cannotRead(u"not enough memory to hold it"_s), FileErrorKind::TooLarge);
     }
 }
 
@@ -633,25 +605,23 @@ Result<QByteArray> readFileBytes(const QString& path)
 {
     try {
         QFile file;
-        if (const std::optional<QString> refused = openRegularFile(file, path))
-            return FileError::of(path, cannotRead(*refused));
+        if (const std::optional<OpenRefusal> refused = openRegularFile(file, path))
+            return FileError::of(path, cannotRead(refused->reason), refused->kind);
         QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             return FileError::of(path, cannotRead(file.errorString()));
         return bytes;
     } catch (const std::bad_alloc&) {
-        return FileError::of(path, cannotRead(u"not enough memory to hold it"_s));
+        return FileError::of(path, cannotRead(u"not enough memory to hold it"_s), FileErrorKind::TooLarge);
     }
 }
 
 bool startsWithByteOrderMark(QByteArrayView bytes) { return markedEncoding(bytes) != Encoding::Utf8; }
 
-bool fileIsMissing(const QString& path) { return !nameExists(path); }
-
-Status writeTextFile(const QString& path, const QStringList& lines, Encoding encoding)
+FileErrorIfAny writeTextFile(const QString& path, const QStringList& lines, Encoding encoding)
 {
     if (markedReadOnly(path))
-        return FileError::of(path, u"the file is read-only"_s);
+        return FileError::of(path, u"the file is read-only"_s, FileErrorKind::Permission);
 
     // A line break inside a line (an edit box holds one after a paste) would split it in two on disk.
     const auto holdsLineBreak = [](const QString& line) { return line.contains(u'\n') || line.contains(u'\r'); };

@@ -130,13 +130,10 @@ Result<QByteArray> readFileBytes(const QString& path);
 // Whether the bytes begin with a byte-order mark (UTF-8, UTF-16 or UTF-32).
 bool startsWithByteOrderMark(QByteArrayView bytes);
 
-// True when the path names no file at all (as opposed to one that cannot be read).
-bool fileIsMissing(const QString& path);
-
 // Writes the lines, each followed by CR LF, in the given encoding (after its byte-order mark, if it
 // has one), to a temporary file in the same folder and renames it over the old one; on any failure
 // the old file stays as it was. A file marked read-only is not replaced. Text that the encoding cannot
 // hold, and a line holding a line break (LF or CR), are refused before anything is written.
-Status writeTextFile(const QString& path, const QStringList& lines, Encoding encoding);
+FileErrorIfAny writeTextFile(const QString& path, const QStringList& lines, Encoding encoding);
 
 } // namespace mv

@@ -54,9 +54,9 @@ WornFile splitLines(const QByteArray& bytes)
 
 Result<WornFile> readWornFile(const QString& path)
 {
-    if (fileIsMissing(path))
-        return WornFile{};
     const Result<QByteArray> bytes = readFileBytes(path);
+    if (!bytes && bytes.error().kind == FileErrorKind::Missing)
+        return WornFile{};
     if (!bytes)
         return bytes.error();
     if (!startsWithByteOrderMark(bytes.value()))
@@ -177,7 +177,7 @@ WornFile rewrittenFile(const WornFile& file, const ReadWorn& before, const WornS
     return result;
 }
 
-Status writeWornFile(const QString& path, const WornFile& file)
+FileErrorIfAny writeWornFile(const QString& path, const WornFile& file)
 {
     if (file.marked) {
         QStringList texts;
@@ -186,7 +186,7 @@ Status writeWornFile(const QString& path, const WornFile& file)
         return writeTextFile(path, texts, *file.marked);
     }
     if (markedReadOnly(path))
-        return FileError::of(path, u"the file is read-only"_s);
+        return FileError::of(path, u"the file is read-only"_s, FileErrorKind::Permission);
     QByteArray bytes;
     for (const WornLine& line : file.lines)
         bytes += line.bytes + line.end;
@@ -281,7 +281,7 @@ Result<WornChangeOutcome> changeWornSet(const QString& path, const WornChange& c
         return outcome;
     }
     const WornFile rewritten = rewrittenFile(read.value(), before, outcome.worn);
-    if (Status written = writeWornFile(file, rewritten))
+    if (FileErrorIfAny written = writeWornFile(file, rewritten))
         return written->forPath(path);
     // Told as the rewritten file reads: a kept line may take a place that the change freed.
     const ReadWorn after = parseWornFile(rewritten);

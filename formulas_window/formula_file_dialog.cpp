@@ -6,8 +6,9 @@
 #include "formulas_window/busy_formula_files.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
-#include "widgets/window_look.h"
+#include "widgets/message_titles.h"
 #include "widgets/object_names.h"
+#include "widgets/window_look.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,11 +27,11 @@ namespace {
 using Control = FormulaFileDialog::Control;
 
 const FormulaFileDialog::Look SaveLook{
-    nameOf::SaveWindow, "Save", "Save", 0, "Save Error", "Please choose a Formula filename",
+    nameOf::SaveWindow, "Save", "Save", 0, messageTitle::SaveError, "Please choose a Formula filename",
     {Control::Name, Control::Action, Control::List, Control::Cancel},
 };
 const FormulaFileDialog::Look LoadLook{
-    nameOf::LoadWindow, "Load Formula", "Load", 60, "Load Error", "Please use valid Formula filename",
+    nameOf::LoadWindow, "Load Formula", "Load", 60, messageTitle::LoadError, "Please use valid Formula filename",
     {Control::Cancel, Control::List, Control::Action, Control::Name},
 };
 
@@ -123,7 +124,7 @@ void FormulaFileDialog::takeChosenName()
 void FormulaFileDialog::runAction()
 {
     const QString name = m_nameBox->text();
-    const QString title = QString::fromLatin1(m_look.errorTitle);
+    const QString title = m_look.errorTitle;
     if (name.trimmed().isEmpty()) {
         m_boxes.notify(QString::fromLatin1(m_look.emptyNameText), title, MessageBoxes::Icon::Stop);
         return;
@@ -135,11 +136,10 @@ void FormulaFileDialog::runAction()
     // The list ignores letter case: "UPPER.FOR" is listed, and is the file a load or a save of "upper" means.
     const QString path = pathIgnoringCase(m_folder, name + FormulaFileSuffix.toString());
     const QString doing = QString::fromLatin1(m_look.action).toLower() + u" the formulas"_s;
-    if (const Status failure = unlessOutOfMemory(path, doing, [&] { return act(path); })) {
+    if (const FileErrorIfAny failure = unlessOutOfMemory(path, doing, [&] { return act(path); })) {
         m_boxes.notify(failure->message(), title, MessageBoxes::Icon::Stop);
         return;
     }
-    emit fileUsed(path);
     close();
 }
 
@@ -148,7 +148,7 @@ SaveFormulasDialog::SaveFormulasDialog(const QString& folder, FormulaSet& formul
 {
 }
 
-Status SaveFormulasDialog::act(const QString& path)
+FileErrorIfAny SaveFormulasDialog::act(const QString& path)
 {
     return saveFormulasWhileBusy(formulas(), path);
 }
@@ -158,7 +158,7 @@ LoadFormulasDialog::LoadFormulasDialog(const QString& folder, FormulaSet& formul
 {
 }
 
-Status LoadFormulasDialog::act(const QString& path)
+FileErrorIfAny LoadFormulasDialog::act(const QString& path)
 {
     return loadFormulasWhileBusy(formulas(), path);
 }

@@ -31,21 +31,17 @@ public:
         const char* caption;
         const char* action;
         int top;                    // the load dialog's controls stand lower
-        const char* errorTitle;
+        QLatin1StringView errorTitle;
         const char* emptyNameText;
         std::array<Control, 4> focusOrder;
     };
-
-signals:
-    // The dialog has saved the set to the file, or loaded it from there.
-    void fileUsed(const QString& path);
 
 protected:
     // A dialog of the owner window, which the window manager keeps it with.
     FormulaFileDialog(const Look& look, const QString& folder, FormulaSet& formulas, MessageBoxes& boxes,
                       QWidget* owner);
     // Writes or reads the formula file at the path.
-    virtual Status act(const QString& path) = 0;
+    virtual FileErrorIfAny act(const QString& path) = 0;
     // Enter presses the button that has the focus, else the action button; Escape presses Cancel.
     void keyPressEvent(QKeyEvent* event) override;
     FormulaSet& formulas() const { return m_formulas; }
@@ -78,7 +74,7 @@ public:
     SaveFormulasDialog(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* owner);
 
 protected:
-    Status act(const QString& path) override;
+    FileErrorIfAny act(const QString& path) override;
 };
 
 // The load dialog: loads <formula folder>/<name>.for (letter case ignored when no file holds the name
@@ -89,7 +85,7 @@ public:
     LoadFormulasDialog(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* owner);
 
 protected:
-    Status act(const QString& path) override;
+    FileErrorIfAny act(const QString& path) override;
 };
 
 } // namespace mv

@@ -4,6 +4,7 @@
 #include "core/formula_names.h"
 #include "core/formula_set.h"
 #include "widgets/message_boxes.h"
+#include "widgets/message_titles.h"
 #include "widgets/object_names.h"
 
 #include <QAction>
@@ -18,8 +19,6 @@ namespace mv {
 namespace {
 
 namespace nameOf = objectNames::formulas;
-
-const QString PasteTitle = u"Paste Formula Set"_s;
 
 QAction* makeAction(QWidget* window, QLatin1StringView name, const QString& text, QKeyCombination keys)
 {
@@ -45,20 +44,22 @@ FormulaLineActions::FormulaLineActions(QWidget* window, FormulaSet& formulas, Me
     connect(m_paste, &QAction::triggered, this, &FormulaLineActions::pasteLine);
 }
 
-void FormulaLineActions::setFile(const QString& path)
+// A copied line carries the name of the formula file last loaded or saved; the standard file's, none.
+QString FormulaLineActions::setName() const
 {
+    const QString& path = m_formulas.loadedFile();
     const QString fileName = QFileInfo(path).fileName();
     const QString standard = QFileInfo(standardFormulaPath({})).fileName();
-    m_setName = path.isEmpty() || fileName.compare(standard, Qt::CaseInsensitive) == 0
-                    ? QString()
-                    : fileName.chopped(FormulaFileSuffix.size());
+    return path.isEmpty() || fileName.compare(standard, Qt::CaseInsensitive) == 0
+               ? QString()
+               : fileName.chopped(FormulaFileSuffix.size());
 }
 
 void FormulaLineActions::copyLine()
 {
-    const Result<QString, FormulaLineError> line = writeFormulaLine(m_formulas.entries(), m_setName);
+    const Result<QString, FormulaLineError> line = writeFormulaLine(m_formulas.entries(), setName());
     if (!line) {
-        m_boxes.notify(line.error().message, u"Copy Error"_s, MessageBoxes::Icon::Stop);
+        m_boxes.notify(line.error().message, messageTitle::CopyError, MessageBoxes::Icon::Stop);
         return;
     }
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -71,16 +72,16 @@ void FormulaLineActions::pasteLine()
 {
     const Result<FormulaLine, FormulaLineError> read = readFormulaLine(QGuiApplication::clipboard()->text());
     if (!read) {
-        m_boxes.notify(read.error().message, u"Paste Error"_s, MessageBoxes::Icon::Stop);
+        m_boxes.notify(read.error().message, messageTitle::PasteError, MessageBoxes::Icon::Stop);
         return;
     }
     const FormulaLine& line = read.value();
     const TableRows table = changes(line.texts);
     if (table.rows.isEmpty()) {
-        m_boxes.notify(u"The line holds the set as it is; nothing changes."_s, PasteTitle, MessageBoxes::Icon::Information);
+        m_boxes.notify(u"The line holds the set as it is; nothing changes."_s, messageTitle::PasteFormulaSet, MessageBoxes::Icon::Information);
         return;
     }
-    if (m_boxes.askOkCancelOver(changesText(line), PasteTitle, table))
+    if (m_boxes.askOkCancelOver(changesText(line), messageTitle::PasteFormulaSet, table))
         m_formulas.setEntries(line.texts);
 }
 

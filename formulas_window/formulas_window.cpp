@@ -8,14 +8,16 @@
 #include "widgets/accessibility.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
+#include "widgets/message_titles.h"
+#include "widgets/object_names.h"
 #include "widgets/shown_line.h"
 #include "widgets/window_look.h"
-#include "widgets/object_names.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
 #include <QMenu>
 #include <QPushButton>
 
@@ -68,7 +70,7 @@ constexpr SharedField SharedFields[] = {
 
 struct SharedLabel {
     const char* text;
-    TwipsRect place;
+    ControlPlace place;
     bool centred;
     bool wraps;
     bool weapons;
@@ -134,7 +136,7 @@ FormulasWindow::~FormulasWindow()
     closeDialog();
 }
 
-void FormulasWindow::addField(int index, const TwipsRect& place, const QString& accessibleName)
+void FormulasWindow::addField(int index, const ControlPlace& place, const QString& accessibleName)
 {
     m_fields[index] = makeControl<QLineEdit>(this, indexedName(nameOf::Fields, index), place);
     m_fields[index]->setAccessibleName(accessibleName);
@@ -149,7 +151,7 @@ void FormulasWindow::addField(int index, const TwipsRect& place, const QString& 
         access::hideForGood(m_fields[index]);
 }
 
-QLabel* FormulasWindow::addLabel(const QString& name, const char* text, const TwipsRect& place, Qt::Alignment alignment)
+QLabel* FormulasWindow::addLabel(const QString& name, const char* text, const ControlPlace& place, Qt::Alignment alignment)
 {
     auto* label = makeControl<QLabel>(this, name, place, QString::fromLatin1(text));
     label->setAlignment(alignment | Qt::AlignTop);
@@ -270,10 +272,8 @@ void FormulasWindow::showWindow()
 void FormulasWindow::loadStandardFormulas()
 {
     const QString path = standardFormulaPath(m_appFolder);
-    if (const Status failure = unlessOutOfMemory(path, u"load the formulas"_s, [&] { return loadFormulasWhileBusy(m_formulas, path); }))
+    if (const FileErrorIfAny failure = unlessOutOfMemory(path, u"load the formulas"_s, [&] { return loadFormulasWhileBusy(m_formulas, path); }))
         reportLoadError(*failure);
-    else
-        m_lineActions->setFile(path);
 }
 
 void FormulasWindow::contextMenuEvent(QContextMenuEvent* event)
@@ -308,18 +308,32 @@ void FormulasWindow::openFieldMenu(QLineEdit* field, const QPoint& globalPos)
     openMenu(menu, globalPos);
 }
 
+void FormulasWindow::addWindowEntry(const QString& text, const QKeySequence& shortcut,
+                                    const std::function<void()>& open)
+{
+    auto* entry = new QAction(text, this);
+    entry->setShortcut(shortcut);
+    entry->setShortcutVisibleInContextMenu(true);
+    connect(entry, &QAction::triggered, this, open);
+    m_windowEntries.append(entry);
+}
+
 void FormulasWindow::openMenu(QMenu* menu, const QPoint& globalPos)
 {
     menu->setObjectName(nameOf::Menu);
     menu->addAction(m_lineActions->copyAction());
     menu->addAction(m_lineActions->pasteAction());
+    if (!m_windowEntries.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(m_windowEntries);
+    }
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     menu->popup(globalPos);
 }
 
 void FormulasWindow::reportLoadError(const FileError& error)
 {
-    m_boxes.notify(error.message(), u"Load Error"_s, MessageBoxes::Icon::Stop);
+    m_boxes.notify(error.message(), messageTitle::LoadError, MessageBoxes::Icon::Stop);
 }
 
 template <typename Dialog>
@@ -327,7 +341,6 @@ void FormulasWindow::openDialog()
 {
     closeDialog();
     m_dialog = new Dialog(formulaFolder(m_appFolder), m_formulas, m_boxes, this);
-    connect(m_dialog, &FormulaFileDialog::fileUsed, m_lineActions, &FormulaLineActions::setFile);
     m_dialog->show();
     m_dialog->raise();
     m_dialog->activateWindow();

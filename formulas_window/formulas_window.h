@@ -4,12 +4,16 @@
 #include "core/formula_set.h"
 #include "core/vocabulary.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -20,7 +24,7 @@ namespace mv {
 class FormulaFileDialog;
 class FormulaLineActions;
 class MessageBoxes;
-struct TwipsRect;
+struct ControlPlace;
 
 // The formulas window: the formula set as a grid of edit fields, one row per class, with the buttons
 // that bring back the standard formulas and open the save and load dialogs. It exists for the whole
@@ -38,6 +42,10 @@ public:
     // The controls (235 fields among them) are made when the window is first shown: the program's
     // start need not wait for a window that nobody may open.
     void setVisible(bool visible) override;
+
+    // An entry of the window's menus that opens another window, after its own entries; the window does
+    // not know the other window. The shortcut is shown beside it; whoever adds the entry makes it work.
+    void addWindowEntry(const QString& text, const QKeySequence& shortcut, const std::function<void()>& open);
 
 protected:
     // The background and the labels offer the set as a line of text, by the mouse or the keyboard.
@@ -63,8 +71,8 @@ private:
     void setFocusOrder();
     void connectFields();
     // A field of the grid or the shared row, named for screen readers after its labels.
-    void addField(int index, const TwipsRect& place, const QString& accessibleName);
-    QLabel* addLabel(const QString& name, const char* text, const TwipsRect& place, Qt::Alignment alignment);
+    void addField(int index, const ControlPlace& place, const QString& accessibleName);
+    QLabel* addLabel(const QString& name, const char* text, const ControlPlace& place, Qt::Alignment alignment);
     void openFieldMenu(QLineEdit* field, const QPoint& globalPos);
     // Adds the line entries to the menu and shows it; the menu goes when it closes.
     void openMenu(QMenu* menu, const QPoint& globalPos);
@@ -78,6 +86,7 @@ private:
     MessageBoxes& m_boxes;
     QPointer<FormulaFileDialog> m_dialog;
     FormulaLineActions* m_lineActions = nullptr;
+    QList<QAction*> m_windowEntries;
 
     std::array<QLineEdit*, FormulaCount> m_fields{};
     std::array<QLabel*, ClassCount> m_classLabels{};

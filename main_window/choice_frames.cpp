@@ -38,7 +38,7 @@ void ChoiceFrames::buildClassFrame(QWidget* window)
     m_classes = new QButtonGroup(this);
     for (const CharacterClass& characterClass : vocabulary::classes()) {
         const int left = characterClass.number == BardNumber ? 120 : 90;
-        const TwipsRect place{left, 270 + 390 * (characterClass.number - 1), ClassOptionRight - left, 285};
+        const ControlPlace place{left, 270 + 390 * (characterClass.number - 1), ClassOptionRight - left, 285};
         auto* option = makeControl<QRadioButton>(m_classFrame, indexedName(nameOf::ClassOptions, characterClass.number), place,
                                                  characterClass.name);
         m_classes->addButton(option, characterClass.number);
@@ -59,7 +59,7 @@ void ChoiceFrames::buildSlotFrame(QWidget* window)
     m_slotFrame = makeControl<QGroupBox>(window, nameOf::SlotFrame, {1710, 2520, 8655, 825}, u"Item Slot"_s);
     m_slots = new QButtonGroup(this);
     for (const Slot& slot : vocabulary::itemSlots()) {
-        const TwipsRect place{SlotColumnLefts[slot.number / 2], SlotRowTops[slot.number % 2], 1125, 225};
+        const ControlPlace place{SlotColumnLefts[slot.number / 2], SlotRowTops[slot.number % 2], 1125, 225};
         auto* option = makeControl<QRadioButton>(m_slotFrame, indexedName(nameOf::SlotOptions, slot.number), place, slot.caption);
         if (slot.number >= FirstHiddenSlot)
             access::hideForGood(option);
@@ -78,11 +78,15 @@ const CharacterClass& ChoiceFrames::selectedClass() const
 
 int ChoiceFrames::selectFileSlot()
 {
+    const int slot = chosenFileSlot();
+    m_slotOptions[size_t(slot)]->setChecked(true);
+    return slot;
+}
+
+int ChoiceFrames::chosenFileSlot() const
+{
     const int slot = m_slots->checkedId();
-    if (slot > 0 && slot < FirstHiddenSlot)
-        return slot;
-    m_slotOptions[0]->setChecked(true);
-    return 0;
+    return slot > 0 && slot < FirstHiddenSlot ? slot : 0;
 }
 
 void ChoiceFrames::select(const CharacterClass& characterClass, int slotNumber)

@@ -44,7 +44,7 @@ constexpr FieldPlace FieldPlaces[] = {
     {17, 8940, 690, 375, 8910, 900, 465},  {18, 9390, 690, 375, 9360, 900, 465},
 };
 
-constexpr TwipsRect FlagPlaces[FlagCount] = {
+constexpr ControlPlace FlagPlaces[FlagCount] = {
     {6330, 690, 1155, 225}, {6330, 990, 1155, 225}, {7110, 690, 915, 225}, {7110, 990, 915, 225}};
 
 constexpr int ClassTickTop = 1320;
@@ -57,7 +57,7 @@ constexpr std::array<int, RaceCount + 1> RaceTickLefts{1740, 2280, 2940, 3570, 4
 
 // A tick reaches to the next one; the last is as wide as the one before it.
 template <size_t N>
-TwipsRect tickPlace(const std::array<int, N>& lefts, size_t index, int top)
+ControlPlace tickPlace(const std::array<int, N>& lefts, size_t index, int top)
 {
     const size_t gap = index + 1 < N ? index : index - 1;
     return {lefts[index], top, lefts[gap + 1] - lefts[gap], TickHeight};
@@ -69,12 +69,12 @@ struct TickText {
     QString accessibleName;
 };
 
-// A row of ticks, read out as one named group; each tick stands where the design puts it in the window.
+// A row of ticks, read out as one named group; each tick stands at its own place on the window.
 template <size_t N>
 void buildTickRow(QWidget* window, QLatin1StringView array, const QString& groupName, const std::array<int, N>& lefts,
                   int top, const std::array<TickText, N>& texts, std::array<QCheckBox*, N>& ticks)
 {
-    const TwipsRect last = tickPlace(lefts, N - 1, top);
+    const ControlPlace last = tickPlace(lefts, N - 1, top);
     auto* row = new QWidget(window);
     row->setGeometry(pixelRect({lefts[0], top, last.left + last.width - lefts[0], TickHeight}));
     access::nameGroup(row, groupName);
@@ -175,7 +175,7 @@ void ItemEditor::buildWeaponsSwitch(QWidget* window)
                                                                         option == 0 ? u"1h"_s : u"2h"_s);
         weaponHands->addButton(m_weaponHandOptions[size_t(option)]);
     }
-    constexpr TwipsRect LinePlaces[2][2] = {{{8040, 690, 2340, 15}, {8040, 1260, 2340, 15}},
+    constexpr ControlPlace LinePlaces[2][2] = {{{8040, 690, 2340, 15}, {8040, 1260, 2340, 15}},
                                             {{8040, 690, 15, 570}, {10380, 690, 15, 570}}};
     for (int line = 0; line < 2; ++line) {
         m_weaponsEdgesAcross[size_t(line)] = makeControl<QFrame>(window, indexedName(nameOf::WeaponsEdgesAcross, line),

@@ -20,9 +20,10 @@
 #include "widgets/busy_work.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
+#include "widgets/message_titles.h"
+#include "widgets/object_names.h"
 #include "widgets/shown_line.h"
 #include "widgets/window_look.h"
-#include "widgets/object_names.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -44,9 +45,6 @@ namespace nameOf = objectNames::calculator;
 namespace {
 
 const QString Credit = u"by the Morvandel Calculator developers"_s;
-const QString LoadErrorTitle = u"Load Error"_s;
-const QString SaveTitle = u"Save Message"_s;
-const QString SaveErrorTitle = u"Save Error"_s;
 
 QStringList programInformation()
 {
@@ -227,6 +225,11 @@ const CharacterClass& MainWindow::selectedClass() const
     return m_choices->selectedClass();
 }
 
+int MainWindow::chosenFileSlot() const
+{
+    return m_choices->chosenFileSlot();
+}
+
 void MainWindow::showWornChange(const CharacterClass& characterClass, int slotNumber)
 {
     const Result<WornSet> worn = readWornSet(wornSetPath(m_appFolder, characterClass));
@@ -241,7 +244,7 @@ void MainWindow::showWornChange(const CharacterClass& characterClass, int slotNu
 
 void MainWindow::showSlotLine(const CharacterClass& characterClass, int slotNumber, qsizetype fileLine)
 {
-    if (m_editor->hasChanges() && !m_boxes.askOkCancel(u"Discard the item in the editor?"_s, u"Show Slot"_s))
+    if (m_editor->hasChanges() && !m_boxes.askOkCancel(u"Discard the item in the editor?"_s, messageTitle::ShowSlot))
         return;
     m_choices->select(characterClass, slotNumber);
     loadSlotItems();
@@ -284,7 +287,7 @@ void MainWindow::quit()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!m_boxes.askOkCancel(u"Are you sure you want to exit MV Item Calculator?"_s,
-                             u"Exit Program"_s)) {
+                             messageTitle::ExitProgram)) {
         event->ignore();
         return;
     }
@@ -348,7 +351,7 @@ void MainWindow::loadSlotItems()
     m_listArea->captionNotes().setNotes(CaptionNotes::Topic::WornFile, worn.problems);
     m_printButton->setEnabled(true);
     if (!failures.isEmpty())
-        m_boxes.notify(failures.join(QLatin1Char('\n')), LoadErrorTitle, MessageBoxes::Icon::Stop);
+        m_boxes.notify(failures.join(QLatin1Char('\n')), messageTitle::LoadError, MessageBoxes::Icon::Stop);
 }
 
 void MainWindow::loadRankedLine(int row)
@@ -374,7 +377,7 @@ void MainWindow::saveItem()
     const QString path = slotFilePath(m_appFolder, m_choices->selectFileSlot());
     const auto confirmNewItem = [this] {
         return busy::askFromWork([this] {
-            return m_boxes.askOkCancel(u"You are about to safe a new item! Are you sure?"_s, SaveTitle);
+            return m_boxes.askOkCancel(u"You are about to safe a new item! Are you sure?"_s, messageTitle::SaveMessage);
         });
     };
     const QString record = composeRecord(draft);
@@ -385,13 +388,13 @@ void MainWindow::saveItem()
     });
     if (!saved) {
         // The editor keeps what the user typed, so nothing is lost.
-        m_boxes.notify(saved.error().message(), u"Save Error"_s, MessageBoxes::Icon::Stop);
+        m_boxes.notify(saved.error().message(), messageTitle::SaveError, MessageBoxes::Icon::Stop);
         return;
     }
     // Declined: the user goes back to the editor as it was, to correct the name or save later.
     if (saved.value() == MergeOutcome::Declined)
         return;
-    m_boxes.notify(u"Item successfully saved"_s, SaveTitle, MessageBoxes::Icon::Stop);
+    m_boxes.notify(u"Item successfully saved"_s, messageTitle::SaveMessage, MessageBoxes::Icon::Stop);
     loadSlotItems();
 }
 
@@ -448,7 +451,7 @@ void MainWindow::buildReport()
     m_printButton->setEnabled(true);
 
     if (!unreadable.isEmpty())
-        m_boxes.notify(unreadable.join(QLatin1Char('\n')), LoadErrorTitle, MessageBoxes::Icon::Stop);
+        m_boxes.notify(unreadable.join(QLatin1Char('\n')), messageTitle::LoadError, MessageBoxes::Icon::Stop);
 }
 
 void MainWindow::changeWorn(const WornRequest& request)
@@ -459,7 +462,7 @@ void MainWindow::changeWorn(const WornRequest& request)
     if (request.kind == WornRequest::Kind::Wear && wornPlaces(slot) > 1) {
         const Result<WornSet> now = readWornSet(path);
         if (!now) {
-            m_boxes.notify(now.error().message(), SaveErrorTitle, MessageBoxes::Icon::Stop);
+            m_boxes.notify(now.error().message(), messageTitle::SaveError, MessageBoxes::Icon::Stop);
             return;
         }
         // A missing item keeps its place: only the user can give it up.
@@ -468,7 +471,7 @@ void MainWindow::changeWorn(const WornRequest& request)
             const int chosen = m_boxes.choose(
                 u"Both %1 places are taken. Which item does %2 replace?"_s.arg(
                     vocabulary::itemSlots()[size_t(slot)].caption, shown_line::cutToStart(request.item)),
-                u"Wear Item"_s, items);
+                messageTitle::WearItem, items);
             if (chosen < 0)
                 return;
             replace = items[chosen];
@@ -487,12 +490,12 @@ void MainWindow::changeWorn(const WornRequest& request)
         return outcome;
     });
     if (!changed) {
-        m_boxes.notify(changed.error().message(), SaveErrorTitle, MessageBoxes::Icon::Stop);
+        m_boxes.notify(changed.error().message(), messageTitle::SaveError, MessageBoxes::Icon::Stop);
         return;
     }
     // Refused, as when another program changed the worn set meanwhile: the marks show it as it is.
     if (const std::optional<QString>& refusal = changed.value().refusal)
-        m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, shown_line::cutToStart(*refusal)), SaveErrorTitle,
+        m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, shown_line::cutToStart(*refusal)), messageTitle::SaveError,
                        MessageBoxes::Icon::Stop);
     m_listArea->showWorn(std::move(shown));
     // A kept line of the file that took the place the change freed is worn now: said, not done silently.
@@ -500,7 +503,7 @@ void MainWindow::changeWorn(const WornRequest& request)
     for (const TakenPlace& place : changed.value().taken)
         taken << takenPlaceText({place.slotNumber, shown_line::cutToStart(place.item), place.line});
     if (!taken.isEmpty()) {
-        m_boxes.notify(taken.join(u'\n'), request.kind == WornRequest::Kind::Wear ? u"Wear Item"_s : u"Take Item Off"_s,
+        m_boxes.notify(taken.join(u'\n'), request.kind == WornRequest::Kind::Wear ? messageTitle::WearItem : messageTitle::TakeItemOff,
                        MessageBoxes::Icon::Information);
     }
 }

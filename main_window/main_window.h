@@ -38,6 +38,8 @@ public:
 
     // The class of the Class frame.
     const CharacterClass& selectedClass() const;
+    // The slot with a file that the Item Slot frame chooses (Ear when none is), the frame left as it is.
+    int chosenFileSlot() const;
     // The class's worn set changed in a slot: the lists built for the class show it.
     void showWornChange(const CharacterClass& characterClass, int slotNumber);
     // Lists the slot for the class as clicks on their options would, with that file line's item

@@ -5,6 +5,7 @@
 #include "main_window/line_printer.h"
 #include "main_window/qt_line_printer.h"
 #include "widgets/message_boxes.h"
+#include "widgets/message_titles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -47,7 +48,7 @@ bool printToPdf(const QStringList& lines, const QString& path, QString* failure)
     }
     // The printout is the program's own file: a link, a pipe or a device in its place is replaced, never
     // written through.
-    if (const Status saved = saveFileAtomically(path, pages.data(), SavedName::ReplaceWhatIsThere)) {
+    if (const FileErrorIfAny saved = saveFileAtomically(path, pages.data(), SavedName::ReplaceWhatIsThere)) {
         *failure = saved->message();
         return false;
     }
@@ -95,12 +96,12 @@ void printItems(const QStringList& lines, const QString& appFolder, MessageBoxes
     QString failure;
     const bool printed = toFile ? printToPdf(lines, path, &failure) : printToPrinter(lines, target, &failure);
     if (!printed) {
-        boxes.notify(u"The items could not be printed: %1"_s.arg(failure), u"Print Error"_s,
+        boxes.notify(u"The items could not be printed: %1"_s.arg(failure), messageTitle::PrintError,
                      MessageBoxes::Icon::Stop);
     } else if (toFile) {
         boxes.notify(u"No printer is set up, so the items were printed to\n%1"_s
                          .arg(QDir::toNativeSeparators(path)),
-                     u"Print Items"_s, MessageBoxes::Icon::Information);
+                     messageTitle::PrintItems, MessageBoxes::Icon::Information);
     }
 }
 

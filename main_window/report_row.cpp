@@ -17,7 +17,7 @@ namespace nameOf = objectNames::calculator;
 
 namespace {
 
-QComboBox* makeBox(QWidget* window, QLatin1StringView name, const TwipsRect& place, const QStringList& entries,
+QComboBox* makeBox(QWidget* window, QLatin1StringView name, const ControlPlace& place, const QStringList& entries,
                    const QString& accessibleName)
 {
     auto* box = makeControl<QComboBox>(window, name, place);

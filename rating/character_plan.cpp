@@ -103,10 +103,11 @@ QString weightText(double weight)
 
 QList<QStringList> summaryRows(const CharacterPlan& plan)
 {
-    QList<QStringList> rows;
-    rows << QStringList() << QStringList{u"Worn"_s, QString::number(plan.worn)}
-         << QStringList{u"With upgrades"_s, QString::number(plan.withUpgrades)}
-         << QStringList{u"Gain"_s, u"+"_s + QString::number(plan.gain())} << QStringList();
+    QList<QStringList> rows{{},
+                            {u"Worn"_s, QString::number(plan.worn)},
+                            {u"With upgrades"_s, QString::number(plan.withUpgrades)},
+                            {u"Gain"_s, u"+"_s + QString::number(plan.gain())},
+                            {}};
     for (size_t stat = 0; stat < plan.statSums.size(); ++stat)
         rows << QStringList{vocabulary::ratedStats()[stat].key, QString::number(plan.statSums[stat])};
     rows << QStringList{u"Wgt"_s, weightText(plan.weightShown())} << QStringList() << QStringList{u"Next changes"_s};
@@ -209,7 +210,7 @@ CharacterPlan planCharacter(const QString& appFolder, const WornSet& worn, const
     for (int slot = 0; slot < FileSlotCount; ++slot) {
         const QString path = slotFilePath(appFolder, slot);
         // A file too large for the memory left is one unreadable file; the other slots are still planned.
-        const Status planned = unlessOutOfMemory(path, u"plan its places"_s, [&]() -> Status {
+        const FileErrorIfAny planned = unlessOutOfMemory(path, u"plan its places"_s, [&]() -> FileErrorIfAny {
             const Result<TextLines> file = readTextFile(path);
             if (!file)
                 return file.error();
@@ -226,9 +227,9 @@ CharacterPlan planCharacter(const QString& appFolder, const WornSet& worn, const
 }
 
 
-QString planTextHeader()
+QStringList planTextHeader()
 {
-    return u"Slot\tPlace\tWorn item\tRating\tBest upgrade\tIts rating\tGain"_s;
+    return {u"Slot"_s, u"Place"_s, u"Worn item"_s, u"Rating"_s, u"Best upgrade"_s, u"Its rating"_s, u"Gain"_s};
 }
 
 QList<QStringList> planTextRows(const CharacterPlan& plan)

@@ -81,13 +81,13 @@ CharacterPlan summarisePlan(PlanRequest request, QList<PlannedPlace> places, QLi
 // Reads each slot file of the application folder once and plans the character that wears `worn`.
 CharacterPlan planCharacter(const QString& appFolder, const WornSet& worn, const PlanRequest& request);
 
-// The plan as text, a line's cells apart: a line a place (slot, place, worn item, its
+// The plan as lines of cells, to be written tab-separated: a line a place (slot, place, worn item, its
 // rating, upgrade, its rating, gain; the worn item's cell says "missing", "not usable by <class>" or
 // "unreadable: <reason>" where it does not count), a blank line, the totals, a blank line, a line a
 // stat sum, a blank line, "Next changes" and a line each.
 QList<QStringList> planTextRows(const CharacterPlan& plan);
-// The names of the place lines' cells, tab-separated.
-QString planTextHeader();
+// The names of the place lines' cells.
+QStringList planTextHeader();
 
 // How a place's upgrade compares with what is worn there, term by term ("Upgrade over <worn item>:
 // +N", or over an empty place, then a line a term); without an upgrade, how the worn item rates.

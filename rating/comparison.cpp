@@ -2,16 +2,22 @@
 
 #include <algorithm>
 #include <climits>
+#include <tuple>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
 namespace mv {
 namespace {
 
-// Where a term stands in every breakdown: its kind, then its stat or flag in table order.
+// Where a term stands in every breakdown: its kind, then its stat or flag in table order. Each kind has
+// room for all of its stats or flags, so that none takes the place of the next kind's first term.
+constexpr int PerKind = 100;
+static_assert(PerKind >= int(std::tuple_size_v<std::remove_cvref_t<decltype(vocabulary::ratedStats())>>));
+static_assert(PerKind >= int(std::tuple_size_v<std::remove_cvref_t<decltype(vocabulary::flags())>>));
+
 int termOrder(const RatingTerm& term)
 {
-    constexpr int PerKind = 100;
     qsizetype within = 0;
     if (term.kind == RatingTerm::Kind::Stat) {
         const auto& stats = vocabulary::ratedStats();

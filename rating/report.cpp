@@ -23,14 +23,13 @@ int reportCount(QStringView countText)
 
 QString slotHeader(const QString& fileName)
 {
-    return fileName.left(std::max<qsizetype>(0, fileName.size() - 4)).toUpper() + u" SLOT"_s;
+    return fileName.left(std::max<qsizetype>(0, fileName.size() - SlotFileSuffix.size())).toUpper() + u" SLOT"_s;
 }
 
 FileError itemFolderError(const QString& itemFolder)
 {
-    FileError error = FileError::of(itemFolder, u"cannot be read"_s);
-    error.text = u"The item folder %1 cannot be read."_s.arg(itemFolder);
-    return error;
+    const FileErrorKind kind = nameExists(itemFolder) ? FileErrorKind::Other : FileErrorKind::Missing;
+    return FileError::worded(itemFolder, u"The item folder %1 cannot be read."_s, kind);
 }
 
 Result<QStringList> reportFiles(const QString& itemFolder)
@@ -97,7 +96,7 @@ Result<Report> buildReport(const QString& itemFolder, const CharacterClass& char
         const qsizetype sectionStart = report.lines.size();
         const QString path = folder.filePath(name);
         // A file too large for the memory left is one unreadable file; the other slots are still reported.
-        const Status taken = unlessOutOfMemory(path, u"take its items into the report"_s, [&]() -> Status {
+        const FileErrorIfAny taken = unlessOutOfMemory(path, u"take its items into the report"_s, [&]() -> FileErrorIfAny {
             const Result<RankedSlot> ranked = rankSlotFile(path, characterClass, formulas, false);
             if (!ranked)
                 return ranked.error();

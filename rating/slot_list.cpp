@@ -1,5 +1,6 @@
 #include "rating/slot_list.h"
 
+#include "core/line_scan.h"
 #include "core/parallel_work.h"
 #include "core/record_view.h"
 #include "core/slot_file.h"
@@ -24,20 +25,6 @@ namespace {
 constexpr QStringView OverweightMarker = u" *";
 constexpr QStringView RankSeparator = u" --- ";
 
-// How many units two texts share at their start, word by word first: the common start of two records
-// is often long.
-template <typename Unit>
-qsizetype equalStart(const Unit* left, const Unit* right, qsizetype common)
-{
-    constexpr qsizetype chunk = sizeof(std::uint64_t) / sizeof(Unit);
-    qsizetype same = 0;
-    while (same + chunk <= common && std::memcmp(left + same, right + same, sizeof(std::uint64_t)) == 0)
-        same += chunk;
-    while (same < common && left[same] == right[same])
-        ++same;
-    return same;
-}
-
 // recordLineLess, after skipping the exactly equal start of both lines: an equal start is equal when
 // letter case is ignored too, so only the rest decides. Lines of one slot often share long starts.
 bool lineLess(LineText left, LineText right)
@@ -46,7 +33,7 @@ bool lineLess(LineText left, LineText right)
     if (left.isNarrow() && right.isNarrow()) {
         const char* const leftUnits = left.narrow().data();
         const char* const rightUnits = right.narrow().data();
-        const qsizetype same = equalStart(leftUnits, rightUnits, common);
+        const qsizetype same = scan::equalStart(leftUnits, rightUnits, common);
         // ASCII is decided here: the first letter that differs when case is ignored, else the shorter
         // text, else the first letter that differs at all, which is the one at `same`.
         const auto lower = [](uchar c) { return c >= 'A' && c <= 'Z' ? uchar(c + ('a' - 'A')) : c; };
@@ -77,7 +64,7 @@ bool lineLess(LineText left, LineText right)
     }
     if (left.isNarrow() || right.isNarrow())
         return recordLineLess(left.toString(), right.toString());
-    qsizetype same = equalStart(left.wide().utf16(), right.wide().utf16(), common);
+    qsizetype same = scan::equalStart(left.wide().utf16(), right.wide().utf16(), common);
     // Never split a surrogate pair: a character is compared whole.
     if (same > 0 && left.wide()[same - 1].isHighSurrogate())
         --same;

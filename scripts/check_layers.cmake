@@ -3,20 +3,14 @@
 # layer: #include "../rating/rating.h" in core/.
 # usage: cmake -DSOURCE=<project folder> -P check_layers.cmake
 #
-# Layers, lowest first: core < rating < main_window, formulas_window, character_window (siblings) < app;
-# widgets, which the windows share, see nothing of the data or the rules. cli sees core and rating; tests, bench and
-# fuzz stand above everything.
+# What a layer sees follows from the layer graph of scripts/layers.cmake, which the build links by.
 cmake_minimum_required(VERSION 3.25)
 
-set(production core rating widgets main_window formulas_window character_window app cli)
-set(sees_core core)
-set(sees_rating core rating)
-set(sees_widgets widgets)
-set(sees_main_window core rating widgets main_window)
-set(sees_formulas_window core rating widgets formulas_window)
-set(sees_character_window core rating widgets character_window)
-set(sees_app core rating widgets main_window formulas_window character_window app)
-set(sees_cli core rating cli)
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
+set(production ${MVCALC_LAYERS})
+foreach(layer IN LISTS production)
+    mvcalc_layer_sees(${layer} sees_${layer})
+endforeach()
 set(sees_tests ${production} tests)
 set(sees_bench ${production} bench)
 set(sees_fuzz ${production} fuzz)

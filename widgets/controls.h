@@ -20,9 +20,9 @@ namespace mv {
 // The name a control of an indexed array carries, as tests and tools find it: "Text1(3)".
 QString indexedName(QLatin1StringView array, int index);
 
-// A new control on its parent, with its name and its place in the design.
+// A new control on its parent, with its name and its place on the window.
 template <typename Control, typename... Arguments>
-Control* makeControl(QWidget* parent, const QString& name, const TwipsRect& place, Arguments&&... arguments)
+Control* makeControl(QWidget* parent, const QString& name, const ControlPlace& place, Arguments&&... arguments)
 {
     auto* control = new Control(std::forward<Arguments>(arguments)..., parent);
     control->setObjectName(name);
@@ -39,7 +39,7 @@ template <typename Window>
 struct ButtonRow {
     QLatin1StringView name;
     const char* caption;
-    TwipsRect place;
+    ControlPlace place;
     QPushButton* Window::*control;
     void (Window::*command)();
 };

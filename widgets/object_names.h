@@ -97,6 +97,14 @@ inline constexpr QLatin1StringView Action{"Command1"};
 inline constexpr QLatin1StringView Cancel{"Command2"};
 } // namespace formulaFile
 
+// The comparison of two formula sets.
+namespace comparison {
+inline constexpr QLatin1StringView Window{"CompareWindow"};
+inline constexpr QLatin1StringView Table{"comparisonTable"};
+inline constexpr QLatin1StringView ReferenceSet{"referenceSet"};
+inline constexpr QLatin1StringView Summary{"comparisonSummary"};
+} // namespace comparison
+
 // The character window.
 namespace character {
 inline constexpr QLatin1StringView Window{"CharacterWindow"};

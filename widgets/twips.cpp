@@ -17,7 +17,7 @@ int twipsToPixels(int twips)
     return qRound(twips * dotsPerInch / TwipsPerInch);
 }
 
-QRect pixelRect(const TwipsRect& place)
+QRect pixelRect(const ControlPlace& place)
 {
     return {twipsToPixels(place.left), twipsToPixels(place.top), twipsToPixels(place.width),
             twipsToPixels(place.height)};

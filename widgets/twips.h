@@ -4,8 +4,8 @@
 
 namespace mv {
 
-// A place of the window design in twips (1/1440 inch): left, top, width, height.
-struct TwipsRect {
+// A control's place on its window in twips (1/1440 inch): left, top, width, height.
+struct ControlPlace {
     int left;
     int top;
     int width;
@@ -16,6 +16,6 @@ struct TwipsRect {
 // resolution. Every place and size of the windows goes through here.
 int twipsToPixels(int twips);
 
-QRect pixelRect(const TwipsRect& place);
+QRect pixelRect(const ControlPlace& place);
 
 } // namespace mv

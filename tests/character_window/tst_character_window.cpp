@@ -5,6 +5,8 @@
 
 #include "character_window/character_window.h"
 #include "core/formula_set.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -25,6 +27,9 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+namespace calculatorName = mv::objectNames::calculator;
+namespace explanationName = mv::objectNames::explanation;
 
 namespace {
 
@@ -94,7 +99,7 @@ QStringList CharacterWindowTest::lineMenu(const QString& listName, int row)
     view->setFocus();
     view->setCurrentIndex(view->model()->index(row, 0));
     QTest::keyClick(view, Qt::Key_Menu);
-    auto* menu = m_calculator->window().findChild<QMenu*>(u"LineMenu"_s);
+    auto* menu = m_calculator->window().findChild<QMenu*>(calculatorName::LineMenu);
     QStringList entries;
     for (const QAction* action : menu->actions())
         entries << (action->isSeparator() ? u"-"_s : action->text());
@@ -132,14 +137,18 @@ void CharacterWindowTest::pick(QMenu* menu, const QString& entry)
 void CharacterWindowTest::openedFromTheLineMenus()
 {
     writeWorn(Worn);
-    m_calculator->click(u"Command1"_s);
-    QVERIFY(lineMenu(u"List2"_s, 0).contains(u"Show the whole character..."_s));
-    pick(m_calculator->window().findChild<QMenu*>(u"LineMenu"_s), u"Show the whole character..."_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
+    QVERIFY(lineMenu(calculatorName::SlotList, 0).contains(u"Show the whole character..."_s));
+    pick(m_calculator->window().findChild<QMenu*>(calculatorName::LineMenu), u"Show the whole character..."_s);
     QVERIFY(window() && window()->isVisible());
     QVERIFY(planned());
     QCOMPARE(window()->windowTitle(), u"Whole Character: Warrior"_s);
     QCOMPARE(window()->findChild<QComboBox*>(u"characterRace"_s)->currentText(), u"All"_s);
     QCOMPARE(table()->model()->rowCount(), 18);
+    // It opens showing all 18 rows; done, it says no "Updating..." and has no busy cursor.
+    QVERIFY(table()->visualRect(table()->model()->index(17, 0)).bottom() < table()->viewport()->height());
+    QVERIFY(!window()->findChild<QLabel*>(u"characterUpdating"_s)->isVisibleTo(window()));
+    QCOMPARE(window()->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(row(0), u"Ear 1\tAmber Earring\t43\t\t\t"_s);
     QCOMPARE(row(1), u"Ear 2\t\t\tEar of the Bear\t139\t+139"_s);
     QCOMPARE(row(2), u"Neck\tAmulet of Eight\t80\tCollar of Ten\t100\t+20"_s);
@@ -155,12 +164,12 @@ void CharacterWindowTest::openedFromTheLineMenus()
 
     // An open window takes the line's class and race; there is one window.
     mv::CharacterWindow* first = window();
-    m_calculator->choose(u"Combo1"_s, u"Warrior"_s);
-    m_calculator->choose(u"Combo2"_s, u"Human"_s);
-    m_calculator->choose(u"Combo3"_s, u"All"_s);
-    m_calculator->click(u"Command33"_s);
-    lineMenu(u"List4"_s, 0);
-    pick(m_calculator->window().findChild<QMenu*>(u"LineMenu"_s), u"Show the whole character..."_s);
+    m_calculator->choose(calculatorName::ReportClass, u"Warrior"_s);
+    m_calculator->choose(calculatorName::ReportRace, u"Human"_s);
+    m_calculator->choose(calculatorName::ReportCount, u"All"_s);
+    m_calculator->click(calculatorName::BestItems);
+    lineMenu(calculatorName::Report, 0);
+    pick(m_calculator->window().findChild<QMenu*>(calculatorName::LineMenu), u"Show the whole character..."_s);
     QVERIFY(planned());
     QCOMPARE(window(), first);
     QCOMPARE(window()->findChild<QComboBox*>(u"characterRace"_s)->currentText(), u"Human"_s);
@@ -177,7 +186,7 @@ void CharacterWindowTest::openedByTheShortcut()
     QVERIFY(planned());
     QCOMPARE(window()->findChild<QComboBox*>(u"characterClass"_s)->currentText(), u"Warrior"_s);
 
-    m_calculator->click(u"Option1(3)"_s);
+    m_calculator->click(mv::indexedName(calculatorName::ClassOptions, 3));
     mv::FormulasWindow& formulas = m_calculator->program().formulasWindow();
     formulas.showWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&formulas));
@@ -206,7 +215,7 @@ void CharacterWindowTest::rowMenu()
     // Why the upgrade rates so, in a box of plain text.
     rowMenu(1);
     pick(window()->findChild<QMenu*>(u"CharacterMenu"_s), u"Why is Ear of the Bear rated so?"_s);
-    auto* box = window()->findChild<QDialog*>(u"Explanation"_s);
+    auto* box = window()->findChild<QDialog*>(explanationName::Window);
     QVERIFY(box && box->isVisible());
     QCOMPARE(box->windowTitle(), u"Why is Ear of the Bear rated so?"_s);
     QVERIFY(box->findChild<QPlainTextEdit*>()->toPlainText().startsWith(u"Rated for Warrior with effect bonus"_s));
@@ -241,7 +250,7 @@ void CharacterWindowTest::wear()
     QFETCH(QByteArray, after);
     QFETCH(QString, shown);
     writeWorn(before);
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
     m_calculator->program().showCharacter(m_calculator->window().selectedClass(), std::nullopt);
     QVERIFY(planned());
     const QStringList entries = rowMenu(row);
@@ -251,7 +260,7 @@ void CharacterWindowTest::wear()
     QCOMPARE(this->row(row), shown);
     QCOMPARE(m_calculator->boxes.shown, QStringList());
     // The main window's list marks what is worn now.
-    auto* list = m_calculator->control<QAbstractItemView>(u"List2"_s);
+    auto* list = m_calculator->control<QAbstractItemView>(calculatorName::SlotList);
     QStringList worn;
     for (int line = 0; line < list->model()->rowCount(); ++line) {
         const QModelIndex index = list->model()->index(line, 0);
@@ -345,19 +354,19 @@ void CharacterWindowTest::showThisSlot()
     writeWorn(Worn);
     m_calculator->program().showCharacter(m_calculator->window().selectedClass(), std::nullopt);
     QVERIFY(planned());
-    m_calculator->type(u"Text1(0)"_s, u"Typed Item"_s);
+    m_calculator->type(mv::indexedName(calculatorName::FieldBoxes, 0), u"Typed Item"_s);
     rowMenu(5);
     pick(window()->findChild<QMenu*>(u"CharacterMenu"_s), u"Show this slot"_s);
     QCOMPARE(m_calculator->boxes.shown, QStringList{u"Show Slot | question | Discard the item in the editor?"_s});
-    QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text(), u"Typed Item"_s);
+    QCOMPARE(m_calculator->control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text(), u"Typed Item"_s);
 
     m_calculator->boxes.answers = {true};
     rowMenu(5);
     pick(window()->findChild<QMenu*>(u"CharacterMenu"_s), u"Show this slot"_s);
     QCOMPARE(m_calculator->caption(), u"Ring Slot for Warrior Class"_s);
-    auto* list = m_calculator->control<QAbstractItemView>(u"List2"_s);
+    auto* list = m_calculator->control<QAbstractItemView>(calculatorName::SlotList);
     QCOMPARE(list->currentIndex().data().toString(), u"100 --- Ring of <b>Might</b>; STR=5; Classes=All; Race=All; "_s);
-    QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text(), QString());
+    QCOMPARE(m_calculator->control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text(), QString());
 }
 
 QTEST_MAIN(CharacterWindowTest)

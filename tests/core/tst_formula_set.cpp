@@ -239,7 +239,8 @@ void FormulaSetTest::refusesMissingFile()
     const QString path = dir.filePath("none.for");
     const Result<FormulaTexts> read = readFormulaFile(path, builtInFormulas());
     QVERIFY(!read);
-    QCOMPARE(read.error().message(), path + ": the file cannot be read (No such file or directory)");
+    QCOMPARE(read.error().kind, FileErrorKind::Missing);
+    QVERIFY(read.error().message().startsWith(path + ": the file cannot be read ("));
 }
 
 void FormulaSetTest::loadIsAllOrNothing()
@@ -249,7 +250,7 @@ void FormulaSetTest::loadIsAllOrNothing()
     QSignalSpy changes(&set, &FormulaSet::entryChanged);
 
     const QString bad = testData("bad_index_at_line_200.for");
-    const Status loaded = loadFormulaFile(set, bad);
+    const FileErrorIfAny loaded = loadFormulaFile(set, bad);
     QVERIFY(loaded);
     QCOMPARE(loaded->message(), bad + ", line 200: the index \"300\" is not between 0 and 234");
     QCOMPARE(set.entry(0), "edited");
@@ -322,7 +323,7 @@ void FormulaSetTest::failedWriteKeepsOldFile()
     const QByteArray old = fileBytes(designLinesWith({{0, "0===+99"}}));
     QVERIFY(writeBytes(path, old));
 
-    Status written;
+    FileErrorIfAny written;
     {
         const FileSizeLimit limit(100);
         written = writeFormulaFile(path, builtInFormulas());

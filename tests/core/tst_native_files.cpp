@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 using namespace mv;
@@ -30,6 +33,7 @@ private slots:
     void namesKeepTheirBytes_data();
     void namesKeepTheirBytes();
     void listsRegularFilesOnly();
+    void folderNamedBesideSuchACharacterIsReachable();
     void findsTheNameInAnyLetterCase_data();
     void findsTheNameInAnyLetterCase();
 };
@@ -45,6 +49,10 @@ void NativeFilesTest::namesKeepTheirBytes_data()
     QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << kept(0xED) + kept(0xA0) + kept(0x80);
     QTest::newRow("valid letters beside a bad byte") << QByteArray("\xC3\xB6\xFF\xF0\x9D\x94\x84")
                                                      << u"\u00F6"_s + kept(0xFF) + u"\U0001D504"_s;
+    // U+1F480 is D83D DC80: its low surrogate looks like the escape of the byte 0x80.
+    QTest::newRow("a bad byte before a character whose low half looks like an escape")
+        << QByteArray("\xFF\xF0\x9F\x92\x80") << kept(0xFF) + u"\U0001F480"_s;
+    QTest::newRow("a bad byte after it") << QByteArray("\xF0\x9F\x93\xBF\xFF") << u"\U0001F4FF"_s + kept(0xFF);
 }
 
 void NativeFilesTest::namesKeepTheirBytes()
@@ -74,6 +82,22 @@ void NativeFilesTest::listsRegularFilesOnly()
     QCOMPARE(regularFileNames(dir.filePath("missing")), std::nullopt);
     // QTemporaryDir cannot see the name to remove it.
     QCOMPARE(std::remove(QByteArray(folder + "/r\xEFng.txt").constData()), 0);
+}
+
+// A folder whose name holds a bad byte and a character whose low half looks like an escaped byte opens
+// by the very bytes it was made with.
+void NativeFilesTest::folderNamedBesideSuchACharacterIsReachable()
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/\xFF\xF0\x9F\x92\x80";
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    QVERIFY(createNative(folder + "/ear.txt"));
+    const QString name = nameFromNative(folder);
+    QVERIFY(isFolder(name));
+    QCOMPARE(regularFileNames(name), std::optional<QStringList>(QStringList{u"ear.txt"_s}));
+    // QTemporaryDir cannot see the name to remove it.
+    QCOMPARE(std::remove(QByteArray(folder + "/ear.txt").constData()), 0);
+    QCOMPARE(::rmdir(folder.constData()), 0);
 }
 
 void NativeFilesTest::findsTheNameInAnyLetterCase_data()

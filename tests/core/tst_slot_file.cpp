@@ -1,3 +1,4 @@
+#include "core/native_files.h"
 #include "core/record_view.h"
 #include "core/slot_file.h"
 
@@ -186,7 +187,7 @@ void RecordMergeTest::mergesIntoFile()
     QVERIFY2(merged, merged ? "" : qPrintable(merged.error().message()));
     QCOMPARE(merged.value(), written ? MergeOutcome::Written : MergeOutcome::Declined);
     QCOMPARE(questions, asked ? 1 : 0);
-    QCOMPARE(fileIsMissing(path), !exists && !written);
+    QCOMPARE(nameExists(path), exists || written);
     if (exists || written)
         QCOMPARE(readBytes(path), after);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), exists || written ? 1 : 0);

@@ -20,6 +20,8 @@ using namespace mv;
 using namespace testsupport;
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(mv::FileErrorKind)
+
 Q_DECLARE_METATYPE(mv::Encoding)
 
 namespace {
@@ -56,7 +58,8 @@ private slots:
     void untouchedLineKeepsItsBytes();
     void latin1CannotHoldEverything();
     void readErrorsNameTheFile();
-    void missingIsNotUnreadable();
+    void readErrorsCarryTheirKind_data();
+    void readErrorsCarryTheirKind();
     void onlyRegularFilesAreRead_data();
     void onlyRegularFilesAreRead();
     void pipeIsRefusedWithoutWaiting();
@@ -295,7 +298,7 @@ void TextFileTest::readErrorsNameTheFile()
     const QString missing = dir.filePath("ear.txt");
     const Result<TextLines> notThere = readTextFile(missing);
     QVERIFY(!notThere);
-    QCOMPARE(notThere.error().message(), missing + ": the file cannot be read (No such file or directory)");
+    QCOMPARE(notThere.error().message(), missing + ": the file cannot be read (" + qt_error_string(ENOENT) + ")");
 
     const Result<TextLines> folder = readTextFile(dir.path());
     QVERIFY(!folder);
@@ -303,13 +306,36 @@ void TextFileTest::readErrorsNameTheFile()
              qPrintable(folder.error().message()));
 }
 
-void TextFileTest::missingIsNotUnreadable()
+// Only a name that nothing has is missing, which a reader may take for an empty file; a link that leads
+// nowhere is a fault to report.
+void TextFileTest::readErrorsCarryTheirKind_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<FileErrorKind>("kind");
+
+    QTest::newRow("no such file") << "ear.txt" << FileErrorKind::Missing;
+    QTest::newRow("no such folder on the way") << "worn/Warrior.txt" << FileErrorKind::Missing;
+    QTest::newRow("a file on the way") << "plain.txt/ear.txt" << FileErrorKind::Missing;
+    QTest::newRow("a folder") << "folder" << FileErrorKind::NotRegularFile;
+    QTest::newRow("a pipe") << "pipe" << FileErrorKind::NotRegularFile;
+    QTest::newRow("a link that leads nowhere") << "dangling.txt" << FileErrorKind::Other;
+    QTest::newRow("a cut UTF-16 character") << "cut.txt" << FileErrorKind::NotDecodable;
+}
+
+void TextFileTest::readErrorsCarryTheirKind()
+{
+    QFETCH(QString, name);
+    QFETCH(FileErrorKind, kind);
     QTemporaryDir dir;
-    QVERIFY(fileIsMissing(dir.filePath("ear.txt")));
-    QVERIFY(!fileIsMissing(dir.path()));
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    QVERIFY(writeBytes(dir.filePath("plain.txt"), "Band; \r\n"));
+    QVERIFY(writeBytes(dir.filePath("cut.txt"), QByteArray("\xFF\xFE" "a\0\x3D", 5)));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
     QVERIFY(QFile::link(dir.filePath("nowhere.txt"), dir.filePath("dangling.txt")));
-    QVERIFY(!fileIsMissing(dir.filePath("dangling.txt")));
+
+    const Result<TextLines> read = readTextFile(dir.filePath(name));
+    QVERIFY(!read);
+    QCOMPARE(read.error().kind, kind);
 }
 
 void TextFileTest::onlyRegularFilesAreRead_data()
@@ -332,6 +358,7 @@ void TextFileTest::onlyRegularFilesAreRead()
     for (const QString& path : {target, link}) {
         const Result<TextLines> read = readTextFile(path);
         QVERIFY(!read);
+        QCOMPARE(read.error().kind, FileErrorKind::NotRegularFile);
         QCOMPARE(read.error().message(), path + ": the file cannot be read (" + reason + ")");
     }
 }
@@ -464,21 +491,22 @@ void TextFileTest::refusesWithoutWriting_data()
     QTest::addColumn<Encoding>("encoding");
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<FileErrorKind>("kind");
 
     const auto writable = QFileDevice::Permissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QString lineBreak = u"the text to be saved holds a line break, which a line of the file cannot hold"_s;
     QTest::newRow("read-only file") << QFileDevice::Permissions(QFileDevice::ReadOwner) << Encoding::Utf8
-                                    << u"Ring \u0100; "_s << "the file is read-only";
+                                    << u"Ring \u0100; "_s << "the file is read-only" << FileErrorKind::Permission;
     QTest::newRow("character Latin-1 cannot hold")
         << writable << Encoding::Latin1 << u"Ring \u0100; "_s
-        << u"the file is kept in Latin-1, which cannot hold the character \"\u0100\""_s;
-    QTest::newRow("a line holding LF") << writable << Encoding::Utf8 << u"Ring\n; "_s << lineBreak;
-    QTest::newRow("a line holding CR") << writable << Encoding::Utf16LE << u"Ring\r; "_s << lineBreak;
+        << u"the file is kept in Latin-1, which cannot hold the character \"\u0100\""_s << FileErrorKind::Other;
+    QTest::newRow("a line holding LF") << writable << Encoding::Utf8 << u"Ring\n; "_s << lineBreak << FileErrorKind::Other;
+    QTest::newRow("a line holding CR") << writable << Encoding::Utf16LE << u"Ring\r; "_s << lineBreak << FileErrorKind::Other;
     QTest::newRow("UTF-16 LE file, U+0000 first: it would read as UTF-32")
         << writable << Encoding::Utf16LE << QString(QChar(u'\0')) + u"Ring; "_s
-        << u"the text to be saved begins with characters that would read as a byte-order mark"_s;
+        << u"the text to be saved begins with characters that would read as a byte-order mark"_s << FileErrorKind::Other;
     QTest::newRow("UTF-16 file, a lone surrogate") << writable << Encoding::Utf16BE << u"Ring "_s + QChar(char16_t(0xD800)) + u"; "_s
-                                                   << u"the file is kept in UTF-16, which cannot hold the lone surrogate U+D800"_s;
+                                                   << u"the file is kept in UTF-16, which cannot hold the lone surrogate U+D800"_s << FileErrorKind::Other;
 }
 
 void TextFileTest::refusesWithoutWriting()
@@ -487,15 +515,17 @@ void TextFileTest::refusesWithoutWriting()
     QFETCH(Encoding, encoding);
     QFETCH(QString, line);
     QFETCH(QString, reason);
+    QFETCH(FileErrorKind, kind);
     QTemporaryDir dir;
     const QString path = dir.filePath("ear.txt");
     const QByteArray old("Band; Classes=All; Race=All; \r\n");
     QVERIFY(writeBytes(path, old));
     QVERIFY(QFile::setPermissions(path, permissions));
 
-    const Status written = writeTextFile(path, {line}, encoding);
+    const FileErrorIfAny written = writeTextFile(path, {line}, encoding);
     QVERIFY(written);
     QCOMPARE(written->message(), path + ": " + reason);
+    QCOMPARE(written->kind, kind);
     QCOMPARE(readBytes(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"ear.txt"});
 }

@@ -171,7 +171,7 @@ QWidget* ContrastTest::show(const QString& name)
         return nullptr;
     if (name == calculatorName::Window)
         return showMainWindow();
-    if (name == mv::objectNames::character::Window)
+    if (name == mv::objectNames::character::Window || name == mv::objectNames::comparison::Window)
         return window;
     if (name == formulasName::Window) {
         // One field in the amber of a text that is no number.
@@ -190,7 +190,8 @@ void ContrastTest::textStandsOut_data()
                                                         {"formulas window", formulasName::Window},
                                                         {"save dialog", dialogName::SaveWindow},
                                                         {"load dialog", dialogName::LoadWindow},
-                                                        {"character window", mv::objectNames::character::Window}};
+                                                        {"character window", mv::objectNames::character::Window},
+                                                        {"comparison window", mv::objectNames::comparison::Window}};
     for (const auto& [row, name] : windows) {
         QTest::addRow("%s, default palette", row) << name << false;
         QTest::addRow("%s, dark palette", row) << name << true;

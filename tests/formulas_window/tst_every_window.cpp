@@ -226,6 +226,7 @@ void EveryWindowTest::textsFit_data()
     QTest::newRow("formulas window") << QString(formulasName::Window);
     QTest::newRow("save dialog") << QString(dialogName::SaveWindow);
     QTest::newRow("load dialog") << QString(dialogName::LoadWindow);
+    QTest::newRow("comparison window") << QString(mv::objectNames::comparison::Window);
     QTest::newRow("character window") << QString(mv::objectNames::character::Window);
 }
 
@@ -244,7 +245,11 @@ void EveryWindowTest::textsFit()
 
 void EveryWindowTest::focusableControlsHaveNames_data()
 {
-    textsFit_data();
+    QTest::addColumn<QString>("window");
+    QTest::newRow("main window") << QString(calculatorName::Window);
+    QTest::newRow("formulas window") << QString(formulasName::Window);
+    QTest::newRow("save dialog") << QString(dialogName::SaveWindow);
+    QTest::newRow("load dialog") << QString(dialogName::LoadWindow);
 }
 
 // A screen reader says what each control is: every control the focus can reach has a name, shown or

@@ -3,6 +3,8 @@
 #include "tests/support/formulas_window_fixture.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/test_files.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +19,8 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+namespace formulasName = mv::objectNames::formulas;
 using namespace mv;
 
 namespace {
@@ -95,7 +99,7 @@ void FormulaLineMenuTest::copiesTheSetWithItsFileName()
     m_fixture->save(u"Raid night"_s);
     press(m_fixture->window, Qt::Key_C);
     QCOMPARE(clipboardText(), u"(mvcalc-formulas 1 \"Raid night\": WAR.STR=+25; NoRent=-40%20%25; )"_s);
-    QTest::mouseClick(m_fixture->button(m_fixture->window, "Command3"), Qt::LeftButton);
+    QTest::mouseClick(m_fixture->button(m_fixture->window, formulasName::StandardFormulas), Qt::LeftButton);
     press(m_fixture->window, Qt::Key_C);
     QCOMPARE(clipboardText(), u"(mvcalc-formulas 1: )"_s);
     m_fixture->load(u"Raid night"_s);
@@ -195,7 +199,7 @@ void FormulaLineMenuTest::pasteCountsAsAnEdit()
 QStringList FormulaLineMenuTest::openMenu() const
 {
     QStringList entries;
-    for (QMenu* menu : m_fixture->window->findChildren<QMenu*>(u"FormulasMenu"_s)) {
+    for (QMenu* menu : m_fixture->window->findChildren<QMenu*>(formulasName::Menu)) {
         if (!menu->isVisible())
             continue;
         for (const QAction* action : menu->actions()) {
@@ -214,19 +218,19 @@ void FormulaLineMenuTest::menusOfferBoth_data()
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("how");
 
-    QTest::newRow("field, mouse") << "Text1(5)" << "mouse";
-    QTest::newRow("field, menu key") << "Text1(5)" << "menu key";
-    QTest::newRow("field, Shift+F10") << "Text1(230)" << "Shift+F10";
-    QTest::newRow("class label, mouse") << "Label1(3)" << "mouse";
-    QTest::newRow("background, mouse") << "Form2" << "mouse";
-    QTest::newRow("button, menu key") << "Command4" << "menu key";
+    QTest::newRow("field, mouse") << mv::indexedName(formulasName::Fields, 5) << "mouse";
+    QTest::newRow("field, menu key") << mv::indexedName(formulasName::Fields, 5) << "menu key";
+    QTest::newRow("field, Shift+F10") << mv::indexedName(formulasName::Fields, 230) << "Shift+F10";
+    QTest::newRow("class label, mouse") << mv::indexedName(formulasName::ClassCaptions, 3) << "mouse";
+    QTest::newRow("background, mouse") << QString(formulasName::Window) << "mouse";
+    QTest::newRow("button, menu key") << QString(formulasName::Close) << "menu key";
 }
 
 void FormulaLineMenuTest::menusOfferBoth()
 {
     QFETCH(QString, where);
     QFETCH(QString, how);
-    QWidget* on = where == u"Form2"_s ? m_fixture->window : m_fixture->window->findChild<QWidget*>(where);
+    QWidget* on = where == formulasName::Window ? m_fixture->window : m_fixture->window->findChild<QWidget*>(where);
     QVERIFY(on);
     if (how == u"mouse"_s) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), on->mapToGlobal(QPoint(2, 2)));
@@ -239,18 +243,20 @@ void FormulaLineMenuTest::menusOfferBoth()
             QTest::keyClick(on, Qt::Key_F10, Qt::ShiftModifier);
     }
     const QStringList entries = openMenu();
-    const QStringList ours{Copy + u" | Ctrl+Shift+C"_s, Paste + u" | Ctrl+Shift+V"_s};
+    // Then the entry that opens the comparison window.
+    const QStringList ours{Copy + u" | Ctrl+Shift+C"_s, Paste + u" | Ctrl+Shift+V"_s, u"-"_s,
+                           u"Compare the edits with another formula set... | Ctrl+Shift+D"_s};
     if (!qobject_cast<QLineEdit*>(on)) {
         QCOMPARE(entries, ours);
         return;
     }
     // A field's own entries first, then a separator and ours.
     QStringList own;
-    for (const QString& entry : entries.first(entries.size() - 3))
+    for (const QString& entry : entries.first(entries.size() - ours.size() - 1))
         own << entry.section(u'\t', 0, 0).remove(u'&');
     for (const QString& standard : {u"Undo"_s, u"Cut"_s, u"Copy"_s, u"Paste"_s, u"Select All"_s})
         QVERIFY2(own.contains(standard), qPrintable(entries.join(u", "_s)));
-    QCOMPARE(entries.mid(entries.size() - 3), QStringList{u"-"_s} + ours);
+    QCOMPARE(entries.mid(entries.size() - ours.size() - 1), QStringList{u"-"_s} + ours);
 }
 
 QTEST_MAIN(FormulaLineMenuTest)

@@ -134,7 +134,7 @@ void CalculatorFrameTest::startState()
     QVERIFY(control(calculatorName::FontName)->y() >= window.height());
 }
 
-// Tab walks the controls in the order of the design, whatever order they were made in; of the class
+// Tab walks the controls in the published order, whatever order they were made in; of the class
 // and slot options it reaches the chosen one.
 void CalculatorFrameTest::focusOrder()
 {

@@ -5,6 +5,8 @@
 #include "tests/support/test_data.h"
 
 #include "widgets/shown_line.h"
+#include "widgets/controls.h"
+#include "widgets/object_names.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -18,6 +20,9 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+namespace calculatorName = mv::objectNames::calculator;
+namespace explanationName = mv::objectNames::explanation;
 using mv::shown_line::cutToStart;
 
 namespace {
@@ -45,7 +50,7 @@ private slots:
     void longNames();
 
 private:
-    QAbstractItemView* slotList() { return m_calculator->control<QAbstractItemView>(u"List2"_s); }
+    QAbstractItemView* slotList() { return m_calculator->control<QAbstractItemView>(calculatorName::SlotList); }
     // The entries of the slot list's menu on a line, opened with the menu key.
     QStringList menuOn(int row);
     void pick(const QString& entry);
@@ -59,7 +64,7 @@ QStringList LongTextsTest::menuOn(int row)
     view->setFocus();
     view->setCurrentIndex(view->model()->index(row, 0));
     QTest::keyClick(view, Qt::Key_Menu);
-    auto* menu = m_calculator->window().findChild<QMenu*>(u"LineMenu"_s);
+    auto* menu = m_calculator->window().findChild<QMenu*>(calculatorName::LineMenu);
     QStringList entries;
     if (menu && menu->isVisible()) {
         for (const QAction* action : menu->actions())
@@ -70,7 +75,7 @@ QStringList LongTextsTest::menuOn(int row)
 
 void LongTextsTest::pick(const QString& entry)
 {
-    auto* menu = m_calculator->window().findChild<QMenu*>(u"LineMenu"_s);
+    auto* menu = m_calculator->window().findChild<QMenu*>(calculatorName::LineMenu);
     QVERIFY(menu && menu->isVisible());
     for (QAction* action : menu->actions()) {
         if (action->text() == entry) {
@@ -107,7 +112,7 @@ void LongTextsTest::longLine()
     QFETCH(QString, lastTipLine);
     const QByteArray record = "Long Band; STR=9; " + Tail + rest;
     m_calculator->writeFile(EarFile, record + "\r\nAmber Earring; STR=2; " + Tail + "\r\n");
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
 
     const QModelIndex line = slotList()->model()->index(0, 0);
     const QString shown = line.data().toString();
@@ -124,7 +129,7 @@ void LongTextsTest::longLine()
 
     // A click loads the whole record into the editor, as for any line.
     m_calculator->clickLine(0);
-    QCOMPARE(m_calculator->control<QLineEdit>(u"Text1(0)"_s)->text(), u"Long Band"_s);
+    QCOMPARE(m_calculator->control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text(), u"Long Band"_s);
 }
 
 // Names of two million characters worn in the ear slot and missing from its file, and a line of the
@@ -139,12 +144,13 @@ void LongTextsTest::longNames()
     m_calculator->writeFile(EarFile, listed.toUtf8() + "; STR=5; " + Tail + "\r\n");
     QVERIFY(QDir().mkpath(m_calculator->path(u"worn"_s)));
     m_calculator->writeFile(WornFile, "Ear=" + first.toUtf8() + "\r\nEar=" + second.toUtf8() + "\r\n" + kept.toUtf8() + "\r\n");
-    m_calculator->click(u"Command1"_s);
+    m_calculator->click(calculatorName::LoadSlotItems);
 
     const auto inMenu = [](const QString& name) { return cutToStart(name).replace(u'&', u"&&"_s); };
     QCOMPARE(menuOn(0), (QStringList{u"Wear this item"_s, u"Take %1 off (missing from ear.txt)"_s.arg(inMenu(first)),
                                      u"Take %1 off (missing from ear.txt)"_s.arg(inMenu(second)), u"-"_s,
-                                     u"Show the whole character..."_s, u"-"_s, u"Why this rating?"_s,
+                                     u"Show the whole character..."_s, u"Compare with another formula set..."_s, u"-"_s,
+                                     u"Why this rating?"_s,
                                      u"Why is the caption marked?"_s}));
 
     // Cancelled: the question names the item to wear by its start; the places are offered whole, for the
@@ -156,7 +162,7 @@ void LongTextsTest::longNames()
 
     menuOn(0);
     pick(u"Why is the caption marked?"_s);
-    auto* box = m_calculator->window().findChild<QDialog*>(u"Explanation"_s);
+    auto* box = m_calculator->window().findChild<QDialog*>(explanationName::Window);
     QVERIFY(box && box->isVisible());
     const QStringList explained = box->findChild<QPlainTextEdit*>()->toPlainText().split(u'\n');
     QVERIFY(explained.contains(u"%1 is worn in Ear, but no line of itemdata/ear.txt has that name."_s.arg(cutToStart(first))));
@@ -164,7 +170,7 @@ void LongTextsTest::longNames()
     const auto note = std::find_if(explained.begin(), explained.end(),
                                    [&keptNote](const QString& row) { return row.startsWith(keptNote); });
     QVERIFY(note != explained.end());
-    QVERIFY2(note->endsWith(u", kept as it is: "_s + cutToStart(kept)), qPrintable(note->first(200)));
+    QVERIFY2(note->endsWith(u", kept as it is: "_s + cutToStart(kept)), qPrintable(note->left(200)));
 }
 
 QTEST_MAIN(LongTextsTest)

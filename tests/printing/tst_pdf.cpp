@@ -175,8 +175,8 @@ void PdfPrintTest::printoutReplacesWhatStandsInItsPlace()
         QVERIFY(QFile::link(u"/dev/null"_s, path));
     else
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    calculator.click(u"Command1"_s);
-    calculator.click(u"Command10"_s);
+    calculator.click(calculatorName::LoadSlotItems);
+    calculator.click(calculatorName::PrintItems);
 
     QCOMPARE(calculator.boxes.shown,
              QStringList{ScriptedMessageBoxes::entry(u"Print Items"_s, MessageBoxes::Icon::Information,

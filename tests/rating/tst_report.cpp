@@ -165,13 +165,15 @@ private slots:
         QCOMPARE(report.value().files,
                  (QStringList{"dangling.txt", "linked.txt", "null.txt", "pipe.txt", "ring.txt", undecodable, "zero.txt"}));
         QVERIFY(textsOf(report.value()).contains(u"6 --- Hoop; AC=2; Classes=All; Race=All; "_s));
-        QStringList unreadable;
+        QList<std::pair<QString, FileErrorKind>> unreadable;
         for (const FileError& error : report.value().unreadable)
-            unreadable << error.message();
-        QCOMPARE(unreadable, (QStringList{folder.filePath("dangling.txt") + ": the file cannot be read (No such file or directory)",
-                                          folder.filePath("null.txt") + ": the file cannot be read (not a regular file)",
-                                          folder.filePath("pipe.txt") + ": the file cannot be read (not a regular file)",
-                                          folder.filePath("zero.txt") + ": the file cannot be read (not a regular file)"}));
+            unreadable.append({error.path, error.kind});
+        const QList<std::pair<QString, FileErrorKind>> expected{
+            {folder.filePath("dangling.txt"), FileErrorKind::Other},
+            {folder.filePath("null.txt"), FileErrorKind::NotRegularFile},
+            {folder.filePath("pipe.txt"), FileErrorKind::NotRegularFile},
+            {folder.filePath("zero.txt"), FileErrorKind::NotRegularFile}};
+        QCOMPARE(unreadable, expected);
         // QTemporaryDir cannot see the name to remove it.
         QCOMPARE(std::remove(QByteArray(QFile::encodeName(items.path()) + "/r\xEFng.txt").constData()), 0);
     }
@@ -191,6 +193,8 @@ private slots:
         const Result<Report> report = reportFor(folder, "Warrior", "Human", 0);
         QVERIFY(!report);
         QCOMPARE(report.error().message(), "The item folder " + folder + " cannot be read.");
+        QCOMPARE(report.error().kind, FileErrorKind::Missing);
+        QCOMPARE(report.error().forPath(u"elsewhere"_s).message(), u"The item folder elsewhere cannot be read."_s);
     }
 
     void unreadableFileKeepsItsSection()

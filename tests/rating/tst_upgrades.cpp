@@ -30,7 +30,8 @@ FormulaTexts formulas()
     };
     const auto entry = [](int statColumn) { return formula::classEntry(1, statColumn); };
     return test::formulasWith({{entry(column(u"STR")), u"10"_s}, {entry(column(u"STA")), u"4"_s},
-                               {entry(column(u"AC")), u"3"_s}, {entry(WeightColumn), u"10"_s},
+                               {entry(column(u"AC")), u"3"_s}, {entry(column(u"Mana")), u"5"_s},
+                               {entry(WeightColumn), u"10"_s},
                                {formula::PenaltyPerPound, u"-2"_s}, {230, u"5"_s}, {231, u"-7"_s},
                                {formula::EffectBase + 2, u"20"_s}});
 }
@@ -104,6 +105,34 @@ private slots:
         QCOMPARE(found, listed);
     }
 
+    // An upgrade replaces an empty place before a worn item of the same rating, wherever the empty place
+    // stands: a worn item rated 0 is kept, and the upgrade is told as one over an empty place.
+    void emptyPlaceBeforeWornOfEqualRating_data()
+    {
+        QTest::addColumn<QStringList>("worn");
+        QTest::addColumn<QString>("replaced");   // the weakest place's item; empty for an empty place
+
+        QTest::newRow("worn rated 0, the other place empty") << QStringList{u"Zero"_s} << QString();
+        QTest::newRow("worn rated 0, then one the class may not use")
+            << QStringList{u"Zero"_s, u"Monk's"_s} << u"Monk's"_s;
+        QTest::newRow("one the class may not use, then worn rated 0")
+            << QStringList{u"Monk's"_s, u"Zero"_s} << u"Monk's"_s;
+        QTest::newRow("worn rated 0, then a missing one") << QStringList{u"Zero"_s, u"Gone"_s} << u"Gone"_s;
+    }
+    void emptyPlaceBeforeWornOfEqualRating()
+    {
+        QFETCH(QStringList, worn);
+        QFETCH(QString, replaced);
+        const TextLines file = fileOf({u"Zero; Classes=All; "_s, u"Monk's; STR=9; Classes=MNK; "_s,
+                                       u"A; STR=5; Classes=All; "_s});
+        const WornSlot places = rateWornSlot(Ear, worn, file, warrior(), formulas(), true);
+        QCOMPARE(places.places[0].rating, 0);
+        QCOMPARE(places.lowest(), 0);
+        QVERIFY(places.weakest().countsAsEmpty());
+        QCOMPARE(places.weakest().item, replaced);
+        QCOMPARE(places.gain(2, 50), std::optional<int>(50));
+    }
+
     // A worn item's place holds its first line of that name. A later line of a name is no upgrade,
     // whether the name is worn or not: wearing it would wear the first.
     void firstLineOfTheName()
@@ -159,6 +188,10 @@ private slots:
             << u"Old; Wgt=30; Classes=All; "_s << u"New; STR=1; Classes=All; "_s << true
             << QStringList{u"STR: worn 0, this +10, difference +10"_s, u"Wgt: worn -40, this 0, difference +40"_s,
                            u"lower bound: worn +40, this 0, difference -40"_s};
+        QTest::newRow("the last stats, before the weight")
+            << u"Old; SvC=2; Wgt=12; Classes=All; "_s << u"New; Mana=3; SvF=1; Classes=All; "_s << true
+            << QStringList{u"SvC: worn +4, this 0, difference -4"_s, u"SvF: worn 0, this +2, difference +2"_s,
+                           u"Mana: worn 0, this +15, difference +15"_s, u"Wgt: worn -4, this 0, difference +4"_s};
     }
     void comparison()
     {

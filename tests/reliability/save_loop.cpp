@@ -19,7 +19,7 @@
 namespace {
 
 // The previous version's save of a new item: the toolkit's lock file around the read and the rewrite.
-mv::Status saveAsPreviousVersion(const QString& path, qint64 number)
+mv::FileErrorIfAny saveAsPreviousVersion(const QString& path, qint64 number)
 {
     QLockFile lock(mv::lockPathFor(path));
     if (!lock.tryLock(5000))
@@ -32,7 +32,7 @@ mv::Status saveAsPreviousVersion(const QString& path, qint64 number)
     return mv::writeTextFile(path, merged.lines, read.value().encoding());
 }
 
-mv::Status save(const QByteArray& kind, const QString& path, qint64 version)
+mv::FileErrorIfAny save(const QByteArray& kind, const QString& path, qint64 version)
 {
     if (kind == "previous")
         return saveAsPreviousVersion(path, version);
@@ -42,7 +42,7 @@ mv::Status save(const QByteArray& kind, const QString& path, qint64 version)
     const QString record = newItem ? saveversions::newItem(version) : saveversions::record(version);
     const QString name = newItem ? saveversions::newItemName(version) : saveversions::ItemName;
     const mv::Result<mv::MergeOutcome> merged = mv::mergeRecordIntoFile(path, record, name, [] { return true; });
-    return merged ? mv::Status() : mv::Status(merged.error());
+    return merged ? mv::FileErrorIfAny() : mv::FileErrorIfAny(merged.error());
 }
 
 void say(const char* what, qint64 version)
@@ -68,7 +68,7 @@ int main(int argc, char* argv[])
     std::fflush(stdout);
     for (qint64 version = first; count < 0 || version < first + count; ++version) {
         say("begin", version);
-        if (const mv::Status failed = save(kind, path, version)) {
+        if (const mv::FileErrorIfAny failed = save(kind, path, version)) {
             std::fprintf(stderr, "%s\n", qPrintable(failed->message()));
             return 1;
         }

@@ -65,6 +65,8 @@ private slots:
     void writtenDuringQuestionKept_data();
     void writtenDuringQuestionKept();
     void heldLockRefused();
+    void nameLeadingNowhereHoldsNoLock_data();
+    void nameLeadingNowhereHoldsNoLock();
     void leftLockTakenOver_data();
     void leftLockTakenOver();
     void lockPathThatIsNoFileRefused_data();
@@ -185,9 +187,35 @@ void ConcurrentSaveTest::heldLockRefused()
         QVERIFY(!saved.ok());
         QCOMPARE(saved.error().message(), u"%1: another program is saving into the file (its lock file %2 is held)"_s
                                               .arg(name, mv::lockPathFor(m_path)));
+        QCOMPARE(saved.error().kind, mv::FileErrorKind::Locked);
         QVERIFY(!asked);
     }
     QCOMPARE(readBytes(m_path), before);
+}
+
+void ConcurrentSaveTest::nameLeadingNowhereHoldsNoLock_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("the file") << u"ear.txt"_s << true;
+    QTest::newRow("a file not there yet") << u"ring.txt"_s << true;
+    QTest::newRow("a missing folder") << u"gone/ear.txt"_s << false;
+    QTest::newRow("a file in a folder's place") << u"ear.txt/ring.txt"_s << false;
+    QTest::newRow("a link loop") << u"loop.txt"_s << false;
+}
+
+// Where the name leads nowhere there is nothing to lock: the lock says it holds nothing, and the read
+// or the write that follows fails with the system's reason.
+void ConcurrentSaveTest::nameLeadingNowhereHoldsNoLock()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, held);
+    QVERIFY(QFile::link(m_folder->filePath(u"loop.txt"_s), m_folder->filePath(u"loop.txt"_s)));
+    const QString path = m_folder->filePath(name);
+    const mv::Result<mv::FileLock> lock = mv::FileLock::take(path, 0);
+    QVERIFY2(lock, lock ? "" : qPrintable(lock.error().message()));
+    QCOMPARE(lock.value().held(), held);
+    QCOMPARE(QFileInfo::exists(mv::lockPathFor(path)), held);
 }
 
 void ConcurrentSaveTest::leftLockTakenOver_data()
@@ -374,10 +402,13 @@ void ConcurrentSaveTest::previousVersionLock_data()
     QTest::newRow("another host, just written") << u"other host"_s << true;
     QTest::newRow("another host, 31 s ago") << u"other host, old"_s << false;
     QTest::newRow("the toolkit's lock, held") << u"toolkit"_s << true;
+    // The toolkit makes its file before it writes its holder: an empty one just made may be its.
+    QTest::newRow("an empty lock file just made") << u"empty, new"_s << true;
+    QTest::newRow("an empty lock file 2 s old") << u"empty, old"_s << false;
 }
 
 // The previous version's lock file names its holder: a living one of this host, and one of another
-// host until the file is 30 s old, hold the lock.
+// host until the file is 30 s old, hold the lock, as does an empty one for a moment after it was made.
 void ConcurrentSaveTest::previousVersionLock()
 {
     QFETCH(QString, holder);
@@ -388,6 +419,12 @@ void ConcurrentSaveTest::previousVersionLock()
     QLockFile toolkitLock(lockPath);
     if (holder == u"toolkit") {
         QVERIFY(toolkitLock.tryLock(0));
+    } else if (holder.startsWith(u"empty")) {
+        QVERIFY(writeBytes(lockPath, {}));
+        if (holder == u"empty, old") {
+            const struct utimbuf old {::time(nullptr) - 2, ::time(nullptr) - 2};
+            QCOMPARE(::utime(QFile::encodeName(lockPath).constData(), &old), 0);
+        }
     } else {
         process.start(holder == u"living"_s ? u"sleep"_s : u"true"_s, {u"600"_s});
         QVERIFY(process.waitForStarted());

@@ -97,7 +97,7 @@ void ListingOutOfMemoryTest::loadGoesOn()
         const QString notes = calculator.control<QLabel>(u"Slot"_s)->toolTip();
         QVERIFY2(!boxes.filter(loadError + wornNamed).isEmpty()
                      || (notes.startsWith(wornNamed) && notes.contains(u"not enough memory"_s)),
-                 qPrintable(boxes.join(u'\n') + u'\n' + notes.first(std::min<qsizetype>(300, notes.size()))));
+                 qPrintable(boxes.join(u'\n') + u'\n' + notes.left(300)));
         const QModelIndex small = calculator.control<QAbstractItemView>(u"List2"_s)->model()->index(0, 0);
         QVERIFY(!small.data(Qt::AccessibleDescriptionRole).toString().startsWith(u"worn"_s));
     }

@@ -41,6 +41,13 @@ QWidget* showWindow(mv::Program& program, const QString& name)
     mv::FormulasWindow& formulasWindow = program.formulasWindow();
     if (name == calculatorName::Window) {
         window = &program.calculator();
+    } else if (name == mv::objectNames::comparison::Window) {
+        // The Warrior's ear slot, ranked once.
+        program.compareWindow().compare(*mv::vocabulary::classByNumber(1), 0);
+        window = &program.compareWindow();
+        auto* table = window->findChild<QAbstractItemView*>(mv::objectNames::comparison::Table);
+        if (!QTest::qWaitFor([table] { return table->model()->rowCount() > 0; }))
+            return nullptr;
     } else if (name == characterName::Window) {
         mv::CharacterWindow& character = program.showCharacter(program.calculator().selectedClass(), std::nullopt);
         const auto* places = character.findChild<QAbstractItemView*>(characterName::Places);

@@ -61,7 +61,7 @@ Ticks ticked(const std::array<bool, Count>& ticks)
 
 } // namespace
 
-class ItemRecordTest : public QObject {
+class RecordAndDraftTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -89,7 +89,7 @@ private slots:
     void slotFilePath();
 };
 
-void ItemRecordTest::keyLookup_data()
+void RecordAndDraftTest::keyLookup_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("key");
@@ -133,7 +133,7 @@ void ItemRecordTest::keyLookup_data()
     QTest::newRow("equals sign as the 64th unit") << u"x"_s.repeated(58) + "; STR=5; " << "STR" << true << "5";
 }
 
-void ItemRecordTest::keyLookup()
+void RecordAndDraftTest::keyLookup()
 {
     QFETCH(QString, line);
     QFETCH(QString, key);
@@ -156,7 +156,7 @@ void ItemRecordTest::keyLookup()
     }
 }
 
-void ItemRecordTest::effectLookup_data()
+void RecordAndDraftTest::effectLookup_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("present");
@@ -178,7 +178,7 @@ void ItemRecordTest::effectLookup_data()
     QTest::newRow("effect in the item name") << "Effect=Glow Band; Classes=All; " << false << "" << 0.0 << -1;
 }
 
-void ItemRecordTest::effectLookup()
+void RecordAndDraftTest::effectLookup()
 {
     QFETCH(QString, line);
     QFETCH(bool, present);
@@ -194,7 +194,7 @@ void ItemRecordTest::effectLookup()
     }
 }
 
-void ItemRecordTest::flagDetection_data()
+void RecordAndDraftTest::flagDetection_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("token");
@@ -220,7 +220,7 @@ void ItemRecordTest::flagDetection_data()
     QTest::newRow("line of fewer than eight units") << "B;Lore" << "Lore" << true;
 }
 
-void ItemRecordTest::flagDetection()
+void RecordAndDraftTest::flagDetection()
 {
     QFETCH(QString, line);
     QFETCH(QString, token);
@@ -231,7 +231,7 @@ void ItemRecordTest::flagDetection()
     QCOMPARE(RecordView(line).hasFlag(*flag), carried);
 }
 
-void ItemRecordTest::classDetection_data()
+void RecordAndDraftTest::classDetection_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("classNumber");
@@ -264,7 +264,7 @@ void ItemRecordTest::classDetection_data()
         << "Ring; Classes=" + u"WAR, "_s.repeated(14) + "  necromancer , NEC ; " << 14 << false << true;
 }
 
-void ItemRecordTest::classDetection()
+void RecordAndDraftTest::classDetection()
 {
     QFETCH(QString, line);
     QFETCH(int, classNumber);
@@ -280,7 +280,7 @@ void ItemRecordTest::classDetection()
              std::any_of(classes.begin(), classes.end(), [&view](const CharacterClass& each) { return view.usableBy(each); }));
 }
 
-void ItemRecordTest::raceDetection_data()
+void RecordAndDraftTest::raceDetection_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("raceNumber");
@@ -295,7 +295,7 @@ void ItemRecordTest::raceDetection_data()
     QTest::newRow("no race piece") << "Ring; Classes=All; " << 9 << false << false;
 }
 
-void ItemRecordTest::raceDetection()
+void RecordAndDraftTest::raceDetection()
 {
     QFETCH(QString, line);
     QFETCH(int, raceNumber);
@@ -308,7 +308,7 @@ void ItemRecordTest::raceDetection()
     QCOMPARE(view.takenForRace(race), forAll || names);
 }
 
-void ItemRecordTest::composeRecord_data()
+void RecordAndDraftTest::composeRecord_data()
 {
     QTest::addColumn<ItemDraft>("draft");
     QTest::addColumn<QString>("record");
@@ -352,14 +352,14 @@ void ItemRecordTest::composeRecord_data()
                                              << "Band; Classes=WAR; Race=All; ";
 }
 
-void ItemRecordTest::composeRecord()
+void RecordAndDraftTest::composeRecord()
 {
     QFETCH(ItemDraft, draft);
     QFETCH(QString, record);
     QCOMPARE(mv::composeRecord(draft), record);
 }
 
-void ItemRecordTest::draftFromRecord_data()
+void RecordAndDraftTest::draftFromRecord_data()
 {
     QTest::addColumn<QString>("record");
     QTest::addColumn<Boxes>("boxes");   // every box that is not empty
@@ -395,7 +395,7 @@ void ItemRecordTest::draftFromRecord_data()
                                                            << Ticks{} << Ticks{};
 }
 
-void ItemRecordTest::draftFromRecord()
+void RecordAndDraftTest::draftFromRecord()
 {
     QFETCH(QString, record);
     QFETCH(Boxes, boxes);
@@ -416,7 +416,7 @@ void ItemRecordTest::draftFromRecord()
     QCOMPARE(ticked(draft.raceTicks), races);
 }
 
-void ItemRecordTest::loadedRecordSavesBackUnchanged_data()
+void RecordAndDraftTest::loadedRecordSavesBackUnchanged_data()
 {
     QTest::addColumn<QString>("record");
 
@@ -439,13 +439,13 @@ void ItemRecordTest::loadedRecordSavesBackUnchanged_data()
     QTest::newRow("effect rating 7 without a name") << "Band; Effect=, 7; Classes=All; Race=All; ";
 }
 
-void ItemRecordTest::loadedRecordSavesBackUnchanged()
+void RecordAndDraftTest::loadedRecordSavesBackUnchanged()
 {
     QFETCH(QString, record);
     QCOMPARE(mv::composeRecord(mv::draftFromRecord(record)), record);
 }
 
-void ItemRecordTest::namelessEffectKept_data()
+void RecordAndDraftTest::namelessEffectKept_data()
 {
     QTest::addColumn<QString>("record");
     QTest::addColumn<int>("chosen");   // the effect option chosen before the save; -2 to leave it as loaded
@@ -460,7 +460,7 @@ void ItemRecordTest::namelessEffectKept_data()
 }
 
 // The editor's effect name box shows such a piece empty; the save writes it back where the effect goes.
-void ItemRecordTest::namelessEffectKept()
+void RecordAndDraftTest::namelessEffectKept()
 {
     QFETCH(QString, record);
     QFETCH(int, chosen);
@@ -474,7 +474,7 @@ void ItemRecordTest::namelessEffectKept()
     QCOMPARE(mv::composeRecord(draft), u"Band; "_s + saved + u"Classes=All; Race=; "_s);
 }
 
-void ItemRecordTest::saveChecks_data()
+void RecordAndDraftTest::saveChecks_data()
 {
     QTest::addColumn<ItemDraft>("draft");
     QTest::addColumn<QStringList>("messages");
@@ -508,14 +508,14 @@ void ItemRecordTest::saveChecks_data()
                        u"Mana must not contain ;"_s, u"Dam must not contain ;"_s};
 }
 
-void ItemRecordTest::saveChecks()
+void RecordAndDraftTest::saveChecks()
 {
     QFETCH(ItemDraft, draft);
     QFETCH(QStringList, messages);
     QCOMPARE(saveCheckMessages(draft), messages);
 }
 
-void ItemRecordTest::slotFilePath_data()
+void RecordAndDraftTest::slotFilePath_data()
 {
     QTest::addColumn<int>("slotNumber");
     QTest::addColumn<QString>("path");
@@ -526,12 +526,12 @@ void ItemRecordTest::slotFilePath_data()
     QTest::newRow("outside the table") << 18 << "";
 }
 
-void ItemRecordTest::slotFilePath()
+void RecordAndDraftTest::slotFilePath()
 {
     QFETCH(int, slotNumber);
     QFETCH(QString, path);
     QCOMPARE(mv::slotFilePath("/app", slotNumber), path);
 }
 
-QTEST_APPLESS_MAIN(ItemRecordTest)
-#include "tst_item_record.moc"
+QTEST_APPLESS_MAIN(RecordAndDraftTest)
+#include "tst_record_and_draft.moc"
