@@ -34,7 +34,7 @@ keep_log() { mkdir -p "build-$release" && cp "$root$log" "build-$release/"; }
 echo "Building the source and binary packages on Debian $release, with the tests"
 as_builder DEB_BUILD_OPTIONS="parallel=$jobs" \
     sh -c "cd $source && dpkg-buildpackage -us -uc >$log 2>&1" ||
-    { keep_log; grep -E -A4 "^[^ ]+:[0-9]+:[0-9]+: error: " "$root$log" | head -n 60; tail -n 30 "$root$log"
+    { keep_log; grep -E -A4 "^[^ ]+:[0-9]+:[0-9]+: error: " "$root$log" | head -n 60 || true; tail -n 30 "$root$log"
       fail "dpkg-buildpackage failed on Debian $release (log: build-$release/$(basename "$log"))"; }
 grep -E "^(Test project|[0-9]+% tests passed|Total Test time)| \*\*\*Skipped| \*\*\*Failed" "$root$log" || true
 # The package builds without -Werror; with MVCALC_WERROR set (as in CI) a compiler warning still fails here.
