@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/job_count.sh "$@"
 set -- "${arguments[@]}"
+source scripts/build_steps.sh
 scripts/setup.sh build
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel "$jobs" --target mvcalc mvcalc-cli
+configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -- mvcalc mvcalc-cli
+echo "Starting the calculator"
 exec build/bin/mvcalc "$@"

@@ -1,6 +1,7 @@
 // The longest the main window goes unpainted while a long command runs, with a repaint asked for
 // every 10 ms, as a window manager or a compositor asks for one.
 #include "bench/bench_files.h"
+#include "bench/paint_gaps.h"
 #include "bench/shown_window.h"
 
 #include "core/app_folder.h"
@@ -54,55 +55,6 @@ private:
     QStringList m_faults;
 };
 
-// Asks the window for a repaint every 10 ms and keeps the longest time between two of its paints,
-// the start and the end of the command counted as paints.
-class PaintGaps : public QObject {
-public:
-    explicit PaintGaps(QWidget* window) : m_window(window)
-    {
-        window->installEventFilter(this);
-        QObject::connect(&m_ask, &QTimer::timeout, window, qOverload<>(&QWidget::update));
-    }
-
-    void start()
-    {
-        m_clock.start();
-        m_last = 0;
-        m_ask.start(10);
-    }
-
-    double stopMs()
-    {
-        m_ask.stop();
-        note();
-        return double(m_longest) / 1e6;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Only while a command is measured: the paused set-up between two (the save's first load)
-        // asks for no repaints, and its gaps are none of the command's.
-        if (watched == m_window && event->type() == QEvent::Paint && m_ask.isActive())
-            note();
-        return false;
-    }
-
-private:
-    void note()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-
-    QWidget* m_window;
-    QTimer m_ask;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
-
 // Chooses the report's class, race and count as the user does.
 bool chooseReport(QWidget& window, const QString& characterClass, const QString& race, const QString& count)
 {
@@ -146,7 +98,7 @@ void paintGapWhileBusy(benchmark::State& state)
     }
     QPushButton* const clicked = command == Load ? load : command == Save ? saveButton : reportButton;
     const QString slotFile = slotFilePath(appFolder, 0);
-    PaintGaps gaps(window.get());
+    bench::PaintGaps gaps(window.get());
     double longest = 0;
     for (auto _ : state) {
         std::optional<Result<FileLock>> held;

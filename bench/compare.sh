@@ -137,6 +137,16 @@ mapfile -t r < <(ratios_between); row "mvcalc-cli report, 15 x 100,000 records" 
 rr=(); for ((b = 0; b < n; b++)); do rr+=("$(ratio "${t[$((b + n))]}" "${t[$((b + 2 * n))]}")"); done
 row "mvcalc-cli report, 15 x 100,000 records" "mvcalc-cli rank of each" 1.5 "${rr[@]}"
 
+echo "The whole character against the report, on two CPUs (15 x 100,000 records)..."
+# two_cpus BIN MAKER ARGS...: the command MAKER makes for the build, on two CPUs.
+two_cpus() { local bin=$1 maker=$2; shift 2; printf 'taskset -c 0,1 %s' "$("$maker" "$bin" "$@")"; }
+character_of() { quoted "$1/mvcalc-cli" character --class Warrior --race Human --data "$2"; }
+mapfile -t reports_two < <(for bin in "${bins[@]}"; do two_cpus "$bin" report_of "$work/data-100k"; echo; done)
+mapfile -t characters_two < <(for bin in "${bins[@]}"; do two_cpus "$bin" character_of "$work/data-100k"; echo; done)
+loads+=("character/report: $(load)")
+times "${reports_two[@]}" "${characters_two[@]}"
+mapfile -t r < <(ratios_between); row "mvcalc-cli character, 15 x 100,000, 2 CPUs" "mvcalc-cli report" 1.1 "${r[@]}"
+
 echo "Load Slot items in the window against mvcalc-cli rank (100,000 records)..."
 windows=()
 for bin in "${bins[@]}"; do

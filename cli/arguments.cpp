@@ -11,22 +11,23 @@ using namespace Qt::StringLiterals;
 namespace mv::cli {
 namespace {
 
-const QString CommandList =
-    u"rank, report, explain, check, wear, take-off, worn, upgrades, compare or formulas export|import|show"_s;
+const QString CommandList = u"rank, report, explain, check, wear, take-off, worn, upgrades, compare, character or "
+                            u"formulas export|import|show"_s;
 
 // The commands that take two words, "formulas export".
 constexpr QLatin1StringView CommandGroup("formulas");
 
 enum class Option {
-    Class, Race, Count, Slot, File, Item, Line, NoEffect, Json, Data, Formulas, Replace, FormulasLine, Name, Overwrite
+    Class, Race, Count, Slot, File, Item, Line, NoEffect, Json, Data, Formulas, Replace, FormulasLine, Name, Overwrite,
+    Versus, VersusLine
 };
 
 // The commands an option belongs to, one bit each.
 enum CommandBit : unsigned {
     Rank = 1, Report = 2, Explain = 4, Check = 8, Wear = 16, TakeOff = 32, Worn = 64, Upgrades = 128, Compare = 256,
-    FormulasExport = 512, FormulasImport = 1024, FormulasShow = 2048
+    FormulasExport = 512, FormulasImport = 1024, FormulasShow = 2048, Character = 4096
 };
-constexpr unsigned Rating = Rank | Report | Explain | Wear | TakeOff | Worn | Upgrades | Compare;
+constexpr unsigned Rating = Rank | Report | Explain | Wear | TakeOff | Worn | Upgrades | Compare | Character;
 // The commands that read a formula set, by --formulas or --formulas-line.
 constexpr unsigned ReadsFormulas = Rating | FormulasExport | FormulasShow;
 
@@ -38,22 +39,24 @@ struct OptionRule {
     unsigned twiceFor = 0;   // the commands that take it twice
 };
 
-constexpr std::array<OptionRule, 15> optionTable{{
+constexpr std::array<OptionRule, 17> optionTable{{
     {Option::Class, QLatin1StringView("--class"), true, Rating},
-    {Option::Race, QLatin1StringView("--race"), true, Report | Upgrades},
+    {Option::Race, QLatin1StringView("--race"), true, Report | Upgrades | Character},
     {Option::Count, QLatin1StringView("--count"), true, Report | Upgrades},
     {Option::Slot, QLatin1StringView("--slot"), true, Rank | Explain | Check | Wear | TakeOff | Upgrades | Compare},
     {Option::File, QLatin1StringView("--file"), true, Rank | Explain | Check},
     {Option::Item, QLatin1StringView("--item"), true, Explain | Wear | TakeOff | Compare, Compare},
     {Option::Line, QLatin1StringView("--line"), true, Explain},
-    {Option::NoEffect, QLatin1StringView("--no-effect"), false, Rank | Explain | Upgrades | Compare},
-    {Option::Json, QLatin1StringView("--json"), false, Explain | Worn | Upgrades | Compare},
+    {Option::NoEffect, QLatin1StringView("--no-effect"), false, Rank | Explain | Upgrades | Compare | Character},
+    {Option::Json, QLatin1StringView("--json"), false, Rank | Explain | Worn | Upgrades | Compare | Character},
     {Option::Data, QLatin1StringView("--data"), true, Rating | Check | FormulasExport | FormulasImport | FormulasShow},
     {Option::Formulas, QLatin1StringView("--formulas"), true, ReadsFormulas},
     {Option::Replace, QLatin1StringView("--replace"), true, Wear},
     {Option::FormulasLine, QLatin1StringView("--formulas-line"), true, ReadsFormulas},
     {Option::Name, QLatin1StringView("--name"), true, FormulasExport | FormulasImport},
     {Option::Overwrite, QLatin1StringView("--overwrite"), false, FormulasImport},
+    {Option::Versus, QLatin1StringView("--versus"), true, Rank},
+    {Option::VersusLine, QLatin1StringView("--versus-line"), true, Rank},
 }};
 
 struct CommandName {
@@ -62,7 +65,7 @@ struct CommandName {
     unsigned bit;
 };
 
-constexpr std::array<CommandName, 12> commandTable{{
+constexpr std::array<CommandName, 13> commandTable{{
     {Arguments::Command::Rank, QLatin1StringView("rank"), Rank},
     {Arguments::Command::Report, QLatin1StringView("report"), Report},
     {Arguments::Command::Explain, QLatin1StringView("explain"), Explain},
@@ -75,6 +78,7 @@ constexpr std::array<CommandName, 12> commandTable{{
     {Arguments::Command::FormulasExport, QLatin1StringView("formulas export"), FormulasExport},
     {Arguments::Command::FormulasImport, QLatin1StringView("formulas import"), FormulasImport},
     {Arguments::Command::FormulasShow, QLatin1StringView("formulas show"), FormulasShow},
+    {Arguments::Command::Character, QLatin1StringView("character"), Character},
 }};
 
 const CommandName& commandEntry(Arguments::Command command)
@@ -184,6 +188,21 @@ std::optional<UsageError> checkRank(const OptionValues& values, Arguments& resul
     if (std::optional<UsageError> error = checkSlotOrFile(values, result, true))
         return error;
     result.withEffectBonus = !values.contains(Option::NoEffect);
+    return std::nullopt;
+}
+
+// rank: the reference set it is compared with, and JSON only for a comparison.
+std::optional<UsageError> checkRankVersus(const OptionValues& values, Arguments& result)
+{
+    if (std::optional<UsageError> error = checkRank(values, result))
+        return error;
+    if (values.contains(Option::Versus) && values.contains(Option::VersusLine))
+        return UsageError{u"rank takes at most one of --versus and --versus-line"_s};
+    result.versusFile = values.value(Option::Versus);
+    result.versusLine = values.value(Option::VersusLine);
+    result.json = values.contains(Option::Json);
+    if (result.json && !result.versus())
+        return UsageError{u"rank takes --json only with --versus or --versus-line"_s};
     return std::nullopt;
 }
 
@@ -310,11 +329,24 @@ std::optional<UsageError> checkCompare(const OptionValues& values, Arguments& re
     return std::nullopt;
 }
 
+// character: a race the upgrades must suit, and the rating variant.
+std::optional<UsageError> checkCharacter(const OptionValues& values, Arguments& result)
+{
+    if (values.contains(Option::Race)) {
+        if (std::optional<UsageError> error = checkRace(values, result))
+            return error;
+    }
+    result.withEffectBonus = !values.contains(Option::NoEffect);
+    result.json = values.contains(Option::Json);
+    return std::nullopt;
+}
+
 } // namespace
 
 QString usageText()
 {
     return u"usage: mvcalc-cli rank --class CLASS (--slot SLOT | --file PATH) [--no-effect] [--data DIR] [FORMULAS]\n"
+        "                       [(--versus FILE | --versus-line LINE) [--json]]\n"
         "       mvcalc-cli report --class CLASS --race RACE --count N|All [--data DIR] [FORMULAS]\n"
         "       mvcalc-cli explain --class CLASS (--slot SLOT | --file PATH) (--item NAME | --line N) [--no-effect]\n"
         "                          [--json] [--data DIR] [FORMULAS]\n"
@@ -329,10 +361,14 @@ QString usageText()
         "       mvcalc-cli formulas export [FORMULAS] [--name NAME] [--data DIR]\n"
         "       mvcalc-cli formulas import [--name NAME] [--overwrite] [--data DIR] [LINE]\n"
         "       mvcalc-cli formulas show [FORMULAS] [--data DIR]\n"
+        "       mvcalc-cli character --class CLASS [--race RACE] [--no-effect] [--json] [--data DIR] [FORMULAS]\n"
         "FORMULAS is --formulas FILE or --formulas-line LINE (the standard formula file without either)\n"
         "SLOT is one of "_s + vocabulary::fileSlotCaptions() + u" (in any case)\n"
         "\n"
-        "rank      the usable items of a slot file, best first (with effect bonus unless --no-effect)\n"
+        "rank      the usable items of a slot file, best first (with effect bonus unless --no-effect); with\n"
+        "          --versus, each line followed by a tab and \"(A: #RANK RATING, move +N)\": its rank and rating\n"
+        "          under the formula file FILE (or the formula line LINE), and how many places it climbed (+)\n"
+        "          or fell (-) from there; --json writes one object a line instead\n"
         "report    the best items of every slot file for a class and race\n"
         "explain   how the rating of a record comes about, term by term; --line counts the file's lines\n"
         "          from 1, --item takes every line of that exact item name; --json writes one object a line\n"
@@ -349,6 +385,10 @@ QString usageText()
         "          what the race may use; a slot where nothing is worn has none\n"
         "compare   the breakdowns of two items of a slot side by side, term by term, with the differences;\n"
         "          an item the class may not use counts 0, as a worn one does\n"
+        "character the whole character: per place (Ear, Ring and Wrist twice) the worn item, its rating, the\n"
+        "          best upgrade, its rating and gain, tab-separated; the totals worn and with upgrades; the\n"
+        "          sums of the stats worn; then the next changes, gain descending; with --race only upgrades\n"
+        "          the race may use; --json writes one object\n"
         "formulas export  the formula set as one line to share, naming the entries that differ from the\n"
         "          built-in set: (mvcalc-formulas 1 \"NAME\": WAR.STR=+25; NoRent=-40; ); NAME is the\n"
         "          file's name without .for unless --name gives one (none for the standard file)\n"
@@ -360,7 +400,7 @@ QString usageText()
         "\n"
         "exit status: 0 done (check: no findings), 1 a file cannot be read or written, an item is not there\n"
         "(check: findings; wear, take-off: the change cannot be made; a formula line does not read;\n"
-        "formulas import: the file exists), 2 bad arguments\n"_s;
+        "formulas import: the file exists; character: a slot file, after the whole plan), 2 bad arguments\n"_s;
 }
 
 QString helpText()
@@ -418,7 +458,7 @@ ParsedArguments parseArguments(const QStringList& arguments)
     std::optional<UsageError> error;
     switch (result.command) {
     case Arguments::Command::Rank:
-        error = checkRank(values, result);
+        error = checkRankVersus(values, result);
         break;
     case Arguments::Command::Report:
         error = checkReport(values, result);
@@ -441,6 +481,9 @@ ParsedArguments parseArguments(const QStringList& arguments)
         break;
     case Arguments::Command::Compare:
         error = checkCompare(values, result);
+        break;
+    case Arguments::Command::Character:
+        error = checkCharacter(values, result);
         break;
     case Arguments::Command::FormulasExport:
         if (values.contains(Option::Name))

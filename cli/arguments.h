@@ -14,11 +14,11 @@ namespace mv::cli {
 struct Arguments {
     enum class Command {
         Rank, Report, Explain, Check, Wear, TakeOff, Worn, Upgrades, Compare,
-        FormulasExport, FormulasImport, FormulasShow
+        FormulasExport, FormulasImport, FormulasShow, Character
     };
     Command command = Command::Rank;
     const CharacterClass* characterClass = nullptr;   // all but check
-    const Race* race = nullptr;          // report; upgrades: only records the race may use
+    const Race* race = nullptr;          // report; upgrades, character: only records the race may use
     QString count;                       // report only: "1".."10" or "All"
     int upgradeCount = 0;                // upgrades: at most this many a slot; 0 for all
     const Slot* slot = nullptr;          // rank, explain, check: this slot's file, unless slotFile is given;
@@ -30,10 +30,14 @@ struct Arguments {
     QString secondItem;                  // compare: the item compared with itemName
     std::optional<QString> replace;      // wear: the worn item to replace
     int lineNumber = 0;                  // explain: counted from 1
-    bool json = false;                   // explain, worn, upgrades, compare: one JSON object a line
+    bool json = false;                   // rank (with a reference set), explain, worn, upgrades, compare,
+                                         // character: one JSON object a line
     QString dataFolder;                  // empty: the folder found as the window finds it
     QString formulaFile;                 // empty: the standard formula file of the data folder
     QString formulaLine;                 // a formula line instead of a formula file
+    QString versusFile;                  // rank: the reference formula file it is compared with; empty: none
+    QString versusLine;                  // rank: the reference set as a formula line, instead of versusFile
+    bool versus() const { return !versusFile.isEmpty() || !versusLine.isEmpty(); }
     std::optional<QString> setName;      // formulas export: the line's name; formulas import: the file's
     bool overwrite = false;              // formulas import: replace an existing file
     std::optional<QString> importedLine; // formulas import: the line, standard input without it

@@ -1,13 +1,16 @@
 #include "cli/commands.h"
 
+#include "cli/character_command.h"
 #include "cli/check_command.h"
 #include "cli/explain_command.h"
 #include "cli/formulas_commands.h"
 #include "cli/output.h"
+#include "cli/versus_command.h"
 #include "cli/worn_commands.h"
 
 #include "core/app_folder.h"
 #include "core/app_folder_location.h"
+#include "core/formula_line.h"
 #include "core/formula_set.h"
 #include "core/slot_file.h"
 #include "rating/report.h"
@@ -55,6 +58,25 @@ int report(const Arguments& arguments, const QString& appFolder, const FormulaTe
     return built.value().unreadable.isEmpty() ? ExitOk : ExitFileError;
 }
 
+// The set of --versus or --versus-line; nothing, and the reason written, when it does not read.
+std::optional<FormulaTexts> referenceSet(const Arguments& arguments, QIODevice& err)
+{
+    if (!arguments.versusLine.isEmpty()) {
+        const Result<FormulaLine, FormulaLineError> line = readFormulaLine(arguments.versusLine);
+        if (!line) {
+            writeError(err, line.error().message);
+            return std::nullopt;
+        }
+        return line.value().texts;
+    }
+    const Result<FormulaTexts> file = readFormulaFile(arguments.versusFile, builtInFormulas());
+    if (!file) {
+        writeError(err, file.error().message());
+        return std::nullopt;
+    }
+    return file.value();
+}
+
 } // namespace
 
 QString chosenSlotFile(const Arguments& arguments, const QString& appFolder)
@@ -96,12 +118,19 @@ int runCommand(const Arguments& arguments, const QString& programFolder, QIODevi
         return exportFormulas(arguments, *chosen, out, err);
     case Arguments::Command::FormulasShow:
         return showFormulas(formulas, out);
+    case Arguments::Command::Character:
+        return planCharacter(arguments, appFolder, formulas, out, err);
     case Arguments::Command::Rank:
     case Arguments::Command::Check:
     case Arguments::Command::FormulasImport:
         break;
     }
-    return rank(arguments, appFolder, formulas, out, err);
+    if (!arguments.versus())
+        return rank(arguments, appFolder, formulas, out, err);
+    const std::optional<FormulaTexts> reference = referenceSet(arguments, err);
+    if (!reference)
+        return ExitFileError;
+    return rankVersus(arguments, appFolder, formulas, *reference, out, err);
 }
 
 } // namespace mv::cli

@@ -99,25 +99,34 @@ void LineWriter::cells(const QStringList& texts, Encoding encoding)
     appendPieces({escaped.join(u'\t')}, encoding);
 }
 
+void LineWriter::formatLine(QByteArrayView line)
+{
+    m_buffer.append(line);
+    m_buffer.append('\n');
+    writeFull();
+}
+
 void LineWriter::rankedLine(QStringView text, Encoding encoding)
 {
     line(QStringView(), LineText(text), encoding);
 }
 
-void LineWriter::line(QStringView start, LineText line, Encoding encoding)
+void LineWriter::line(QStringView start, LineText line, QStringView end, Encoding encoding)
 {
     if (!line.isNarrow()) {
         // A file's text holds no kept bytes: only names do.
-        appendPieces({start, line.wide()}, encoding);
+        appendPieces({start, line.wide(), end}, encoding);
         return;
     }
     // Every character of a narrow line is one that Latin-1 holds.
     if (isLatin1(encoding)) {
         appendLatin1(start);
         appendLatin1(line.narrow());
+        appendLatin1(end);
     } else {
         appendUtf8(start);
         appendUtf8(line.narrow());
+        appendUtf8(end);
     }
     m_buffer.append('\n');
     writeFull();

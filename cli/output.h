@@ -3,6 +3,7 @@
 #include "core/text_file.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -32,11 +33,15 @@ public:
     // escaped (escapedControls), and the bytes a file name keeps that are no UTF-8 as those bytes.
     void line(std::initializer_list<QStringView> pieces, Encoding encoding);
     void line(QStringView text, Encoding encoding) { line({text}, encoding); }
-    // A ranked line, of a file after a start of ASCII or whole: every character as the file holds it.
-    void line(QStringView start, LineText line, Encoding encoding);
+    // A ranked line, of a file after a start of ASCII or whole: every character as the file holds it;
+    // an end of ASCII may follow it.
+    void line(QStringView start, LineText line, Encoding encoding) { this->line(start, line, {}, encoding); }
+    void line(QStringView start, LineText line, QStringView end, Encoding encoding);
     void rankedLine(QStringView text, Encoding encoding);
     // One line of cells separated by tabs, each cell a text as line() writes it.
     void cells(const QStringList& texts, Encoding encoding);
+    // One line of a format that escapes by rules of its own (JSON), as it is.
+    void formatLine(QByteArrayView line);
     // Writes what is gathered, so that a message on another stream comes after the lines before it.
     void flush();
 

@@ -39,17 +39,6 @@ void reportUnread(const QString& path, const WornSet& worn, QIODevice& err)
                                                                    unread.text));
 }
 
-std::optional<WornSet> readWorn(const QString& path, QIODevice& err)
-{
-    Result<WornSet> worn = readWornSet(path);
-    if (!worn) {
-        writeError(err, worn.error().message());
-        return std::nullopt;
-    }
-    reportUnread(path, worn.value(), err);
-    return std::move(worn).value();
-}
-
 // The slots a command walks: the one of --slot, or all of them in table order.
 QList<int> chosenSlots(const Arguments& arguments)
 {
@@ -202,7 +191,7 @@ QStringList comparisonText(const Arguments& arguments, const RatingComparison& c
 int forEachSlot(const Arguments& arguments, const QString& appFolder, const FormulaTexts& formulas, QIODevice& err,
                 const std::function<void(const SlotStanding&)>& write)
 {
-    const std::optional<WornSet> worn = readWorn(wornSetPath(appFolder, *arguments.characterClass), err);
+    const std::optional<WornSet> worn = readWornOrSay(wornSetPath(appFolder, *arguments.characterClass), err);
     if (!worn)
         return ExitFileError;
     int status = ExitOk;
@@ -218,6 +207,17 @@ int forEachSlot(const Arguments& arguments, const QString& appFolder, const Form
 }
 
 } // namespace
+
+std::optional<WornSet> readWornOrSay(const QString& path, QIODevice& err)
+{
+    Result<WornSet> worn = readWornSet(path);
+    if (!worn) {
+        writeError(err, worn.error().message());
+        return std::nullopt;
+    }
+    reportUnread(path, worn.value(), err);
+    return std::move(worn).value();
+}
 
 int changeWorn(const Arguments& arguments, const QString& appFolder, QIODevice& out, QIODevice& err)
 {

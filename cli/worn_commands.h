@@ -2,10 +2,17 @@
 
 #include "cli/arguments.h"
 #include "core/formula_set.h"
+#include "core/worn_set.h"
 
 #include <QIODevice>
 
+#include <optional>
+
 namespace mv::cli {
+
+// The class's worn set, its unread lines named on err; none, with the reason on err, when the file
+// cannot be read.
+std::optional<WornSet> readWornOrSay(const QString& path, QIODevice& err);
 
 // "wear" and "take-off": change the class's worn set; return the exit status.
 int changeWorn(const Arguments& arguments, const QString& appFolder, QIODevice& out, QIODevice& err);

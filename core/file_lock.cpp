@@ -40,6 +40,12 @@ FileError cannotLock(const QString& path, const QString& lockPath, const QString
                                u"saving %4, remove %1."_s.arg(lockPath, doing, qt_error_string(error), path));
 }
 
+FileError hardLinked(const QString& path, const QString& lockPath, nlink_t links)
+{
+    return FileError::of(path, u"its lock file %1 has %2 hard links, which taking the lock would overwrite, so the "
+                               u"file is not saved"_s.arg(lockPath, QString::number(links)));
+}
+
 FileError heldByAnother(const QString& path, const QString& lockPath)
 {
     return FileError::of(path, u"another program is saving into the file (its lock file %1 is held)"_s.arg(lockPath));
@@ -49,11 +55,13 @@ bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 // The lock file at the path, opened without following a link and without waiting on a pipe: for
 // writing where it may be, since a lock on a network file system needs that, else for reading. A new
-// one gets the mode that the user's mask leaves of 0666.
+// one gets the mode that the user's mask leaves of 0666. One with a second name is another file as
+// well, which taking the lock would empty: it is not kept open.
 struct OpenedLock {
     int handle = -1;
     int error = 0;          // why it could not be opened, when handle is -1
     bool noRegularFile = false;
+    nlink_t links = 1;
 };
 OpenedLock openLockFile(const QByteArray& lockPath, struct stat& opened)
 {
@@ -74,6 +82,10 @@ OpenedLock openLockFile(const QByteArray& lockPath, struct stat& opened)
     if (::fstat(handle, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(handle);
         return {-1, 0, true};
+    }
+    if (opened.st_nlink > 1) {
+        ::close(handle);
+        return {-1, 0, false, opened.st_nlink};
     }
     return {handle};
 }
@@ -152,6 +164,8 @@ Result<FileLock> FileLock::take(const QString& path, int waitMs)
         const OpenedLock lockFile = openLockFile(nativeLock, opened);
         if (lockFile.noRegularFile)
             return notRegular(path, lockPath);
+        if (lockFile.links > 1)
+            return hardLinked(path, lockPath, lockFile.links);
         // A folder that is missing or no folder holds no file either: the write names that reason.
         if (lockFile.handle < 0 && (lockFile.error == ENOENT || lockFile.error == ENOTDIR))
             return FileLock(path, QString(), -1);

@@ -175,7 +175,9 @@ Decoded decode(const Kept& kept, qsizetype from, qsizetype to)
                 decoded.badEscape = starts[byte];
                 return decoded;
             }
-            QStringDecoder toUtf16(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            // U+FEFF is a character of the text here, not a byte-order mark to drop.
+            QStringDecoder toUtf16(QStringDecoder::Utf8,
+                                   QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
             const QString character = toUtf16(QByteArrayView(bytes).sliced(byte, length));
             if (toUtf16.hasError()) {
                 decoded.badEscape = starts[byte];

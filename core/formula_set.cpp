@@ -53,7 +53,17 @@ const FormulaTexts& builtInFormulas()
     return texts;
 }
 
-FormulaSet::FormulaSet(QObject* parent) : QObject(parent), m_entries(builtInFormulas()) {}
+FormulaSet::FormulaSet(QObject* parent)
+    : QObject(parent), m_entries(builtInFormulas()), m_asLoaded(builtInFormulas())
+{
+}
+
+void FormulaSet::keepAsLoaded(const QString& path)
+{
+    m_asLoaded = m_entries;
+    m_loadedFile = path;
+    emit loadedChanged();
+}
 
 void FormulaSet::setEntry(int index, const QString& text)
 {
@@ -108,6 +118,7 @@ Status loadFormulaFile(FormulaSet& set, const QString& path)
     if (!read)
         return read.error();
     set.setEntries(read.value());
+    set.keepAsLoaded(path);
     return std::nullopt;
 }
 

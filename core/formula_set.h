@@ -50,11 +50,21 @@ public:
     void setEntry(int index, const QString& text);
     void setEntries(const FormulaTexts& texts);
 
+    // The texts as they were when the set was last loaded from a file or saved to one, and that file:
+    // what the edits since are compared with. The built-in texts and no file until then.
+    const FormulaTexts& asLoaded() const { return m_asLoaded; }
+    const QString& loadedFile() const { return m_loadedFile; }
+    // The texts now held were just loaded from the file or saved to it.
+    void keepAsLoaded(const QString& path);
+
 signals:
     void entryChanged(int index, const QString& text);
+    void loadedChanged();
 
 private:
     FormulaTexts m_entries;
+    FormulaTexts m_asLoaded;
+    QString m_loadedFile;
 };
 
 // Reads a formula file whole: the entries it names take its values, the others keep those of `base`.

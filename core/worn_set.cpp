@@ -219,6 +219,9 @@ std::optional<QString> wearItem(WornSet& worn, int slotNumber, const QString& it
     const QString& caption = vocabulary::itemSlots()[size_t(slotNumber)].caption;
     if (item.isEmpty())
         return u"a line without an item name cannot be worn"_s;
+    // Its entry would be two lines, the second read as another one.
+    if (item.contains(u'\r') || item.contains(u'\n'))
+        return u"an item name holding a line break cannot be worn"_s;
     if (items.contains(item))
         return u"%1 is worn in %2 already"_s.arg(item, caption);
     if (replace) {

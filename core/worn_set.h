@@ -42,7 +42,7 @@ Result<WornSet> readWornSet(const QString& path);
 
 // Puts the item on in the slot: in the place of `replace` when given, else in the free place, or, in a
 // slot of one place, instead of what is worn there. The reason it cannot, or nullopt when done. An
-// item without a name cannot be worn: its entry would name none.
+// item without a name cannot be worn: its entry would name none; nor one whose name holds a line break.
 std::optional<QString> wearItem(WornSet& worn, int slotNumber, const QString& item,
                                 const std::optional<QString>& replace);
 // Takes the item off; the reason it cannot, or nullopt when done.

@@ -15,13 +15,17 @@ Status loadFormulasWhileBusy(FormulaSet& set, const QString& path)
     if (!read)
         return read.error();
     set.setEntries(read.value());
+    set.keepAsLoaded(path);
     return std::nullopt;
 }
 
-Status saveFormulasWhileBusy(const FormulaSet& set, const QString& path)
+Status saveFormulasWhileBusy(FormulaSet& set, const QString& path)
 {
     const FormulaTexts texts = set.entries();
-    return busy::whileBusy([&] { return writeFormulaFile(path, texts); });
+    if (Status failure = busy::whileBusy([&] { return writeFormulaFile(path, texts); }))
+        return failure;
+    set.keepAsLoaded(path);
+    return std::nullopt;
 }
 
 } // namespace mv

@@ -139,7 +139,6 @@ void FormulaFileDialog::runAction()
         m_boxes.notify(failure->message(), title, MessageBoxes::Icon::Stop);
         return;
     }
-    emit fileUsed(path);
     close();
 }
 

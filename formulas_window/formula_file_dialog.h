@@ -36,10 +36,6 @@ public:
         std::array<Control, 4> focusOrder;
     };
 
-signals:
-    // The dialog has saved the set to the file, or loaded it from there.
-    void fileUsed(const QString& path);
-
 protected:
     // A dialog of the owner window, which the window manager keeps it with.
     FormulaFileDialog(const Look& look, const QString& folder, FormulaSet& formulas, MessageBoxes& boxes,

@@ -45,18 +45,20 @@ FormulaLineActions::FormulaLineActions(QWidget* window, FormulaSet& formulas, Me
     connect(m_paste, &QAction::triggered, this, &FormulaLineActions::pasteLine);
 }
 
-void FormulaLineActions::setFile(const QString& path)
+// A copied line carries the name of the formula file last loaded or saved; the standard file's, none.
+QString FormulaLineActions::setName() const
 {
+    const QString& path = m_formulas.loadedFile();
     const QString fileName = QFileInfo(path).fileName();
     const QString standard = QFileInfo(standardFormulaPath({})).fileName();
-    m_setName = path.isEmpty() || fileName.compare(standard, Qt::CaseInsensitive) == 0
-                    ? QString()
-                    : fileName.chopped(FormulaFileSuffix.size());
+    return path.isEmpty() || fileName.compare(standard, Qt::CaseInsensitive) == 0
+               ? QString()
+               : fileName.chopped(FormulaFileSuffix.size());
 }
 
 void FormulaLineActions::copyLine()
 {
-    const Result<QString, FormulaLineError> line = writeFormulaLine(m_formulas.entries(), m_setName);
+    const Result<QString, FormulaLineError> line = writeFormulaLine(m_formulas.entries(), setName());
     if (!line) {
         m_boxes.notify(line.error().message, u"Copy Error"_s, MessageBoxes::Icon::Stop);
         return;

@@ -24,14 +24,12 @@ public:
     QAction* copyAction() const { return m_copy; }
     QAction* pasteAction() const { return m_paste; }
 
-    // The formula file last loaded or saved, whose name a copied line carries; none for the standard file.
-    void setFile(const QString& path);
-
 public slots:
     void copyLine();
     void pasteLine();
 
 private:
+    QString setName() const;
     QString changesText(const FormulaLine& line) const;
     TableRows changes(const FormulaTexts& pasted) const;
 
@@ -39,7 +37,6 @@ private:
     MessageBoxes& m_boxes;
     QAction* m_copy = nullptr;
     QAction* m_paste = nullptr;
-    QString m_setName;
 };
 
 } // namespace mv

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
 #include <QMenu>
 #include <QPushButton>
 
@@ -272,8 +273,6 @@ void FormulasWindow::loadStandardFormulas()
     const QString path = standardFormulaPath(m_appFolder);
     if (const Status failure = unlessOutOfMemory(path, u"load the formulas"_s, [&] { return loadFormulasWhileBusy(m_formulas, path); }))
         reportLoadError(*failure);
-    else
-        m_lineActions->setFile(path);
 }
 
 void FormulasWindow::contextMenuEvent(QContextMenuEvent* event)
@@ -308,11 +307,25 @@ void FormulasWindow::openFieldMenu(QLineEdit* field, const QPoint& globalPos)
     openMenu(menu, globalPos);
 }
 
+void FormulasWindow::addWindowEntry(const QString& text, const QKeySequence& shortcut,
+                                    const std::function<void()>& open)
+{
+    auto* entry = new QAction(text, this);
+    entry->setShortcut(shortcut);
+    entry->setShortcutVisibleInContextMenu(true);
+    connect(entry, &QAction::triggered, this, open);
+    m_windowEntries.append(entry);
+}
+
 void FormulasWindow::openMenu(QMenu* menu, const QPoint& globalPos)
 {
     menu->setObjectName(nameOf::Menu);
     menu->addAction(m_lineActions->copyAction());
     menu->addAction(m_lineActions->pasteAction());
+    if (!m_windowEntries.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(m_windowEntries);
+    }
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     menu->popup(globalPos);
 }
@@ -327,7 +340,6 @@ void FormulasWindow::openDialog()
 {
     closeDialog();
     m_dialog = new Dialog(formulaFolder(m_appFolder), m_formulas, m_boxes, this);
-    connect(m_dialog, &FormulaFileDialog::fileUsed, m_lineActions, &FormulaLineActions::setFile);
     m_dialog->show();
     m_dialog->raise();
     m_dialog->activateWindow();

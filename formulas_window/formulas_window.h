@@ -4,12 +4,16 @@
 #include "core/formula_set.h"
 #include "core/vocabulary.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -38,6 +42,10 @@ public:
     // The controls (235 fields among them) are made when the window is first shown: the program's
     // start need not wait for a window that nobody may open.
     void setVisible(bool visible) override;
+
+    // An entry of the window's menus that opens another window, after its own entries; the window does
+    // not know the other window. The shortcut is shown beside it; whoever adds the entry makes it work.
+    void addWindowEntry(const QString& text, const QKeySequence& shortcut, const std::function<void()>& open);
 
 protected:
     // The background and the labels offer the set as a line of text, by the mouse or the keyboard.
@@ -78,6 +86,7 @@ private:
     MessageBoxes& m_boxes;
     QPointer<FormulaFileDialog> m_dialog;
     FormulaLineActions* m_lineActions = nullptr;
+    QList<QAction*> m_windowEntries;
 
     std::array<QLineEdit*, FormulaCount> m_fields{};
     std::array<QLabel*, ClassCount> m_classLabels{};

@@ -29,6 +29,26 @@ EXTRA_FORMULA_FIRST_LINES = [
     ("placeholders.for", b"0===+2%1%2%3"),
     ("long_entry.for", b"0===0.5" + b"0" * 5000),
 ]
+# Formula lines as players paste them, with the words and line breaks of a chat around them.
+FORMULA_LINES = [
+    b'(mvcalc-formulas 1: )',
+    b'(mvcalc-formulas 1 "Raid night": WAR.STR=+25; NoRent=-40%20%25; )',
+    b'Try this: (MVCALC-FORMULAS 01 "Ra\r\nid": war.str=+2\r\n5; Effect1=%C3%A9%F0%9F%98%80; ) thanks',
+    b'(mvcalc-formulas 2: WAR.STR=1; )',
+    b'(mvcalc-formulas 1 "x": WAR.STR=1; WAR.STR=2; )',
+    b'(mvcalc-formulas 1: WAR.STR=%ED%A0%80; NoRent=%C0%80%00; )',
+    b'(mvcalc-formulas 1: Unknown=1; DamageDelay=1=2',
+]
+# Worn files: a mix of encodings and line ends, and entries the reader cannot place.
+WORN_FILES = [
+    b"ring=Band\nNECK=Torc\n Ear =Stud\r\n",
+    b"Ear=b stud \rEar=A=B\r",
+    b"no separator\nElbow=Pad\nNeck=Torc\nNeck=Chain\nEar=\nEar=Stud\nEar=Stud\n\nEar=Hoop",
+    b"Ring=A\nRing=B\nRing=C\n",
+    b"\xff\xfeE\0a\0r\0=\0\xe9\0\n\0",
+    b"Neck=Coll\xc3\xa9\nnote: coll\xe9\n",
+    b"Neck=A\0B\r\nHead=Cap\r\n\xef\xbb\xbfWaist=Belt",
+]
 # Formula overrides for the record target: entry index and text.
 EXTRA_FORMULAS = [(7, b"abc"), (234, b"-3.5"), (230, b"2.5"), (226, b"99999999999999999999")]
 
@@ -57,6 +77,14 @@ def record_seed(record, mode=1, class_number=1, formulas=()):
 
 def slot_seed(file_bytes, class_number, with_effect_bonus):
     return file_bytes + bytes([int(with_effect_bonus), class_number - 1])
+
+
+def line_seed(text, mode):
+    return text + bytes([mode])
+
+
+def worn_seed(file_bytes, action, slot, pick, name=b"Torc"):
+    return name + END + file_bytes + bytes([pick, pick, slot, action])
 
 
 def merge_seed(record, file_bytes, add_if_new, name_from_record, mode=1):
@@ -139,6 +167,15 @@ def main():
     for form, data in marked_forms(sample).items():
         write("slot_ranking_fuzzer", form + ".txt", slot_seed(data, 1, True))
         write("record_merge_fuzzer", "replace-" + form, merge_seed(records[0].replace(b"=", b"=1", 1), data, False, True))
+    for number, text in enumerate(FORMULA_LINES):
+        write("formula_line_fuzzer", f"line{number:02}", line_seed(text, 1))
+        write("formula_line_fuzzer", f"line{number:02}_latin1", line_seed(text, 0))
+    write("formula_line_fuzzer", "write", b"Raid" + END + b"+25" + END + b"-40 %" + END + bytes([1, 7, 1, 0, 1, 2, 3]))
+    for number, data in enumerate(WORN_FILES):
+        for action in range(3):
+            write("worn_set_fuzzer", f"worn{number}_{action}", worn_seed(data, action, number % 4, action))
+    for form, data in marked_forms(WORN_FILES[0]).items():
+        write("worn_set_fuzzer", "worn_" + form, worn_seed(data, 1, 1, 3))
     write("record_merge_fuzzer", "new-cr_only", merge_seed(EXTRA_RECORDS[0], sample.replace(b"\r\n", b"\r"), True, True))
 
 

@@ -78,11 +78,21 @@ const CharacterClass& ChoiceFrames::selectedClass() const
 
 int ChoiceFrames::selectFileSlot()
 {
+    const int slot = chosenFileSlot();
+    m_slotOptions[size_t(slot)]->setChecked(true);
+    return slot;
+}
+
+int ChoiceFrames::chosenFileSlot() const
+{
     const int slot = m_slots->checkedId();
-    if (slot > 0 && slot < FirstHiddenSlot)
-        return slot;
-    m_slotOptions[0]->setChecked(true);
-    return 0;
+    return slot > 0 && slot < FirstHiddenSlot ? slot : 0;
+}
+
+void ChoiceFrames::select(const CharacterClass& characterClass, int slotNumber)
+{
+    m_classOptions[size_t(characterClass.number)]->setChecked(true);
+    m_slotOptions[size_t(slotNumber)]->setChecked(true);
 }
 
 } // namespace mv

@@ -24,6 +24,10 @@ public:
     // The selected slot among those with a file; when none of them but Ear could be it, Ear is
     // selected and used.
     int selectFileSlot();
+    // The slot selectFileSlot would give, leaving the frame as it is.
+    int chosenFileSlot() const;
+    // Selects the class and the slot as clicks on their options would, without their signals.
+    void select(const CharacterClass& characterClass, int slotNumber);
 
 signals:
     void classClicked();

@@ -241,6 +241,12 @@ void ItemEditor::loadRecord(const ItemDraft& item)
     for (size_t tick = 0; tick < m_raceTicks.size(); ++tick)
         m_raceTicks[tick]->setChecked(item.raceTicks[tick]);
     m_kept = item.kept;
+    m_loadedRecord = composeRecord(draft());
+}
+
+bool ItemEditor::hasChanges() const
+{
+    return composeRecord(draft()) != m_loadedRecord;
 }
 
 void ItemEditor::showRating(const QString& rating, const QString& explanation)

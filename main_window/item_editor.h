@@ -35,6 +35,8 @@ public:
     void showRating(const QString& rating, const QString& explanation = {});
     // What the rating display's tooltip explains.
     QString ratingExplanation() const;
+    // Whether the boxes, ticks or options hold what was not loaded: the user changed the item.
+    bool hasChanges() const;
 
 private:
     void buildFields(QWidget* window);
@@ -56,6 +58,8 @@ private:
     QLabel* m_ratingDisplay = nullptr;
     // What the loaded record holds beyond the controls, until the editor is emptied.
     KeptParts m_kept;
+    // The record the editor was last filled with, as the save would compose it.
+    QString m_loadedRecord;
 
     QLabel* m_weaponsCaption = nullptr;
     QCheckBox* m_weaponsSwitch = nullptr;

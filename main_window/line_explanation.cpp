@@ -124,16 +124,28 @@ QStringList unlistedLineNotes(const RankedSlot& slot)
     return notes;
 }
 
-bool Marks::hasFindings(QStringView record)
+Marks::Found Marks::check(QStringView record)
 {
-    return !record.isEmpty() && !checkRecord(record, 1, 0).isEmpty();
+    return !record.isEmpty() && !checkRecord(record, 1, 0).isEmpty() ? Found::Findings : Found::Nothing;
 }
 
-QVariant Marks::mark(int role, int row, const WornStanding& standing) const
+bool Marks::warned(int row, LineText record) const
+{
+    if (row >= m_found.size())
+        return false;
+    Found& found = m_found[row];
+    if (found == Found::Unknown) {
+        WideLine wide;
+        found = check(wide(record));
+    }
+    return found == Found::Findings;
+}
+
+QVariant Marks::mark(int role, int row, LineText record, const WornStanding& standing) const
 {
     if (role == Qt::DecorationRole)
-        return marksIcon(warned(row), standing.worn, standing.gain.has_value());
-    if (role == Qt::ForegroundRole && warned(row))
+        return marksIcon(warned(row, record), standing.worn, standing.gain.has_value());
+    if (role == Qt::ForegroundRole && warned(row, record))
         return warningColour();
     return {};
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/text_file.h"
 #include "rating/rating_breakdown.h"
 #include "rating/slot_list.h"
 #include "rating/upgrades.h"
+#include "widgets/shown_line.h"
 
 #include <QList>
 #include <QString>
@@ -44,30 +46,32 @@ QStringList markNames(bool warning, const WornStanding& standing);
 
 // The marks of a list's lines: the icons in their fixed places (DecorationRole), every line of the list
 // with the same width of places so that all keep one left edge, and the warning colour
-// (ForegroundRole). A view asks for them at every paint, so each line's record is checked once, when
-// the listing is made away from the window's thread, and what was found is kept with the list.
+// (ForegroundRole). A view asks for them at every paint, so each line's record is checked once and what
+// was found is kept with the list: a record longer than a list shows when the listing is made, away
+// from the window's thread, every other when a view first asks for its marks.
 class Marks {
 public:
     Marks() = default;
-    // Checks the records of `rows` lines, each given by recordOf(row) as a QStringView; a row without a
-    // record (a report's header) gives an empty one and is not checked.
-    template <typename RecordOf>
-    static Marks ofRecords(qsizetype rows, RecordOf recordOf)
+    // The marks of `rows` lines, none checked yet.
+    explicit Marks(qsizetype rows) { m_found.fill(Found::Unknown, rows); }
+    // Checks the row's record now if it is longer than a list shows; a shorter one is checked when a
+    // view first asks for its marks.
+    void checkIfLong(qsizetype row, LineText record)
     {
-        Marks marks;
-        marks.m_warned.resize(rows);
-        for (qsizetype row = 0; row < rows; ++row)
-            marks.m_warned[row] = hasFindings(recordOf(row));
-        return marks;
+        if (record.size() > shown_line::Limit) {
+            WideLine wide;
+            m_found[row] = check(wide(record));
+        }
     }
-    bool warned(int row) const { return row < m_warned.size() && m_warned[row]; }
-    QVariant mark(int role, int row, const WornStanding& standing) const;
+    bool warned(int row, LineText record) const;
+    QVariant mark(int role, int row, LineText record, const WornStanding& standing) const;
     // What a line without a record shows: the empty places, so that its text starts where the others do.
     static QVariant unmarked(int role);
 
 private:
-    static bool hasFindings(QStringView record);
-    QList<bool> m_warned;
+    enum class Found : char { Unknown, Nothing, Findings };
+    static Found check(QStringView record);
+    mutable QList<Found> m_found;
 };
 
 // How many icons a line's places hold side by side, and so the width of the places in icon heights.

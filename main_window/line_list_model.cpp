@@ -1,11 +1,5 @@
 #include "main_window/line_list_model.h"
 
-#include "widgets/tool_tip.h"
-
-#include <QAbstractItemView>
-#include <QHelpEvent>
-#include <QToolTip>
-
 using namespace Qt::StringLiterals;
 
 namespace mv {
@@ -109,18 +103,6 @@ QSize WholeLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     QSize size = QStyledItemDelegate::sizeHint(option, lines->index(lines->longestRow()));
     size.rwidth() += SpareCharacters * option.fontMetrics.averageCharWidth();
     return size;
-}
-
-bool WholeLineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index)
-{
-    if (event->type() != QEvent::ToolTip)
-        return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const QString tip = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
-    // Qt would take a tip that starts like "<b>" for rich text and swallow the tags and the line breaks.
-    QToolTip::showText(event->globalPos(), fittedToolTip(tip, view), view->viewport(), option.rect);
-    event->setAccepted(!tip.isEmpty());
-    return true;
 }
 
 } // namespace mv

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "widgets/shown_line.h"
+#include "widgets/tool_tip.h"
 
 #include <QAbstractListModel>
-#include <QStyledItemDelegate>
 
 namespace mv {
 
@@ -81,14 +81,12 @@ private:
 
 // Gives every row of a LineListModel's view the width of its longest line, so the view scrolls
 // sideways as far as that line reaches and shows every line whole.
-class WholeLineDelegate : public QStyledItemDelegate {
+// A line's tooltip shows as the plain text it is.
+class WholeLineDelegate : public PlainToolTipDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using PlainToolTipDelegate::PlainToolTipDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    // Shows a line's tooltip as the plain text it is, though a record may hold what looks like markup.
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override;
 };
 
 } // namespace mv

@@ -2,7 +2,7 @@
 
 #include "core/record_view.h"
 #include "core/text_file.h"
-#include "main_window/explanation_box.h"
+#include "widgets/explanation_box.h"
 #include "main_window/line_explanation.h"
 #include "widgets/controls.h"
 #include "widgets/object_names.h"
@@ -251,6 +251,19 @@ QStringList ListArea::printableLines() const
 QString ListArea::slotRecord(int row) const
 {
     return m_slotList->record(row);
+}
+
+void ListArea::makeLineCurrent(qsizetype fileLine)
+{
+    for (int row = 0; row < m_slotList->rowCount(); ++row) {
+        if (m_slotList->fileLine(row) != fileLine)
+            continue;
+        const QModelIndex line = m_slotList->index(row);
+        m_slotView->selectionModel()->setCurrentIndex(line, QItemSelectionModel::NoUpdate);
+        m_slotView->scrollTo(line);
+        m_slotView->setFocus();
+        return;
+    }
 }
 
 void ListArea::loadCurrentLine()

@@ -99,6 +99,8 @@ public:
     QStringList printableLines() const;
     // The record of a row of the slot list.
     QString slotRecord(int row) const;
+    // Makes the slot list's line of that file line current, in view and focused, without loading it.
+    void makeLineCurrent(qsizetype fileLine);
 
     // Shows the tooltip of the focused list's selected line in the explanation box; false when no list
     // line has the focus.

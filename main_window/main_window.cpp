@@ -222,6 +222,39 @@ void MainWindow::addLineMenuEntry(LineMenuEntry entry)
     m_listArea->addWindowEntry(std::move(entry));
 }
 
+const CharacterClass& MainWindow::selectedClass() const
+{
+    return m_choices->selectedClass();
+}
+
+int MainWindow::chosenFileSlot() const
+{
+    return m_choices->chosenFileSlot();
+}
+
+void MainWindow::showWornChange(const CharacterClass& characterClass, int slotNumber)
+{
+    const Result<WornSet> worn = readWornSet(wornSetPath(m_appFolder, characterClass));
+    if (!worn)
+        return;
+    // The lists' files are read through for the worn items' records.
+    ListArea::WornUpdate shown = busy::whileBusy([&] {
+        return m_listArea->wornUpdate(characterClass, slotNumber, worn.value().inSlot(slotNumber));
+    });
+    m_listArea->showWorn(std::move(shown));
+}
+
+void MainWindow::showSlotLine(const CharacterClass& characterClass, int slotNumber, qsizetype fileLine)
+{
+    if (m_editor->hasChanges() && !m_boxes.askOkCancel(u"Discard the item in the editor?"_s, u"Show Slot"_s))
+        return;
+    m_choices->select(characterClass, slotNumber);
+    loadSlotItems();
+    m_listArea->makeLineCurrent(fileLine);
+    raise();
+    activateWindow();
+}
+
 void MainWindow::printItems()
 {
     mv::printItems(printableLines(), m_appFolder, m_boxes);

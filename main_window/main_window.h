@@ -17,6 +17,7 @@ class ItemEditor;
 class ListArea;
 class MessageBoxes;
 class ReportRow;
+struct CharacterClass;
 struct LineMenuEntry;
 struct WornRequest;
 
@@ -34,6 +35,16 @@ public:
 
     // An entry of every slot-list and report line menu that opens another window.
     void addLineMenuEntry(LineMenuEntry entry);
+
+    // The class of the Class frame.
+    const CharacterClass& selectedClass() const;
+    // The slot with a file that the Item Slot frame chooses (Ear when none is), the frame left as it is.
+    int chosenFileSlot() const;
+    // The class's worn set changed in a slot: the lists built for the class show it.
+    void showWornChange(const CharacterClass& characterClass, int slotNumber);
+    // Lists the slot for the class as clicks on their options would, with that file line's item
+    // current; first asks whether to discard the item in the editor when the user changed it.
+    void showSlotLine(const CharacterClass& characterClass, int slotNumber, qsizetype fileLine);
 
 signals:
     // "&Formulas": the formulas window shows itself.

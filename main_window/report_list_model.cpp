@@ -12,10 +12,11 @@ ReportListing makeReportListing(Report report, RatingContext context)
     lines.reserve(report.lines.size());
     for (const ReportLine& line : report.lines)
         lines << line.text;
-    const int longestRow = longestLine(int(lines.size()), [&lines](int row) { return lines[row].size(); });
-    line_explanation::Marks marks = line_explanation::Marks::ofRecords(lines.size(), [&](qsizetype row) {
-        const std::optional<RankedEntry>& ranked = report.lines[row].ranked;
-        return ranked ? QStringView(lines[row]).sliced(rankedPrefixLength(*ranked)) : QStringView();
+    line_explanation::Marks marks(lines.size());
+    const int longestRow = longestLine(int(lines.size()), [&](int row) {
+        if (const std::optional<RankedEntry>& ranked = report.lines[row].ranked)
+            marks.checkIfLong(row, QStringView(lines[row]).sliced(rankedPrefixLength(*ranked)));
+        return lines[row].size();
     });
     return {std::move(report), std::move(context), std::move(lines), longestRow, std::move(marks)};
 }
@@ -68,14 +69,14 @@ QVariant ReportListModel::mark(int row, int role) const
 {
     if (!ranked(row))
         return line_explanation::Marks::unmarked(role);
-    return m_marks.mark(role, row, standing(row));
+    return m_marks.mark(role, row, LineText(record(row)), standing(row));
 }
 
 QStringList ReportListModel::markNames(int row) const
 {
     if (!ranked(row))
         return {};
-    return line_explanation::markNames(m_marks.warned(row), standing(row));
+    return line_explanation::markNames(m_marks.warned(row, LineText(record(row))), standing(row));
 }
 
 } // namespace mv

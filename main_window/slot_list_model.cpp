@@ -9,12 +9,13 @@ namespace mv {
 SlotListing makeSlotListing(RankedSlot slot, RatingContext context, WornSlot worn)
 {
     QStringList notes = line_explanation::unlistedLineNotes(slot);
-    const int longestRow = longestLine(int(slot.count()), [&slot](int row) {
-        return rankedPrefixLength(slot.entry(row)) + slot.record(row).size();
+    // One walk over the records, which lie all over a large file's text in ranked order.
+    line_explanation::Marks marks(slot.count());
+    const int longestRow = longestLine(int(slot.count()), [&slot, &marks](int row) {
+        const LineText record = slot.record(row);
+        marks.checkIfLong(row, record);
+        return rankedPrefixLength(slot.entry(row)) + record.size();
     });
-    WideLine wide;
-    line_explanation::Marks marks = line_explanation::Marks::ofRecords(
-        slot.count(), [&slot, &wide](qsizetype row) { return wide(slot.record(row)); });
     return {std::move(slot), std::move(context), std::move(worn), std::move(notes), longestRow, std::move(marks)};
 }
 
@@ -52,12 +53,12 @@ QString SlotListModel::toolTip(int row) const
 
 QVariant SlotListModel::mark(int row, int role) const
 {
-    return m_marks.mark(role, row, standing(row));
+    return m_marks.mark(role, row, m_slot.record(row), standing(row));
 }
 
 QStringList SlotListModel::markNames(int row) const
 {
-    return line_explanation::markNames(m_marks.warned(row), standing(row));
+    return line_explanation::markNames(m_marks.warned(row, m_slot.record(row)), standing(row));
 }
 
 QString SlotListModel::record(int row) const

@@ -2,7 +2,8 @@
 
 // The rating arithmetic, written once for both its users: the ratings, which only want the number,
 // and the breakdowns, which record every step. A sink hears each step as it is made; the ratings'
-// sink does nothing and compiles away. Only rating.cpp and rating_breakdown.cpp include this.
+// sink does nothing and compiles away. Only rating.cpp, rating_breakdown.cpp and the character plan's
+// sums, which read the weight as the overweight test reads it, include this.
 
 #include "core/formula_set.h"
 #include "core/item_draft.h"

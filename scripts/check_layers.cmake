@@ -3,18 +3,20 @@
 # layer: #include "../rating/rating.h" in core/.
 # usage: cmake -DSOURCE=<project folder> -P check_layers.cmake
 #
-# Layers, lowest first: core < rating < main_window, formulas_window (siblings) < app; widgets, which
-# the windows share, see nothing of the data or the rules. cli sees core and rating; tests, bench and
-# fuzz stand above everything.
+# Layers, lowest first: core < rating < main_window, formulas_window, character_window, compare_window
+# (siblings) < app; widgets, which the windows share, see nothing of the data or the rules. cli sees core
+# and rating; tests, bench and fuzz stand above everything.
 cmake_minimum_required(VERSION 3.25)
 
-set(production core rating widgets main_window formulas_window app cli)
+set(production core rating widgets main_window formulas_window character_window compare_window app cli)
 set(sees_core core)
 set(sees_rating core rating)
 set(sees_widgets widgets)
 set(sees_main_window core rating widgets main_window)
 set(sees_formulas_window core rating widgets formulas_window)
-set(sees_app core rating widgets main_window formulas_window app)
+set(sees_character_window core rating widgets character_window)
+set(sees_compare_window core rating widgets compare_window)
+set(sees_app core rating widgets main_window formulas_window character_window compare_window app)
 set(sees_cli core rating cli)
 set(sees_tests ${production} tests)
 set(sees_bench ${production} bench)

@@ -11,8 +11,8 @@ if [ "$codename" = bookworm ]; then
 else
     release_packages=(fonts-liberation qt6-svg-plugins)
 fi
-build_packages=(build-essential cmake pkg-config qt6-base-dev libxkbcommon-dev libfontconfig-dev fonts-dejavu-core
-                "${release_packages[@]}")
+build_packages=(build-essential cmake ninja-build ccache pkg-config qt6-base-dev libxkbcommon-dev libfontconfig-dev
+                fonts-dejavu-core "${release_packages[@]}")
 case "${1:-build}" in
     build)      wanted=("${build_packages[@]}") ;;
     test)       wanted=("${build_packages[@]}" poppler-utils cups cups-client printer-driver-cups-pdf
@@ -34,9 +34,20 @@ for package in "${wanted[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
-# sudo clears the environment, so apt-get is given its setting through env.
+# One line on the terminal; apt's and dpkg's own lines go to the log, shown whole if they fail.
+cd "$(dirname "$0")/.."
+log=build/setup.log
+mkdir -p build
+[ ${#missing[@]} -eq 1 ] && what="1 Debian package" || what="${#missing[@]} Debian packages"
+echo "Installing $what (log: $log)"
+# sudo clears the environment, so apt-get is given its setting through env. Another apt at work (an
+# update in the background) holds dpkg's lock: wait for it rather than fail.
 as_root=(env DEBIAN_FRONTEND=noninteractive)
 [ "$(id -u)" -eq 0 ] || as_root=(sudo "${as_root[@]}")
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt=("${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600)
+if ! { "${apt[@]}" update -qq && "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1
+then
+    cat "$log" >&2
+    echo "Installing the packages failed; the log above is $log" >&2
+    exit 1
+fi

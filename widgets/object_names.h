@@ -97,4 +97,30 @@ inline constexpr QLatin1StringView Action{"Command1"};
 inline constexpr QLatin1StringView Cancel{"Command2"};
 } // namespace formulaFile
 
+// The comparison of two formula sets.
+namespace comparison {
+inline constexpr QLatin1StringView Window{"CompareWindow"};
+inline constexpr QLatin1StringView Table{"comparisonTable"};
+inline constexpr QLatin1StringView ReferenceSet{"referenceSet"};
+inline constexpr QLatin1StringView Summary{"comparisonSummary"};
+} // namespace comparison
+
+// The character window.
+namespace character {
+inline constexpr QLatin1StringView Window{"CharacterWindow"};
+inline constexpr QLatin1StringView Places{"placesTable"};
+inline constexpr QLatin1StringView NextChanges{"nextChanges"};
+inline constexpr QLatin1StringView Class{"characterClass"};
+inline constexpr QLatin1StringView Race{"characterRace"};
+inline constexpr QLatin1StringView Effect{"characterEffect"};
+inline constexpr QLatin1StringView ClassCaption{"characterClassLabel"};
+inline constexpr QLatin1StringView RaceCaption{"characterRaceLabel"};
+inline constexpr QLatin1StringView NextChangesCaption{"nextChangesLabel"};
+inline constexpr QLatin1StringView Totals{"characterTotals"};
+inline constexpr QLatin1StringView Updating{"characterUpdating"};
+inline constexpr QLatin1StringView Stats{"characterStats"};
+inline constexpr QLatin1StringView Problems{"characterProblems"};
+inline constexpr QLatin1StringView RowMenu{"CharacterMenu"};
+} // namespace character
+
 } // namespace mv::objectNames

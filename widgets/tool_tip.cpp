@@ -1,5 +1,6 @@
 #include "widgets/tool_tip.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -87,6 +88,17 @@ QString fittedToolTip(const QString& text, const QWidget* widget)
     }
     // Rich text only to keep the rows as they are: the text is escaped into it, so no tag of it is obeyed.
     return u"<p style='white-space:pre'>%1</p>"_s.arg(rows.join(u'\n').toHtmlEscaped());
+}
+
+bool PlainToolTipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString tip = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+    QToolTip::showText(event->globalPos(), fittedToolTip(tip, view), view->viewport(), option.rect);
+    event->setAccepted(!tip.isEmpty());
+    return true;
 }
 
 } // namespace mv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStyledItemDelegate>
 
 class QWidget;
 
@@ -14,5 +15,16 @@ QString fittedToolTip(const QString& text, const QWidget* widget);
 
 // The widget shows its tooltip, a plain text, fitted so; toolTip() keeps the text as it was set.
 void fitToolTip(QWidget* widget);
+
+// A view's items show their tooltips as the plain texts they are, fitted so, though a record may hold
+// what looks like markup: Qt would take a tip that starts like "<b>" for rich text and swallow the tags
+// and the line breaks.
+class PlainToolTipDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+};
 
 } // namespace mv

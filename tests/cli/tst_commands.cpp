@@ -159,7 +159,7 @@ private slots:
                                                << "--line must be a line number from 1 on";
         QTest::newRow("explain without class") << QStringList{"explain", "--slot", "Ear", "--line", "1"}
                                                << "explain needs --class";
-        QTest::newRow("json for rank") << rank + QStringList{"--slot", "Ear", "--json"} << "unknown option --json for rank";
+        QTest::newRow("json for rank") << rank + QStringList{"--slot", "Ear", "--json"} << "rank takes --json only with --versus";
         QTest::newRow("class for check") << QStringList{"check", "--class", "Warrior"}
                                          << "unknown option --class for check";
         QTest::newRow("check with slot and file") << QStringList{"check", "--slot", "Ear", "--file", "x.txt"}

@@ -64,6 +64,11 @@ private slots:
             << QByteArray() << QByteArray("Plain Ring" + Tail)
             << QStringList{u"wear"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s, u"--item"_s, u"Bell\a"_s}
             << QByteArray() << QByteArray("holds no item named \"Bell\\x07\"") << true;
+        QTest::newRow("rank --versus --json: JSON's escapes")
+            << QByteArray() << QByteArray("C:\\Ring\x1b" + Tail)
+            << QStringList{u"rank"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s, u"--versus-line"_s,
+                           u"(mvcalc-formulas 1: )"_s, u"--json"_s}
+            << QByteArray("\"item\":\"C:\\\\Ring\\u001b\"") << QByteArray() << true;
         QTest::newRow("rank: the line's bytes")
             << QByteArray() << QByteArray("Bell\a Ring" + Tail) << QStringList{u"rank"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s}
             << QByteArray("Bell\a Ring; STR=2") << QByteArray() << false;
@@ -90,6 +95,21 @@ private slots:
             QCOMPARE(controlsIn(run.out), QByteArray());
             QCOMPARE(controlsIn(run.err), QByteArray());
         }
+    }
+
+    // A formula text with a backslash and an escape: the table escapes it in its cell and keeps its
+    // tabs; the exported line keeps the formula line's own escapes, so that it reads back the same.
+    void formulaTexts()
+    {
+        const QString line = u"(mvcalc-formulas 1: WAR.STR=a\\b%1B; )"_s;
+        const testsupport::CliRun shown = testsupport::runCli({u"formulas"_s, u"show"_s, u"--formulas-line"_s, line});
+        QCOMPARE(shown.exitCode, 0);
+        const QByteArray warrior = shown.out.split('\n').value(1);
+        QVERIFY2(warrior.startsWith("Warrior\ta\\\\b\\x1B\t"), warrior.constData());
+        QVERIFY(!shown.out.contains('\x1b'));
+        const testsupport::CliRun exported = testsupport::runCli({u"formulas"_s, u"export"_s, u"--formulas-line"_s, line});
+        QCOMPARE(exported.exitCode, 0);
+        QVERIFY2(exported.out.contains("WAR.STR=a\\b%1B; "), exported.out.constData());
     }
 
     // A slot file whose name holds a byte that is no UTF-8: check names it by its bytes.

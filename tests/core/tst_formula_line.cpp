@@ -134,6 +134,9 @@ void FormulaLineTest::roundTrip_data()
     QTest::newRow("no-break space") << "1\u00A02" << "" << "(mvcalc-formulas 1: WAR.STR=1%C2%A02; )";
     QTest::newRow("zero width") << "1\u200B" << "" << "(mvcalc-formulas 1: WAR.STR=1%E2%80%8B; )";
     QTest::newRow("line separator") << "\u2028" << "" << "(mvcalc-formulas 1: WAR.STR=%E2%80%A8; )";
+    // Its bytes are a byte-order mark's: decoded from an escape, it is a character like any other.
+    QTest::newRow("zero width no-break space") << u"\uFEFF1"_s << u"\uFEFF"_s
+                                               << "(mvcalc-formulas 1 \"%EF%BB%BF\": WAR.STR=%EF%BB%BF1; )";
     QTest::newRow("name with its quote") << "+1" << "say \"hi\" 100%" << "(mvcalc-formulas 1 \"say %22hi%22 100%25\": WAR.STR=+1; )";
     QTest::newRow("longest entry") << thousand << "" << u"(mvcalc-formulas 1: WAR.STR=%1; )"_s.arg(thousand);
 }

@@ -1,6 +1,7 @@
 #include "core/native_files.h"
 #include "core/text_file.h"
 
+#include "tests/support/address_sanitizer.h"
 #include "tests/support/test_data.h"
 #include "tests/support/test_files.h"
 
@@ -394,7 +395,7 @@ void TextFileTest::lineLimitLeavesTheRestUnread()
 
 void TextFileTest::fileBeyondMemoryIsAnError()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if MVCALC_ADDRESS_SANITIZER
     QSKIP("the address sanitizer needs more address space than the limit leaves");
 #else
     // A sparse file larger than the address space a child process is allowed.

@@ -210,6 +210,12 @@ private slots:
         QTest::newRow("names differ in letter case") << Ear << QStringList{u"A"_s} << u"a"_s << QString() << u"Ear=A|a"_s;
         QTest::newRow("a line without a name") << Ear << QStringList() << QString() << QString()
                                                << u"refused: a line without an item name cannot be worn"_s;
+        // Its entry would be two lines, the second another slot's.
+        QTest::newRow("a name holding a line break")
+            << Neck << QStringList() << u"Torc\r\nHead=Crown"_s << QString()
+            << u"refused: an item name holding a line break cannot be worn"_s;
+        QTest::newRow("a name holding a lone CR") << Neck << QStringList() << u"Torc\rHead=Crown"_s << QString()
+                                                  << u"refused: an item name holding a line break cannot be worn"_s;
     }
     void wear()
     {

@@ -171,6 +171,8 @@ QWidget* ContrastTest::show(const QString& name)
         return nullptr;
     if (name == calculatorName::Window)
         return showMainWindow();
+    if (name == mv::objectNames::character::Window || name == mv::objectNames::comparison::Window)
+        return window;
     if (name == formulasName::Window) {
         // One field in the amber of a text that is no number.
         window->findChild<QLineEdit*>(mv::indexedName(formulasName::Fields, 1))->setText(u"abc"_s);
@@ -187,7 +189,9 @@ void ContrastTest::textStandsOut_data()
     const std::pair<const char*, QString> windows[] = {{"main window", calculatorName::Window},
                                                         {"formulas window", formulasName::Window},
                                                         {"save dialog", dialogName::SaveWindow},
-                                                        {"load dialog", dialogName::LoadWindow}};
+                                                        {"load dialog", dialogName::LoadWindow},
+                                                        {"character window", mv::objectNames::character::Window},
+                                                        {"comparison window", mv::objectNames::comparison::Window}};
     for (const auto& [row, name] : windows) {
         QTest::addRow("%s, default palette", row) << name << false;
         QTest::addRow("%s, dark palette", row) << name << true;

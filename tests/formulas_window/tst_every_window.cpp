@@ -1,5 +1,5 @@
-// What a user reads and a screen reader says in every window: the main window, the formulas window
-// and both formula dialogs.
+// What a user reads and a screen reader says in every window: the main window, the formulas window,
+// both formula dialogs and the character window.
 #include "app/start_up.h"
 #include "tests/support/formula_dialogs.h"
 #include "tests/support/scripted_message_boxes.h"
@@ -87,8 +87,9 @@ int textSpace(const QWidget* control)
 // The texts a control shows in one line; a wrapping label is checked as a whole.
 QStringList shownTexts(const QWidget* control)
 {
+    // A label with a buddy shows its access key underlined, not as "&".
     if (const auto* label = qobject_cast<const QLabel*>(control))
-        return {label->text()};
+        return {label->buddy() ? withoutAccessKey(label->text()) : label->text()};
     if (const auto* button = qobject_cast<const QAbstractButton*>(control))
         return {withoutAccessKey(button->text())};
     if (const auto* box = qobject_cast<const QLineEdit*>(control))
@@ -225,6 +226,8 @@ void EveryWindowTest::textsFit_data()
     QTest::newRow("formulas window") << QString(formulasName::Window);
     QTest::newRow("save dialog") << QString(dialogName::SaveWindow);
     QTest::newRow("load dialog") << QString(dialogName::LoadWindow);
+    QTest::newRow("comparison window") << QString(mv::objectNames::comparison::Window);
+    QTest::newRow("character window") << QString(mv::objectNames::character::Window);
 }
 
 // Every caption and entry fits in the space its control gives it, on the fonts of this machine.
@@ -242,7 +245,11 @@ void EveryWindowTest::textsFit()
 
 void EveryWindowTest::focusableControlsHaveNames_data()
 {
-    textsFit_data();
+    QTest::addColumn<QString>("window");
+    QTest::newRow("main window") << QString(calculatorName::Window);
+    QTest::newRow("formulas window") << QString(formulasName::Window);
+    QTest::newRow("save dialog") << QString(dialogName::SaveWindow);
+    QTest::newRow("load dialog") << QString(dialogName::LoadWindow);
 }
 
 // A screen reader says what each control is: every control the focus can reach has a name, shown or

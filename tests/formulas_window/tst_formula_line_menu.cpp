@@ -239,18 +239,20 @@ void FormulaLineMenuTest::menusOfferBoth()
             QTest::keyClick(on, Qt::Key_F10, Qt::ShiftModifier);
     }
     const QStringList entries = openMenu();
-    const QStringList ours{Copy + u" | Ctrl+Shift+C"_s, Paste + u" | Ctrl+Shift+V"_s};
+    // Then the entry that opens the comparison window.
+    const QStringList ours{Copy + u" | Ctrl+Shift+C"_s, Paste + u" | Ctrl+Shift+V"_s, u"-"_s,
+                           u"Compare the edits with another formula set... | Ctrl+Shift+D"_s};
     if (!qobject_cast<QLineEdit*>(on)) {
         QCOMPARE(entries, ours);
         return;
     }
     // A field's own entries first, then a separator and ours.
     QStringList own;
-    for (const QString& entry : entries.first(entries.size() - 3))
+    for (const QString& entry : entries.first(entries.size() - ours.size() - 1))
         own << entry.section(u'\t', 0, 0).remove(u'&');
     for (const QString& standard : {u"Undo"_s, u"Cut"_s, u"Copy"_s, u"Paste"_s, u"Select All"_s})
         QVERIFY2(own.contains(standard), qPrintable(entries.join(u", "_s)));
-    QCOMPARE(entries.mid(entries.size() - 3), QStringList{u"-"_s} + ours);
+    QCOMPARE(entries.mid(entries.size() - ours.size() - 1), QStringList{u"-"_s} + ours);
 }
 
 QTEST_MAIN(FormulaLineMenuTest)

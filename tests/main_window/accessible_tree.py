@@ -2,7 +2,7 @@
 """What a screen reader finds in every window of the running calculator.
 
 Walks the accessible tree through AT-SPI, as a screen reader does, in the main window, the formulas
-window and both formula dialogs, and fails on a focusable control without a name, on two focusable
+window, both formula dialogs and the character window (opened by Ctrl+Shift+L), and fails on a focusable control without a name, on two focusable
 controls of one window with the same role and name, and on a control out of sight (hidden, or outside
 its window) that is showing or offers an action. The report boxes keep their names once an entry is
 chosen. Prints the names it found, window by window.
@@ -18,9 +18,11 @@ import time
 
 import pyatspi
 
-# Rows of a list or a drop-down are the list's entries, not controls of their own.
+# Rows of a list or a drop-down are the list's entries, and a table's cells and column headers its own,
+# not controls of their own.
 # Roles by their constants: their names differ between AT-SPI releases ("push button" became "button").
-ENTRIES = {pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL}
+ENTRIES = {pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_TABLE_COLUMN_HEADER,
+           pyatspi.ROLE_COLUMN_HEADER, pyatspi.ROLE_TABLE_ROW_HEADER, pyatspi.ROLE_ROW_HEADER}
 
 
 def wait_for(find, what, seconds=15):
@@ -91,7 +93,12 @@ def walk(window):
         where = f"{path} > {role} \"{name}\""
         state = accessible.getState()
         showing = state.contains(pyatspi.STATE_SHOWING)
-        out_of_sight = not showing or not inside(extents(accessible), frame)
+        try:
+            place = extents(accessible)
+        except NotImplementedError:
+            # A part of a table without a place of its own (its header row): no control to reach.
+            return
+        out_of_sight = not showing or not inside(place, frame)
         if out_of_sight:
             offered = actions(accessible)
             if showing or offered:
@@ -180,7 +187,13 @@ def check(calculator):
         faults_of, names = walk(dialog)
         faults += [f"{what}: {fault}" for fault in faults_of]
         print(f"{what} ({dialog.name}): " + ", ".join(names))
-    for what, window in shown[:2]:
+    # Ctrl+Shift+L from the main window opens the character window.
+    subprocess.run(["xdotool", "search", "--name", "^" + main_window.name + "$", "windowfocus", "--sync"], check=True)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "key", "ctrl+shift+l"], check=True)
+    character = wait_for(lambda: window_named(app, "Whole Character: "), "the character window")
+    shown.append(("character window", character))
+    for what, window in shown[:2] + shown[-1:]:
         faults_of, names = walk(window)
         faults += [f"{what}: {fault}" for fault in faults_of]
         print(f"{what}: " + ", ".join(names))

@@ -120,7 +120,7 @@ void LongTextsTest::longLine()
     QCOMPARE(tip.first(tip.indexOf(QString())).join(QString()), shown);
     QVERIFY2(tip.last().startsWith(lastTipLine), qPrintable(tip.last()));
     for (const QString& row : tip)
-        QVERIFY2(row.size() <= mv::shown_line::Limit + 1, qPrintable(row.first(200)));
+        QVERIFY2(row.size() <= mv::shown_line::Limit + 1, qPrintable(row.left(200)));
 
     // A click loads the whole record into the editor, as for any line.
     m_calculator->clickLine(0);
@@ -144,7 +144,9 @@ void LongTextsTest::longNames()
     const auto inMenu = [](const QString& name) { return cutToStart(name).replace(u'&', u"&&"_s); };
     QCOMPARE(menuOn(0), (QStringList{u"Wear this item"_s, u"Take %1 off (missing from ear.txt)"_s.arg(inMenu(first)),
                                      u"Take %1 off (missing from ear.txt)"_s.arg(inMenu(second)), u"-"_s,
-                                     u"Why this rating?"_s, u"Why is the caption marked?"_s}));
+                                     u"Show the whole character..."_s, u"Compare with another formula set..."_s, u"-"_s,
+                                     u"Why this rating?"_s,
+                                     u"Why is the caption marked?"_s}));
 
     // Cancelled: the question names the item to wear by its start; the places are offered whole, for the
     // boxes to show by their start.
@@ -163,7 +165,7 @@ void LongTextsTest::longNames()
     const auto note = std::find_if(explained.begin(), explained.end(),
                                    [&keptNote](const QString& row) { return row.startsWith(keptNote); });
     QVERIFY(note != explained.end());
-    QVERIFY2(note->endsWith(u", kept as it is: "_s + cutToStart(kept)), qPrintable(note->first(200)));
+    QVERIFY2(note->endsWith(u", kept as it is: "_s + cutToStart(kept)), qPrintable(note->left(200)));
 }
 
 QTEST_MAIN(LongTextsTest)

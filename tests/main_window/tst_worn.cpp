@@ -138,7 +138,9 @@ void WornTest::slotListMenu_data()
     QTest::addColumn<QStringList>("marks");
     QTest::addColumn<QStringList>("boxes");
 
-    const QStringList wearable{u"Wear this item"_s, u"-"_s, u"Why this rating?"_s};
+    const QString whole = u"Show the whole character..."_s;
+    const QString compare = u"Compare with another formula set..."_s;
+    const QStringList wearable{u"Wear this item"_s, u"-"_s, whole, compare, u"-"_s, u"Why this rating?"_s};
     QTest::newRow("nothing worn: no marks; wear into a free place")
         << QByteArray() << 1 << wearable << u"Wear this item"_s << QList<int>() << QByteArray("Ear=Amber Earring\r\n")
         << QStringList{u"upgrade"_s, u"worn"_s, u"upgrade"_s} << QStringList();
@@ -159,25 +161,25 @@ void WornTest::slotListMenu_data()
                        u"[Amber Earring | Heavy Hoop]"_s};
     QTest::newRow("take a worn item off")
         << QByteArray("ear=Amber Earring\nEar=Heavy Hoop\n") << 2
-        << QStringList{u"Wear this item (off)"_s, u"Take this item off"_s, u"-"_s, u"Why this rating?"_s}
+        << QStringList{u"Wear this item (off)"_s, u"Take this item off"_s, u"-"_s, whole, compare, u"-"_s, u"Why this rating?"_s}
         << u"Take this item off"_s << QList<int>() << QByteArray("ear=Amber Earring\n")
         << QStringList{u"upgrade"_s, u"worn"_s, u"upgrade"_s} << QStringList();
     QTest::newRow("take-off where a kept line takes the freed place: marked and said")
         << QByteArray("Ear=Amber Earring\nEar=Heavy Hoop\nEar=Ear of the Bear\n") << 2
-        << QStringList{u"Wear this item (off)"_s, u"Take this item off"_s, u"-"_s, u"Why this rating?"_s,
+        << QStringList{u"Wear this item (off)"_s, u"Take this item off"_s, u"-"_s, whole, compare, u"-"_s, u"Why this rating?"_s,
                        u"Why is the caption marked?"_s}
         << u"Take this item off"_s << QList<int>() << QByteArray("Ear=Amber Earring\nEar=Ear of the Bear\n")
         << QStringList{u"worn"_s, u"worn"_s, QString()}
         << QStringList{u"Take Item Off | information | Ear now holds Ear of the Bear, from line 2"_s};
     QTest::newRow("a missing entry keeps its place and is offered to take off")
         << QByteArray("Ear=Gone & Lost\r\nEar=Heavy Hoop\r\n") << 1
-        << QStringList{u"Wear this item"_s, u"Take Gone && Lost off (missing from ear.txt)"_s, u"-"_s,
+        << QStringList{u"Wear this item"_s, u"Take Gone && Lost off (missing from ear.txt)"_s, u"-"_s, whole, compare, u"-"_s,
                        u"Why this rating?"_s, u"Why is the caption marked?"_s}
         << u"Take Gone && Lost off (missing from ear.txt)"_s << QList<int>() << QByteArray("Ear=Heavy Hoop\r\n")
         << QStringList{u"upgrade"_s, u"upgrade"_s, u"worn"_s} << QStringList();
     QTest::newRow("an item the class may not use is offered to take off")
         << QByteArray("Ear=Sage's Stud\r\n") << 0
-        << QStringList{u"Wear this item"_s, u"Take Sage's Stud off (not usable by Warrior)"_s, u"-"_s,
+        << QStringList{u"Wear this item"_s, u"Take Sage's Stud off (not usable by Warrior)"_s, u"-"_s, whole, compare, u"-"_s,
                        u"Why this rating?"_s}
         << u"Take Sage's Stud off (not usable by Warrior)"_s << QList<int>() << QByteArray()
         << QStringList{QString(), QString(), QString()} << QStringList();
@@ -253,10 +255,13 @@ void WornTest::reportMenu()
                           u"NOTES SLOT"_s, u"180 --- Amber Earring; STR=9; Classes=All; Race=All; "_s, QString()}));
     QCOMPARE(marks(calculatorName::Report), (QStringList{QString(), u"worn"_s, u"upgrade"_s, QString(), QString(),
                                                          u"worn"_s, QString(), QString(), QString(), QString()}));
-    QCOMPARE(menuOn(calculatorName::Report, 0), QStringList());
-    QCOMPARE(menuOn(calculatorName::Report, 3), QStringList());
-    QCOMPARE(menuOn(calculatorName::Report, 8), QStringList{u"Why this rating?"_s});
-    QCOMPARE(menuOn(calculatorName::Report, 2), (QStringList{u"Wear this item"_s, u"-"_s, u"Why this rating?"_s}));
+    const QString whole = u"Show the whole character..."_s;
+    const QString compare = u"Compare with another formula set... (off)"_s;
+    QCOMPARE(menuOn(calculatorName::Report, 0), (QStringList{whole, compare}));
+    QCOMPARE(menuOn(calculatorName::Report, 3), (QStringList{whole, compare}));
+    QCOMPARE(menuOn(calculatorName::Report, 8), (QStringList{whole, compare, u"-"_s, u"Why this rating?"_s}));
+    QCOMPARE(menuOn(calculatorName::Report, 2),
+             (QStringList{u"Wear this item"_s, u"-"_s, whole, compare, u"-"_s, u"Why this rating?"_s}));
     pick(u"Wear this item"_s);
     QCOMPARE(m_calculator->fileBytes(WornFile),
              QByteArray("Ear=Amber Earring\r\nEar=Ear of the Bear\r\nNeck=Amulet of Eight\r\n"));
@@ -275,14 +280,17 @@ void WornTest::windowEntries()
     writeWorn("Ear=Amber Earring\r\n");
 
     m_calculator->click(u"Command1"_s);
-    QCOMPARE(menuOn(u"List2"_s, 0), (QStringList{u"Wear this item"_s, u"-"_s, u"Open A..."_s, u"Open B..."_s, u"-"_s,
-                                                  u"Why this rating?"_s}));
+    const QString whole = u"Show the whole character..."_s;
+    const QString compare = u"Compare with another formula set..."_s;
+    const QString compareOff = u"Compare with another formula set... (off)"_s;
+    QCOMPARE(menuOn(u"List2"_s, 0), (QStringList{u"Wear this item"_s, u"-"_s, whole, compare, u"Open A..."_s, u"Open B..."_s,
+                                                  u"-"_s, u"Why this rating?"_s}));
     pick(u"Open B..."_s);
     showReport();
-    QCOMPARE(menuOn(u"List4"_s, 0), (QStringList{u"Open A..."_s, u"Open B... (off)"_s}));
+    QCOMPARE(menuOn(u"List4"_s, 0), (QStringList{whole, compareOff, u"Open A..."_s, u"Open B... (off)"_s}));
     pick(u"Open A..."_s);
-    QCOMPARE(menuOn(u"List4"_s, 2), (QStringList{u"Wear this item"_s, u"-"_s, u"Open A..."_s, u"Open B... (off)"_s,
-                                                  u"-"_s, u"Why this rating?"_s}));
+    QCOMPARE(menuOn(u"List4"_s, 2), (QStringList{u"Wear this item"_s, u"-"_s, whole, compareOff, u"Open A..."_s,
+                                                  u"Open B... (off)"_s, u"-"_s, u"Why this rating?"_s}));
     pick(u"Open A..."_s);
 
     QStringList seen;
@@ -349,7 +357,7 @@ void WornTest::whyThisRating()
     m_calculator->click(calculatorName::LoadSlotItems);
     QAbstractItemView* view = list(calculatorName::SlotList);
     const QString tip = view->model()->index(1, 0).data(Qt::ToolTipRole).toString();
-    QCOMPARE(menuOn(calculatorName::SlotList, 1).value(3), u"Why this rating?"_s);
+    QCOMPARE(menuOn(calculatorName::SlotList, 1).value(6), u"Why this rating?"_s);
     pick(u"Why this rating?"_s);
     auto* box = m_calculator->window().findChild<QDialog*>(explanationName::Window);
     QVERIFY(box && box->isVisible());

@@ -70,6 +70,7 @@ private slots:
     void lockPathThatIsNoFileRefused_data();
     void lockPathThatIsNoFileRefused();
     void secondHardLinkRefused();
+    void lockFileWithHardLinkRefused();
     void unopenableLockRefused_data();
     void unopenableLockRefused();
     void previousVersionLock_data();
@@ -287,6 +288,27 @@ void ConcurrentSaveTest::secondHardLinkRefused()
     QCOMPARE(readBytes(m_path), before);
     QCOMPARE(readBytes(second), before);
     QVERIFY(!QFileInfo::exists(mv::lockPathFor(m_path)));
+}
+
+// A lock file with a second name is another file too (a hard link made to a file the player keeps):
+// taking the lock would empty it.
+void ConcurrentSaveTest::lockFileWithHardLinkRefused()
+{
+    const QString lockPath = mv::lockPathFor(m_path);
+    const QString kept = m_folder->filePath(u"notes"_s);
+    QVERIFY(writeBytes(kept, "what the player keeps\n"));
+    QCOMPARE(::link(QFile::encodeName(kept).constData(), QFile::encodeName(lockPath).constData()), 0);
+    const QByteArray before = readBytes(m_path);
+
+    const mv::Result<mv::MergeOutcome> saved =
+        mv::mergeRecordIntoFile(m_path, NewRing, u"Brand New Ring"_s, [] { return true; });
+    QVERIFY(!saved.ok());
+    QCOMPARE(saved.error().message(),
+             u"%1: its lock file %2 has 2 hard links, which taking the lock would overwrite, so the file is not "
+             u"saved"_s.arg(m_path, lockPath));
+    QCOMPARE(readBytes(kept), QByteArray("what the player keeps\n"));
+    QCOMPARE(readBytes(m_path), before);
+    QVERIFY(QFileInfo::exists(lockPath));
 }
 
 void ConcurrentSaveTest::unopenableLockRefused_data()

@@ -3,6 +3,7 @@
 // without marks when the worn file failed) and goes on. Skipped under the address sanitizer, which
 // needs more address space than any limit here.
 #include "tests/reliability/address_space_limit.h"
+#include "tests/support/address_sanitizer.h"
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/test_data.h"
 
@@ -33,7 +34,7 @@ class ListingOutOfMemoryTest : public QObject {
 private slots:
     void initTestCase()
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if MVCALC_ADDRESS_SANITIZER
         QSKIP("the address sanitizer reserves far more address space than the limit leaves");
 #endif
         // One malloc arena for every thread: the address space a command takes does not grow with the
@@ -83,7 +84,7 @@ void ListingOutOfMemoryTest::loadGoesOn()
     const QString loadError = u"Load Error | stop | "_s;
     const QStringList& boxes = calculator.boxes.shown;
     for (const QString& box : boxes)
-        QVERIFY2(box.startsWith(loadError) && box.contains(u"not enough memory"_s), qPrintable(box.first(300)));
+        QVERIFY2(box.startsWith(loadError) && box.contains(u"not enough memory"_s), qPrintable(box.left(300)));
     const QStringList lines = calculator.lines(u"List2"_s);
     const bool slotFailed = !boxes.filter(loadError + calculator.path(EarFile) + u": "_s).isEmpty();
     QCOMPARE(lines.contains(SmallListed), !slotFailed);
@@ -96,7 +97,7 @@ void ListingOutOfMemoryTest::loadGoesOn()
         const QString notes = calculator.control<QLabel>(u"Slot"_s)->toolTip();
         QVERIFY2(!boxes.filter(loadError + wornNamed).isEmpty()
                      || (notes.startsWith(wornNamed) && notes.contains(u"not enough memory"_s)),
-                 qPrintable(boxes.join(u'\n') + u'\n' + notes.first(std::min<qsizetype>(300, notes.size()))));
+                 qPrintable(boxes.join(u'\n') + u'\n' + notes.left(300)));
         const QModelIndex small = calculator.control<QAbstractItemView>(u"List2"_s)->model()->index(0, 0);
         QVERIFY(!small.data(Qt::AccessibleDescriptionRole).toString().startsWith(u"worn"_s));
     }

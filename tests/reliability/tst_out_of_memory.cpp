@@ -2,6 +2,8 @@
 // address space) gives its Load Error or Save Error, and the window goes on: a failed save keeps the
 // editor's contents and the file, every command keeps the unsaved formula edits, and the next command
 // works. Skipped under the address sanitizer, which needs more address space than any limit here.
+#include "tests/reliability/address_space_limit.h"
+#include "tests/support/address_sanitizer.h"
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/test_files.h"
 #include "widgets/controls.h"
@@ -9,9 +11,9 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QThread>
 
-#include <sys/resource.h>
-#include <unistd.h>
+#include <sched.h>
 
 #include <optional>
 
@@ -37,41 +39,29 @@ QByteArray slotFile(Shape shape)
     return small.repeated(10'000'000);
 }
 
-// The address space this process holds now.
-qint64 addressSpaceInUse()
-{
-    QFile statm(u"/proc/self/statm"_s);
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    return statm.readAll().split(' ').first().toLongLong() * ::sysconf(_SC_PAGESIZE);
-}
-
-// Lets the process grow by no more than `headroom` bytes of address space while it lives.
-class AddressSpaceLimit {
-public:
-    explicit AddressSpaceLimit(qint64 headroom)
-    {
-        ::getrlimit(RLIMIT_AS, &m_before);
-        const rlimit limit{rlim_t(addressSpaceInUse() + headroom), m_before.rlim_max};
-        ::setrlimit(RLIMIT_AS, &limit);
-    }
-    ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &m_before); }
-    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
-    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
-
-private:
-    rlimit m_before{};
-};
-
 } // namespace
 
 class OutOfMemoryTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The ranking runs one part per processor, each on a thread with a stack and a malloc arena of its
+    // own: on one processor the rooms below fit every machine.
+    void initTestCase()
+    {
+        cpu_set_t cpus;
+        QVERIFY(::sched_getaffinity(0, sizeof cpus, &cpus) == 0);
+        int first = 0;
+        while (!CPU_ISSET(first, &cpus))
+            ++first;
+        CPU_ZERO(&cpus);
+        CPU_SET(first, &cpus);
+        QVERIFY(::sched_setaffinity(0, sizeof cpus, &cpus) == 0);
+        QCOMPARE(QThread::idealThreadCount(), 1);
+    }
     void init()
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if MVCALC_ADDRESS_SANITIZER
         QSKIP("the address sanitizer reserves far more address space than the limit leaves");
 #endif
         m_calculator.emplace(testsupport::shippedData());
@@ -87,11 +77,12 @@ private slots:
         const QString loadError = u"Load Error | stop | "_s;
         const QString saveError = u"Save Error | stop | "_s;
         // Each room lets the file be read whole and the command fail later: in the ranking, in the report's
-        // lines, in the rewrite.
+        // lines, in the rewrite. Each lies amid the rooms that do so (800 to 1200 MB, 1200 to 1800 MB, 1200
+        // to over 2200 MB on one processor).
         QTest::newRow("Load Slot items") << QString(calculatorName::LoadSlotItems) << loadError << Shape::ManyLines
-                                         << qint64(1700);
+                                         << qint64(1000);
         QTest::newRow("report") << QString(calculatorName::BestItems) << loadError << Shape::OneLongLine
-                                << qint64(1200);
+                                << qint64(1500);
         QTest::newRow("save") << QString(calculatorName::SaveItem) << saveError << Shape::OneLongLine << qint64(1800);
     }
 

@@ -1,4 +1,4 @@
-#include "main_window/explanation_box.h"
+#include "widgets/explanation_box.h"
 #include "widgets/object_names.h"
 
 #include <QDialogButtonBox>

@@ -1,0 +1,27 @@
+# Sourced by run.sh and test.sh. configure_and_build BUILD CMAKE_OPTIONS... [-- TARGETS...]: configures and
+# builds BUILD with $jobs jobs, writing one line on the terminal and the rest to BUILD/build.log, which is
+# shown whole (but for its progress lines) if a step fails. A new build folder is built with Ninja where
+# it is installed, and every build goes through ccache where it is installed.
+configure_and_build() {
+    local build=$1 options=() targets=()
+    shift
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+    [ $# -eq 0 ] || { shift; targets=(--target "$@"); }
+    if [ ! -f "$build/CMakeCache.txt" ] && command -v ninja >/dev/null; then
+        options+=(-G Ninja)
+    fi
+    if command -v ccache >/dev/null; then
+        # ccache takes objects built with a precompiled header only when told that their macros and
+        # time stamps come from it.
+        options+=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache")
+    fi
+    mkdir -p "$build"
+    local log=$build/build.log
+    echo "Building (log: $log)"
+    if ! { cmake -S . -B "$build" "${options[@]}" && cmake --build "$build" --parallel "$jobs" "${targets[@]}"; } \
+        >"$log" 2>&1; then
+        grep -Ev '^\[ *[0-9]+%\]|^\[[0-9]+/[0-9]+\]' "$log" >&2
+        echo "The build failed; its whole log is $log" >&2
+        return 1
+    fi
+}
