@@ -6,14 +6,14 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 build=build
-options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMVCALC_PRECOMPILE_HEADERS=ON)
 jobs=$(nproc)
 while [ $# -gt 0 ]; do
     case "$1" in
         --sanitize)
             build=build-sanitize
             options=(-DCMAKE_BUILD_TYPE=Debug -DMVCALC_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
-                     -DCMAKE_UNITY_BUILD=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON)
+                     -DCMAKE_UNITY_BUILD=OFF -DMVCALC_PRECOMPILE_HEADERS=OFF)
             export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
             export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ;;
         -j) jobs=$2; shift ;;

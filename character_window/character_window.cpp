@@ -166,15 +166,15 @@ void CharacterWindow::buildControls()
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &CharacterWindow::updateActions);
 
     m_totals = plainLabel(nameOf::Totals, QString(), this);
-    m_totals->setAccessibleName(u"Totals"_s);
+    access::nameValue(m_totals, u"Totals"_s);
     m_updating = plainLabel(nameOf::Updating, u"Updating..."_s, this);
     m_updating->hide();
     m_stats = plainLabel(nameOf::Stats, QString(), this);
     m_stats->setWordWrap(true);
-    m_stats->setAccessibleName(u"Stat sums"_s);
+    access::nameValue(m_stats, u"Stat sums"_s);
     m_problems = plainLabel(nameOf::Problems, QString(), this);
     m_problems->setWordWrap(true);
-    m_problems->setAccessibleName(u"What could not be read"_s);
+    access::nameValue(m_problems, u"What could not be read"_s);
     for (QLabel* label : {m_totals, m_stats})
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // Empty while there is nothing to say: it takes no focus, so that Tab never stops at nothing.
@@ -334,9 +334,9 @@ void CharacterWindow::showPlan(PlanOutcome outcome)
     const CharacterPlan& plan = m_places->plan();
     m_table->resizeColumnsToContents();
     m_table->setCurrentIndex(m_places->index(row, 0));
-    access::showNamedText(m_totals, totalsText(plan));
-    access::showNamedText(m_stats, statsText(plan));
-    access::showNamedText(m_problems, outcome.problems.join(u'\n'));
+    m_totals->setText(totalsText(plan));
+    m_stats->setText(statsText(plan));
+    m_problems->setText(outcome.problems.join(u'\n'));
     m_nextChanges->clear();
     for (const qsizetype index : plan.next) {
         const PlannedPlace& place = plan.places[index];

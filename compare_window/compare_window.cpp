@@ -103,7 +103,7 @@ void CompareWindow::buildControls()
     m_summary->setObjectName(nameOf::Summary);
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setWordWrap(true);
-    m_summary->setAccessibleName(u"Summary"_s);
+    access::nameValue(m_summary, u"Summary"_s);
 
     m_model = new ComparisonTableModel(this);
     connect(m_model, &ComparisonTableModel::sortRequested, this, &CompareWindow::sortRows);
@@ -283,7 +283,7 @@ void CompareWindow::formulaEdited(int index, const QString& text)
         return;
     if (!numbers::readStrict(text)) {
         m_coalesce->stop();
-        access::showNamedText(m_summary, u"%1 (waiting for a number)"_s.arg(m_lastSummary));
+        m_summary->setText(u"%1 (waiting for a number)"_s.arg(m_lastSummary));
         return;
     }
     requestRun(RankUnderB);
@@ -375,7 +375,7 @@ void CompareWindow::showOutcome(const Outcome& outcome)
     if (outcome.error) {
         m_model->setRows(nullptr, {});
         m_lastSummary = outcome.error->message();
-        access::showNamedText(m_summary, m_lastSummary);
+        m_summary->setText(m_lastSummary);
         return;
     }
     const QModelIndex current = m_table->currentIndex();
@@ -385,13 +385,13 @@ void CompareWindow::showOutcome(const Outcome& outcome)
     if (const int row = m_model->rowOfFileLine(selectedLine); row >= 0)
         m_table->setCurrentIndex(m_model->index(row, column));
     m_lastSummary = comparisonSummaryText(*outcome.comparison);
-    access::showNamedText(m_summary, m_lastSummary);
+    m_summary->setText(m_lastSummary);
 }
 
 void CompareWindow::setUpdating(bool updating)
 {
     if (updating) {
-        access::showNamedText(m_summary, u"Updating..."_s);
+        m_summary->setText(u"Updating..."_s);
         setCursor(Qt::BusyCursor);
     } else {
         unsetCursor();

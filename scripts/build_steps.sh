@@ -1,7 +1,9 @@
 # Sourced by run.sh and test.sh. configure_and_build BUILD CMAKE_OPTIONS... [-- TARGETS...]: configures and
 # builds BUILD with $jobs jobs, writing one line on the terminal and the rest to BUILD/build.log, which is
 # shown whole (but for its progress lines) if a step fails. A new build folder is built with Ninja where
-# it is installed, and every build goes through ccache where it is installed.
+# it is installed. ccache is left to a build folder configured with it (CMAKE_CXX_COMPILER_LAUNCHER,
+# kept by later runs): on an empty cache, as in a fresh clone or on CI's fresh machine, it makes a
+# build slower, and it hashes the whole precompiled header for every file.
 configure_and_build() {
     local build=$1 options=() targets=()
     shift
@@ -9,11 +11,6 @@ configure_and_build() {
     [ $# -eq 0 ] || { shift; targets=(--target "$@"); }
     if [ ! -f "$build/CMakeCache.txt" ] && command -v ninja >/dev/null; then
         options+=(-G Ninja)
-    fi
-    if command -v ccache >/dev/null; then
-        # ccache takes objects built with a precompiled header only when told that their macros and
-        # time stamps come from it.
-        options+=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache")
     fi
     mkdir -p "$build"
     local log=$build/build.log

@@ -11,7 +11,7 @@ if [ "$codename" = bookworm ]; then
 else
     release_packages=(fonts-liberation qt6-svg-plugins)
 fi
-build_packages=(build-essential cmake ninja-build ccache pkg-config qt6-base-dev libxkbcommon-dev libfontconfig-dev
+build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libxkbcommon-dev libfontconfig-dev
                 fonts-dejavu-core "${release_packages[@]}")
 case "${1:-build}" in
     build)      wanted=("${build_packages[@]}") ;;

@@ -24,8 +24,12 @@ void nameGroup(QWidget* container, const QString& name);
 // description where it has none of its own.
 void keepName(QComboBox* box, const QString& name);
 
-// Shows the text in a label whose accessible name says what it is: a screen reader, which hears the
-// name alone, hears the text as its description.
-void showNamedText(QLabel* label, const QString& text);
+// A label that shows a value: named by what it shows ("Item Rating"), its text the value, and its
+// description where it has none of its own.
+void nameValue(QLabel* label, const QString& name);
+
+// A window of the program is read out as a window ("frame"), a dialog as a dialog, not as a mere area.
+void markWindow(QWidget* window);
+void markDialog(QWidget* dialog);
 
 } // namespace mv::access

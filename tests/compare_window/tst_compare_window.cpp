@@ -8,6 +8,7 @@
 #include "widgets/object_names.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -119,7 +120,10 @@ void CompareWindowTest::opensFromTheLineMenu()
     QCOMPARE(window()->windowTitle(), u"Compare Formula Sets: Warrior, Ear"_s);
     QTRY_COMPARE(rows(), BuiltInRows);
     QCOMPARE(summary(), u"0 of 3 lines moved; the best item is still Ear of the Bear."_s);
-    QCOMPARE(window()->findChild<QLabel*>(nameOf::Summary)->accessibleDescription(), summary());
+    // A screen reader hears the summary's name and, as its description, what it says.
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(window()->findChild<QLabel*>(nameOf::Summary));
+    QCOMPARE(told->text(QAccessible::Name), u"Summary"_s);
+    QCOMPARE(told->text(QAccessible::Description), summary());
     QCOMPARE(window()->findChild<QComboBox*>(nameOf::ReferenceSet)->currentText(), u"As loaded"_s);
     // A screen reader hears each row's ranks and ratings in words, as its tooltip gives them.
     const QModelIndex first = table()->model()->index(0, 0);

@@ -205,18 +205,34 @@ def check(calculator):
     races = find(main_window, pyatspi.ROLE_COMBO_BOX, "Race")
     if races is None or not races.getState().contains(pyatspi.STATE_SENSITIVE):
         faults.append("main window: choosing a class with the keyboard did not offer its races")
+    # Each window says what kind it is, while it is open: a window ("frame") or a dialog, never a mere area.
+    roles_seen = {}
+
+    def note_role(what, window):
+        expected = "dialog" if what.endswith("dialog") else "frame"
+        if window.getRoleName() != expected:
+            roles_seen[what] = f"{what}: its role is {window.getRoleName()}, not {expected}"
+
+    note_role("main window", main_window)
     shown = [("main window", main_window)]
     press(main_window, "Formulas")
     formulas = wait_for(lambda: window_named(app, "Morvandel Item Calculator - Calculation Formulas"),
                         "the formulas window")
+    note_role("formulas window", formulas)
     shown.append(("formulas window", formulas))
     for button, title, what in (("Save Formulas", "Save", "save dialog"), ("Load Formulas", "Load Formula", "load dialog")):
         press(formulas, button)
         dialog = wait_for(lambda: window_named(app, title), f"the {what}")
+        note_role(what, dialog)
         shown.append((what, dialog))
         faults_of, names = walk(dialog)
         faults += [f"{what}: {fault}" for fault in faults_of]
         print(f"{what} ({dialog.name}): " + ", ".join(names))
+    for what, window in shown:
+        if what in roles_seen:
+            faults.append(roles_seen[what])
+    if find(main_window, pyatspi.ROLE_LABEL, "Item Rating") is None:
+        faults.append("main window: no label \"Item Rating\"")
     # Ctrl+Shift+L from the main window opens the character window.
     subprocess.run(["xdotool", "search", "--name", "^" + main_window.name + "$", "windowfocus", "--sync"], check=True)
     time.sleep(0.3)
