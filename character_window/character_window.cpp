@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -348,6 +349,10 @@ void CharacterWindow::showPlan(PlanOutcome outcome)
         item->setData(Qt::ToolTipRole, m_places->description(int(index)));
         item->setData(Qt::AccessibleDescriptionRole, m_places->description(int(index)));
     }
+    // The list is as wide as its longest change, up to a limit, so that the gain at a line's end shows.
+    const int longest = m_nextChanges->sizeHintForColumn(0) + 2 * m_nextChanges->frameWidth()
+                        + m_nextChanges->verticalScrollBar()->sizeHint().width();
+    m_nextChanges->setMinimumWidth(std::min(longest, fontMetrics().averageCharWidth() * 60));
     updateActions();
     // The new texts take their room at once, not at the next turn of the event loop.
     layout()->activate();
