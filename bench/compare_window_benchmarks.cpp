@@ -1,12 +1,12 @@
 // A live re-rank of the comparison window: from an edit of a formula entry to the table painted with
 // the new order, over a slot file of many records, and the longest the window goes unpainted meanwhile.
 #include "bench/bench_files.h"
+#include "bench/no_message_boxes.h"
 #include "bench/paint_gaps.h"
 
 #include "compare_window/compare_window.h"
 #include "core/app_folder.h"
 #include "core/formula_set.h"
-#include "widgets/message_boxes.h"
 #include "widgets/object_names.h"
 
 #include <benchmark/benchmark.h>
@@ -21,14 +21,6 @@ namespace {
 
 using namespace mv;
 using namespace Qt::StringLiterals;
-
-class NoBoxes : public MessageBoxes {
-public:
-    bool askOkCancel(const QString&, const QString&) override { return false; }
-    void notify(const QString& text, const QString&, Icon) override { shown.append(text); }
-    int choose(const QString&, const QString&, const QStringList&) override { return -1; }
-    QStringList shown;
-};
 
 // Notes when the table's rows were swapped and when the table was next painted after that.
 class TablePainted : public QObject {
@@ -58,7 +50,7 @@ private:
 void liveRerank(benchmark::State& state)
 {
     const QString appFolder = bench::dataFolder(state.range(0));
-    NoBoxes boxes;
+    bench::NoMessageBoxes boxes;
     FormulaSet formulas;
     if (loadFormulaFile(formulas, standardFormulaPath(appFolder)))
         state.SkipWithError("the standard formula file cannot be read");
@@ -84,8 +76,8 @@ void liveRerank(benchmark::State& state)
         waitForTheTable();
         longest = std::max(longest, gaps.stopMs());
     }
-    if (!boxes.shown.isEmpty())
-        state.SkipWithError(qPrintable(boxes.shown.join(u'\n')));
+    if (!boxes.faults.isEmpty())
+        state.SkipWithError(qPrintable(boxes.faults.join(u'\n')));
     state.counters["longest unpainted ms"] = longest;
     state.counters["rows"] = double(table->model()->rowCount());
 }

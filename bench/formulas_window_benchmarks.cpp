@@ -1,8 +1,9 @@
 // Benchmarks of the formulas window on the offscreen platform.
+#include "bench/no_message_boxes.h"
+
 #include "core/app_folder.h"
 #include "core/formula_set.h"
 #include "formulas_window/formulas_window.h"
-#include "widgets/message_boxes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,14 +18,6 @@ namespace {
 
 using namespace mv;
 using namespace Qt::StringLiterals;
-
-class NoMessageBoxes : public MessageBoxes {
-public:
-    bool askOkCancel(const QString&, const QString&) override { return false; }
-    void notify(const QString& text, const QString&, Icon) override { faults.append(text); }
-    int choose(const QString&, const QString&, const QList<Choice>&, int) override { return -1; }
-    QStringList faults;
-};
 
 // An application folder whose formula file "long.for" holds, as its first entry, a number written
 // with many megabytes of digits; the rest are the built-in entries.
@@ -58,7 +51,7 @@ void longEntry(benchmark::State& state)
         state.SkipWithError("the formula file cannot be written");
         return;
     }
-    NoMessageBoxes boxes;
+    bench::NoMessageBoxes boxes;
     for (auto _ : state) {
         state.PauseTiming();
         FormulaSet formulas;
