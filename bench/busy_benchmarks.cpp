@@ -44,7 +44,7 @@ public:
         if (text != u"Item successfully saved"_s)
             m_faults.append(text);
     }
-    int choose(const QString& text, const QString&, const QStringList&) override
+    int choose(const QString& text, const QString&, const QList<Choice>&, int) override
     {
         m_faults.append(text);
         return -1;

@@ -22,7 +22,7 @@ class NoMessageBoxes : public MessageBoxes {
 public:
     bool askOkCancel(const QString&, const QString&) override { return false; }
     void notify(const QString& text, const QString&, Icon) override { faults.append(text); }
-    int choose(const QString&, const QString&, const QStringList&) override { return -1; }
+    int choose(const QString&, const QString&, const QList<Choice>&, int) override { return -1; }
     QStringList faults;
 };
 

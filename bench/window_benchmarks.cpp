@@ -38,7 +38,7 @@ public:
         return false;
     }
     void notify(const QString& text, const QString&, Icon) override { m_faults.append(text); }
-    int choose(const QString&, const QString&, const QStringList&) override
+    int choose(const QString&, const QString&, const QList<Choice>&, int) override
     {
         ++m_questions;
         return -1;

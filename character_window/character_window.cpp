@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -166,15 +167,15 @@ void CharacterWindow::buildControls()
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &CharacterWindow::updateActions);
 
     m_totals = plainLabel(nameOf::Totals, QString(), this);
-    m_totals->setAccessibleName(u"Totals"_s);
+    access::nameValue(m_totals, u"Totals"_s);
     m_updating = plainLabel(nameOf::Updating, u"Updating..."_s, this);
     m_updating->hide();
     m_stats = plainLabel(nameOf::Stats, QString(), this);
     m_stats->setWordWrap(true);
-    m_stats->setAccessibleName(u"Stat sums"_s);
+    access::nameValue(m_stats, u"Stat sums"_s);
     m_problems = plainLabel(nameOf::Problems, QString(), this);
     m_problems->setWordWrap(true);
-    m_problems->setAccessibleName(u"What could not be read"_s);
+    access::nameValue(m_problems, u"What could not be read"_s);
     for (QLabel* label : {m_totals, m_stats})
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // Empty while there is nothing to say: it takes no focus, so that Tab never stops at nothing.
@@ -348,6 +349,10 @@ void CharacterWindow::showPlan(PlanOutcome outcome)
         item->setData(Qt::ToolTipRole, m_places->description(int(index)));
         item->setData(Qt::AccessibleDescriptionRole, m_places->description(int(index)));
     }
+    // The list is as wide as its longest change, up to a limit, so that the gain at a line's end shows.
+    const int longest = m_nextChanges->sizeHintForColumn(0) + 2 * m_nextChanges->frameWidth()
+                        + m_nextChanges->verticalScrollBar()->sizeHint().width();
+    m_nextChanges->setMinimumWidth(std::min(longest, fontMetrics().averageCharWidth() * 60));
     updateActions();
     // The new texts take their room at once, not at the next turn of the event loop.
     layout()->activate();

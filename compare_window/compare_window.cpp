@@ -5,6 +5,7 @@
 #include "core/formula_line.h"
 #include "core/numbers.h"
 #include "widgets/accessibility.h"
+#include "widgets/controls.h"
 #include "widgets/busy_work.h"
 #include "widgets/message_boxes.h"
 #include "widgets/message_titles.h"
@@ -13,13 +14,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QShortcut>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -102,7 +103,7 @@ void CompareWindow::buildControls()
     m_summary->setObjectName(nameOf::Summary);
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setWordWrap(true);
-    m_summary->setAccessibleName(u"Summary"_s);
+    access::nameValue(m_summary, u"Summary"_s);
 
     m_model = new ComparisonTableModel(this);
     connect(m_model, &ComparisonTableModel::sortRequested, this, &CompareWindow::sortRows);
@@ -113,6 +114,8 @@ void CompareWindow::buildControls()
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setWordWrap(false);
+    // Tab leaves the table for the next control, as in the other windows; the arrows move within it.
+    m_table->setTabKeyNavigation(false);
     m_table->verticalHeader()->hide();
     // Rows of one text line, and number columns as wide as their header: measuring the cells of a
     // hundred thousand rows would take longer than ranking them.
@@ -126,14 +129,15 @@ void CompareWindow::buildControls()
     header->setSectionResizeMode(ComparisonTableModel::Item, QHeaderView::Stretch);
     m_table->horizontalHeader()->setSortIndicator(ComparisonTableModel::RankB, Qt::AscendingOrder);
     m_table->setSortingEnabled(true);
-    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        menu.addAction(u"&Copy"_s, QKeySequence::Copy, this, &CompareWindow::copyTable);
-        menu.exec(m_table->viewport()->mapToGlobal(at));
-    });
-    auto* copy = new QShortcut(QKeySequence::Copy, m_table, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(copy, &QShortcut::activated, this, &CompareWindow::copyTable);
+    m_tableMenu = new QMenu(this);
+    m_tableMenu->setObjectName(nameOf::TableMenu);
+    QAction* copy = m_tableMenu->addAction(u"&Copy"_s, QKeySequence::Copy, this, &CompareWindow::copyTable);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    copy->setShortcutVisibleInContextMenu(true);
+    m_table->addAction(copy);
+    // The menu opens by mouse on the viewport and by the menu key or Shift+F10 at the current row.
+    m_table->installEventFilter(this);
+    m_table->viewport()->installEventFilter(this);
 
     auto* referenceRow = new QHBoxLayout;
     referenceRow->addWidget(referenceLabel);
@@ -142,6 +146,40 @@ void CompareWindow::buildControls()
     layout->addLayout(referenceRow);
     layout->addWidget(m_summary);
     layout->addWidget(m_table, 1);
+}
+
+bool CompareWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_table->viewport() && event->type() == QEvent::ContextMenu) {
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (const QModelIndex row = m_table->indexAt(menu->pos()); row.isValid())
+            m_table->setCurrentIndex(row);
+        openTableMenu(menu->globalPos());
+        return true;
+    }
+    if (watched != m_table)
+        return QWidget::eventFilter(watched, event);
+    const bool keyboardMenu = (event->type() == QEvent::KeyPress && opensContextMenu(*static_cast<QKeyEvent*>(event)))
+                              || (event->type() == QEvent::ContextMenu
+                                  && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard);
+    if (keyboardMenu) {
+        const QRect row = m_table->visualRect(m_table->currentIndex());
+        openTableMenu(row.isValid() ? m_table->viewport()->mapToGlobal(row.bottomLeft())
+                                    : m_table->mapToGlobal(m_table->rect().center()));
+        return true;
+    }
+    // Reached by the keyboard, the table shows where it is with a selected row, not only a faint frame
+    // around one cell.
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason
+        && !m_table->currentIndex().isValid() && m_model->rowCount() > 0)
+        m_table->setCurrentIndex(m_model->index(0, ComparisonTableModel::Item));
+    return QWidget::eventFilter(watched, event);
+}
+
+void CompareWindow::openTableMenu(const QPoint& globalPos)
+{
+    m_tableMenu->popup(globalPos);
+    m_tableMenu->setActiveAction(m_tableMenu->actions().constFirst());
 }
 
 void CompareWindow::compare(const CharacterClass& characterClass, int slotNumber)

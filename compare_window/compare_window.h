@@ -15,6 +15,7 @@
 class QComboBox;
 class QFileSystemWatcher;
 class QLabel;
+class QMenu;
 class QTableView;
 class QTimer;
 
@@ -39,12 +40,16 @@ public:
     // Puts the table on the clipboard as tab-separated text.
     void copyTable();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // What a run needs to do besides ranking under B.
     enum Need : unsigned { RankUnderB = 0, RankUnderA = 1, ReadFile = 2 };
     struct Outcome;
 
     void buildControls();
+    void openTableMenu(const QPoint& globalPos);
     void watchSlotFile();
     void slotFileChanged();
     void listReferenceChoices();
@@ -70,6 +75,7 @@ private:
     QComboBox* m_reference = nullptr;
     QLabel* m_summary = nullptr;
     QTableView* m_table = nullptr;
+    QMenu* m_tableMenu = nullptr;
     ComparisonTableModel* m_model = nullptr;
     QFileSystemWatcher* m_itemFolder = nullptr;
     QTimer* m_coalesce = nullptr;

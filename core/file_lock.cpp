@@ -178,6 +178,26 @@ void claim(int handle, const QString& lockPath)
 
 QString lockPathFor(const QString& file) { return file + u".lock"_s; }
 
+namespace {
+thread_local const LockWaitWatch* t_watch = nullptr;
+} // namespace
+
+LockWaitWatch::LockWaitWatch(std::function<bool(const QString& path)> waiting)
+    : m_waiting(std::move(waiting)), m_outer(t_watch)
+{
+    t_watch = this;
+}
+
+LockWaitWatch::~LockWaitWatch()
+{
+    t_watch = m_outer;
+}
+
+const LockWaitWatch* LockWaitWatch::current()
+{
+    return t_watch;
+}
+
 Result<FileLock> FileLock::take(const QString& path, int waitMs)
 {
     // A name that leads nowhere (a missing folder, a link loop, a file in a folder's place) cannot be read
@@ -231,6 +251,8 @@ Result<FileLock> FileLock::take(const QString& path, int waitMs)
         }
         if (deadline.hasExpired())
             return heldByAnother(path, lockPath);
+        if (const LockWaitWatch* watch = LockWaitWatch::current(); watch && !watch->keepWaiting(path))
+            return FileError::of(path, u"the wait for another program's lock (%1) was given up"_s.arg(lockPath));
         QThread::msleep(RetryMs);
     }
 }

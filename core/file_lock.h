@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/file_error.h"
 
 #include <QString>
@@ -48,6 +50,25 @@ private:
     QString m_file;
     QString m_lockPath;
     int m_handle = -1;
+};
+
+// While one lives, the thread that made it tells it of every wait for a lock that another holder
+// keeps: waiting(path) is asked when the wait begins and at each retry, and false gives the wait up
+// (the lock is then not taken, and nothing is written).
+class LockWaitWatch {
+public:
+    explicit LockWaitWatch(std::function<bool(const QString& path)> waiting);
+    ~LockWaitWatch();
+    LockWaitWatch(const LockWaitWatch&) = delete;
+    LockWaitWatch& operator=(const LockWaitWatch&) = delete;
+
+    // The watch of this thread, or null.
+    static const LockWaitWatch* current();
+    bool keepWaiting(const QString& path) const { return m_waiting(path); }
+
+private:
+    std::function<bool(const QString&)> m_waiting;
+    const LockWaitWatch* m_outer;
 };
 
 // "<file>.lock": a name that no listing of "*.txt" or "*.for" files walks.

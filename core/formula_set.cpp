@@ -53,6 +53,24 @@ const FormulaTexts& builtInFormulas()
     return texts;
 }
 
+QString formula::sharedEntryName(int index)
+{
+    switch (index) {
+    case effectEntry(1): return u"Effect 1"_s;
+    case effectEntry(2): return u"Effect 2"_s;
+    case effectEntry(3): return u"Effect 3"_s;
+    case WeaponRatio: return u"Weapons Dam/Dly Ratio"_s;
+    case WeaponOneHanded: return u"Weapons 1h"_s;
+    case WeaponTwoHanded: return u"Weapons 2h"_s;
+    case MagicAmount: return u"Magic"_s;
+    case LoreAmount: return u"Lore"_s;
+    case NoDropAmount: return u"No Drop"_s;
+    case NoRentAmount: return u"No Rent"_s;
+    case PenaltyPerPound: return u"Penalty for each pound over limit"_s;
+    default: return {};
+    }
+}
+
 FormulaSet::FormulaSet(QObject* parent)
     : QObject(parent), m_entries(builtInFormulas()), m_asLoaded(builtInFormulas())
 {

@@ -29,6 +29,9 @@ inline constexpr int NoRentAmount = 233;
 inline constexpr int PenaltyPerPound = 234;
 // A class row holds one entry per stat column.
 inline constexpr int classEntry(int classNumber, int statColumn) { return StatColumnCount * (classNumber - 1) + statColumn; }
+// A shared entry by the label the formulas window gives its field: "Effect 2", "Magic", "Penalty for
+// each pound over limit"; empty for an entry of a class row.
+QString sharedEntryName(int index);
 } // namespace formula
 
 using FormulaTexts = std::array<QString, FormulaCount>;

@@ -174,6 +174,13 @@ WornFile rewrittenFile(const WornFile& file, const ReadWorn& before, const WornS
             result.lines.insert(at++, entryLine(slot, item, lineEnd));
         }
     }
+    // A lone CR that now stands before an empty line's LF would join them into one line end, and the
+    // empty line would be gone.
+    for (qsizetype index = 0; index + 1 < result.lines.size(); ++index) {
+        const WornLine& next = result.lines[index + 1];
+        if (result.lines[index].end == "\r" && next.bytes.isEmpty() && next.end == "\n")
+            result.lines[index].end = "\r\n";
+    }
     return result;
 }
 
@@ -274,7 +281,7 @@ Result<WornChangeOutcome> changeWornSet(const QString& path, const WornChange& c
     if (!read)
         return read.error().forPath(path);
     const ReadWorn before = parseWornFile(read.value());
-    WornChangeOutcome outcome{before.worn, std::nullopt, {}};
+    WornChangeOutcome outcome{before.worn, before.worn, std::nullopt, {}};
     outcome.refusal = change(outcome.worn);
     if (outcome.refusal) {
         outcome.worn = before.worn;
@@ -283,8 +290,10 @@ Result<WornChangeOutcome> changeWornSet(const QString& path, const WornChange& c
     const WornFile rewritten = rewrittenFile(read.value(), before, outcome.worn);
     if (FileErrorIfAny written = writeWornFile(file, rewritten))
         return written->forPath(path);
-    // Told as the rewritten file reads: a kept line may take a place that the change freed.
-    const ReadWorn after = parseWornFile(rewritten);
+    // Told as the rewritten file reads: a kept line may take a place that the change freed, and a file
+    // with a mark that read as Latin-1 may read as UTF-8 once a line is gone. Read again under the lock.
+    const Result<WornFile> written = readWornFile(file);
+    const ReadWorn after = parseWornFile(written ? written.value() : rewritten);
     for (int slot = 0; slot < FileSlotCount; ++slot) {
         for (qsizetype place = 0; place < after.worn.inSlot(slot).size(); ++place) {
             const QString& item = after.worn.inSlot(slot)[place];

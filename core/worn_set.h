@@ -62,9 +62,10 @@ struct TakenPlace {
 QString takenPlaceText(const TakenPlace& taken);
 
 // What became of a change: the worn set as the rewritten file reads, or the reason it was refused
-// (nothing written).
+// (nothing written), and the worn set as the change found it.
 struct WornChangeOutcome {
     WornSet worn;
+    WornSet before;
     std::optional<QString> refusal;
     QList<TakenPlace> taken;   // what the rewritten file wears that the change did not put on
 };
@@ -72,7 +73,8 @@ struct WornChangeOutcome {
 // Reads the file again under its lock, makes the change and rewrites the file atomically; a refused
 // change writes nothing. Every line the change leaves alone keeps its bytes and its place; a changed
 // entry is rewritten where it stood, a new one follows the last line of its slot (or ends the file),
-// in UTF-8 with the line end of the file's first line (CR LF in a new file). A file with a byte-order
+// in UTF-8 with the line end of the file's first line (CR LF in a new file); a lone CR that would come
+// to stand before an empty line's LF becomes CR LF, so that the two stay lines. A file with a byte-order
 // mark is rewritten whole in its encoding, mark kept. A file that cannot be read or written, or a
 // lock held too long, is an error, and the file stays as it was.
 Result<WornChangeOutcome> changeWornSet(const QString& path, const WornChange& change);

@@ -4,6 +4,7 @@
 #include "core/formula_set.h"
 #include "core/native_files.h"
 #include "formulas_window/busy_formula_files.h"
+#include "widgets/accessibility.h"
 #include "widgets/controls.h"
 #include "widgets/message_boxes.h"
 #include "widgets/message_titles.h"
@@ -49,6 +50,7 @@ FormulaFileDialog::FormulaFileDialog(const Look& look, const QString& folder, Fo
     setObjectName(look.objectName);
     setWindowTitle(QString::fromLatin1(look.caption));
     look::setWindowLook(this, look::WindowFontPoints);
+    access::markDialog(this);
     const QRect client = pixelRect({4125, 3750, 4065, 1860});
     setFixedSize(client.size());
     move(client.topLeft());

@@ -6,6 +6,7 @@
 #include "widgets/message_boxes.h"
 #include "widgets/message_titles.h"
 #include "widgets/object_names.h"
+#include "widgets/shown_line.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -93,7 +94,7 @@ QString FormulaLineActions::changesText(const FormulaLine& line) const
     const QString entries = count == 1 ? u"1 entry"_s : u"%1 entries"_s.arg(count);
     if (line.name.isEmpty())
         return u"The line changes %1 of the formula set:"_s.arg(entries);
-    return u"The line holds the formula set \"%1\". It changes %2:"_s.arg(line.name, entries);
+    return u"The line holds the formula set \"%1\". It changes %2:"_s.arg(shown_line::cutToStart(line.name), entries);
 }
 
 // Each entry that changes, by its caption, with its text now and the line's; those the line sets back to

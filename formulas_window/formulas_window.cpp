@@ -47,25 +47,24 @@ constexpr std::array<ColumnLabel, StatColumnCount> ColumnLabels{{
     {5010, 375}, {5400, 375}, {5790, 375}, {6180, 375}, {6570, 375}, {6960, 345}, {7320, 375}, {7710, 435},
 }};
 
-// The shared entries below the grid, each named after the label over it.
+// The shared entries below the grid, each named after the label over it (formula::sharedEntryName).
 struct SharedField {
     int index;
     int x;
     int y;
-    const char* name;
 };
 constexpr SharedField SharedFields[] = {
-    {formula::effectEntry(1), 300, 6030, "Effect 1"},
-    {formula::effectEntry(2), 690, 6030, "Effect 2"},
-    {formula::effectEntry(3), 1080, 6030, "Effect 3"},
-    {formula::MagicAmount, 1710, 6030, "Magic"},
-    {formula::LoreAmount, 2340, 6030, "Lore"},
-    {formula::NoDropAmount, 3060, 6030, "No Drop"},
-    {formula::NoRentAmount, 3780, 6030, "No Rent"},
-    {formula::PenaltyPerPound, 5010, 6030, "Penalty for each pound over limit"},
-    {formula::WeaponRatio, 6510, 6000, "Weapons Dam/Dly Ratio"},
-    {formula::WeaponOneHanded, 7320, 6000, "Weapons 1h"},
-    {formula::WeaponTwoHanded, 7740, 6000, "Weapons 2h"},
+    {formula::effectEntry(1), 300, 6030},
+    {formula::effectEntry(2), 690, 6030},
+    {formula::effectEntry(3), 1080, 6030},
+    {formula::MagicAmount, 1710, 6030},
+    {formula::LoreAmount, 2340, 6030},
+    {formula::NoDropAmount, 3060, 6030},
+    {formula::NoRentAmount, 3780, 6030},
+    {formula::PenaltyPerPound, 5010, 6030},
+    {formula::WeaponRatio, 6510, 6000},
+    {formula::WeaponOneHanded, 7320, 6000},
+    {formula::WeaponTwoHanded, 7740, 6000},
 };
 
 struct SharedLabel {
@@ -107,6 +106,7 @@ FormulasWindow::FormulasWindow(const QString& appFolder, FormulaSet& formulas, M
     setObjectName(nameOf::Window);
     setWindowTitle(u"Morvandel Item Calculator - Calculation Formulas"_s);
     look::setWindowLook(this, look::GridFontPoints);
+    access::markWindow(this);
     const QRect client = pixelRect({1500, 1875, 10515, 6540});
     setFixedSize(client.size());
     move(client.topLeft());
@@ -185,7 +185,7 @@ void FormulasWindow::buildGrid()
 void FormulasWindow::buildSharedRow()
 {
     for (const SharedField& shared : SharedFields)
-        addField(shared.index, {shared.x, shared.y, FieldWidth, FieldHeight}, QString::fromLatin1(shared.name));
+        addField(shared.index, {shared.x, shared.y, FieldWidth, FieldHeight}, formula::sharedEntryName(shared.index));
     int number = 0;
     for (const SharedLabel& shared : SharedLabels) {
         QLabel* label = addLabel(indexedName(nameOf::SharedCaptions, number++), shared.text, shared.place,
@@ -256,10 +256,14 @@ void FormulasWindow::markField(int index)
     // A field whose text is no number is shown in amber, so a typing slip is seen before it is rated.
     QLineEdit* field = m_fields[index];
     // The entry, not the field: a long one shows only its start.
-    if (numbers::readStrict(m_formulas.entry(index)))
+    // A screen reader hears it too.
+    if (numbers::readStrict(m_formulas.entry(index))) {
         field->setPalette(QPalette());
-    else
+        field->setAccessibleDescription(QString());
+    } else {
         look::fixColours(field, QPalette::Base, look::Amber);
+        field->setAccessibleDescription(u"not a number"_s);
+    }
 }
 
 void FormulasWindow::showWindow()

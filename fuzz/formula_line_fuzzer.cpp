@@ -46,6 +46,11 @@ void checkWriteAndRead(FuzzedDataProvider& input)
     if (!again)
         std::fprintf(stderr, "%s\n%s\n", qPrintable(line.value()), qPrintable(again.error().message));
     require(again.ok(), "a written line reads back");
+    for (size_t index = 0; index < texts.size(); ++index) {
+        if (again.value().texts[index] != texts[index])
+            std::fprintf(stderr, "entry %zu: written %s, read %s\n", index, texts[index].toUtf8().toPercentEncoding().constData(),
+                         again.value().texts[index].toUtf8().toPercentEncoding().constData());
+    }
     require(again.value().texts == texts, "a written line reads back to the same 235 texts");
 }
 

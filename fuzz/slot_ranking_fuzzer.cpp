@@ -75,7 +75,11 @@ std::optional<QString> utf32Text(QByteArrayView bytes, bool bigEndian)
             value |= char32_t(uchar(bytes[at + byte])) << (8 * (bigEndian ? 3 - byte : byte));
         if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
             return std::nullopt;
-        text += QString::fromUcs4(&value, 1);
+        // By hand: the toolkit's decoder would take a U+FEFF for a byte-order mark and drop it.
+        if (QChar::requiresSurrogates(value))
+            text += QChar(QChar::highSurrogate(value)) + QChar(QChar::lowSurrogate(value));
+        else
+            text += QChar(char16_t(value));
     }
     return text;
 }

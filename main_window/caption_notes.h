@@ -16,6 +16,7 @@ class CaptionNotes : public QObject {
     Q_OBJECT
 public:
     enum class Topic {
+        StaleList,         // the formulas changed after the list was made
         UnlistedLines,     // lines of the slot file that no class may use
         MissingWornItems,  // worn items that no line of the slot file names
         WornFile,          // the worn-set file, or lines of it, that cannot be read

@@ -6,6 +6,7 @@
 #include "widgets/window_look.h"
 #include "widgets/object_names.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -159,6 +160,7 @@ void ItemEditor::buildRatingDisplay(QWidget* window)
     bold.setBold(true);
     m_ratingDisplay->setFont(bold);
     fitToolTip(m_ratingDisplay);
+    access::nameValue(m_ratingDisplay, m_ratingCaption->text());
 }
 
 // The weapon values are not rated yet, so their switch and boxes stay out of sight.
@@ -253,6 +255,8 @@ void ItemEditor::showRating(const QString& rating, const QString& explanation)
 {
     m_ratingDisplay->setText(rating);
     m_ratingDisplay->setToolTip(explanation);
+    QAccessibleValueChangeEvent changed(m_ratingDisplay, rating);
+    QAccessible::updateAccessibility(&changed);
 }
 
 QString ItemEditor::ratingExplanation() const

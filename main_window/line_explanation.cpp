@@ -72,18 +72,23 @@ WornStanding standingOf(const WornSlot* worn, qsizetype line, int rating)
 {
     if (!worn)
         return {};
-    return {worn->isWornLine(line), worn->gain(line, rating)};
+    WornStanding standing{worn->isWornLine(line), worn->gain(line, rating), QString()};
+    if (standing.gain)
+        standing.over = worn->weakest().countsAsEmpty() ? u"an empty place"_s : worn->weakest().item;
+    return standing;
 }
 
-QString toolTip(const QString& line, QStringView record, const RatingContext& context, const WornSlot* upgradeOver)
+QString toolTip(const QString& line, QStringView record, const RatingContext& context, const WornSlot* worn,
+                qsizetype fileLine)
 {
     QStringList lines{line, QString()};
     const RatingBreakdown breakdown = explainRecord(record, context);
     for (const QString& step : breakdownLines(breakdown))
         lines << shown_line::cutToStart(step);
-    if (upgradeOver) {
+    if (const QStringList standing = worn ? comparisonLines(*worn, fileLine, breakdown, context) : QStringList();
+        !standing.isEmpty()) {
         lines << QString();
-        for (const QString& step : upgradeLines(*upgradeOver, breakdown, context))
+        for (const QString& step : standing)
             lines << shown_line::cutToStart(step);
     }
     QStringList findings;
@@ -101,7 +106,7 @@ QStringList markNames(bool warning, const WornStanding& standing)
     if (standing.worn)
         names << u"worn"_s;
     if (standing.gain)
-        names << u"upgrade"_s;
+        names << u"upgrade"_s << u"%1 over %2"_s.arg(signedAmount(*standing.gain), standing.over);
     return names;
 }
 

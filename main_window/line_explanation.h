@@ -26,22 +26,24 @@ namespace line_explanation {
 struct WornStanding {
     bool worn = false;
     std::optional<int> gain;   // set on an upgrade
+    QString over;              // what an upgrade replaces: the weakest place's item, or "an empty place"
 };
 
 // The standing of a listed line of that file line and rating; nothing where no worn slot is known.
 WornStanding standingOf(const WornSlot* worn, qsizetype line, int rating);
 
-// The tooltip; the worn slot, when given for an upgrade, adds the comparison with its weakest place.
-// The line is the row's text as the list shows it; the record is read for the breakdown, and checked
-// only as far as the findings that are named.
+// The tooltip of the line of that index in its file; the worn slot, where one is known, adds how the
+// line stands beside it. The line is the row's text as the list shows it; the record is read for the
+// breakdown, and checked only as far as the findings that are named.
 QString toolTip(const QString& line, QStringView record, const RatingContext& context,
-                const WornSlot* upgradeOver = nullptr);
+                const WornSlot* worn = nullptr, qsizetype fileLine = -1);
 
 // The caption's notes on the lines of a slot file that no class may use, which the slot list leaves
 // out: each line's number, item name and findings. None when every line has a class.
 QStringList unlistedLineNotes(const RankedSlot& slot);
 
-// The marks a line carries, named in their fixed order: "warning", "worn", "upgrade".
+// The marks a line carries, named in their fixed order: "warning", "worn", "upgrade", an upgrade's
+// gain after it ("+39 over Ogre Knuckle Ring").
 QStringList markNames(bool warning, const WornStanding& standing);
 
 // The marks of a list's lines: the icons in their fixed places (DecorationRole), every line of the list

@@ -2,6 +2,8 @@
 
 #include "core/record_view.h"
 #include "core/text_file.h"
+#include "core/worn_undo.h"
+#include "main_window/choice_frames.h"
 #include "widgets/explanation_box.h"
 #include "main_window/line_explanation.h"
 #include "widgets/controls.h"
@@ -17,6 +19,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QStyle>
 
 #include <utility>
@@ -84,8 +87,10 @@ QStringList missingWarnings(const WornSlot& worn)
 
 } // namespace
 
-ListArea::ListArea(QWidget* window)
+ListArea::ListArea(QWidget* window, const ChoiceFrames& choices, const WornUndo& undo)
     : QObject(window),
+      m_choices(choices),
+      m_undo(undo),
       m_information(new TextLineModel(this)),
       m_slotList(new SlotListModel(this)),
       m_report(new ReportListModel(this)),
@@ -111,6 +116,12 @@ ListArea::ListArea(QWidget* window)
     for (QListView* list : {m_slotView, m_reportView}) {
         list->viewport()->installEventFilter(this);
         list->installEventFilter(this);
+        auto* undoKey = new QShortcut(QKeySequence::Undo, list);
+        undoKey->setContext(Qt::WidgetShortcut);
+        connect(undoKey, &QShortcut::activated, this, [this] {
+            if (m_undo.last())
+                emit undoRequested();
+        });
     }
     connect(m_slotView, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.row() == m_pressedSelectedRow)
@@ -133,7 +144,7 @@ bool ListArea::eventFilter(QObject* watched, QEvent* event)
             const auto* menu = static_cast<QContextMenuEvent*>(event);
             const QModelIndex index = menu->reason() == QContextMenuEvent::Mouse ? list->indexAt(menu->pos())
                                                                                  : keyboardLine(list);
-            openLineMenu(list, index, menu->globalPos());
+            openLineMenu(list, index, menu->globalPos(), menu->reason() != QContextMenuEvent::Mouse);
             return true;
         }
         const bool keyboardMenu =
@@ -145,7 +156,8 @@ bool ListArea::eventFilter(QObject* watched, QEvent* event)
             const QRect line = list->visualRect(index);
             openLineMenu(list, index,
                          index.isValid() ? list->viewport()->mapToGlobal(line.bottomLeft())
-                                         : list->mapToGlobal(list->rect().center()));
+                                         : list->mapToGlobal(list->rect().center()),
+                         true);
             return true;
         }
     }
@@ -159,10 +171,17 @@ void ListArea::setCaption(QListView* list, const QString& caption)
     m_captionNotes->clear();
 }
 
+void ListArea::coverInformation(bool covered)
+{
+    // Covered, the information list is out of the Tab chain: the focus never goes where nobody sees.
+    m_informationView->setFocusPolicy(covered ? Qt::NoFocus : Qt::StrongFocus);
+}
+
 void ListArea::showInformation(const QString& caption, const QStringList& lines)
 {
     m_slotView->hide();
     m_reportView->hide();
+    coverInformation(false);
     setCaption(m_informationView, caption);
     m_information->setLines(lines);
 }
@@ -190,12 +209,18 @@ RankedSlot ListArea::showSlot(const QString& caption, SlotListing listing)
     m_slotView->scrollToTop();
     m_slotView->show();
     m_reportView->hide();
+    coverInformation(true);
     return previous;
 }
 
 ReportListing ListArea::clearReport()
 {
     return m_report->setListing({});
+}
+
+void ListArea::restoreReport(ReportListing listing)
+{
+    m_report->setListing(std::move(listing));
 }
 
 void ListArea::showReport(const QString& caption, ReportListing listing, const QString& itemFolder)
@@ -205,6 +230,7 @@ void ListArea::showReport(const QString& caption, ReportListing listing, const Q
     m_report->setListing(std::move(listing));
     m_slotView->hide();
     m_reportView->show();
+    coverInformation(true);
 }
 
 ListArea::WornUpdate ListArea::wornUpdate(const CharacterClass& characterClass, int slotNumber,
@@ -241,6 +267,34 @@ void ListArea::showWorn(WornUpdate update)
     }
     for (auto& [file, worn] : update.reportSections)
         m_report->setWorn(file, std::move(worn));
+}
+
+void ListArea::compareFormulas(const FormulaTexts& now)
+{
+    QString remedy;
+    bool stale = false;
+    if (!m_slotView->isHidden()) {
+        remedy = u"Load Slot items"_s;
+        stale = m_slotList->context().formulas != now;
+    } else if (!m_reportView->isHidden()) {
+        remedy = u"Best Items for this Char"_s;
+        stale = m_report->context().formulas != now;
+    } else {
+        return;
+    }
+    m_captionNotes->setNotes(
+        CaptionNotes::Topic::StaleList,
+        stale ? QStringList{u"The formulas changed after this list was made; %1 rates it again"_s.arg(remedy)}
+              : QStringList());
+}
+
+void ListArea::focusMenuLine()
+{
+    if (!m_menuList || m_menuList->isHidden() || !m_menuLine.isValid())
+        return;
+    m_menuList->setFocus();
+    // The current line only: a selection would load the line into the editor over what it holds.
+    m_menuList->selectionModel()->setCurrentIndex(m_menuLine, QItemSelectionModel::NoUpdate);
 }
 
 QStringList ListArea::printableLines() const
@@ -312,43 +366,82 @@ void ListArea::showExplanation(const QString& title, const QString& text)
     m_explanation->showText(title, text);
 }
 
-void ListArea::openLineMenu(QListView* list, const QModelIndex& index, const QPoint& globalPos)
+const WornSlot* ListArea::wornBeside(QListView* list, int row, qsizetype* fileLine) const
+{
+    if (row < 0)
+        return nullptr;
+    if (list == m_slotView) {
+        *fileLine = m_slotList->fileLine(row);
+        return &m_slotList->worn();
+    }
+    if (!m_report->ranked(row))
+        return nullptr;
+    *fileLine = m_report->report().lines[row].ranked->line;
+    return m_report->wornBeside(row);
+}
+
+LineMenuContext ListArea::menuContext(QListView* list, int row) const
+{
+    LineMenuContext line;
+    line.reportLine = list == m_reportView;
+    line.characterClass = (line.reportLine ? m_report->context() : m_slotList->context()).characterClass;
+    if (line.reportLine)
+        line.race = m_report->report().race;
+    if (const WornSlot* worn = wornBeside(list, row, &line.fileLine))
+        line.slotNumber = worn->slotNumber;
+    if (row >= 0 && list == m_slotView) {
+        line.item = m_slotList->itemName(row);
+    } else if (row >= 0 && m_report->ranked(row)) {
+        line.fileLine = m_report->report().lines[row].ranked->line;
+        line.item = recordName(m_report->record(row)).toString();
+    }
+    return line;
+}
+
+void ListArea::openLineMenu(QListView* list, const QModelIndex& index, const QPoint& globalPos, bool byKeyboard)
 {
     m_lineMenu->clear();
+    m_menuList = list;
+    m_menuLine = index;
     const int row = index.isValid() ? index.row() : -1;
-    const bool rankedLine = row >= 0 && (list == m_slotView || m_report->ranked(row));
-    std::optional<LineMenuContext> context;
-    if (list == m_slotView && row >= 0) {
-        const WornSlot& worn = m_slotList->worn();
-        context = LineMenuContext{m_slotList->context().characterClass, std::nullopt, worn.slotNumber,
-                                  m_slotList->fileLine(row), m_slotList->itemName(row), false};
-        addWornActions(worn, context->characterClass, context->fileLine, context->item);
-    } else if (list == m_reportView && row >= 0) {
-        // Header and empty lines have only the windows' entries.
-        context = LineMenuContext{m_report->context().characterClass, m_report->report().race, -1, -1, {}, true};
-        if (rankedLine) {
-            context->fileLine = m_report->report().lines[row].ranked->line;
-            context->item = recordName(m_report->record(row)).toString();
-            if (const WornSlot* worn = m_report->wornBeside(row)) {
-                context->slotNumber = worn->slotNumber;
-                addWornActions(*worn, context->characterClass, context->fileLine, context->item);
-            }
-        }
-    }
-    if (context)
-        addWindowEntries(*context);
-    if (rankedLine) {
-        if (!m_lineMenu->isEmpty())
-            m_lineMenu->addSeparator();
-        const QString tip = index.data(Qt::ToolTipRole).toString();
-        QAction* explain = m_lineMenu->addAction(ExplainTitle, this, [this, tip] { showExplanation(ExplainTitle, tip); });
-        explain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    }
-    if (const QString warnings = m_captionNotes->text(); list == m_slotView && !warnings.isEmpty()) {
-        m_lineMenu->addAction(CaptionTitle, this, [this, warnings] { showExplanation(CaptionTitle, warnings); });
-    }
-    if (!m_lineMenu->isEmpty())
-        m_lineMenu->popup(globalPos);
+    const LineMenuContext line = menuContext(list, row);
+    qsizetype fileLine = -1;
+    const WornSlot* worn = wornBeside(list, row, &fileLine);
+    const bool hasItem = !line.item.isEmpty();
+
+    const QString tip = hasItem ? index.data(Qt::ToolTipRole).toString() : QString();
+    QAction* explain = m_lineMenu->addAction(ExplainTitle, this, [this, tip] { showExplanation(ExplainTitle, tip); });
+    explain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    explain->setEnabled(hasItem);
+    m_lineMenu->addSeparator();
+    addWornEntries(line, worn);
+    m_lineMenu->addSeparator();
+    addWindowEntries(line);
+    addStateEntries(list, line, worn);
+    // The sections are parted by one separator, and none ends the menu.
+    if (!m_lineMenu->actions().isEmpty() && m_lineMenu->actions().last()->isSeparator())
+        m_lineMenu->removeAction(m_lineMenu->actions().last());
+    m_lineMenu->popup(globalPos);
+    // Opened by key, the menu starts on its first entry, as a screen reader then says.
+    if (byKeyboard)
+        m_lineMenu->setActiveAction(m_lineMenu->actions().constFirst());
+}
+
+void ListArea::addWornEntries(const LineMenuContext& line, const WornSlot* worn)
+{
+    const bool isWorn = worn && worn->isWornLine(line.fileLine);
+    const CharacterClass& characterClass = line.characterClass;
+    const QString wearText = line.reportLine && characterClass.number != m_choices.selectedClass().number
+                                 ? u"Wear this item for %1"_s.arg(characterClass.name)
+                                 : u"Wear this item"_s;
+    const int slot = worn ? worn->slotNumber : -1;
+    const QList<WornPlace> places = worn ? worn->places : QList<WornPlace>();
+    addWornAction(wearText, {WornRequest::Kind::Wear, characterClass, slot, line.item, places}, worn && !isWorn);
+    addWornAction(u"Take this item off"_s, {WornRequest::Kind::TakeOff, characterClass, slot, line.item, places},
+                  isWorn);
+    QAction* undo = m_lineMenu->addAction(menuText(m_undo.entryText()), this, &ListArea::undoRequested);
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setEnabled(m_undo.last().has_value());
 }
 
 void ListArea::addWindowEntry(LineMenuEntry entry)
@@ -356,45 +449,45 @@ void ListArea::addWindowEntry(LineMenuEntry entry)
     m_windowEntries.append(std::move(entry));
 }
 
-void ListArea::addWindowEntries(const LineMenuContext& context)
+void ListArea::addWindowEntries(const LineMenuContext& line)
 {
-    if (m_windowEntries.isEmpty())
-        return;
-    if (!m_lineMenu->isEmpty())
-        m_lineMenu->addSeparator();
     for (const LineMenuEntry& entry : std::as_const(m_windowEntries)) {
-        QAction* action = m_lineMenu->addAction(entry.text, this, [open = entry.open, context] { open(context); });
+        QAction* action = m_lineMenu->addAction(entry.text, this, [open = entry.open, line] { open(line); });
         action->setShortcut(entry.shortcut);
-        action->setEnabled(!context.reportLine || entry.onReportLines);
+        action->setEnabled(!line.reportLine || entry.onReportLines);
     }
 }
 
-void ListArea::addWornActions(const WornSlot& worn, const CharacterClass& characterClass, qsizetype fileLine,
-                              const QString& item)
+void ListArea::addStateEntries(QListView* list, const LineMenuContext& line, const WornSlot* worn)
 {
-    const WornRequest wear{WornRequest::Kind::Wear, characterClass, worn.slotNumber, item};
-    const bool isWorn = worn.isWornLine(fileLine);
-    addWornAction(u"Wear this item"_s, wear, !isWorn);
-    if (isWorn)
-        addWornAction(u"Take this item off"_s, {WornRequest::Kind::TakeOff, characterClass, worn.slotNumber, item});
+    if (!m_lineMenu->actions().last()->isSeparator())
+        m_lineMenu->addSeparator();
     // A worn item that no line of the list shows can still be taken off: one missing from the file,
     // and one the class may not use.
-    for (const WornPlace& place : worn.places) {
-        const WornRequest takeOff{WornRequest::Kind::TakeOff, characterClass, worn.slotNumber, place.item};
-        if (place.isMissing()) {
-            addWornAction(u"Take %1 off (missing from %2)"_s.arg(menuText(place.item),
-                                                                 slotNumbered(worn.slotNumber).fileName),
-                          takeOff);
-        } else if (!place.isEmpty() && !place.usable) {
-            addWornAction(u"Take %1 off (not usable by %2)"_s.arg(menuText(place.item), characterClass.name), takeOff);
+    if (worn) {
+        const CharacterClass& characterClass = line.characterClass;
+        for (const WornPlace& place : worn->places) {
+            const WornRequest takeOff{WornRequest::Kind::TakeOff, characterClass, worn->slotNumber, place.item, {}};
+            if (place.isMissing()) {
+                addWornAction(u"Take %1 off (missing from %2)"_s.arg(menuText(place.item),
+                                                                     slotNumbered(worn->slotNumber).fileName),
+                              takeOff);
+            } else if (!place.isEmpty() && !place.usable) {
+                addWornAction(u"Take %1 off (not usable by %2)"_s.arg(menuText(place.item), characterClass.name),
+                              takeOff);
+            }
         }
+    }
+    if (const QString warnings = m_captionNotes->text(); list == m_slotView && !warnings.isEmpty()) {
+        m_lineMenu->addAction(CaptionTitle, this, [this, warnings] { showExplanation(CaptionTitle, warnings); });
     }
 }
 
-void ListArea::addWornAction(const QString& text, WornRequest request, bool enabled)
+QAction* ListArea::addWornAction(const QString& text, WornRequest request, bool enabled)
 {
     QAction* action = m_lineMenu->addAction(text, this, [this, request] { emit wornChangeRequested(request); });
     action->setEnabled(enabled);
+    return action;
 }
 
 } // namespace mv

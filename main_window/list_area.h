@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QStringList>
 
 #include <functional>
@@ -23,7 +24,9 @@ class QWidget;
 
 namespace mv {
 
+class ChoiceFrames;
 class ExplanationBox;
+class WornUndo;
 
 // A change of the worn set asked for from a line's menu.
 struct WornRequest {
@@ -32,6 +35,8 @@ struct WornRequest {
     CharacterClass characterClass;
     int slotNumber;
     QString item;
+    // The slot's places as the line's list rated them, for the question which one a wear replaces.
+    QList<WornPlace> shownPlaces;
 };
 
 // The line a menu was opened on, as a window that the menu opens needs it.
@@ -56,12 +61,16 @@ struct LineMenuEntry {
 // The list area of the main window: the caption label `Slot` over three lists in one place, the
 // information list `List1` at the bottom, the slot list `List2` over it and the report list `List4`
 // on top. A shown slot list or report list covers the information list, which is never hidden.
-// A line of the slot list or the report list has a menu (right click, the menu key, Shift+F10): wear
-// or take off its item, the windows registered for lines, and why it rates as it does.
+// A line of the slot list or the report list has a menu (right click, the menu key, Shift+F10) of one
+// layout, each entry in its place and greyed where it does not apply: why the line rates as it does;
+// wear or take off its item, undo the last change; the entries of other windows; then what only the
+// slot's state offers.
 class ListArea : public QObject {
     Q_OBJECT
 public:
-    explicit ListArea(QWidget* window);
+    // The class frame names the class a report line's "Wear" is for when it is another; the undo
+    // names the last change.
+    ListArea(QWidget* window, const ChoiceFrames& choices, const WornUndo& undo);
 
     // Free text in the information list, with the slot list and the report list hidden.
     void showInformation(const QString& caption, const QStringList& lines);
@@ -75,6 +84,8 @@ public:
 
     // Empties the report list; gives back the report it held, for the caller to let go of.
     [[nodiscard]] ReportListing clearReport();
+    // Gives the report list back what clearReport took, as it was.
+    void restoreReport(ReportListing listing);
     // Shows a report in the list that clearReport emptied.
     void showReport(const QString& caption, ReportListing listing, const QString& itemFolder);
 
@@ -87,10 +98,17 @@ public:
     };
     WornUpdate wornUpdate(const CharacterClass& characterClass, int slotNumber, const QStringList& items) const;
     void showWorn(WornUpdate update);
+    // Gives the focus to the line the last menu was opened on, so that its new state is read out.
+    void focusMenuLine();
 
     // An entry in every slot-list and report line menu, in the section of the windows they open, after
-    // the entries that change the worn set, in the order registered.
+    // the entries that change the worn set, in the order registered; enabled on header and empty
+    // lines too.
     void addWindowEntry(LineMenuEntry entry);
+
+    // The formulas now in force: a shown slot list or report made with others gets the caption's
+    // note that it is stale, until it is made again or the formulas are as it was made with.
+    void compareFormulas(const FormulaTexts& now);
 
     // The notes of the caption label on the list shown under it; a new caption clears them.
     CaptionNotes& captionNotes() { return *m_captionNotes; }
@@ -111,11 +129,14 @@ signals:
     // The user selected a ranked line of the slot list, by a click or with the keyboard.
     void rankedLineSelected(int row);
     void wornChangeRequested(const WornRequest& request);
+    // "Undo: ..." or Ctrl+Z in a list.
+    void undoRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void coverInformation(bool covered);
     void showSelectedLine();
     void loadCurrentLine();
     // The caption label's text, which also names the list shown under it.
@@ -123,11 +144,19 @@ private:
 
     // The row the keyboard works on: the selected line, else the current one.
     QModelIndex keyboardLine(QListView* list) const;
-    void openLineMenu(QListView* list, const QModelIndex& index, const QPoint& globalPos);
-    void addWornActions(const WornSlot& worn, const CharacterClass& characterClass, qsizetype fileLine,
-                        const QString& item);
-    void addWornAction(const QString& text, WornRequest request, bool enabled = true);
-    void addWindowEntries(const LineMenuContext& context);
+    void openLineMenu(QListView* list, const QModelIndex& index, const QPoint& globalPos, bool byKeyboard);
+    // The worn places beside a ranked line and the line of its file; null for any other line.
+    const WornSlot* wornBeside(QListView* list, int row, qsizetype* fileLine) const;
+    LineMenuContext menuContext(QListView* list, int row) const;
+    void addWornEntries(const LineMenuContext& line, const WornSlot* worn);
+    void addWindowEntries(const LineMenuContext& line);
+    // What only the slot's state offers: a worn item that no line of the list shows taken off, the
+    // caption's warnings.
+    void addStateEntries(QListView* list, const LineMenuContext& line, const WornSlot* worn);
+    QAction* addWornAction(const QString& text, WornRequest request, bool enabled = true);
+
+    const ChoiceFrames& m_choices;
+    const WornUndo& m_undo;
 
     QLabel* m_caption;
     CaptionNotes* m_captionNotes;
@@ -139,6 +168,9 @@ private:
     ReportListModel* m_report;
     QString m_reportFolder;
     QMenu* m_lineMenu;
+    // The line the menu was last opened on.
+    QListView* m_menuList = nullptr;
+    QPersistentModelIndex m_menuLine;
     QList<LineMenuEntry> m_windowEntries;
     // Made when first asked for: its button's icon costs the start a theme look-up.
     ExplanationBox* m_explanation = nullptr;

@@ -1,12 +1,14 @@
 #include "main_window/main_window.h"
 
 #include "core/app_folder.h"
+#include "core/file_lock.h"
 #include "core/formula_set.h"
 #include "core/item_draft.h"
 #include "core/slot_file.h"
 #include "core/text_file.h"
 #include "core/vocabulary.h"
 #include "core/worn_set.h"
+#include "core/worn_undo.h"
 #include "main_window/choice_frames.h"
 #include "main_window/item_editor.h"
 #include "main_window/list_area.h"
@@ -33,6 +35,7 @@
 #include <QShortcut>
 #include <QStringListModel>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -109,6 +112,29 @@ ReadWornSet readWorn(const QString& appFolder, const CharacterClass& characterCl
     return result;
 }
 
+// The worn items a wear may replace, each with its rating as the line's list shows it, and the weaker
+// one; an item the list did not rate (another program put it on since) has no rating to show.
+std::pair<QList<MessageBoxes::Choice>, int> replaceChoices(const QStringList& items, const QList<WornPlace>& shown)
+{
+    QList<MessageBoxes::Choice> choices;
+    int weaker = -1;
+    std::optional<int> lowest;
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        const auto place = std::find_if(shown.begin(), shown.end(),
+                                        [&](const WornPlace& worn) { return worn.item == items[index]; });
+        if (place == shown.end()) {
+            choices.append({items[index], u"not rated"_s});
+            continue;
+        }
+        choices.append({items[index], QString::number(place->rating)});
+        if (!lowest || place->rating < *lowest) {
+            lowest = place->rating;
+            weaker = int(index);
+        }
+    }
+    return {choices, weaker};
+}
+
 } // namespace
 
 MainWindow::MainWindow(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* parent)
@@ -117,7 +143,8 @@ MainWindow::MainWindow(const QString& appFolder, FormulaSet& formulas, MessageBo
     setUpWindow();
     m_choices = new ChoiceFrames(this);
     m_editor = new ItemEditor(this);
-    m_listArea = new ListArea(this);
+    m_wornUndo = new WornUndo(this);
+    m_listArea = new ListArea(this, *m_choices, *m_wornUndo);
     m_reportRow = new ReportRow(this);
     buildButtons();
     buildHiddenControls();
@@ -127,6 +154,10 @@ MainWindow::MainWindow(const QString& appFolder, FormulaSet& formulas, MessageBo
     connect(m_choices, &ChoiceFrames::slotClicked, this, &MainWindow::loadSlotItems);
     connect(m_listArea, &ListArea::rankedLineSelected, this, &MainWindow::loadRankedLine);
     connect(m_listArea, &ListArea::wornChangeRequested, this, &MainWindow::changeWorn);
+    connect(m_listArea, &ListArea::undoRequested, this, &MainWindow::undoWornChange);
+    // An edit of a field, a loaded formula file, the standard formulas, a pasted line: each changes
+    // entries of the set.
+    connect(&m_formulas, &FormulaSet::entryChanged, this, [this] { m_listArea->compareFormulas(m_formulas.entries()); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this), &QShortcut::activated, this,
             &MainWindow::explainRating);
 
@@ -141,6 +172,7 @@ void MainWindow::setUpWindow()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     look::setWindowLook(this, look::WindowFontPoints);
+    access::markWindow(this);
     const QRect client = pixelRect({1515, 1860, 10500, 6555});
     setFixedSize(client.size());
     move(client.topLeft());
@@ -304,7 +336,6 @@ void MainWindow::showFontName()
 
 void MainWindow::loadSlotItems()
 {
-    m_editor->clear();
     const int slot = m_choices->selectFileSlot();
     const CharacterClass& characterClass = m_choices->selectedClass();
     const QString caption = u"%1 Slot for %2 Class"_s.arg(vocabulary::itemSlots()[size_t(slot)].caption,
@@ -316,10 +347,15 @@ void MainWindow::loadSlotItems()
     // Everything that walks the file runs on the worker; the window only swaps the listing in. Each
     // step that runs out of memory fails alone: a slot file too large lists nothing, a worn file too
     // large marks nothing.
-    SlotListing listing = busy::whileBusy([&] {
+    std::optional<SlotListing> listing;
+    busy::runWithProgress(u"Load Slot items"_s, [&](busy::Progress& progress) {
+        progress.setStep(u"Listing %1"_s.arg(path));
         Result<RankedSlot> ranked = unlessOutOfMemory(path, u"list its items"_s, [&] {
             return rankSlotFile(path, characterClass, context.formulas, context.withEffectBonus);
         });
+        // Cancelled: the list made is let go of here, and the window stays as it was.
+        if (progress.cancelled())
+            return;
         if (!ranked)
             failures << ranked.error().message();
         RankedSlot shown = ranked ? std::move(ranked).value() : RankedSlot();
@@ -341,12 +377,17 @@ void MainWindow::loadSlotItems()
         Result<SlotListing> made = unlessOutOfMemory(path, u"list its items"_s, [&]() -> Result<SlotListing> {
             return makeSlotListing(std::move(shown), context, std::move(wornShown));
         });
-        if (made)
-            return std::move(made).value();
+        if (made) {
+            listing = std::move(made).value();
+            return;
+        }
         failures << made.error().message();
-        return makeSlotListing(RankedSlot(), context, unworn());
-    });
-    RankedSlot previous = m_listArea->showSlot(caption, std::move(listing));
+        listing = makeSlotListing(RankedSlot(), context, unworn());
+    }, [this] { return askStopWork(); });
+    if (!listing)
+        return;
+    m_editor->clear();
+    RankedSlot previous = m_listArea->showSlot(caption, std::move(*listing));
     busy::letGoWhileBusy(previous);
     m_listArea->captionNotes().setNotes(CaptionNotes::Topic::WornFile, worn.problems);
     m_printButton->setEnabled(true);
@@ -381,18 +422,29 @@ void MainWindow::saveItem()
         });
     };
     const QString record = composeRecord(draft);
-    const Result<MergeOutcome> saved = busy::whileBusy([&] {
-        return unlessOutOfMemory(path, u"save the item into it"_s, [&] {
+    std::optional<Result<MergeOutcome>> saved;
+    const bool finished = busy::runWithProgress(u"Save item to slot"_s, [&](busy::Progress& progress) {
+        progress.setStep(u"Saving into %1"_s.arg(path));
+        // A wait for another program's lock says so, and Cancel ends it: nothing is then written.
+        const LockWaitWatch watch([&progress](const QString& file) {
+            progress.setStep(u"Waiting for another program to finish saving %1"_s.arg(file));
+            return !progress.cancelled();
+        });
+        saved = unlessOutOfMemory(path, u"save the item into it"_s, [&] {
             return mergeRecordIntoFile(path, record, draft.boxes[0], confirmNewItem);
         });
-    });
-    if (!saved) {
+    }, [this] { return askStopWork(); });
+    // A save that was cancelled before it wrote changes nothing and says nothing; one that wrote
+    // before Cancel came is done.
+    if (!saved || (!*saved && !finished))
+        return;
+    if (!*saved) {
         // The editor keeps what the user typed, so nothing is lost.
-        m_boxes.notify(saved.error().message(), messageTitle::SaveError, MessageBoxes::Icon::Stop);
+        m_boxes.notify(saved->error().message(), messageTitle::SaveError, MessageBoxes::Icon::Stop);
         return;
     }
     // Declined: the user goes back to the editor as it was, to correct the name or save later.
-    if (saved.value() == MergeOutcome::Declined)
+    if (saved->value() == MergeOutcome::Declined)
         return;
     m_boxes.notify(u"Item successfully saved"_s, messageTitle::SaveMessage, MessageBoxes::Icon::Stop);
     loadSlotItems();
@@ -411,9 +463,8 @@ void MainWindow::buildReport()
     const RatingContext context{m_formulas.entries(), choice->characterClass, false};
     const QString itemFolder = itemDataFolder(m_appFolder);
     std::optional<FileError> wornFailure;
-    Result<ReportListing> listing = busy::whileBusy([&]() -> Result<ReportListing> {
-        // The last report, which may be large, is let go of here, before the new one is made.
-        last = {};
+    std::optional<Result<ReportListing>> made;
+    busy::runWithProgress(u"Best Items for this Char"_s, [&](busy::Progress& progress) {
         // A worn file too large for the memory left marks nothing in the report.
         Result<WornSet> worn = unlessOutOfMemory(wornSetPath(m_appFolder, choice->characterClass),
                                                  u"read the worn items"_s, [&]() -> Result<WornSet> {
@@ -421,15 +472,30 @@ void MainWindow::buildReport()
                                                  });
         if (!worn)
             wornFailure = worn.error();
-        return unlessOutOfMemory(itemFolder, u"build the report"_s, [&]() -> Result<ReportListing> {
+        const ReportFileHook eachFile = [&progress](qsizetype file, qsizetype files, const QString& name) {
+            progress.setStep(u"Reading %1"_s.arg(name), file, files);
+            return !progress.cancelled();
+        };
+        Result<ReportListing> listing = unlessOutOfMemory(itemFolder, u"build the report"_s, [&]() -> Result<ReportListing> {
             const WornSet marked = worn ? std::move(worn).value() : WornSet();
             Result<Report> report = mv::buildReport(itemFolder, choice->characterClass, choice->race, choice->count,
-                                                    context.formulas, &marked);
+                                                    context.formulas, &marked, eachFile);
             if (!report)
                 return report.error();
             return makeReportListing(std::move(report).value(), context);
         });
-    });
+        // Cancelled: the part made is let go of here, and the last report is shown again.
+        if (progress.cancelled())
+            return;
+        // The last report, which may be large, is let go of here, once the new one is made.
+        last = {};
+        made = std::move(listing);
+    }, [this] { return askStopWork(); });
+    if (!made) {
+        m_listArea->restoreReport(std::move(last));
+        return;
+    }
+    Result<ReportListing>& listing = *made;
     if (!listing) {
         failReport(listing.error().message());
         return;
@@ -468,44 +534,77 @@ void MainWindow::changeWorn(const WornRequest& request)
         // A missing item keeps its place: only the user can give it up.
         const QStringList& items = now.value().inSlot(slot);
         if (items.size() >= wornPlaces(slot) && !items.contains(request.item)) {
+            const auto [choices, weaker] = replaceChoices(items, request.shownPlaces);
             const int chosen = m_boxes.choose(
                 u"Both %1 places are taken. Which item does %2 replace?"_s.arg(
                     vocabulary::itemSlots()[size_t(slot)].caption, shown_line::cutToStart(request.item)),
-                messageTitle::WearItem, items);
+                messageTitle::WearItem, choices, weaker);
             if (chosen < 0)
                 return;
             replace = items[chosen];
         }
     }
-    // The change may wait for another program's lock on the file, and the lists' files are read
-    // through for the worn items' records: both on the worker.
-    ListArea::WornUpdate shown;
-    const Result<WornChangeOutcome> changed = busy::whileBusy([&] {
-        Result<WornChangeOutcome> outcome = changeWornSet(path, [&](WornSet& worn) {
+    const std::optional<WornChangeOutcome> changed = writeWorn(request.characterClass, slot, [&] {
+        return changeWornSet(path, [&](WornSet& worn) {
             return request.kind == WornRequest::Kind::Wear ? wearItem(worn, slot, request.item, replace)
                                                            : takeOffItem(worn, slot, request.item);
         });
-        if (outcome)
-            shown = m_listArea->wornUpdate(request.characterClass, slot, outcome.value().worn.inSlot(slot));
-        return outcome;
     });
-    if (!changed) {
-        m_boxes.notify(changed.error().message(), messageTitle::SaveError, MessageBoxes::Icon::Stop);
+    if (!changed)
         return;
-    }
+    m_listArea->focusMenuLine();
     // Refused, as when another program changed the worn set meanwhile: the marks show it as it is.
-    if (const std::optional<QString>& refusal = changed.value().refusal)
+    if (const std::optional<QString>& refusal = changed->refusal) {
         m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, shown_line::cutToStart(*refusal)), messageTitle::SaveError,
                        MessageBoxes::Icon::Stop);
-    m_listArea->showWorn(std::move(shown));
+        return;
+    }
+    const QString description = request.kind == WornRequest::Kind::Wear ? u"wear %1"_s.arg(request.item)
+                                                                        : u"take %1 off"_s.arg(request.item);
+    m_wornUndo->record({path, request.characterClass, slot, description, changed->before, changed->worn});
     // A kept line of the file that took the place the change freed is worn now: said, not done silently.
     QStringList taken;
-    for (const TakenPlace& place : changed.value().taken)
+    for (const TakenPlace& place : changed->taken)
         taken << takenPlaceText({place.slotNumber, shown_line::cutToStart(place.item), place.line});
     if (!taken.isEmpty()) {
         m_boxes.notify(taken.join(u'\n'), request.kind == WornRequest::Kind::Wear ? messageTitle::WearItem : messageTitle::TakeItemOff,
                        MessageBoxes::Icon::Information);
     }
+}
+
+void MainWindow::undoWornChange()
+{
+    if (!m_wornUndo->last())
+        return;
+    const WornStep step = *m_wornUndo->last();
+    const std::optional<WornChangeOutcome> undone =
+        writeWorn(step.characterClass, step.slotNumber, [&step] { return WornUndo::undo(step); });
+    // A file that could not be written keeps the step, to be undone once it can.
+    if (!undone)
+        return;
+    m_wornUndo->forget();
+    if (undone->refusal)
+        m_boxes.notify(*undone->refusal, messageTitle::SaveError, MessageBoxes::Icon::Stop);
+}
+
+std::optional<WornChangeOutcome> MainWindow::writeWorn(const CharacterClass& characterClass, int slot,
+                                                       const std::function<Result<WornChangeOutcome>()>& write)
+{
+    // The change may wait for another program's lock on the file, and the lists' files are read
+    // through for the worn items' records: both on the worker.
+    ListArea::WornUpdate shown;
+    Result<WornChangeOutcome> changed = busy::whileBusy([&] {
+        Result<WornChangeOutcome> outcome = write();
+        if (outcome)
+            shown = m_listArea->wornUpdate(characterClass, slot, outcome.value().worn.inSlot(slot));
+        return outcome;
+    });
+    if (!changed) {
+        m_boxes.notify(changed.error().message(), messageTitle::SaveError, MessageBoxes::Icon::Stop);
+        return std::nullopt;
+    }
+    m_listArea->showWorn(std::move(shown));
+    return std::move(changed).value();
 }
 
 void MainWindow::explainRating()
@@ -515,6 +614,11 @@ void MainWindow::explainRating()
     const QString explanation = m_editor->ratingExplanation();
     if (!explanation.isEmpty())
         m_listArea->showExplanation(u"Why this rating?"_s, explanation);
+}
+
+bool MainWindow::askStopWork()
+{
+    return m_boxes.askOkCancel(u"A command is still running. Stop it?"_s, u"Exit Program"_s);
 }
 
 void MainWindow::failReport(const QString& message)

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "core/file_error.h"
+#include "core/worn_set.h"
+
 #include <QStringList>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 class QCloseEvent;
 class QLabel;
@@ -17,6 +23,7 @@ class ItemEditor;
 class ListArea;
 class MessageBoxes;
 class ReportRow;
+class WornUndo;
 struct CharacterClass;
 struct LineMenuEntry;
 struct WornRequest;
@@ -32,6 +39,8 @@ public:
 
     // What "Print Items" prints: the report list's lines while it is shown, else the slot list's.
     QStringList printableLines() const;
+    // The last wear or take-off, which every window that changes the worn set records and can undo.
+    WornUndo& wornUndo() { return *m_wornUndo; }
 
     // An entry of every slot-list and report line menu that opens another window.
     void addLineMenuEntry(LineMenuEntry entry);
@@ -53,6 +62,8 @@ signals:
 public slots:
     // "Print Items": where the print job hooks in.
     void printItems();
+    // Undoes the last wear or take-off, whichever window made it, and shows the lists' marks after it.
+    void undoWornChange();
 
 protected:
     // Closing the window asks the quit question, as "&Quit" does.
@@ -74,7 +85,13 @@ private:
     void saveItem();
     void buildReport();
     void failReport(const QString& message);
+    // Closing a window while a command runs: whether to stop it.
+    bool askStopWork();
     void changeWorn(const WornRequest& request);
+    // Writes a change of the worn set and shows the lists' marks as the file now is; a failure is
+    // reported, and nothing comes back.
+    std::optional<WornChangeOutcome> writeWorn(const CharacterClass& characterClass, int slot,
+                                               const std::function<Result<WornChangeOutcome>()>& write);
     // Ctrl+R: why the focused list's selected line rates as it does, else the editor's rating.
     void explainRating();
 
@@ -86,6 +103,7 @@ private:
     ChoiceFrames* m_choices = nullptr;
     ListArea* m_listArea = nullptr;
     ReportRow* m_reportRow = nullptr;
+    WornUndo* m_wornUndo = nullptr;
 
     QPushButton* m_loadButton = nullptr;
     QPushButton* m_saveButton = nullptr;

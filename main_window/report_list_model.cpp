@@ -61,8 +61,7 @@ QString ReportListModel::toolTip(int row) const
     const QString line = TextLineModel::toolTip(row);
     if (!ranked(row))
         return line;
-    return line_explanation::toolTip(line, record(row), m_context,
-                                     standing(row).gain ? wornBeside(row) : nullptr);
+    return line_explanation::toolTip(line, record(row), m_context, wornBeside(row), m_report.lines[row].ranked->line);
 }
 
 QVariant ReportListModel::mark(int row, int role) const

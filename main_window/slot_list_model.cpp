@@ -47,8 +47,8 @@ line_explanation::WornStanding SlotListModel::standing(int row) const
 QString SlotListModel::toolTip(int row) const
 {
     WideLine wide;
-    return line_explanation::toolTip(LineListModel::toolTip(row), recordView(row, wide), m_context,
-                                     standing(row).gain ? &m_worn : nullptr);
+    return line_explanation::toolTip(LineListModel::toolTip(row), recordView(row, wide), m_context, &m_worn,
+                                     m_slot.entry(row).line);
 }
 
 QVariant SlotListModel::mark(int row, int role) const

@@ -246,11 +246,9 @@ QStringList placeComparison(const PlannedPlace& place, const PlanRequest& reques
     const RatingComparison comparison = compareBreakdowns(worn, explainRecord(place.upgrade->record, context));
     const QString gain = signedAmount(comparison.difference());
     const bool counts = place.worn && place.worn->line && place.worn->usable;
-    QStringList lines{counts ? u"Upgrade over %1: %2"_s.arg(place.worn->item, gain)
-                             : u"Upgrade over an empty place: %1"_s.arg(gain)};
-    for (const TermDifference& term : comparison.terms)
-        lines << differenceLine(term);
-    return lines;
+    return QStringList{counts ? u"Upgrade over %1: %2"_s.arg(place.worn->item, gain)
+                              : u"Upgrade over an empty place: %1"_s.arg(gain)}
+           + differenceLines(comparison);
 }
 
 } // namespace mv

@@ -46,13 +46,22 @@ RatingComparison compareBreakdowns(const RatingBreakdown& first, const RatingBre
         const int leftOrder = left ? termOrder(*left) : INT_MAX;
         const int rightOrder = right ? termOrder(*right) : INT_MAX;
         const RatingTerm& term = leftOrder <= rightOrder ? *left : *right;
-        TermDifference difference{term.kind, term.subject};
+        TermDifference difference{term.kind, term.subject, 0, 0, std::nullopt, std::nullopt};
+        const bool isStat = term.kind == RatingTerm::Kind::Stat;
+        if (isStat) {
+            difference.firstValue = 0;
+            difference.secondValue = 0;
+        }
         if (leftOrder <= rightOrder) {
             difference.first = left->amount;
+            if (isStat)
+                difference.firstValue = left->facts.value(u"number"_s).toInteger();
             ++a;
         }
         if (rightOrder <= leftOrder) {
             difference.second = right->amount;
+            if (isStat)
+                difference.secondValue = right->facts.value(u"number"_s).toInteger();
             ++b;
         }
         comparison.terms.append(difference);
@@ -74,20 +83,41 @@ RatingBreakdown explainWornPlace(const WornPlace& place, const RatingContext& co
 
 QString differenceLine(const TermDifference& term)
 {
+    if (term.firstValue && term.secondValue)
+        return u"%1 %2 -> %3: %4"_s.arg(term.subject, QString::number(*term.firstValue),
+                                        QString::number(*term.secondValue), signedAmount(term.difference()));
     return u"%1: worn %2, this %3, difference %4"_s.arg(term.subject, signedAmount(term.first),
                                                         signedAmount(term.second), signedAmount(term.difference()));
 }
 
-QStringList upgradeLines(const WornSlot& worn, const RatingBreakdown& line, const RatingContext& context)
+QStringList differenceLines(const RatingComparison& comparison)
 {
-    const WornPlace& weakest = worn.weakest();
-    const RatingComparison comparison = compareBreakdowns(explainWornPlace(weakest, context), line);
-    const QString gain = signedAmount(comparison.difference());
-    QStringList lines{weakest.countsAsEmpty() ? u"Upgrade over an empty place: %1"_s.arg(gain)
-                                              : u"Upgrade over %1: %2"_s.arg(weakest.item, gain)};
-    for (const TermDifference& term : comparison.terms)
-        lines << differenceLine(term);
+    QStringList lines;
+    for (const TermDifference& term : comparison.terms) {
+        if (term.first != 0 || term.second != 0)
+            lines << differenceLine(term);
+    }
     return lines;
+}
+
+QStringList comparisonLines(const WornSlot& worn, qsizetype line, const RatingBreakdown& breakdown,
+                            const RatingContext& context)
+{
+    for (qsizetype place = 0; place < worn.places.size(); ++place) {
+        if (worn.places[place].line == line)
+            return {u"Worn (%1, place %2)"_s.arg(vocabulary::itemSlots()[size_t(worn.slotNumber)].caption,
+                                                 QString::number(place + 1))};
+    }
+    if (!worn.hasEntries())
+        return {};
+    const WornPlace& weakest = worn.weakest();
+    const RatingComparison comparison = compareBreakdowns(explainWornPlace(weakest, context), breakdown);
+    const QString over = weakest.countsAsEmpty() ? u"an empty place"_s : weakest.item;
+    const QString difference = signedAmount(comparison.difference());
+    const QString standing = comparison.difference() > 0   ? u"Upgrade over %1: %2"_s
+                             : comparison.difference() < 0 ? u"Below %1: %2"_s
+                                                           : u"Level with %1: %2"_s;
+    return QStringList{standing.arg(over, difference)} + differenceLines(comparison);
 }
 
 } // namespace mv

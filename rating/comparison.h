@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 namespace mv {
 
@@ -17,6 +18,9 @@ struct TermDifference {
     QString subject;
     std::int64_t first = 0;
     std::int64_t second = 0;
+    // A stat's values on the two records, as the rating read them; 0 where a record has none.
+    std::optional<std::int64_t> firstValue;
+    std::optional<std::int64_t> secondValue;
     std::int64_t difference() const { return second - first; }
 };
 
@@ -34,11 +38,17 @@ RatingComparison compareBreakdowns(const RatingBreakdown& first, const RatingBre
 // The breakdown of a worn place under the context: nothing at all for a place that counts as empty.
 RatingBreakdown explainWornPlace(const WornPlace& place, const RatingContext& context);
 
-// "STR: worn +10, this +25, difference +15"
+// A stat side by side, "STR 3 -> 4: +20" (the values, then the difference of the amounts); any other
+// term "Wgt: worn -6, this 0, difference +6".
 QString differenceLine(const TermDifference& term);
+// The comparison one term a line, the terms that are 0 on both sides left out.
+QStringList differenceLines(const RatingComparison& comparison);
 
-// What a listed line's tooltip adds for an upgrade: "Upgrade over <worn item>: +N" ("Upgrade over an
-// empty place: +N"), then the comparison with the weakest place, one term a line.
-QStringList upgradeLines(const WornSlot& worn, const RatingBreakdown& line, const RatingContext& context);
+// How the line of that index in the slot's file stands beside what is worn there: a worn entry's line
+// "Worn (Ear, place 1)"; any other "Upgrade over <worn item>: +N" ("... an empty place ..."), or "Below
+// <worn item>: -N" ("Level with <worn item>: 0"), then the comparison with the weakest place, one term a
+// line, the terms that are 0 on both sides left out. Nothing where nothing is known to be worn.
+QStringList comparisonLines(const WornSlot& worn, qsizetype line, const RatingBreakdown& breakdown,
+                            const RatingContext& context);
 
 } // namespace mv

@@ -25,14 +25,14 @@ QString asRead(QStringView text, const QString& number)
     return u"\"%1\" reads %2"_s.arg(text, number);
 }
 
-// A formula's amount with its sign, as the formula gives it: "formula 230, +5"; the text and what it
-// reads as where it does not show its number plainly.
+// A shared formula's amount with its sign, named as the formulas window labels its field: "Magic +5",
+// "Effect 2 +50"; the text and what it reads as where it does not show its number plainly.
 QString formulaAmount(int index, QStringView text, double amount)
 {
     const QString number = amount > 0 ? u'+' + shortest(amount) : shortest(amount);
     const QStringView plain = text::trimBlanks(text);
     const bool shown = plain == number || (amount > 0 && u'+' + plain.toString() == number);
-    return u"formula %1, %2"_s.arg(QString::number(index), shown ? number : u"\"%1\" reads %2"_s.arg(text, number));
+    return u"%1 %2"_s.arg(formula::sharedEntryName(index), shown ? number : u"\"%1\" reads %2"_s.arg(text, number));
 }
 
 bool isWhole(double value) { return std::isfinite(value) && value == std::nearbyint(value); }
@@ -76,9 +76,10 @@ public:
                                      ? shortest(test.overShown)
                                      : u"%1 (%2 in single precision)"_s.arg(shortest(test.overShown), shortest(test.over));
             const bool half = std::abs(test.overShown - std::trunc(test.overShown)) == 0.5;
-            arithmetic = u"%1 over the limit %2 by %3, %4 pounds%5 × %6"_s.arg(
-                weightShown, shortest(test.limit), over, QString::number(test.pounds),
-                half ? u" (half to even)"_s : QString(), asRead(perPound, shortest(numbers::readLenient(perPound))));
+            const QString pounds = test.pounds == 1 ? u"1 pound"_s : u"%1 pounds"_s.arg(test.pounds);
+            arithmetic = u"%1 over the limit %2 by %3, %4%5 × Penalty for each pound over limit %6"_s.arg(
+                weightShown, shortest(test.limit), over, pounds, half ? u" (half to even)"_s : QString(),
+                asRead(perPound, shortest(numbers::readLenient(perPound))));
         }
         m_breakdown.overweight = test.overweight;
         add(RatingTerm::Kind::Overweight, rules::weightField().caption, arithmetic, test.penalty,
@@ -219,7 +220,15 @@ QString breakdownHeading(const RatingBreakdown& breakdown)
 
 QString termLine(const RatingTerm& term)
 {
-    return u"%1: %2: %3"_s.arg(term.subject, term.arithmetic, signedAmount(term.amount));
+    const QString amount = signedAmount(term.amount);
+    // A flag's or an effect's formula that gives the amount as it stands says it once: "Magic +5".
+    const bool saysAmount = (term.kind == RatingTerm::Kind::Flag || term.kind == RatingTerm::Kind::Effect)
+                            && term.arithmetic.endsWith(u' ' + amount);
+    if (term.kind == RatingTerm::Kind::Flag)
+        return saysAmount ? term.arithmetic : u"%1: %2"_s.arg(term.arithmetic, amount);
+    if (saysAmount)
+        return u"%1: %2"_s.arg(term.subject, term.arithmetic);
+    return u"%1: %2: %3"_s.arg(term.subject, term.arithmetic, amount);
 }
 
 QString totalLine(const RatingBreakdown& breakdown)

@@ -57,7 +57,7 @@ RatingBreakdown explainDraft(const ItemDraft& draft, const FormulaTexts& formula
 
 // "Rated for Warrior with effect bonus:", or the editor's heading, or why the editor shows "N/P".
 QString breakdownHeading(const RatingBreakdown& breakdown);
-// "Magic: formula 230, +2.5 rounds to 2: +2"
+// "STR: 5 × 20: +100", "Magic +5", "Magic +2.5 rounds to 2: +2", "Effect: Haste, rating 2: Effect 2 +50"
 QString termLine(const RatingTerm& term);
 // "Total 245, overweight"
 QString totalLine(const RatingBreakdown& breakdown);

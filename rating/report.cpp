@@ -79,7 +79,8 @@ const Slot* slotOfFile(const QString& fileName)
 } // namespace
 
 Result<Report> buildReport(const QString& itemFolder, const CharacterClass& characterClass, const Race& race,
-                           int count, const FormulaTexts& formulas, const WornSet* worn)
+                           int count, const FormulaTexts& formulas, const WornSet* worn,
+                           const ReportFileHook& beforeFile)
 {
     const Result<QStringList> files = reportFiles(itemFolder);
     if (!files)
@@ -91,6 +92,8 @@ Result<Report> buildReport(const QString& itemFolder, const CharacterClass& char
     report.files = files.value();
     for (const QString& name : files.value()) {
         const qsizetype fileIndex = report.worn.size();
+        if (beforeFile && !beforeFile(fileIndex, files.value().size(), name))
+            break;
         report.worn.append(std::nullopt);
         report.lines.append({slotHeader(name), Encoding::Utf8, std::nullopt, -1});
         const qsizetype sectionStart = report.lines.size();

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QString>
 
+#include <functional>
+
 namespace mv {
 
 // One line of the best-items report, with the encoding of the file it came from, so that a tool can
@@ -49,8 +51,11 @@ FileError itemFolderError(const QString& itemFolder);
 
 // The best-items report: for every report file the header, the count best ranked lines (without
 // effect bonus) that the race may use, and an empty line. count 0 takes every line. With a worn set,
-// the places of each slot's own file are rated beside it.
+// the places of each slot's own file are rated beside it. beforeFile, when given, is told each file
+// (its index, the number of files, its name) before it is read; false stops the report there.
+using ReportFileHook = std::function<bool(qsizetype file, qsizetype files, const QString& name)>;
 Result<Report> buildReport(const QString& itemFolder, const CharacterClass& characterClass, const Race& race,
-                           int count, const FormulaTexts& formulas, const WornSet* worn = nullptr);
+                           int count, const FormulaTexts& formulas, const WornSet* worn = nullptr,
+                           const ReportFileHook& beforeFile = {});
 
 } // namespace mv

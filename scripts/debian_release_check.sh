@@ -29,14 +29,18 @@ log=/src/mvcalc_${version}_$arch.build
 as_builder() {
     chroot --userspec=builder:builder "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/home/builder "$@"
 }
+# keep_log: the build's log into build-RELEASE/, as the root goes when the script ends.
+keep_log() { mkdir -p "build-$release" && cp "$root$log" "build-$release/"; }
 echo "Building the source and binary packages on Debian $release, with the tests"
 as_builder DEB_BUILD_OPTIONS="parallel=$jobs" \
     sh -c "cd $source && dpkg-buildpackage -us -uc >$log 2>&1" ||
-    { tail -n 80 "$root$log"; fail "dpkg-buildpackage failed on Debian $release (log: $root$log)"; }
+    { keep_log; grep -E -A4 "^[^ ]+:[0-9]+:[0-9]+: error: " "$root$log" | head -n 60 || true; tail -n 30 "$root$log"
+      fail "dpkg-buildpackage failed on Debian $release (log: build-$release/$(basename "$log"))"; }
 grep -E "^(Test project|[0-9]+% tests passed|Total Test time)| \*\*\*Skipped| \*\*\*Failed" "$root$log" || true
 # The package builds without -Werror; with MVCALC_WERROR set (as in CI) a compiler warning still fails here.
 if [ -n "${MVCALC_WERROR:-}" ] && grep -E "^[^ ]+:[0-9]+:[0-9]+: warning: " "$root$log" >&2; then
-    fail "the build on Debian $release has compiler warnings (log: $root$log)"
+    keep_log
+    fail "the build on Debian $release has compiler warnings (log: build-$release/$(basename "$log"))"
 fi
 
 echo "Checking the packages on Debian $release"

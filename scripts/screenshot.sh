@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes pictures of the windows as they open on the shipped data, under a virtual X screen: the main
 # window into docs/main_window.png (the README's picture); with --all also the formulas window and
-# the save and load dialogs, opened by clicking their buttons, into docs/shots/ (not kept in git).
-# With --dark, all four windows on a dark desktop (qt6ct's "darker" scheme, Fusion style) into
+# the save and load dialogs, opened by clicking their buttons, and the character and comparison
+# windows, opened by their keys, into docs/shots/ (not kept in git).
+# With --dark, all six windows on a dark desktop (qt6ct's "darker" scheme, Fusion style) into
 # docs/shots/dark/ instead.
 # Usage: scripts/screenshot.sh [--all | --dark]
 set -euo pipefail
@@ -51,13 +52,23 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         load=$(xdotool search --sync --name "^Load Formula\$" | head -1)
         sleep 1
         shoot "$load" load_dialog
+        xdotool key --clearmodifiers Escape
+        # The shortcuts go to the window with the focus; without a window manager it is given by hand.
+        xdotool windowfocus --sync "$main" key ctrl+shift+l
+        character=$(xdotool search --sync --name "^Whole Character: " | head -1)
+        sleep 1
+        shoot "$character" character_window
+        xdotool windowfocus --sync "$main" key ctrl+shift+d
+        compare=$(xdotool search --sync --name "^Compare Formula Sets: " | head -1)
+        sleep 1
+        shoot "$compare" compare_window
     fi
     kill "$program"
 ' screenshot "$work" "$all"
 
 if [ "$dark" = yes ]; then
     mkdir -p docs/shots/dark
-    for shot in main_window formulas_window save_dialog load_dialog; do
+    for shot in main_window formulas_window save_dialog load_dialog character_window compare_window; do
         cp "$work/$shot.png" "docs/shots/dark/$shot.png"
         echo "docs/shots/dark/$shot.png"
     done
@@ -68,7 +79,7 @@ cp "$work/main_window.png" docs/main_window.png
 echo "docs/main_window.png"
 if [ "$all" = yes ]; then
     mkdir -p docs/shots
-    for shot in formulas_window save_dialog load_dialog; do
+    for shot in formulas_window save_dialog load_dialog character_window compare_window; do
         cp "$work/$shot.png" "docs/shots/$shot.png"
         echo "docs/shots/$shot.png"
     done

@@ -18,7 +18,14 @@ namespace {
 constexpr char KindProperty[] = "mvAccessibleKind";
 constexpr char RoleProperty[] = "mvAccessibleRole";
 
-enum class Kind { OutOfSight = 1, Group, NamedBox };
+enum class Kind { OutOfSight = 1, Group, NamedBox, NamedValue, Window, Dialog };
+
+// AT-SPI carries no text value: a screen reader hears the value of a named control as its description,
+// where it has none of its own.
+QString withValueAsDescription(const QString& text, QAccessible::Text kind, const QString& value)
+{
+    return kind == QAccessible::Description && text.isEmpty() ? value : text;
+}
 
 // Out of sight: neither showing nor focusable, without actions; still named and of its own role, so that
 // tools that look for the control by what it is still find it.
@@ -61,7 +68,7 @@ public:
     {
         if (kind == QAccessible::Value)
             return box()->currentText();
-        return QAccessibleWidget::text(kind);
+        return withValueAsDescription(QAccessibleWidget::text(kind), kind, box()->currentText());
     }
 
     int childCount() const override { return 1; }
@@ -95,6 +102,20 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
+// A label named by what it shows, its text the value.
+class NamedValue : public QAccessibleWidget {
+public:
+    explicit NamedValue(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString value = static_cast<const QLabel*>(widget())->text();
+        if (kind == QAccessible::Value)
+            return value;
+        return withValueAsDescription(QAccessibleWidget::text(kind), kind, value);
+    }
+};
+
 QAccessibleInterface* chosenInterface(const QString&, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -108,6 +129,12 @@ QAccessibleInterface* chosenInterface(const QString&, QObject* object)
         if (auto* box = qobject_cast<QComboBox*>(widget))
             return new NamedBox(box);
         return nullptr;
+    case Kind::NamedValue:
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            return new NamedValue(label);
+        return nullptr;
+    case Kind::Window: return new QAccessibleWidget(widget, QAccessible::Window);
+    case Kind::Dialog: return new QAccessibleWidget(widget, QAccessible::Dialog);
     }
     return nullptr;
 }
@@ -150,6 +177,22 @@ void keepName(QComboBox* box, const QString& name)
 {
     box->setAccessibleName(name);
     choose(box, Kind::NamedBox);
+}
+
+void nameValue(QLabel* label, const QString& name)
+{
+    label->setAccessibleName(name);
+    choose(label, Kind::NamedValue);
+}
+
+void markWindow(QWidget* window)
+{
+    choose(window, Kind::Window);
+}
+
+void markDialog(QWidget* dialog)
+{
+    choose(dialog, Kind::Dialog);
 }
 
 } // namespace mv::access

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QComboBox;
+class QLabel;
 class QWidget;
 
 // What assistive technology such as a screen reader is told about controls whose own account would
@@ -19,7 +20,16 @@ void hideForGood(QWidget* control);
 // The control names a group: the controls inside it are read out as its members.
 void nameGroup(QWidget* container, const QString& name);
 
-// A drop-down list keeps its accessible name whatever entry is chosen; the entry is its value.
+// A drop-down list keeps its accessible name whatever entry is chosen; the entry is its value, and its
+// description where it has none of its own.
 void keepName(QComboBox* box, const QString& name);
+
+// A label that shows a value: named by what it shows ("Item Rating"), its text the value, and its
+// description where it has none of its own.
+void nameValue(QLabel* label, const QString& name);
+
+// A window of the program is read out as a window ("frame"), a dialog as a dialog, not as a mere area.
+void markWindow(QWidget* window);
+void markDialog(QWidget* dialog);
 
 } // namespace mv::access

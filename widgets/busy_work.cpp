@@ -3,9 +3,14 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QScopeGuard>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
 
+#include <climits>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -45,6 +50,18 @@ bool isUserInput(QEvent::Type type)
     }
 }
 
+// The window an event is for: a widget's window, or the window whose window-system window it is.
+QWidget* windowOf(QObject* watched)
+{
+    if (auto* widget = qobject_cast<QWidget*>(watched))
+        return widget->window();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->windowHandle() == watched)
+            return window;
+    }
+    return nullptr;
+}
+
 // Swallows the user's input to every window and shows the busy cursor while it blocks; paint, timer,
 // resize and expose events pass.
 class InputBlocker : public QObject {
@@ -67,26 +84,47 @@ public:
         QApplication::restoreOverrideCursor();
     }
 
+    // While shown, the progress dialog takes the input; a close of another window goes to onClose.
+    void letThrough(QWidget* dialog, std::function<void(QWidget*)> onClose)
+    {
+        m_dialog = dialog;
+        m_onClose = std::move(onClose);
+    }
+
 protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!isUserInput(event->type()))
             return false;
-        // A window whose close is refused stays open.
+        QWidget* window = windowOf(watched);
+        if (m_dialog && window == m_dialog)
+            return false;
+        // A window whose close is refused stays open. The close of a window comes to its window-system
+        // window first, then to the widget: it is asked about once.
         event->ignore();
+        const bool closesWindow = window && (watched == window || watched == window->windowHandle());
+        if (event->type() == QEvent::Close && closesWindow && m_onClose)
+            m_onClose(window);
         return true;
     }
 
 private:
     bool m_blocking = false;
+    QPointer<QWidget> m_dialog;
+    std::function<void(QWidget*)> m_onClose;
 };
+
+std::chrono::milliseconds s_progressDelay{500};
 
 // The blocker of the work now running, so that a question from it can lift the block meanwhile.
 InputBlocker* s_running = nullptr;
 
 } // namespace
 
-void runWhileBusy(const std::function<void()>& work)
+namespace {
+
+// Runs the work as runWhileBusy says; `started` sees the blocker once it blocks.
+void runBlocked(const std::function<void()>& work, const std::function<void(InputBlocker&)>& started)
 {
     Q_ASSERT(QThread::currentThread() == qApp->thread());
     // Input is blocked while work runs, so no second command can start inside this one.
@@ -94,6 +132,8 @@ void runWhileBusy(const std::function<void()>& work)
     InputBlocker blocker;
     s_running = &blocker;
     const auto done = qScopeGuard([] { s_running = nullptr; });
+    if (started)
+        started(blocker);
     // A thread of its own for each work, started from here, so that it runs as this thread does now
     // (its mount namespace, for one) and nothing waits for a pool.
     std::exception_ptr thrown;
@@ -118,6 +158,94 @@ void runWhileBusy(const std::function<void()>& work)
     // What the work threw is thrown again here, on the thread that asked for it.
     if (thrown)
         std::rethrow_exception(thrown);
+}
+
+} // namespace
+
+void runWhileBusy(const std::function<void()>& work)
+{
+    runBlocked(work, {});
+}
+
+void Progress::setStep(const QString& text, qsizetype done, qsizetype total)
+{
+    const QMutexLocker locked(&m_mutex);
+    m_step = {text, done, total};
+}
+
+Progress::Step Progress::step() const
+{
+    const QMutexLocker locked(&m_mutex);
+    return m_step;
+}
+
+void setProgressDelay(std::chrono::milliseconds delay)
+{
+    s_progressDelay = delay;
+}
+
+bool runWithProgress(const QString& what, const std::function<void(Progress&)>& work,
+                     const std::function<bool()>& askStop)
+{
+    Progress progress;
+    const QPointer<QWidget> over = QApplication::activeWindow();
+    std::unique_ptr<QProgressDialog> dialog;
+    InputBlocker* blocker = nullptr;
+    QPointer<QWidget> closeAfter;
+    const auto askToStop = [&](QWidget* window) {
+        // The question takes input as any dialog does.
+        blocker->unblock();
+        const bool stop = askStop();
+        blocker->block();
+        if (stop) {
+            progress.cancel();
+            closeAfter = window;
+        }
+    };
+    const auto show = [&] {
+        const Progress::Step step = progress.step();
+        if (!dialog) {
+            // Not modal: a modal dialog would keep the window system's close from the other windows,
+            // which the blocker turns into the question instead.
+            dialog = std::make_unique<QProgressDialog>(over);
+            dialog->setObjectName(QStringLiteral("Progress"));
+            dialog->setWindowTitle(what);
+            dialog->setAutoReset(false);
+            dialog->setAutoClose(false);
+            dialog->setMinimumDuration(0);
+            // Its Cancel button, and Escape.
+            QObject::connect(dialog.get(), &QProgressDialog::canceled, [&progress] { progress.cancel(); });
+            QObject::connect(dialog.get(), &QDialog::rejected, [&progress] { progress.cancel(); });
+            blocker->letThrough(dialog.get(), askToStop);
+            dialog->show();
+            dialog->activateWindow();
+        }
+        dialog->setLabelText(step.text);
+        // A total not yet known shows a busy bar.
+        dialog->setMaximum(int(std::min<qsizetype>(step.total, INT_MAX)));
+        dialog->setValue(int(std::min<qsizetype>(step.done, INT_MAX)));
+    };
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, show);
+    QTimer delay;
+    delay.setSingleShot(true);
+    QObject::connect(&delay, &QTimer::timeout, [&] {
+        show();
+        poll.start();
+    });
+    runBlocked([&] { work(progress); },
+               [&](InputBlocker& running) {
+                   blocker = &running;
+                   running.letThrough(nullptr, askToStop);
+                   delay.start(s_progressDelay);
+               });
+    poll.stop();
+    delay.stop();
+    dialog.reset();
+    if (closeAfter)
+        QMetaObject::invokeMethod(closeAfter, &QWidget::close, Qt::QueuedConnection);
+    return !progress.cancelled();
 }
 
 bool askFromWork(const std::function<bool()>& ask)

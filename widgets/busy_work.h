@@ -1,10 +1,49 @@
 #pragma once
 
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <utility>
 
 namespace mv::busy {
+
+// How far a long command has come, and whether the user asked it to stop: the work tells and asks
+// from its thread, the progress dialog reads and cancels from the window's.
+class Progress {
+public:
+    struct Step {
+        QString text;          // what runs now: "Reading ring.txt"
+        qsizetype done = 0;
+        qsizetype total = 0;   // 0 while unknown
+    };
+
+    void setStep(const QString& text, qsizetype done = 0, qsizetype total = 0);
+    Step step() const;
+    // Cancel asked: the work stops at its next file or block and changes nothing.
+    bool cancelled() const { return m_cancelled.load(); }
+    void cancel() { m_cancelled.store(true); }
+
+private:
+    mutable QMutex m_mutex;
+    Step m_step;
+    std::atomic<bool> m_cancelled{false};
+};
+
+// Runs work as runWhileBusy does, handing it a Progress. Once the work has run for the delay, a
+// progress dialog titled `what` (the command) over the active window shows its step, how far it is
+// and Cancel, and takes the input; the other windows still take none. Closing a window meanwhile asks, through askStop, whether
+// to stop the work: yes cancels it and closes the window again once the work has ended, no lets it
+// run on. False when the work was cancelled.
+bool runWithProgress(const QString& what, const std::function<void(Progress&)>& work,
+                     const std::function<bool()>& askStop);
+
+// How long work runs before its progress shows: half a second, as long as a wait that is still felt
+// as quick.
+void setProgressDelay(std::chrono::milliseconds delay);
 
 // Runs work on a worker thread and waits for it in a local event loop: meanwhile every window shows
 // the busy cursor, repaints and takes no input (no click, key, wheel, touch, shortcut or close), so a

@@ -17,6 +17,9 @@ public:
     QString text() const;
 
 private:
+    // As wide as the longest line, up to most of the screen; a longer line wraps.
+    void fitWidth(const QString& text);
+
     QPlainTextEdit* m_text;
 };
 

@@ -31,8 +31,15 @@ public:
     }
     // One OK button with the given icon.
     virtual void notify(const QString& text, const QString& title, Icon icon) = 0;
-    // One button a choice and Cancel, with the question icon: the index of the choice, -1 for Cancel.
-    virtual int choose(const QString& text, const QString& title, const QStringList& choices) = 0;
+    // A choice's button: "<name> (<detail>)", the name cut to fit and the detail shown whole.
+    struct Choice {
+        QString name;
+        QString detail;
+    };
+    // One button a choice and Cancel, with the question icon, the button of defaultChoice the default
+    // (Cancel for -1): the index of the choice, -1 for Cancel.
+    virtual int choose(const QString& text, const QString& title, const QList<Choice>& choices,
+                       int defaultChoice) = 0;
 };
 
 } // namespace mv

@@ -103,6 +103,7 @@ inline constexpr QLatin1StringView Window{"CompareWindow"};
 inline constexpr QLatin1StringView Table{"comparisonTable"};
 inline constexpr QLatin1StringView ReferenceSet{"referenceSet"};
 inline constexpr QLatin1StringView Summary{"comparisonSummary"};
+inline constexpr QLatin1StringView TableMenu{"comparisonMenu"};
 } // namespace comparison
 
 // The character window.

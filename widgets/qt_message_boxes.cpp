@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -13,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace mv {
 
@@ -26,6 +29,23 @@ QMessageBox::Icon qtIcon(MessageBoxes::Icon icon)
     case MessageBoxes::Icon::Information: return QMessageBox::Information;
     }
     return QMessageBox::NoIcon;
+}
+
+// The property of a choice's button that holds the index of its choice.
+constexpr const char* ChoiceProperty = "choice";
+
+// A choice's button is no wider than this many average characters.
+constexpr int ChoiceCharacters = 36;
+
+// The choice's name, cut to its start as every name from a file, then in the middle to the room the
+// button leaves beside the detail: two long names keep their different ends.
+QString choiceText(const MessageBoxes::Choice& choice, const QFontMetrics& metrics)
+{
+    const QString detail = u" (%1)"_s.arg(choice.detail);
+    const int room = metrics.averageCharWidth() * ChoiceCharacters - metrics.horizontalAdvance(detail);
+    const QString name = metrics.elidedText(shown_line::cutToStart(choice.name), Qt::ElideMiddle, room);
+    // A name from a file: an "&" in it is a character, not a shortcut.
+    return QString(name).replace(u'&', u"&&"_s) + detail;
 }
 
 } // namespace
@@ -68,7 +88,7 @@ bool QtMessageBoxes::askOkCancelOver(const QString& text, const QString& title, 
     for (int row = 0; row < view->rowCount(); ++row) {
         const QStringList& cells = table.rows[row];
         for (int column = 0; column < cells.size() && column < columns; ++column)
-            view->setItem(row, column, new QTableWidgetItem(cells[column]));
+            view->setItem(row, column, new QTableWidgetItem(shown_line::cutToStart(cells[column])));
         if (cells.size() == 1 && columns > 1) {
             view->setSpan(row, 0, 1, columns);
             view->item(row, 0)->setFont(headingFont);
@@ -96,19 +116,34 @@ void QtMessageBoxes::notify(const QString& text, const QString& title, Icon icon
     makeMessageBox(icon, text, title, QMessageBox::Ok)->exec();
 }
 
-int QtMessageBoxes::choose(const QString& text, const QString& title, const QStringList& choices)
+std::unique_ptr<QMessageBox> makeChoiceBox(const QString& text, const QString& title,
+                                           const QList<MessageBoxes::Choice>& choices, int defaultChoice)
 {
-    const std::unique_ptr<QMessageBox> box = makeMessageBox(Icon::Question, text, title, QMessageBox::Cancel);
-    QList<QAbstractButton*> buttons;
-    for (const QString& choice : choices) {
-        // A choice is a name from a file: shown by its start, as the lists cut lines, and an "&" in it
-        // is a character, not a shortcut.
-        buttons << box->addButton(shown_line::cutToStart(choice).replace(u'&', QLatin1String("&&")),
-                                  QMessageBox::AcceptRole);
+    std::unique_ptr<QMessageBox> box = makeMessageBox(MessageBoxes::Icon::Question, text, title, {});
+    const QFontMetrics metrics(box->font());
+    QList<QWidget*> order;
+    for (qsizetype index = 0; index < choices.size(); ++index) {
+        QPushButton* button = box->addButton(choiceText(choices[index], metrics), QMessageBox::AcceptRole);
+        button->setProperty(ChoiceProperty, int(index));
+        order << button;
     }
-    box->setDefaultButton(QMessageBox::Cancel);
+    order << box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(qobject_cast<QPushButton*>(order.value(defaultChoice, order.last())));
+    // Tab walks the choices and Cancel in turn, whatever order the platform lays the buttons in.
+    for (qsizetype button = 1; button < order.size(); ++button)
+        QWidget::setTabOrder(order[button - 1], order[button]);
+    QWidget::setTabOrder(order.last(), order.first());
+    return box;
+}
+
+int QtMessageBoxes::choose(const QString& text, const QString& title, const QList<Choice>& choices, int defaultChoice)
+{
+    const std::unique_ptr<QMessageBox> box = makeChoiceBox(text, title, choices, defaultChoice);
     box->exec();
-    return int(buttons.indexOf(box->clickedButton()));
+    const QAbstractButton* clicked = box->clickedButton();
+    bool isChoice = false;
+    const int index = clicked ? clicked->property(ChoiceProperty).toInt(&isChoice) : -1;
+    return isChoice ? index : -1;
 }
 
 } // namespace mv

@@ -1,6 +1,7 @@
 #include "widgets/window_look.h"
 
 #include "widgets/controls.h"
+#include "widgets/field_keys.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -71,6 +72,8 @@ void setWindowLook(QWidget* window, qreal fontPoints)
     font.setPointSizeF(fontPoints);
     window->setFont(font);
     paintBackground(window, BackColour);
+    // The windows share their keys' rules as they share their look.
+    keys::keepChordsOutOfFields();
 }
 
 void fitNarrowBox(QLineEdit* box)

@@ -24,7 +24,8 @@ inline const QColor TextOnLight{0, 0, 0};
 inline constexpr qreal WindowFontPoints = 7.5;
 inline constexpr qreal GridFontPoints = 7;
 
-// Gives the window its font size and the back colour.
+// Gives the window its font size and the back colour, and its fields the keys' rules
+// (keys::keepChordsOutOfFields).
 void setWindowLook(QWidget* window, qreal fontPoints);
 
 // Fixes the colour of one of the control's backgrounds (Window, Base or Button) and with it the colour

@@ -160,7 +160,7 @@ void CharacterWindowTest::openedFromTheLineMenus()
     QCOMPARE(next->item(0)->text(), u"Ear 2: Ear of the Bear +139"_s);
     // The row tells the comparison term by term.
     QVERIFY(table()->model()->index(2, 0).data(Qt::AccessibleDescriptionRole).toString().contains(
-        u"Upgrade over Amulet of Eight: +20\nSTA: worn +80, this +100, difference +20"_s));
+        u"Upgrade over Amulet of Eight: +20\nSTA 8 -> 10: +20"_s));
 
     // An open window takes the line's class and race; there is one window.
     mv::CharacterWindow* first = window();
@@ -180,7 +180,8 @@ void CharacterWindowTest::openedFromTheLineMenus()
 // Ctrl+Shift+L from any window: the main window's class.
 void CharacterWindowTest::openedByTheShortcut()
 {
-    QApplication::setActiveWindow(&m_calculator->window());
+    m_calculator->window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_calculator->window()));
     QTest::keyClick(&m_calculator->window(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(window() && window()->isVisible());
     QVERIFY(planned());
@@ -190,7 +191,8 @@ void CharacterWindowTest::openedByTheShortcut()
     mv::FormulasWindow& formulas = m_calculator->program().formulasWindow();
     formulas.showWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&formulas));
-    QApplication::setActiveWindow(&formulas);
+    formulas.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&formulas));
     QTest::keyClick(&formulas, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(planned());
     QCOMPARE(window()->windowTitle(), u"Whole Character: Paladin"_s);
@@ -337,7 +339,8 @@ void CharacterWindowTest::copy()
     writeWorn(Worn);
     m_calculator->program().showCharacter(m_calculator->window().selectedClass(), std::nullopt);
     QVERIFY(planned());
-    QApplication::setActiveWindow(window());
+    window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window()));
     QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
     const QStringList lines = QApplication::clipboard()->text().split(u'\n');
     QCOMPARE(lines.mid(0, 4), (QStringList{u"Slot\tPlace\tWorn item\tRating\tBest upgrade\tIts rating\tGain"_s,

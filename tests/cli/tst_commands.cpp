@@ -240,10 +240,10 @@ private slots:
             << explain + QStringList{"--slot", "Ear", "--line", "2"} << 0
             << "@/app/itemdata/ear.txt:2: " + hoop + "\n"
                "Rated for Warrior with effect bonus:\n"
-               "  STA     5 × 10                                    +50\n"
-               "  Wgt     12 over the limit 10 by 2, 2 pounds × -3   -6\n"
-               "  Effect  Glow, rating 3: formula 226, +99          +99\n"
-               "  Total                                             143  overweight\n"
+               "  STA     5 × 10                                                                      +50\n"
+               "  Wgt     12 over the limit 10 by 2, 2 pounds × Penalty for each pound over limit -3   -6\n"
+               "  Effect  Glow, rating 3: Effect 3 +99                                                +99\n"
+               "  Total                                                                               143  overweight\n"
             << QString();
         QTest::newRow("every line of an item name, without effect bonus")
             << explain + QStringList{"--file", "@/typos.txt", "--item", "Amber Stud", "--no-effect"} << 0
@@ -412,7 +412,7 @@ private slots:
             QTest::addRow("explain, %s", qPrintable(mark))
                 << name << contents << explain + QStringList{"--line", "1"}
                 << QStringList{u"{}:1: "_s + record + u'\n', u"Effect  Haste "_s + mark + u" of "_s + other
-                                                                 + u", rating 2: formula 225, +50"_s};
+                                                                 + u", rating 2: Effect 2 +50"_s};
             QTest::addRow("explain, no such line, %s", qPrintable(mark))
                 << name << contents << explain + QStringList{"--line", "2"} << QStringList{"{} has no line 2 (it has 1)"};
             QTest::addRow("formula file, %s", qPrintable(mark))

@@ -8,6 +8,7 @@
 #include "widgets/object_names.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -15,6 +16,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QKeySequence>
 #include <QTest>
 
 namespace {
@@ -55,6 +57,8 @@ private slots:
     void referenceThatDoesNotRead();
     void ranksAgainAfterASave();
     void copiesTheTable();
+    void byKeyboardAlone_data();
+    void byKeyboardAlone();
 
 private:
     mv::CompareWindow* window() const
@@ -116,6 +120,10 @@ void CompareWindowTest::opensFromTheLineMenu()
     QCOMPARE(window()->windowTitle(), u"Compare Formula Sets: Warrior, Ear"_s);
     QTRY_COMPARE(rows(), BuiltInRows);
     QCOMPARE(summary(), u"0 of 3 lines moved; the best item is still Ear of the Bear."_s);
+    // A screen reader hears the summary's name and, as its description, what it says.
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(window()->findChild<QLabel*>(nameOf::Summary));
+    QCOMPARE(told->text(QAccessible::Name), u"Summary"_s);
+    QCOMPARE(told->text(QAccessible::Description), summary());
     QCOMPARE(window()->findChild<QComboBox*>(nameOf::ReferenceSet)->currentText(), u"As loaded"_s);
     // A screen reader hears each row's ranks and ratings in words, as its tooltip gives them.
     const QModelIndex first = table()->model()->index(0, 0);
@@ -266,6 +274,70 @@ void CompareWindowTest::copiesTheTable()
     QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(),
              u"Rank\tMove\tItem\tRating A\tRating B\tDifference\n"_s + BuiltInRows.join(u'\n') + u'\n');
+}
+
+// Every step of the window by keys, from the focus where the window opens: the keys go to the open
+// menu, or else to what has the focus.
+void CompareWindowTest::byKeyboardAlone_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("currentRow");
+    QTest::addColumn<QString>("menuEntry");
+    QTest::addColumn<bool>("copied");
+
+    const QString box = nameOf::ReferenceSet;
+    const QString list = nameOf::Table;
+    QTest::newRow("opens on the reference") << QStringList{} << box << -1 << QString() << false;
+    QTest::newRow("tab reaches the table") << QStringList{u"Tab"_s} << list << 0 << QString() << false;
+    QTest::newRow("and back to the reference") << QStringList{u"Tab"_s, u"Tab"_s} << box << 0 << QString() << false;
+    QTest::newRow("shift+tab goes back") << QStringList{u"Tab"_s, u"Shift+Tab"_s} << box << 0 << QString() << false;
+    QTest::newRow("down moves") << QStringList{u"Tab"_s, u"Down"_s} << list << 1 << QString() << false;
+    QTest::newRow("up moves back") << QStringList{u"Tab"_s, u"Down"_s, u"Down"_s, u"Up"_s} << list << 1 << QString()
+                                   << false;
+    QTest::newRow("ctrl+end goes to the last") << QStringList{u"Tab"_s, u"Ctrl+End"_s} << list << 2 << QString() << false;
+    QTest::newRow("ctrl+c copies") << QStringList{u"Tab"_s, u"Ctrl+C"_s} << list << 0 << QString() << true;
+    QTest::newRow("menu key opens the menu") << QStringList{u"Tab"_s, u"Down"_s, u"Menu"_s} << list << 1
+                                             << u"&Copy"_s << false;
+    QTest::newRow("shift+f10 opens the menu") << QStringList{u"Tab"_s, u"Shift+F10"_s} << list << 0 << u"&Copy"_s
+                                              << false;
+    QTest::newRow("its entry copies") << QStringList{u"Tab"_s, u"Menu"_s, u"Return"_s} << list << 0 << QString()
+                                      << true;
+    QTest::newRow("escape leaves the menu") << QStringList{u"Tab"_s, u"Menu"_s, u"Escape"_s} << list << 0
+                                            << QString() << false;
+}
+
+void CompareWindowTest::byKeyboardAlone()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, focused);
+    QFETCH(int, currentRow);
+    QFETCH(QString, menuEntry);
+    QFETCH(bool, copied);
+
+    openFromLineMenu();
+    QTRY_COMPARE(rows(), BuiltInRows);
+    QVERIFY(QTest::qWaitForWindowActive(window()));
+    for (const QString& key : keys) {
+        const QKeyCombination combination = QKeySequence(key)[0];
+        QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                            : QApplication::focusWidget();
+        QVERIFY2(target, qPrintable(key));
+        QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
+    }
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QCOMPARE(menu && menu->activeAction() ? menu->activeAction()->text() : QString(), menuEntry);
+    if (menu) {
+        QCOMPARE(menu->objectName(), nameOf::TableMenu);
+        QCOMPARE(menu->activeAction()->shortcut(), QKeySequence(QKeySequence::Copy));
+        menu->hide();
+    }
+    QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focused);
+    QCOMPARE(table()->currentIndex().row(), currentRow);
+    QCOMPARE(table()->selectionModel()->isRowSelected(currentRow), currentRow >= 0);
+    QCOMPARE(QApplication::clipboard()->text(),
+             copied ? u"Rank\tMove\tItem\tRating A\tRating B\tDifference\n"_s + BuiltInRows.join(u'\n') + u'\n'
+                    : QString());
 }
 
 QTEST_MAIN(CompareWindowTest)

@@ -140,6 +140,18 @@ private slots:
         QTest::newRow("the same ring twice: taken off, it is still worn")
             << QByteArray("Ring=A\nRing=B\nRing=A\n") << u"off Ring A"_s << QByteArray("Ring=B\nRing=A\n")
             << u"Ring=B|A; Ring now holds A, from line 2"_s;
+        // A lone CR before an empty line's LF would make one line end of the two: the CR gets its LF.
+        QTest::newRow("a replaced entry with a lone CR keeps the empty line after it")
+            << QByteArray("Neck=Torc\rEar=A\n\nRing=B\r") << u"wear Ear C A"_s
+            << QByteArray("Neck=Torc\rEar=C\r\n\nRing=B\r") << u"Ear=C; Neck=Torc; Ring=B"_s;
+        QTest::newRow("a take-off after a lone CR keeps the empty line")
+            << QByteArray("Neck=Torc\rEar=A\n\nRing=B\r") << u"off Ear A"_s
+            << QByteArray("Neck=Torc\r\n\nRing=B\r") << u"Neck=Torc; Ring=B"_s;
+        // Read whole as Latin-1 while a line is no UTF-8; once that line goes the file reads as UTF-8, and
+        // the ring's line names another item.
+        QTest::newRow("a UTF-8 mark and a Latin-1 line, the line taken off")
+            << QByteArray("\xef\xbb\xbfRing=B\xc3\xa5g\r\nNeck=Coll\xe9\r\n") << u"off Neck Coll\u00e9"_s
+            << QByteArray("\xef\xbb\xbfRing=B\xc3\xa5g\r\n") << u"Ring=B\u00e5g; Ring now holds B\u00e5g, from line 1"_s;
     }
     void changeKeepsOtherLines()
     {

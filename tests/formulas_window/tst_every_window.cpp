@@ -8,11 +8,13 @@
 #include "widgets/object_names.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -188,6 +190,30 @@ QStringList cutTextsOf(QWidget* window)
     return faults;
 }
 
+// The letters of the window's own access keys, whose commands may change a field.
+QString accessKeysOf(const QWidget* window)
+{
+    QString keys;
+    for (const QWidget* control : window->findChildren<QWidget*>()) {
+        const QString caption = control->property("text").toString() + control->property("title").toString();
+        if (const qsizetype mark = caption.indexOf(u'&'); mark >= 0 && mark + 1 < caption.size())
+            keys += caption[mark + 1].toUpper();
+    }
+    return keys;
+}
+
+// What a field holds for the keyboard: its text, its chosen entry, its current line.
+QString fieldState(const QWidget* field)
+{
+    if (const auto* box = qobject_cast<const QLineEdit*>(field))
+        return box->text();
+    if (const auto* box = qobject_cast<const QComboBox*>(field))
+        return QString::number(box->currentIndex());
+    if (const auto* list = qobject_cast<const QAbstractItemView*>(field))
+        return QString::number(list->currentIndex().row());
+    return {};
+}
+
 } // namespace
 
 class EveryWindowTest : public QObject {
@@ -200,6 +226,11 @@ private slots:
     void textsFit();
     void focusableControlsHaveNames_data();
     void focusableControlsHaveNames();
+    void chordsChangeNoField_data();
+    void chordsChangeNoField();
+    void windowRoles_data();
+    void windowRoles();
+    void ratingAndAmberFieldAreRead();
 
 private:
     std::unique_ptr<FolderCopy> m_folder;
@@ -271,6 +302,106 @@ void EveryWindowTest::focusableControlsHaveNames()
     }
     QVERIFY(focusable >= 4);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", ")));
+}
+
+void EveryWindowTest::chordsChangeNoField_data()
+{
+    textsFit_data();
+}
+
+// Alt and Ctrl with a letter are commands: no edit box, drop-down or list of any window takes the
+// letter, also where the chord is another window's access key ("Alt+F" in a formula field). The
+// window's own access keys and the editing keys (select all, paste, delete the line) are left out;
+// they do what they say. The third-level key (AltGr, as X reports it) still types its character.
+void EveryWindowTest::chordsChangeNoField()
+{
+    QFETCH(QString, window);
+    QWidget* shown = showWindow(*m_program, window);
+    QVERIFY(shown);
+    const QString ownKeys = accessKeysOf(shown);
+    const QString editingKeys = u"AUV"_s;
+    int fields = 0;
+    for (QWidget* field : shown->findChildren<QWidget*>()) {
+        const bool isField = qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field)
+                             || qobject_cast<QAbstractItemView*>(field);
+        if (!isField || !field->isVisible() || !field->isEnabled() || field->objectName().isEmpty())
+            continue;
+        ++fields;
+        if (auto* box = qobject_cast<QLineEdit*>(field))
+            box->setText(u"+10"_s);
+        field->setFocus();
+        const QString before = fieldState(field);
+        for (char letter = 'A'; letter <= 'Z'; ++letter) {
+            const auto key = Qt::Key(Qt::Key_A + (letter - 'A'));
+            const QList<Qt::KeyboardModifiers> chords{Qt::ControlModifier, Qt::AltModifier,
+                                                      Qt::AltModifier | Qt::ShiftModifier};
+            for (const Qt::KeyboardModifiers chord : chords) {
+                const QChar character = QChar::fromLatin1(letter);
+                if ((chord & Qt::AltModifier) ? ownKeys.contains(character) : editingKeys.contains(character))
+                    continue;
+                QTest::keyClick(field, key, chord);
+                QVERIFY2(fieldState(field) == before,
+                         qPrintable(u"%1 after %2+%3: %4"_s.arg(field->objectName(),
+                                                                 (chord & Qt::AltModifier) ? u"Alt"_s : u"Ctrl"_s,
+                                                                 character, fieldState(field))));
+            }
+        }
+        if (auto* box = qobject_cast<QLineEdit*>(field)) {
+            QKeyEvent altGrQ(QEvent::KeyPress, Qt::Key_At, Qt::GroupSwitchModifier, u"@"_s);
+            QCoreApplication::sendEvent(box, &altGrQ);
+            QCOMPARE(box->text(), before + u'@');
+        }
+    }
+    QVERIFY(fields >= 1);
+}
+
+void EveryWindowTest::windowRoles_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("role");
+    QTest::newRow("main window") << u"MVCalculator"_s << int(QAccessible::Window);
+    QTest::newRow("formulas window") << u"Form2"_s << int(QAccessible::Window);
+    QTest::newRow("save dialog") << u"Form3"_s << int(QAccessible::Dialog);
+    QTest::newRow("load dialog") << u"Form4"_s << int(QAccessible::Dialog);
+}
+
+// A screen reader says what kind of window it is in: a window ("frame") or a dialog, not an area.
+void EveryWindowTest::windowRoles()
+{
+    QFETCH(QString, window);
+    QFETCH(int, role);
+    QWidget* shown = showWindow(*m_program, window);
+    QVERIFY(shown);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(shown);
+    QVERIFY(accessible);
+    QCOMPARE(int(accessible->role()), role);
+    QVERIFY(accessible->childCount() > 3);
+}
+
+// The rating display is named by its caption with the rating its value; a formula field that holds
+// no number says so, as its amber colour does.
+void EveryWindowTest::ratingAndAmberFieldAreRead()
+{
+    QWidget* calculator = showWindow(*m_program, u"MVCalculator"_s);
+    QVERIFY(calculator);
+    auto* editorName = calculator->findChild<QLineEdit*>(u"Text1(0)"_s);
+    QTest::keyClicks(editorName, u"Ring"_s);
+    QTest::mouseClick(calculator->findChild<QPushButton*>(u"Command3"_s), Qt::LeftButton);
+    auto* rating = calculator->findChild<QLabel*>(u"Label5"_s);
+    QAccessibleInterface* display = QAccessible::queryAccessibleInterface(rating);
+    QCOMPARE(display->text(QAccessible::Name), u"Item Rating"_s);
+    QVERIFY(!rating->text().isEmpty());
+    QCOMPARE(display->text(QAccessible::Value), rating->text());
+
+    QWidget* formulas = showWindow(*m_program, u"Form2"_s);
+    QVERIFY(formulas);
+    auto* field = formulas->findChild<QLineEdit*>(u"Text1(0)"_s);
+    field->selectAll();
+    QTest::keyClicks(field, u"x"_s);
+    QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description), u"not a number"_s);
+    field->selectAll();
+    QTest::keyClicks(field, u"+5"_s);
+    QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description), QString());
 }
 
 QTEST_MAIN(EveryWindowTest)

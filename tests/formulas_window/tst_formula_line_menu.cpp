@@ -5,6 +5,8 @@
 #include "tests/support/test_files.h"
 #include "widgets/controls.h"
 #include "widgets/object_names.h"
+#include "widgets/qt_message_boxes.h"
+#include "widgets/shown_line.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +16,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -67,6 +71,7 @@ private slots:
     void pasteOfTheSameSetChangesNothing();
     void pasteRefusesBadLine();
     void pasteCountsAsAnEdit();
+    void previewShowsLongTextsByTheirStart();
     void menusOfferBoth_data();
     void menusOfferBoth();
 
@@ -156,6 +161,33 @@ void FormulaLineMenuTest::pasteShowsWhatChanges()
     }
     QCOMPARE(m_fixture->fieldTexts(), after);
     QCOMPARE(QStringList(m_fixture->set().entries().begin(), m_fixture->set().entries().end()), after);
+}
+
+// An entry of many megabytes (a loaded file's) would keep the preview measuring it for seconds: its
+// cells show the start, as the fields do, and so does a long set name in the question.
+void FormulaLineMenuTest::previewShowsLongTextsByTheirStart()
+{
+    const QString longText = QString(u'7').repeated(shown_line::Limit * 10);
+    setClipboard(u"(mvcalc-formulas 1 \"%1\": WAR.STR=+1; )"_s.arg(QString(u'n').repeated(shown_line::Limit * 2)));
+    type(field(0), u"+5"_s);
+    m_fixture->boxes.answers = {false};
+    press(field(0), Qt::Key_V);
+    QCOMPARE(m_fixture->boxes.shown.size(), 1);
+    QVERIFY(m_fixture->boxes.shown[0].contains(u"The line holds the formula set \"%1\". It changes 1 entry:"_s.arg(
+        shown_line::cutToStart(QString(u'n').repeated(shown_line::Limit * 2)))));
+
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (const auto* view = dialog->findChild<QTableWidget*>())
+            shown << view->item(0, 1)->text() << view->item(0, 2)->text();
+        dialog->reject();
+    });
+    QtMessageBoxes().askOkCancelOver(u"A question"_s, u"Paste Formula Set"_s,
+                                     TableRows{{u"Entry"_s, u"Old text"_s, u"New text"_s}, {{u"Warrior STR"_s, longText, u"+1"_s}}});
+    QCOMPARE(shown, (QStringList{shown_line::cutToStart(longText), u"+1"_s}));
 }
 
 void FormulaLineMenuTest::pasteOfTheSameSetChangesNothing()

@@ -9,6 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -31,6 +32,8 @@ private slots:
     void cleanup();
     void formulasButtonShowsTheWindow();
     void editCountsFromTheNextRating();
+    void staleListIsMarked_data();
+    void staleListIsMarked();
     void quitClosesEveryWindow();
 
 private:
@@ -114,6 +117,54 @@ void WithCalculatorTest::editCountsFromTheNextRating()
     click(m_calculator, calculatorName::LoadSlotItems);
     QCOMPARE(slotList(), (QStringList{"10 --- Plain Stud; STA=1; Classes=All; Race=All; ",
                                       "5 --- Amber Earring; STR=2; AC=1; Classes=All; Race=All; "}));
+}
+
+void WithCalculatorTest::staleListIsMarked_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a field edited") << u"edit"_s;
+    QTest::newRow("a formula file loaded") << u"load"_s;
+    QTest::newRow("Standard Formulas after an edit") << u"standard"_s;
+}
+
+// A list made with other formulas than those in force says so on its caption, first among the
+// caption's notes, until it is made again.
+void WithCalculatorTest::staleListIsMarked()
+{
+    QFETCH(QString, change);
+    const QString stale = u"The formulas changed after this list was made; Load Slot items rates it again"_s;
+    auto* caption = m_calculator->findChild<QLabel*>(u"Slot"_s);
+    const auto marked = [caption] { return caption->findChild<QLabel*>()->isVisibleTo(caption); };
+    click(m_calculator, calculatorName::Formulas);
+    if (change == u"standard"_s) {
+        formulaField(0)->selectAll();
+        QTest::keyClicks(formulaField(0), u"+1"_s);
+    }
+    click(m_calculator, calculatorName::LoadSlotItems);
+    const QString listCaption = caption->text();
+    QVERIFY(!marked());
+
+    if (change == u"edit"_s) {
+        formulaField(0)->selectAll();
+        QTest::keyClicks(formulaField(0), u"+1"_s);
+    } else if (change == u"load"_s) {
+        click(m_formulasWindow, formulasName::LoadFormulas);
+        QWidget* dialog = openFormulaDialog();
+        QVERIFY(dialog);
+        auto* name = dialog->findChild<QLineEdit*>(mv::objectNames::formulaFile::Name);
+        name->selectAll();
+        QTest::keyClicks(name, u"UPPER"_s);
+        click(dialog, mv::objectNames::formulaFile::Action);
+    } else {
+        click(m_formulasWindow, formulasName::StandardFormulas);
+    }
+    QVERIFY(marked());
+    QCOMPARE(caption->text(), listCaption);
+    QCOMPARE(caption->toolTip().section(u'\n', 0, 0), stale);
+
+    click(m_calculator, calculatorName::LoadSlotItems);
+    QVERIFY(!marked());
+    QVERIFY(!caption->toolTip().contains(stale));
 }
 
 void WithCalculatorTest::quitClosesEveryWindow()

@@ -2,10 +2,12 @@
 """What a screen reader finds in every window of the running calculator.
 
 Walks the accessible tree through AT-SPI, as a screen reader does, in the main window, the formulas
-window, both formula dialogs and the character window (opened by Ctrl+Shift+L), and fails on a focusable control without a name, on two focusable
-controls of one window with the same role and name, and on a control out of sight (hidden, or outside
-its window) that is showing or offers an action. The report boxes keep their names once an entry is
-chosen. Prints the names it found, window by window.
+window, both formula dialogs, the character window (opened by Ctrl+Shift+L) and the comparison window
+(Ctrl+Shift+D), and fails on a focusable control without a name, on two focusable controls of one window
+with the same role and name, and on a control out of sight (hidden, or outside its window) that is
+showing or offers an action. The report boxes keep their names once an entry is chosen. In the
+character window the totals tell their sums; in the comparison window the reference box tells its
+chosen set, the summary what it says, and every row of the table its ranks and ratings in words. Prints the names it found, window by window.
 
 Usage: accessible_tree.py PROGRAM DATA_FOLDER (under under_atspi.sh; the data folder is copied first).
 """
@@ -150,6 +152,34 @@ def choose_first_entry(window, name):
     return None
 
 
+def comparison_faults(window):
+    """What a screen reader cannot learn from the comparison window."""
+    faults = []
+    box = find(window, pyatspi.ROLE_COMBO_BOX, "Reference set A")
+    if box is None:
+        faults.append("no combo box \"Reference set A\"")
+    elif box.description != "As loaded":
+        faults.append(f"the reference box tells \"{box.description}\", not its chosen \"As loaded\"")
+    summary = find(window, pyatspi.ROLE_LABEL, "Summary")
+    if summary is None or " lines moved; " not in summary.description:
+        faults.append("the summary does not tell what moved: "
+                      + ("no label \"Summary\"" if summary is None else f"\"{summary.description}\""))
+    table = find(window, pyatspi.ROLE_TABLE, "Comparison")
+    if table is None:
+        return faults + ["no table \"Comparison\""]
+    cells = table.queryTable()
+    if cells.nRows == 0:
+        faults.append("the table has no rows")
+    item_column = 2
+    for row in range(cells.nRows):
+        item = cells.getAccessibleAt(row, item_column).name
+        for column in range(cells.nColumns):
+            description = cells.getAccessibleAt(row, column).description
+            if not description.startswith(item + "\n") or "Rank under A #" not in description:
+                faults.append(f"row {row + 1}, column {column + 1} (\"{item}\") is described as \"{description}\"")
+    return faults
+
+
 def main():
     program, data = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as folder:
@@ -175,25 +205,58 @@ def check(calculator):
     races = find(main_window, pyatspi.ROLE_COMBO_BOX, "Race")
     if races is None or not races.getState().contains(pyatspi.STATE_SENSITIVE):
         faults.append("main window: choosing a class with the keyboard did not offer its races")
+    # Each window says what kind it is, while it is open: a window ("frame") or a dialog, never a mere area.
+    roles_seen = {}
+
+    def note_role(what, window):
+        expected = "dialog" if what.endswith("dialog") else "frame"
+        if window.getRoleName() != expected:
+            roles_seen[what] = f"{what}: its role is {window.getRoleName()}, not {expected}"
+
+    note_role("main window", main_window)
     shown = [("main window", main_window)]
     press(main_window, "Formulas")
     formulas = wait_for(lambda: window_named(app, "Morvandel Item Calculator - Calculation Formulas"),
                         "the formulas window")
+    note_role("formulas window", formulas)
     shown.append(("formulas window", formulas))
     for button, title, what in (("Save Formulas", "Save", "save dialog"), ("Load Formulas", "Load Formula", "load dialog")):
         press(formulas, button)
         dialog = wait_for(lambda: window_named(app, title), f"the {what}")
+        note_role(what, dialog)
         shown.append((what, dialog))
         faults_of, names = walk(dialog)
         faults += [f"{what}: {fault}" for fault in faults_of]
         print(f"{what} ({dialog.name}): " + ", ".join(names))
+    for what, window in shown:
+        if what in roles_seen:
+            faults.append(roles_seen[what])
+    if find(main_window, pyatspi.ROLE_LABEL, "Item Rating") is None:
+        faults.append("main window: no label \"Item Rating\"")
     # Ctrl+Shift+L from the main window opens the character window.
     subprocess.run(["xdotool", "search", "--name", "^" + main_window.name + "$", "windowfocus", "--sync"], check=True)
     time.sleep(0.3)
     subprocess.run(["xdotool", "key", "ctrl+shift+l"], check=True)
     character = wait_for(lambda: window_named(app, "Whole Character: "), "the character window")
     shown.append(("character window", character))
-    for what, window in shown[:2] + shown[-1:]:
+    totals = wait_for(lambda: find(character, pyatspi.ROLE_LABEL, "Totals"), "the character's totals")
+    end = time.time() + 15
+    while not totals.description.startswith("Worn: ") and time.time() < end:
+        time.sleep(0.2)
+    if not totals.description.startswith("Worn: "):
+        faults.append(f"character window: the totals tell \"{totals.description}\", not the worn sum")
+    # Ctrl+Shift+D from the main window opens the comparison window, for the class chosen there.
+    subprocess.run(["xdotool", "search", "--name", "^" + main_window.name + "$", "windowfocus", "--sync"], check=True)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "key", "ctrl+shift+d"], check=True)
+    comparison = wait_for(lambda: window_named(app, "Compare Formula Sets: "), "the comparison window")
+    # The ranking runs off the window's thread: the rows and the summary come once it is done.
+    end = time.time() + 15
+    while (told := comparison_faults(comparison)) and time.time() < end:
+        time.sleep(0.2)
+    faults += [f"comparison window: {fault}" for fault in told]
+    shown.append(("comparison window", comparison))
+    for what, window in shown[:2] + shown[-2:]:
         faults_of, names = walk(window)
         faults += [f"{what}: {fault}" for fault in faults_of]
         print(f"{what}: " + ", ".join(names))

@@ -1,10 +1,13 @@
 // Long commands (a save that waits for another program's lock on its file, the report over a large
 // data folder, the formulas window's file commands): both windows show the busy cursor, keep
-// repainting and take no input meanwhile, and the command ends as it would have.
+// repainting and take no input meanwhile, and the command ends as it would have. Past half a second a
+// progress dialog shows how far it is and takes the input; its Cancel stops the command, changing
+// nothing, and closing a window asks whether to stop it.
 #include "core/file_lock.h"
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/formula_dialogs.h"
 #include "tests/support/test_data.h"
+#include "widgets/busy_work.h"
 #include "widgets/controls.h"
 #include "widgets/object_names.h"
 
@@ -15,11 +18,14 @@
 #include <QMenu>
 #include <QCursor>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -134,8 +140,21 @@ private:
     }
 };
 
-// Nothing of the windows took the input, and they went on painting.
-void verifyRefusedInput(const Meanwhile& seen, const QString& caption, const QString& nameBox, const QString& formula)
+// The progress dialog of the command that runs, over whichever window was active.
+QProgressDialog* progressDialog()
+{
+    return qobject_cast<QProgressDialog*>(topLevel(u"Progress"_s));
+}
+
+// A window closed while a command with a progress dialog runs asks whether to stop it; the script
+// answers no, and the command goes on.
+const QString StopQuestion = ScriptedMessageBoxes::entry(u"Exit Program"_s, mv::MessageBoxes::Icon::Question,
+                                                         u"A command is still running. Stop it?"_s);
+const QStringList BothWindowsAsk{StopQuestion, StopQuestion};
+
+// Nothing of the windows took the input, and they went on painting; a close asked what `boxes` holds.
+void verifyRefusedInput(const Meanwhile& seen, const QString& caption, const QString& nameBox, const QString& formula,
+                        const QStringList& boxes = {})
 {
     QCOMPARE(seen.cursor, Qt::BusyCursor);
     QVERIFY(seen.repaintedMain);
@@ -145,7 +164,7 @@ void verifyRefusedInput(const Meanwhile& seen, const QString& caption, const QSt
     QCOMPARE(seen.caption, caption);
     QCOMPARE(seen.nameBox, nameBox);
     QCOMPARE(seen.formula, formula);
-    QCOMPARE(seen.boxes, QStringList());
+    QCOMPARE(seen.boxes, boxes);
 }
 
 // And after the command both windows are there again, with the usual cursor.
@@ -168,6 +187,9 @@ class BusyTest : public QObject {
     Q_OBJECT
 private slots:
     void saveWaitingForLock();
+    void saveCancelledWhileWaiting();
+    void progressAndCancel_data();
+    void progressAndCancel();
     void wornChangeWaitingForLock();
     void report();
     void formulaFiles_data();
@@ -194,7 +216,7 @@ void BusyTest::saveWaitingForLock()
         held.reset();
     });
 
-    verifyRefusedInput(seen, u"Ear Slot for Warrior Class"_s, nameBefore, formulaBefore);
+    verifyRefusedInput(seen, u"Ear Slot for Warrior Class"_s, nameBefore, formulaBefore, BothWindowsAsk);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(slotFileMeanwhile, earBefore);
@@ -205,12 +227,112 @@ void BusyTest::saveWaitingForLock()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(calculator.boxes.shown,
-             QStringList{ScriptedMessageBoxes::entry(u"Save Message"_s, mv::MessageBoxes::Icon::Stop,
-                                                     u"Item successfully saved"_s)});
+             BothWindowsAsk + QStringList{ScriptedMessageBoxes::entry(u"Save Message"_s, mv::MessageBoxes::Icon::Stop,
+                                                                      u"Item successfully saved"_s)});
     const QString amber = u"Amber Earring; STR=3; AC=1; Classes=All; Race=All; "_s;
     QCOMPARE(calculator.lines(calculatorName::SlotList),
              (QStringList{WarriorEar[0], u"63 --- "_s + amber, WarriorEar[2]}));
     QVERIFY(calculator.control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text().isEmpty());
+}
+
+// A save that waits for another program's lock says so in its progress dialog, and Cancel ends the
+// wait: nothing is written, nothing is said, and the editor keeps what was typed.
+void BusyTest::saveCancelledWhileWaiting()
+{
+    BusyCalculator calculator(testsupport::testData());
+    calculator.click(u"Command1"_s);
+    QVERIFY(calculator.showFormulas());
+    calculator.clickLine(1);
+    calculator.type(u"Text1(1)"_s, u"3"_s);
+    const QStringList editorBefore = calculator.editorState();
+    const QByteArray earBefore = calculator.fileBytes(EarFile);
+    const std::optional<mv::Result<mv::FileLock>> held(mv::FileLock::take(calculator.path(EarFile), 0));
+    QVERIFY(held->ok());
+
+    QString label;
+    calculator.tryInputWhile([&] { calculator.click(u"Command2"_s); }, [&] {
+        QProgressDialog* progress = nullptr;
+        // The wait lasts seconds: the dialog comes after half of one.
+        const bool shown = QTest::qWaitFor([&] {
+            progress = progressDialog();
+            return progress && progress->isVisible();
+        });
+        if (!shown)
+            return;
+        label = progress->labelText();
+        QTest::keyClick(progress, Qt::Key_Escape);
+    });
+
+    QCOMPARE(label, u"Waiting for another program to finish saving %1"_s.arg(calculator.path(EarFile)));
+    QCOMPARE(calculator.fileBytes(EarFile), earBefore);
+    QCOMPARE(calculator.boxes.shown.join(u"\n"_s), BothWindowsAsk.join(u"\n"_s));
+    QCOMPARE(calculator.editorState(), editorBefore);
+    QVERIFY(!progressDialog());
+    verifyWindowsBack(calculator);
+}
+
+void BusyTest::progressAndCancel_data()
+{
+    QTest::addColumn<QString>("stop");   // how the user stops the work
+    QTest::newRow("Cancel") << u"cancel"_s;
+    QTest::newRow("closing a window, yes to stop") << u"close"_s;
+}
+
+// Work that runs past the delay shows what it does and how far, takes its input in the dialog, and
+// stops at its next step on Cancel; closing a window asks, and once the work stopped closes it.
+void BusyTest::progressAndCancel()
+{
+    QFETCH(QString, stop);
+    QWidget window;
+    window.setObjectName(u"Owner"_s);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    std::atomic<qsizetype> steps = 0;
+    QString label;
+    int maximum = 0;
+    bool asked = false;
+    bool closedMeanwhile = true;
+    QTimer probe;
+    probe.setSingleShot(true);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        QProgressDialog* progress = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            progress = progressDialog();
+            return progress && progress->isVisible() && steps > 0;
+        });
+        if (!shown)
+            return;
+        label = progress->labelText();
+        maximum = progress->maximum();
+        if (stop == u"cancel"_s) {
+            auto* cancel = progress->findChild<QPushButton*>();
+            QVERIFY(cancel);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        } else {
+            window.close();
+            closedMeanwhile = !window.isVisible();
+        }
+    });
+    probe.start(0);
+    const bool finished = mv::busy::runWithProgress(
+        u"Counting"_s,
+        [&steps](mv::busy::Progress& progress) {
+            // Steps until told to stop; a work that is never cancelled would run on for ever.
+            while (!progress.cancelled()) {
+                progress.setStep(u"Counting %1"_s.arg(steps.load()), steps % 100, 100);
+                ++steps;
+                QThread::msleep(1);
+            }
+        },
+        [&asked] { return asked = true; });
+    QVERIFY(!finished);
+    QVERIFY(label.startsWith(u"Counting "_s));
+    QCOMPARE(maximum, 100);
+    QCOMPARE(asked, stop == u"close"_s);
+    if (stop == u"close"_s) {
+        QVERIFY(!closedMeanwhile);
+        QTRY_VERIFY(!window.isVisible());
+    }
 }
 
 void BusyTest::wornChangeWaitingForLock()
@@ -226,7 +348,8 @@ void BusyTest::wornChangeWaitingForLock()
     QTest::keyClick(list, Qt::Key_Menu);
     auto* menu = calculator.window().findChild<QMenu*>(calculatorName::LineMenu);
     QVERIFY(menu && menu->isVisible());
-    QAction* wear = menu->actions().value(0);
+    // The menu's third entry, after "Why this rating?" and its separator.
+    QAction* wear = menu->actions().value(2);
     QVERIFY(wear && wear->text() == u"Wear this item"_s);
     menu->hide();
     const QString nameBefore = calculator.control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text();
@@ -250,11 +373,9 @@ void BusyTest::wornChangeWaitingForLock()
     // The list shows the item as worn: its menu now offers to take it off.
     QTest::keyClick(list, Qt::Key_Menu);
     QVERIFY(menu->isVisible());
-    QStringList entries;
-    for (const QAction* action : menu->actions())
-        entries << action->text();
+    const QAction* takeOff = menu->actions().value(3);
     menu->hide();
-    QVERIFY(entries.contains(u"Take this item off"_s));
+    QVERIFY(takeOff && takeOff->text() == u"Take this item off"_s && takeOff->isEnabled());
 }
 
 void BusyTest::report()
@@ -278,11 +399,11 @@ void BusyTest::report()
 
     const Meanwhile seen = calculator.clickAndTryInput(calculator.control(calculatorName::BestItems));
 
-    verifyRefusedInput(seen, captionBefore, QString(), calculator.formula->text());
+    verifyRefusedInput(seen, captionBefore, QString(), calculator.formula->text(), BothWindowsAsk);
     verifyWindowsBack(calculator);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(calculator.boxes.shown, QStringList());
+    QCOMPARE(calculator.boxes.shown, BothWindowsAsk);
     QCOMPARE(calculator.caption(), u"Best Items per slot for a Human Warrior"_s);
     const QStringList lines = calculator.lines(calculatorName::Report);
     const auto best = std::find_if(lines.begin(), lines.end(),

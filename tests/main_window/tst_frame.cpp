@@ -164,6 +164,15 @@ void CalculatorFrameTest::focusOrder()
             break;
     }
     QCOMPARE(chain, expected);
+
+    // A slot list or a report covers the information list, which Tab then passes by.
+    for (const QString& command : {u"Command1"_s, u"Command5"_s}) {
+        m_calculator->click(command);
+        QWidget* tick = control(u"Check1(3)"_s);
+        tick->setFocus();
+        QTest::keyClick(tick, Qt::Key_Tab);
+        QCOMPARE(window.focusWidget()->objectName(), command == u"Command1"_s ? u"check2(0)"_s : u"List1"_s);
+    }
 }
 
 void CalculatorFrameTest::tabLandsOnChosenOption_data()

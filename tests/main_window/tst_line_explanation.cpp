@@ -54,9 +54,9 @@ private slots:
         QCOMPARE(list.rowCount(), WarriorEar.size());
         QCOMPARE(toolTip(list, 0), (QStringList{WarriorEar[0], QString(), u"Rated for Warrior with effect bonus:"_s,
                                                 u"STA: 3 × 10: +30"_s, u"HP: 5 × 2: +10"_s,
-                                                u"Wgt: 0.5 within the limit 10: 0"_s, u"Magic: formula 230, +5: +5"_s,
-                                                u"Lore: formula 231, -5: -5"_s,
-                                                u"Effect: Growl, rating 3: formula 226, +99: +99"_s, u"Total 139"_s}));
+                                                u"Wgt: 0.5 within the limit 10: 0"_s, u"Magic +5"_s,
+                                                u"Lore -5"_s,
+                                                u"Effect: Growl, rating 3: Effect 3 +99"_s, u"Total 139"_s}));
         QCOMPARE(toolTip(list, 2).last(), u"Total 14, overweight"_s);
         for (int row = 0; row < list.rowCount(); ++row) {
             QVERIFY(!list.index(row, 0).data(Qt::AccessibleDescriptionRole).toString().startsWith(u"warning"_s));
@@ -201,7 +201,7 @@ private slots:
         const QStringList tip = toolTip(model(calculatorName::SlotList), 0);
         QVERIFY(!tip.isEmpty());
         QVERIFY2(tip.first().endsWith(u" --- "_s + record), qPrintable(tip.first()));
-        const QString effectLine = u"Effect: "_s + effect + u", rating 2: formula 225, +50"_s;
+        const QString effectLine = u"Effect: "_s + effect + u", rating 2: Effect 2 +50"_s;
         QVERIFY2(tip.join(u'\n').contains(effectLine), qPrintable(tip.join(u'\n')));
 
         m_calculator->clickLine(0);

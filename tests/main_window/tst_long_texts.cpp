@@ -147,17 +147,17 @@ void LongTextsTest::longNames()
     m_calculator->click(calculatorName::LoadSlotItems);
 
     const auto inMenu = [](const QString& name) { return cutToStart(name).replace(u'&', u"&&"_s); };
-    QCOMPARE(menuOn(0), (QStringList{u"Wear this item"_s, u"Take %1 off (missing from ear.txt)"_s.arg(inMenu(first)),
-                                     u"Take %1 off (missing from ear.txt)"_s.arg(inMenu(second)), u"-"_s,
-                                     u"Show the whole character..."_s, u"Compare with another formula set..."_s, u"-"_s,
-                                     u"Why this rating?"_s,
+    QCOMPARE(menuOn(0), (QStringList{u"Why this rating?"_s, u"-"_s, u"Wear this item"_s, u"Take this item off"_s,
+                                     u"Undo"_s, u"-"_s, u"Show the whole character..."_s, u"Compare with another formula set..."_s, u"-"_s,
+                                     u"Take %1 off (missing from ear.txt)"_s.arg(inMenu(first)),
+                                     u"Take %1 off (missing from ear.txt)"_s.arg(inMenu(second)),
                                      u"Why is the caption marked?"_s}));
 
     // Cancelled: the question names the item to wear by its start; the places are offered whole, for the
     // boxes to show by their start.
     pick(u"Wear this item"_s);
     QCOMPARE(m_calculator->boxes.shown,
-             QStringList{u"Wear Item | question | Both Ear places are taken. Which item does %1 replace? [%2 | %3]"_s.arg(
+             QStringList{u"Wear Item | question | Both Ear places are taken. Which item does %1 replace? [%2 (0)* | %3 (0)]"_s.arg(
                  cutToStart(listed), first, second)});
 
     menuOn(0);

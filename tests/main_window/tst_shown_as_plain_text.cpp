@@ -72,7 +72,7 @@ public:
     {
         read(icon, text, title, QMessageBox::Ok);
     }
-    int choose(const QString& text, const QString& title, const QStringList&) override
+    int choose(const QString& text, const QString& title, const QList<Choice>&, int) override
     {
         read(Icon::Question, text, title, QMessageBox::Cancel);
         return 0;

@@ -1,15 +1,19 @@
 // The windows under a real window manager: the frame each asks for and its fixed size, as the window
-// manager takes them. Run by under_openbox.sh on a virtual X screen; skips elsewhere.
+// manager takes them, and keys as the X server sends them. Run by under_openbox.sh on a virtual X screen;
+// skips elsewhere.
 #include "app/start_up.h"
 #include "tests/support/formula_dialogs.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/test_data.h"
 #include "tests/support/test_files.h"
+#include "widgets/controls.h"
 #include "widgets/object_names.h"
 #include "widgets/qt_message_boxes.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScopeGuard>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
 #include <QtTest>
@@ -87,6 +91,7 @@ private slots:
     void dialogsBelongToTheirWindow();
     void messageBoxes_data();
     void messageBoxes();
+    void altGrTypesWhatAltDoesNot();
 
 private:
     std::unique_ptr<FolderCopy> m_folder;
@@ -223,6 +228,32 @@ void WindowManagerTest::messageBoxes()
     if (actions.isEmpty() || actions.contains(u"_NET_WM_ACTION_MAXIMIZE_HORZ"_s))
         faults << u"allowed: "_s + actions;
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; ")));
+}
+
+// Keys as the X server sends them on a German layout: AltGr+Q types "@" into a field, Alt+X and Ctrl+Q
+// type nothing.
+void WindowManagerTest::altGrTypesWhatAltDoesNot()
+{
+    const auto run = [](const QStringList& command) {
+        QProcess process;
+        process.start(command.first(), command.mid(1));
+        return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    };
+    if (!run({u"setxkbmap"_s, u"de"_s}))
+        QSKIP("the German layout cannot be set on this X server");
+    const auto restore = qScopeGuard([&run] { run({u"setxkbmap"_s, u"us"_s}); });
+    QWidget* calculator = showWindow(*m_program, calculatorName::Window);
+    QVERIFY(calculator);
+    calculator->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(calculator));
+    auto* field = calculator->findChild<QLineEdit*>(mv::indexedName(calculatorName::FieldBoxes, 0));
+    QVERIFY(field);
+    field->clear();
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    for (const QString& keys : {u"alt+x"_s, u"ctrl+q"_s, u"ISO_Level3_Shift+q"_s})
+        QVERIFY2(run({u"xdotool"_s, u"key"_s, u"--clearmodifiers"_s, keys}), qPrintable(keys));
+    QTRY_COMPARE(field->text(), u"@"_s);
 }
 
 QTEST_MAIN(WindowManagerTest)

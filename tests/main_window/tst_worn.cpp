@@ -6,7 +6,9 @@
 #include "widgets/object_names.h"
 
 #include "main_window/list_area.h"
+#include "widgets/qt_message_boxes.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -18,7 +20,11 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QSet>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -47,6 +53,11 @@ private slots:
     void menuOpens_data();
     void menuOpens();
     void reportMenu();
+    void reportMenuNamesClass();
+    void pairQuestion_data();
+    void pairQuestion();
+    void undoLastChange_data();
+    void undoLastChange();
     void windowEntries();
     void upgradeToolTip();
     void marksKeepOneLeftEdge();
@@ -108,8 +119,9 @@ QStringList WornTest::marks(const QString& listName)
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex line = model->index(row, 0);
         const QString description = line.data(Qt::AccessibleDescriptionRole).toString();
-        // The description holds the tooltip, after the names of the marks where there are any.
-        const QString first = description.section(u'\n', 0, 0);
+        // The description holds the tooltip, after the names of the marks where there are any and an
+        // upgrade's gain ("upgrade, +39 over Ogre Knuckle Ring"), which the tooltip tests.
+        const QString first = description.section(u'\n', 0, 0).section(u", +"_s, 0, 0);
         if (!description.endsWith(line.data(Qt::ToolTipRole).toString()))
             result << u"no tooltip in: "_s + description;
         else
@@ -138,9 +150,14 @@ void WornTest::slotListMenu_data()
     QTest::addColumn<QStringList>("marks");
     QTest::addColumn<QStringList>("boxes");
 
-    const QString whole = u"Show the whole character..."_s;
-    const QString compare = u"Compare with another formula set..."_s;
-    const QStringList wearable{u"Wear this item"_s, u"-"_s, whole, compare, u"-"_s, u"Why this rating?"_s};
+    // Every line's menu has one layout: why, then wear, take off and undo, greyed where they do not
+    // apply, then the windows' entries, then what the slot's state alone offers.
+    const QStringList fixedStart{u"Why this rating?"_s, u"-"_s};
+    const QStringList windows{u"-"_s, u"Show the whole character..."_s, u"Compare with another formula set..."_s};
+    const QStringList wearable = fixedStart + QStringList{u"Wear this item"_s, u"Take this item off (off)"_s, u"Undo (off)"_s}
+                                 + windows;
+    const QStringList worn = fixedStart + QStringList{u"Wear this item (off)"_s, u"Take this item off"_s, u"Undo (off)"_s}
+                             + windows;
     QTest::newRow("nothing worn: no marks; wear into a free place")
         << QByteArray() << 1 << wearable << u"Wear this item"_s << QList<int>() << QByteArray("Ear=Amber Earring\r\n")
         << QStringList{u"upgrade"_s, u"worn"_s, u"upgrade"_s} << QStringList();
@@ -153,34 +170,30 @@ void WornTest::slotListMenu_data()
         << QList<int>{1} << QByteArray("Ear=Amber Earring\r\nEar=Ear of the Bear\r\n")
         << QStringList{u"worn"_s, u"worn"_s, QString()}
         << QStringList{u"Wear Item | question | Both Ear places are taken. Which item does Ear of the Bear replace? "
-                       u"[Amber Earring | Heavy Hoop]"_s};
+                       u"[Amber Earring (43) | Heavy Hoop (14)*]"_s};
     QTest::newRow("Cancel at the question changes nothing")
         << QByteArray("Ear=Amber Earring\r\nEar=Heavy Hoop\r\n") << 0 << wearable << u"Wear this item"_s << QList<int>()
         << QByteArray("Ear=Amber Earring\r\nEar=Heavy Hoop\r\n") << QStringList{u"upgrade"_s, u"worn"_s, u"worn"_s}
         << QStringList{u"Wear Item | question | Both Ear places are taken. Which item does Ear of the Bear replace? "
-                       u"[Amber Earring | Heavy Hoop]"_s};
+                       u"[Amber Earring (43) | Heavy Hoop (14)*]"_s};
     QTest::newRow("take a worn item off")
-        << QByteArray("ear=Amber Earring\nEar=Heavy Hoop\n") << 2
-        << QStringList{u"Wear this item (off)"_s, u"Take this item off"_s, u"-"_s, whole, compare, u"-"_s, u"Why this rating?"_s}
+        << QByteArray("ear=Amber Earring\nEar=Heavy Hoop\n") << 2 << worn
         << u"Take this item off"_s << QList<int>() << QByteArray("ear=Amber Earring\n")
         << QStringList{u"upgrade"_s, u"worn"_s, u"upgrade"_s} << QStringList();
     QTest::newRow("take-off where a kept line takes the freed place: marked and said")
         << QByteArray("Ear=Amber Earring\nEar=Heavy Hoop\nEar=Ear of the Bear\n") << 2
-        << QStringList{u"Wear this item (off)"_s, u"Take this item off"_s, u"-"_s, whole, compare, u"-"_s, u"Why this rating?"_s,
-                       u"Why is the caption marked?"_s}
+        << worn + QStringList{u"-"_s, u"Why is the caption marked?"_s}
         << u"Take this item off"_s << QList<int>() << QByteArray("Ear=Amber Earring\nEar=Ear of the Bear\n")
         << QStringList{u"worn"_s, u"worn"_s, QString()}
         << QStringList{u"Take Item Off | information | Ear now holds Ear of the Bear, from line 2"_s};
     QTest::newRow("a missing entry keeps its place and is offered to take off")
         << QByteArray("Ear=Gone & Lost\r\nEar=Heavy Hoop\r\n") << 1
-        << QStringList{u"Wear this item"_s, u"Take Gone && Lost off (missing from ear.txt)"_s, u"-"_s, whole, compare, u"-"_s,
-                       u"Why this rating?"_s, u"Why is the caption marked?"_s}
+        << wearable + QStringList{u"-"_s, u"Take Gone && Lost off (missing from ear.txt)"_s, u"Why is the caption marked?"_s}
         << u"Take Gone && Lost off (missing from ear.txt)"_s << QList<int>() << QByteArray("Ear=Heavy Hoop\r\n")
         << QStringList{u"upgrade"_s, u"upgrade"_s, u"worn"_s} << QStringList();
     QTest::newRow("an item the class may not use is offered to take off")
         << QByteArray("Ear=Sage's Stud\r\n") << 0
-        << QStringList{u"Wear this item"_s, u"Take Sage's Stud off (not usable by Warrior)"_s, u"-"_s, whole, compare, u"-"_s,
-                       u"Why this rating?"_s}
+        << wearable + QStringList{u"-"_s, u"Take Sage's Stud off (not usable by Warrior)"_s}
         << u"Take Sage's Stud off (not usable by Warrior)"_s << QList<int>() << QByteArray()
         << QStringList{QString(), QString(), QString()} << QStringList();
 }
@@ -202,10 +215,16 @@ void WornTest::slotListMenu()
     QCOMPARE(m_calculator->lines(calculatorName::SlotList), WarriorEar);
     QCOMPARE(menuOn(calculatorName::SlotList, row), menu);
     m_calculator->boxes.choices = choices;
+    m_calculator->control(u"Text1(0)"_s)->setFocus();
     pick(entry);
     QCOMPARE(m_calculator->fileBytes(WornFile), after);
     QCOMPARE(this->marks(calculatorName::SlotList), marks);
     QCOMPARE(m_calculator->boxes.shown, boxes);
+    // After a change the line itself has the focus, so that a screen reader reads its new state.
+    if (after != before) {
+        QCOMPARE(m_calculator->window().focusWidget(), list(u"List2"_s));
+        QCOMPARE(list(u"List2"_s)->currentIndex().row(), row);
+    }
     // The list is not built again: the editor keeps the line that the menu's line loaded.
     QCOMPARE(m_calculator->control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text(),
              WarriorEarNames[row]);
@@ -239,8 +258,10 @@ void WornTest::menuOpens()
     }
     auto* menu = m_calculator->window().findChild<QMenu*>(calculatorName::LineMenu);
     QVERIFY(menu && menu->isVisible());
-    // The mouse's line is the worn one; the keyboard's the selected Heavy Hoop.
-    QCOMPARE(menu->actions().first()->isEnabled(), way != u"mouse"_s);
+    // The mouse's line is the worn one; the keyboard's the selected Heavy Hoop. Opened by key, the
+    // menu starts on its first entry.
+    QCOMPARE(menu->actions().value(2)->isEnabled(), way != u"mouse"_s);
+    QCOMPARE(menu->activeAction(), way == u"mouse"_s ? nullptr : menu->actions().first());
 }
 
 // The report marks and offers only ranked lines of a slot's own file, rated without effect bonus.
@@ -253,15 +274,24 @@ void WornTest::reportMenu()
              (QStringList{u"EAR SLOT"_s, u"43 --- "_s + AmberEarring, u"40 --- "_s + EarOfTheBear, QString(),
                           u"NECK SLOT"_s, u"80 --- Amulet of Eight; STA=8; Classes=All; Race=All; "_s, QString(),
                           u"NOTES SLOT"_s, u"180 --- Amber Earring; STR=9; Classes=All; Race=All; "_s, QString()}));
-    QCOMPARE(marks(calculatorName::Report), (QStringList{QString(), u"worn"_s, u"upgrade"_s, QString(), QString(),
-                                                         u"worn"_s, QString(), QString(), QString(), QString()}));
-    const QString whole = u"Show the whole character..."_s;
-    const QString compare = u"Compare with another formula set... (off)"_s;
-    QCOMPARE(menuOn(calculatorName::Report, 0), (QStringList{whole, compare}));
-    QCOMPARE(menuOn(calculatorName::Report, 3), (QStringList{whole, compare}));
-    QCOMPARE(menuOn(calculatorName::Report, 8), (QStringList{whole, compare, u"-"_s, u"Why this rating?"_s}));
-    QCOMPARE(menuOn(calculatorName::Report, 2),
-             (QStringList{u"Wear this item"_s, u"-"_s, whole, compare, u"-"_s, u"Why this rating?"_s}));
+    QCOMPARE(marks(u"List4"_s), (QStringList{QString(), u"worn"_s, u"upgrade"_s, QString(), QString(), u"worn"_s,
+                                             QString(), QString(), QString(), QString()}));
+    // A header and an empty line have the menu with every entry greyed; a line of a file that is no
+    // slot's own can only be explained.
+    const QStringList greyed{u"Why this rating? (off)"_s, u"-"_s, u"Wear this item (off)"_s,
+                             u"Take this item off (off)"_s, u"Undo (off)"_s, u"-"_s,
+                             u"Show the whole character..."_s, u"Compare with another formula set... (off)"_s};
+    QCOMPARE(menuOn(u"List4"_s, 0), greyed);
+    QCOMPARE(menuOn(u"List4"_s, 3), greyed);
+    QCOMPARE(menuOn(u"List4"_s, 8), QStringList{u"Why this rating?"_s} + greyed.mid(1));
+    QCOMPARE(menuOn(u"List4"_s, 1), (QStringList{u"Why this rating?"_s, u"-"_s, u"Wear this item (off)"_s,
+                                                 u"Take this item off"_s, u"Undo (off)"_s, u"-"_s,
+                                                 u"Show the whole character..."_s,
+                                                 u"Compare with another formula set... (off)"_s}));
+    QCOMPARE(menuOn(u"List4"_s, 2), (QStringList{u"Why this rating?"_s, u"-"_s, u"Wear this item"_s,
+                                                 u"Take this item off (off)"_s, u"Undo (off)"_s, u"-"_s,
+                                                 u"Show the whole character..."_s,
+                                                 u"Compare with another formula set... (off)"_s}));
     pick(u"Wear this item"_s);
     QCOMPARE(m_calculator->fileBytes(WornFile),
              QByteArray("Ear=Amber Earring\r\nEar=Ear of the Bear\r\nNeck=Amulet of Eight\r\n"));
@@ -269,8 +299,139 @@ void WornTest::reportMenu()
     QVERIFY(m_calculator->boxes.shown.isEmpty());
 }
 
+// A report of another class than the class frame's wears for the report's class, and says so.
+void WornTest::reportMenuNamesClass()
+{
+    m_calculator->choose(u"Combo1"_s, u"Paladin"_s);
+    m_calculator->choose(u"Combo2"_s, u"Dwarf"_s);
+    m_calculator->choose(u"Combo3"_s, u"All"_s);
+    m_calculator->click(u"Command33"_s);
+    QCOMPARE(m_calculator->lines(u"List4"_s).value(1), u"43 --- "_s + AmberEarring);
+    QCOMPARE(menuOn(u"List4"_s, 1).value(2), u"Wear this item for Paladin"_s);
+    pick(u"Wear this item for Paladin"_s);
+    QCOMPARE(m_calculator->fileBytes(u"worn/paladin.txt"_s), QByteArray("Ear=Amber Earring\r\n"));
+    QVERIFY(!QFile::exists(m_calculator->path(WornFile)));
+}
+
+void WornTest::pairQuestion_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("weaker");
+
+    QTest::newRow("short names") << u"Amber Earring"_s << u"Heavy Hoop"_s << 1;
+    const QString start = u"Ring of the Long Winter Night of the North"_s + QString(60, u'x');
+    QTest::newRow("long names that differ only at their ends") << start + u" Left"_s << start + u" Right"_s << 0;
+    QTest::newRow("a name of a whole file's length") << QString(20000, u'y') + u"End"_s << u"A & B"_s << 1;
+}
+
+// The buttons of "which item does it replace": "<name> (<rating>)", the names cut in the middle to
+// a button's width so that two long names still differ, the ratings whole; the weaker item is the
+// default, and Tab walks both choices and Cancel in turn.
+void WornTest::pairQuestion()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(int, weaker);
+    const QList<mv::MessageBoxes::Choice> choices{{first, u"43"_s}, {second, u"14"_s}};
+    const std::unique_ptr<QMessageBox> box = mv::makeChoiceBox(u"Which?"_s, u"Wear Item"_s, choices, weaker);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QStringList texts;
+    for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QMessageBox::AcceptRole)
+            texts << button->text();
+    }
+    QCOMPARE(texts.size(), 2);
+    QVERIFY2(texts[0].endsWith(u" (43)"_s) && texts[1].endsWith(u" (14)"_s), qPrintable(texts.join(u" | "_s)));
+    QVERIFY(texts[0] != texts[1]);
+    for (qsizetype index = 0; index < 2; ++index) {
+        QVERIFY(texts[index].startsWith(QString(choices[index].name).replace(u'&', u"&&"_s).left(3)));
+        QVERIFY(box->fontMetrics().horizontalAdvance(texts[index]) <= box->fontMetrics().averageCharWidth() * 40);
+    }
+    QCOMPARE(box->defaultButton()->text(), texts[weaker]);
+
+    QSet<QWidget*> reached;
+    box->defaultButton()->setFocus();
+    for (int press = 0; press < 3; ++press) {
+        reached.insert(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box->defaultButton()));
+    QCOMPARE(reached.size(), 3);
+    QVERIFY(reached.contains(static_cast<QWidget*>(box->button(QMessageBox::Cancel))));
+}
+
+void WornTest::undoLastChange_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("undoEntry");
+    QTest::addColumn<QByteArray>("meanwhile");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QStringList>("boxes");
+
+    QTest::newRow("wear, undone from the menu")
+        << QByteArray("Ear=Amber Earring\r\n") << 0 << u"Wear this item"_s << u"Undo: wear Ear of the Bear"_s
+        << QByteArray() << false << QByteArray("Ear=Amber Earring\r\n") << QStringList();
+    QTest::newRow("take-off, undone with Ctrl+Z")
+        << QByteArray("Ear=Amber Earring\r\nEar=Heavy Hoop\r\n") << 2 << u"Take this item off"_s
+        << u"Undo: take Heavy Hoop off"_s << QByteArray() << true
+        << QByteArray("Ear=Amber Earring\r\nEar=Heavy Hoop\r\n") << QStringList();
+    QTest::newRow("the first wear: the file empty again")
+        << QByteArray() << 1 << u"Wear this item"_s << u"Undo: wear Amber Earring"_s << QByteArray() << true
+        << QByteArray() << QStringList();
+    QTest::newRow("another program changed the file since: nothing undone")
+        << QByteArray("Ear=Amber Earring\r\n") << 0 << u"Wear this item"_s << u"Undo: wear Ear of the Bear"_s
+        << QByteArray("Ear=Heavy Hoop\r\n") << false << QByteArray("Ear=Heavy Hoop\r\n")
+        << QStringList{u"Save Error | stop | The worn set of Warrior has changed since; nothing was undone."_s};
+}
+
+// The last wear or take-off is undone once: the worn file as it was before, while it still holds
+// what the change wrote.
+void WornTest::undoLastChange()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, row);
+    QFETCH(QString, entry);
+    QFETCH(QString, undoEntry);
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(bool, byKey);
+    QFETCH(QByteArray, after);
+    QFETCH(QStringList, boxes);
+
+    if (!before.isEmpty())
+        writeWorn(before);
+    m_calculator->click(u"Command1"_s);
+    const QStringList marksBefore = marks(u"List2"_s);
+    menuOn(u"List2"_s, row);
+    pick(entry);
+    if (!meanwhile.isEmpty())
+        writeWorn(meanwhile);
+    QCOMPARE(menuOn(u"List2"_s, row).value(4), undoEntry);
+    if (byKey) {
+        m_calculator->window().findChild<QMenu*>(u"LineMenu"_s)->hide();
+        // A key reaches the list of the active window only.
+        QCoreApplication::processEvents();
+        m_calculator->window().activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &m_calculator->window());
+        list(u"List2"_s)->setFocus();
+        QTest::keyClick(list(u"List2"_s), Qt::Key_Z, Qt::ControlModifier);
+    } else {
+        pick(undoEntry);
+    }
+    QCOMPARE(m_calculator->fileBytes(WornFile), after);
+    QCOMPARE(m_calculator->boxes.shown, boxes);
+    if (boxes.isEmpty())
+        QCOMPARE(marks(u"List2"_s), marksBefore);
+    // Once only: the entry is greyed again.
+    QCOMPARE(menuOn(u"List2"_s, row).value(4), u"Undo (off)"_s);
+}
+
 // Entries registered for the windows a line opens stand after the worn entries, in every line menu,
-// and hand over the line they were opened on; header and empty report lines have only them.
+// and hand over the line they were opened on; on header and empty report lines only they apply.
 void WornTest::windowEntries()
 {
     QList<mv::LineMenuContext> opened;
@@ -280,17 +441,19 @@ void WornTest::windowEntries()
     writeWorn("Ear=Amber Earring\r\n");
 
     m_calculator->click(u"Command1"_s);
-    const QString whole = u"Show the whole character..."_s;
+    const QStringList unwornStart{u"Why this rating?"_s, u"-"_s, u"Wear this item"_s, u"Take this item off (off)"_s,
+                                  u"Undo (off)"_s, u"-"_s, u"Show the whole character..."_s};
     const QString compare = u"Compare with another formula set..."_s;
     const QString compareOff = u"Compare with another formula set... (off)"_s;
-    QCOMPARE(menuOn(u"List2"_s, 0), (QStringList{u"Wear this item"_s, u"-"_s, whole, compare, u"Open A..."_s, u"Open B..."_s,
-                                                  u"-"_s, u"Why this rating?"_s}));
+    QCOMPARE(menuOn(u"List2"_s, 0), unwornStart + QStringList({compare, u"Open A..."_s, u"Open B..."_s}));
     pick(u"Open B..."_s);
     showReport();
-    QCOMPARE(menuOn(u"List4"_s, 0), (QStringList{whole, compareOff, u"Open A..."_s, u"Open B... (off)"_s}));
+    QCOMPARE(menuOn(u"List4"_s, 0), (QStringList{u"Why this rating? (off)"_s, u"-"_s, u"Wear this item (off)"_s,
+                                                 u"Take this item off (off)"_s, u"Undo (off)"_s, u"-"_s,
+                                                 u"Show the whole character..."_s, compareOff, u"Open A..."_s,
+                                                 u"Open B... (off)"_s}));
     pick(u"Open A..."_s);
-    QCOMPARE(menuOn(u"List4"_s, 2), (QStringList{u"Wear this item"_s, u"-"_s, whole, compareOff, u"Open A..."_s,
-                                                  u"Open B... (off)"_s, u"-"_s, u"Why this rating?"_s}));
+    QCOMPARE(menuOn(u"List4"_s, 2), unwornStart + QStringList({compareOff, u"Open A..."_s, u"Open B... (off)"_s}));
     pick(u"Open A..."_s);
 
     QStringList seen;
@@ -303,30 +466,48 @@ void WornTest::windowEntries()
                                 u"Warrior Dwarf 0 2 Ear of the Bear report"_s}));
 }
 
-// The tooltip of an upgrade says over what and by how much, then term by term, as its list rates.
+// The tooltip of a line says how it stands beside the slot's weakest place, then term by term, as its
+// list rates; the terms that are 0 on both sides are left out.
 void WornTest::upgradeToolTip()
 {
     writeWorn("Ear=Amber Earring\r\nEar=Heavy Hoop\r\n");
     m_calculator->click(calculatorName::LoadSlotItems);
     const QString tip = list(calculatorName::SlotList)->model()->index(0, 0).data(Qt::ToolTipRole).toString();
     const QStringList expected{u"Upgrade over Heavy Hoop: +125"_s,
-                               u"STR: worn +20, this 0, difference -20"_s,
-                               u"STA: worn 0, this +30, difference +30"_s,
-                               u"HP: worn 0, this +10, difference +10"_s,
+                               u"STR 1 -> 0: -20"_s,
+                               u"STA 0 -> 3: +30"_s,
+                               u"HP 0 -> 5: +10"_s,
                                u"Wgt: worn -6, this 0, difference +6"_s,
                                u"Magic: worn 0, this +5, difference +5"_s,
                                u"Lore: worn 0, this -5, difference -5"_s,
                                u"Effect: worn 0, this +99, difference +99"_s};
     const QStringList lines = tip.split(u'\n');
+    // A screen reader hears the marks and the gain first, then the line.
+    QCOMPARE(list(u"List2"_s)->model()->index(0, 0).data(Qt::AccessibleDescriptionRole).toString(),
+             u"upgrade, +125 over Heavy Hoop\n"_s + tip);
     const qsizetype start = lines.indexOf(expected.first());
     QVERIFY2(start > lines.indexOf(u"Total 139"_s), qPrintable(tip));
     QCOMPARE(lines.mid(start, expected.size()), expected);
 
     // Over an empty place, compared with all terms 0.
     writeWorn("Ear=Amber Earring\r\n");
-    m_calculator->click(calculatorName::LoadSlotItems);
-    QVERIFY(list(calculatorName::SlotList)->model()->index(2, 0).data(Qt::ToolTipRole).toString().contains(
-        u"Upgrade over an empty place: +14\nSTR: worn 0, this +20, difference +20\n"_s));
+    m_calculator->click(u"Command1"_s);
+    QVERIFY(list(u"List2"_s)->model()->index(2, 0).data(Qt::ToolTipRole).toString().contains(
+        u"Upgrade over an empty place: +14\nSTR 0 -> 1: +20\n"_s));
+
+    // A worn line says where it is worn; a line that is no upgrade, what it falls short of.
+    writeWorn("Ear=Ear of the Bear\r\nEar=Amber Earring\r\n");
+    m_calculator->click(u"Command1"_s);
+    const auto tipOf = [this](int row) {
+        return list(u"List2"_s)->model()->index(row, 0).data(Qt::ToolTipRole).toString().split(u'\n');
+    };
+    QVERIFY(tipOf(0).contains(u"Worn (Ear, place 1)"_s));
+    QVERIFY(tipOf(1).contains(u"Worn (Ear, place 2)"_s));
+    const QStringList below = tipOf(2);
+    const qsizetype at = below.indexOf(u"Below Amber Earring: -29"_s);
+    QVERIFY2(at > 0, qPrintable(below.join(u'\n')));
+    QCOMPARE(below.mid(at + 1, 3), (QStringList{u"STR 2 -> 1: -20"_s, u"AC 1 -> 0: -3"_s,
+                                                 u"Wgt: worn 0, this -6, difference -6"_s}));
 }
 
 // Each mark has its place on every line, so all lines of a list start their text at one edge.
@@ -357,7 +538,7 @@ void WornTest::whyThisRating()
     m_calculator->click(calculatorName::LoadSlotItems);
     QAbstractItemView* view = list(calculatorName::SlotList);
     const QString tip = view->model()->index(1, 0).data(Qt::ToolTipRole).toString();
-    QCOMPARE(menuOn(calculatorName::SlotList, 1).value(6), u"Why this rating?"_s);
+    QCOMPARE(menuOn(u"List2"_s, 1).value(0), u"Why this rating?"_s);
     pick(u"Why this rating?"_s);
     auto* box = m_calculator->window().findChild<QDialog*>(explanationName::Window);
     QVERIFY(box && box->isVisible());
@@ -368,6 +549,12 @@ void WornTest::whyThisRating()
     QCOMPARE(box->windowTitle(), u"Why this rating?"_s);
     QVERIFY(!(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(box->parentWidget(), &m_calculator->window());
+    // As wide as its longest line: nothing scrolls sideways.
+    QCOMPARE(text->horizontalScrollBar()->maximum(), 0);
+    int longest = 0;
+    for (const QString& line : tip.split(u'\n'))
+        longest = std::max(longest, text->fontMetrics().horizontalAdvance(line));
+    QVERIFY2(text->viewport()->width() >= longest, qPrintable(u"%1 < %2"_s.arg(text->viewport()->width()).arg(longest)));
     box->hide();
 
     // The caption's warning, through the slot list's menu, its text as it stands.

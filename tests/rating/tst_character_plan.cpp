@@ -146,11 +146,9 @@ private slots:
     {
         const QList<PlannedPlace> places = planSlot(Ear, {u"Low"_s, u"Gone"_s}, fileOf(EarLines), request(false));
         QCOMPARE(placeComparison(places[0], request(false)),
-                 (QStringList{u"Upgrade over Low: +30"_s, u"STR: worn +30, this +60, difference +30"_s,
-                              u"Wgt: worn 0, this 0, difference 0"_s}));
+                 (QStringList{u"Upgrade over Low: +30"_s, u"STR 3 -> 6: +30"_s}));
         QCOMPARE(placeComparison(places[1], request(false)),
-                 (QStringList{u"Upgrade over an empty place: +90"_s, u"STR: worn 0, this +90, difference +90"_s,
-                              u"Wgt: worn 0, this 0, difference 0"_s}));
+                 (QStringList{u"Upgrade over an empty place: +90"_s, u"STR 0 -> 9: +90"_s}));
     }
 
     // Findings of the record check come with the worn item and the upgrade they are on.

@@ -156,19 +156,23 @@ private slots:
         QTest::newRow("12.5 over 10: 2.5 rounds to the even 2")
             << u"Test Item; STR=5; Wgt=12.5; Classes=All; Race=All; "_s << standard << Variant::WithBonus
             << QStringList{u"Rated for Warrior with effect bonus:"_s, u"STR: 5 × 20: +100"_s,
-                           u"Wgt: 12.5 over the limit 10 by 2.5, 2 pounds (half to even) × -3: -6"_s,
+                           u"Wgt: 12.5 over the limit 10 by 2.5, 2 pounds (half to even) × Penalty for each pound over limit -3: -6"_s,
                            u"Total 94, overweight"_s};
         QTest::newRow("11.7 over 8.2 is 3.5 at seven digits")
             << u"Test Item; STR=5; Wgt=11.7; Classes=All; Race=All; "_s << formulasWith({{WarriorLimit, u"8.2"_s}})
             << Variant::Editor
             << QStringList{u"Editor rating for Warrior:"_s, u"STR: 5 × 20: +100"_s,
                            u"Wgt: 11.7 over the limit 8.2 by 3.5 (3.4999998 in single precision), 4 pounds "
-                           "(half to even) × -3: -12"_s,
+                           "(half to even) × Penalty for each pound over limit -3: -12"_s,
                            u"Total 88, overweight"_s};
+        QTest::newRow("one pound over")
+            << u"Test Item; STR=5; Wgt=11; Classes=All; Race=All; "_s << standard << Variant::WithBonus
+            << QStringList{u"Rated for Warrior with effect bonus:"_s, u"STR: 5 × 20: +100"_s,
+                           u"Wgt: 11 over the limit 10 by 1, 1 pound × Penalty for each pound over limit -3: -3"_s, u"Total 97, overweight"_s};
         QTest::newRow("half a pound over")
             << u"Test Item; STR=5; Wgt=10.5; Classes=All; Race=All; "_s << standard << Variant::WithoutBonus
             << QStringList{u"Rated for Warrior without effect bonus:"_s, u"STR: 5 × 20: +100"_s,
-                           u"Wgt: 10.5 over the limit 10 by 0.5, 0 pounds (half to even) × -3: 0"_s,
+                           u"Wgt: 10.5 over the limit 10 by 0.5, 0 pounds (half to even) × Penalty for each pound over limit -3: 0"_s,
                            u"Total 100, overweight"_s};
         QTest::newRow("limit no number")
             << u"Test Item; Wgt=50; Classes=All; Race=All; "_s << formulasWith({{WarriorLimit, u"x"_s}})
@@ -180,13 +184,13 @@ private slots:
             << Variant::WithBonus
             << QStringList{u"Rated for Warrior with effect bonus:"_s, u"INT: 1 × 1: +1"_s,
                            u"Wgt: 0 (none given) within the limit 10: 0"_s,
-                           u"Magic: formula 230, +2.5 rounds to 2: +2"_s, u"Total 3"_s};
+                           u"Magic +2.5 rounds to 2: +2"_s, u"Total 3"_s};
         QTest::newRow("flag 2.5 in the editor")
             << u"Test Item; INT=1; Magic; Classes=All; Race=All; "_s << formulasWith({{MagicAmount, u"2.5"_s}})
             << Variant::Editor
             << QStringList{u"Editor rating for Warrior:"_s, u"INT: 1 × 1: +1"_s,
                            u"Wgt: 0 (none given) within the limit 10: 0"_s,
-                           u"Magic: formula 230, +2.5: 1 + 2.5 rounds to 4: +3"_s, u"Total 4"_s};
+                           u"Magic +2.5: 1 + 2.5 rounds to 4: +3"_s, u"Total 4"_s};
         QTest::newRow("lower bound")
             << u"Test Item; HP=-6; Classes=All; Race=All; "_s << standard << Variant::WithoutBonus
             << QStringList{u"Rated for Warrior without effect bonus:"_s, u"HP: -6 × 2: -12"_s,
@@ -205,7 +209,7 @@ private slots:
             << u"Test Item; STR=1; Effect=Haste, 3; Classes=All; Race=All; "_s << standard << Variant::WithBonus
             << QStringList{u"Rated for Warrior with effect bonus:"_s, u"STR: 1 × 20: +20"_s,
                            u"Wgt: 0 (none given) within the limit 10: 0"_s,
-                           u"Effect: Haste, rating 3: formula 226, +99: +99"_s, u"Total 119"_s};
+                           u"Effect: Haste, rating 3: Effect 3 +99"_s, u"Total 119"_s};
         QTest::newRow("effect of rating 3 without the bonus")
             << u"Test Item; STR=1; Effect=Haste, 3; Classes=All; Race=All; "_s << standard << Variant::WithoutBonus
             << QStringList{u"Rated for Warrior without effect bonus:"_s, u"STR: 1 × 20: +20"_s,
@@ -215,7 +219,7 @@ private slots:
             << u"Test Item; STR=1; Effect=Haste, 3; Classes=All; Race=All; "_s << standard << Variant::Editor
             << QStringList{u"Editor rating for Warrior:"_s, u"STR: 1 × 20: +20"_s,
                            u"Wgt: 0 (none given) within the limit 10: 0"_s,
-                           u"Effect: Haste, rating 3: formula 226, +99: +99"_s, u"Total 119"_s};
+                           u"Effect: Haste, rating 3: Effect 3 +99"_s, u"Total 119"_s};
         QTest::newRow("effect rating that no formula has")
             << u"Test Item; Effect=Haste, 5; Classes=All; Race=All; "_s << standard << Variant::WithBonus
             << QStringList{u"Rated for Warrior with effect bonus:"_s, u"Wgt: 0 (none given) within the limit 10: 0"_s,
@@ -261,7 +265,7 @@ private slots:
         // 32767 × 20 = 655340, held at 32767; the flag's 0.5 rounds to 0 in the record.
         QTest::newRow("editor sum clamped by a flag") << u"I; STR=32767; Magic; Classes=All; Race=All; "_s << u"0.5"_s
                                                       << u"32767"_s << u"32767"_s << u"32767"_s;
-        // -655360 - 65536 - 2967 (989 pounds × -3) and No Rent held at -32768: the editor holds the sum
+        // -655360 - 65536 - 2967 (989 pounds × Penalty for each pound over limit -3) and No Rent held at -32768: the editor holds the sum
         // at -32768, the records stop at 0.
         QTest::newRow("far below") << u"I; STR=-32768; HP=-32768; Wgt=999; No Rent; Classes=All; Race=All; "_s
                                    << u"-40000"_s << u"-32768"_s << u"0"_s << u"0"_s;

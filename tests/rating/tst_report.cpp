@@ -130,6 +130,22 @@ private slots:
         QVERIFY(report.value().unreadable.isEmpty());
     }
 
+    // The hook is told each file before it is read, and stops the report where it says so.
+    void stopsWhereTheHookSays()
+    {
+        QStringList told;
+        const ReportFileHook firstOnly = [&told](qsizetype file, qsizetype files, const QString& name) {
+            told << u"%1/%2 %3"_s.arg(file).arg(files).arg(name);
+            return file == 0;
+        };
+        const Result<Report> report = buildReport(m_items.path(), *vocabulary::classByName(u"Warrior"_s),
+                                                  *vocabulary::raceByName(u"Human"_s), 1, builtInFormulas(),
+                                                  nullptr, firstOnly);
+        QVERIFY(report);
+        QCOMPARE(told, (QStringList{u"0/3 a.txt"_s, u"1/3 ear.txt"_s}));
+        QCOMPARE(textsOf(report.value()), (QStringList{u"A SLOT"_s, QString()}));
+    }
+
     void filesInNameOrderIgnoringCase()
     {
         QTemporaryDir items;

@@ -176,22 +176,22 @@ private slots:
         QTest::newRow("stats, weight, flags and effect differ")
             << u"Old; STR=2; AC=4; Wgt=12; Lore; Classes=All; "_s
             << u"New; STA=5; STR=3; Wgt=1; Effect=Glow, 2; Magic; Classes=All; "_s << true
-            << QStringList{u"STR: worn +20, this +30, difference +10"_s, u"STA: worn 0, this +20, difference +20"_s,
-                           u"AC: worn +12, this 0, difference -12"_s, u"Wgt: worn -4, this 0, difference +4"_s,
+            << QStringList{u"STR 2 -> 3: +10"_s, u"STA 0 -> 5: +20"_s,
+                           u"AC 4 -> 0: -12"_s, u"Wgt: worn -4, this 0, difference +4"_s,
                            u"Magic: worn 0, this +5, difference +5"_s, u"Lore: worn -7, this 0, difference +7"_s,
                            u"Effect: worn 0, this +20, difference +20"_s};
         QTest::newRow("the effect not counted")
             << u"Old; STR=1; Classes=All; "_s << u"New; STR=1; Effect=Glow, 2; Classes=All; "_s << false
-            << QStringList{u"STR: worn +10, this +10, difference 0"_s, u"Wgt: worn 0, this 0, difference 0"_s,
+            << QStringList{u"STR 1 -> 1: 0"_s, u"Wgt: worn 0, this 0, difference 0"_s,
                            u"Effect: worn 0, this 0, difference 0"_s};
         QTest::newRow("the lower bound is a term too")
             << u"Old; Wgt=30; Classes=All; "_s << u"New; STR=1; Classes=All; "_s << true
-            << QStringList{u"STR: worn 0, this +10, difference +10"_s, u"Wgt: worn -40, this 0, difference +40"_s,
+            << QStringList{u"STR 0 -> 1: +10"_s, u"Wgt: worn -40, this 0, difference +40"_s,
                            u"lower bound: worn +40, this 0, difference -40"_s};
         QTest::newRow("the last stats, before the weight")
             << u"Old; SvC=2; Wgt=12; Classes=All; "_s << u"New; Mana=3; SvF=1; Classes=All; "_s << true
-            << QStringList{u"SvC: worn +4, this 0, difference -4"_s, u"SvF: worn 0, this +2, difference +2"_s,
-                           u"Mana: worn 0, this +15, difference +15"_s, u"Wgt: worn -4, this 0, difference +4"_s};
+            << QStringList{u"SvC 2 -> 0: -4"_s, u"SvF 0 -> 1: +2"_s, u"Mana 0 -> 3: +15"_s,
+                           u"Wgt: worn -4, this 0, difference +4"_s};
     }
     void comparison()
     {
@@ -217,34 +217,40 @@ private slots:
         QCOMPARE(sum, std::int64_t(compared.difference()));
     }
 
-    // The tooltip's lines over the weakest place; an empty one is compared with all terms 0.
-    void upgradeLines_data()
+    // How a line stands beside the slot's places: worn, an upgrade over the weakest place (an empty
+    // one compared with all terms 0), below or level with it; the terms 0 on both sides left out.
+    void comparisonLines_data()
     {
         QTest::addColumn<QStringList>("worn");
+        QTest::addColumn<int>("line");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::newRow("over the weaker worn item")
-            << QStringList{u"Strong"_s, u"Weak"_s}
-            << QStringList{u"Upgrade over Weak: +20"_s, u"STR: worn +10, this +30, difference +20"_s,
-                           u"Wgt: worn 0, this 0, difference 0"_s};
-        QTest::newRow("over an empty place")
-            << QStringList{u"Strong"_s}
-            << QStringList{u"Upgrade over an empty place: +30"_s, u"STR: worn 0, this +30, difference +30"_s,
-                           u"Wgt: worn 0, this 0, difference 0"_s};
+        QTest::newRow("an upgrade over the weaker worn item")
+            << QStringList{u"Strong"_s, u"Weak"_s} << 3 << QStringList{u"Upgrade over Weak: +20"_s, u"STR 1 -> 3: +20"_s};
+        QTest::newRow("an upgrade over an empty place")
+            << QStringList{u"Strong"_s} << 3 << QStringList{u"Upgrade over an empty place: +30"_s, u"STR 0 -> 3: +30"_s};
+        QTest::newRow("below the weaker worn item")
+            << QStringList{u"Strong"_s, u"Mighty"_s} << 3 << QStringList{u"Below Strong: -20"_s, u"STR 5 -> 3: -20"_s};
+        QTest::newRow("level with it")
+            << QStringList{u"Strong"_s, u"Weak"_s} << 2 << QStringList{u"Level with Weak: 0"_s, u"STR 1 -> 1: 0"_s};
+        QTest::newRow("the worn line says where it is worn")
+            << QStringList{u"Strong"_s, u"New"_s} << 3 << QStringList{u"Worn (Ear, place 2)"_s};
+        QTest::newRow("nothing worn: nothing to compare with") << QStringList() << 3 << QStringList();
         QTest::newRow("a name that looks like a placeholder stays itself")
-            << QStringList{u"Strong"_s, u"%1 <b>"_s}
-            << QStringList{u"Upgrade over %1 <b>: +20"_s, u"STR: worn +10, this +30, difference +20"_s,
-                           u"Wgt: worn 0, this 0, difference 0"_s};
+            << QStringList{u"Strong"_s, u"%1 <b>"_s} << 3 << QStringList{u"Upgrade over %1 <b>: +20"_s, u"STR 1 -> 3: +20"_s};
     }
-    void upgradeLines()
+    void comparisonLines()
     {
         QFETCH(QStringList, worn);
+        QFETCH(int, line);
         QFETCH(QStringList, expected);
         const TextLines file = fileOf({u"Strong; STR=5; Classes=All; "_s, u"Weak; STR=1; Classes=All; "_s,
-                                       u"%1 <b>; STR=1; Classes=All; "_s, u"New; STR=3; Classes=All; "_s});
+                                       u"%1 <b>; STR=1; Classes=All; "_s, u"New; STR=3; Classes=All; "_s,
+                                       u"Mighty; STR=9; Classes=All; "_s});
         const RatingContext context{formulas(), warrior(), true};
         const WornSlot places = rateWornSlot(Ear, worn, file, warrior(), context.formulas, true);
-        QCOMPARE(mv::upgradeLines(places, explainRecord(file.line(3).toString(), context), context), expected);
+        QCOMPARE(mv::comparisonLines(places, line, explainRecord(file.line(line).toString(), context), context),
+                 expected);
     }
 };
 

@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <ctime>
 #include <memory>
 
 using namespace testsupport;

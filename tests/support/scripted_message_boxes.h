@@ -30,9 +30,14 @@ public:
     // Answers for the choices in turn, as indexes; a choice beyond them is answered with Cancel (-1).
     QList<int> choices;
 
-    int choose(const QString& text, const QString& title, const QStringList& offered) override
+    // The choices noted as "[<name> (<detail>)* | ...]", the default one marked by "*".
+    int choose(const QString& text, const QString& title, const QList<Choice>& offered, int defaultChoice) override
     {
-        note(text + u" ["_s + offered.join(u" | "_s) + u']', title, Icon::Question);
+        QStringList buttons;
+        for (qsizetype index = 0; index < offered.size(); ++index)
+            buttons << u"%1 (%2)%3"_s.arg(offered[index].name, offered[index].detail,
+                                          index == defaultChoice ? u"*"_s : QString());
+        note(text + u" ["_s + buttons.join(u" | "_s) + u']', title, Icon::Question);
         return choices.isEmpty() ? -1 : choices.takeFirst();
     }
 
