@@ -74,7 +74,7 @@ CompareWindow& Program::compareWindow()
 CharacterWindow& Program::showCharacter(const CharacterClass& characterClass, const std::optional<Race>& race)
 {
     if (!m_characterWindow) {
-        m_characterWindow = std::make_unique<CharacterWindow>(m_appFolder, m_formulas, m_boxes);
+        m_characterWindow = std::make_unique<CharacterWindow>(m_appFolder, m_formulas, m_boxes, m_calculator.wornUndo());
         QObject::connect(m_characterWindow.get(), &CharacterWindow::wornChanged, &m_calculator,
                          &MainWindow::showWornChange);
         QObject::connect(m_characterWindow.get(), &CharacterWindow::slotRequested, &m_calculator,

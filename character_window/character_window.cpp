@@ -2,6 +2,7 @@
 
 #include "character_window/places_model.h"
 #include "core/app_folder.h"
+#include "core/worn_undo.h"
 #include "rating/rating_breakdown.h"
 #include "widgets/accessibility.h"
 #include "widgets/busy_work.h"
@@ -103,8 +104,9 @@ QString statsText(const CharacterPlan& plan)
 
 } // namespace
 
-CharacterWindow::CharacterWindow(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_appFolder(appFolder), m_formulas(formulas), m_boxes(boxes)
+CharacterWindow::CharacterWindow(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, WornUndo& undo,
+                                 QWidget* parent)
+    : QWidget(parent, Qt::Window), m_appFolder(appFolder), m_formulas(formulas), m_boxes(boxes), m_undo(undo)
 {
     setObjectName(nameOf::Window);
     buildControls();
@@ -246,6 +248,8 @@ void CharacterWindow::buildActions()
     add(m_explainUpgrade, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), &CharacterWindow::explainUpgrade);
     add(m_wear, QKeySequence(Qt::CTRL | Qt::Key_E), &CharacterWindow::wearUpgrade);
     add(m_takeOff, QKeySequence(Qt::Key_Delete), &CharacterWindow::takeOff);
+    add(m_undoAction, QKeySequence::Undo, &CharacterWindow::undoWornChange);
+    connect(&m_undo, &WornUndo::changed, this, &CharacterWindow::updateActions);
     add(m_showSlot, QKeySequence(Qt::CTRL | Qt::Key_G), &CharacterWindow::showThisSlot);
     m_copy = new QAction(u"&Copy"_s, this);
     m_copy->setShortcut(QKeySequence::Copy);
@@ -401,6 +405,8 @@ void CharacterWindow::updateActions()
     m_wear->setEnabled(upgrade);
     m_takeOff->setText(worn ? u"Take %1 off"_s.arg(wornName) : u"Take the item off"_s);
     m_takeOff->setEnabled(worn);
+    m_undoAction->setText(menuText(m_undo.entryText()));
+    m_undoAction->setEnabled(m_undo.last().has_value());
     m_showSlot->setText(u"Show this slot"_s);
     m_showSlot->setEnabled(place != nullptr);
 }
@@ -436,6 +442,7 @@ void CharacterWindow::openRowMenu(const QPoint& globalPos)
     m_rowMenu->addSeparator();
     m_rowMenu->addAction(m_wear);
     m_rowMenu->addAction(m_takeOff);
+    m_rowMenu->addAction(m_undoAction);
     m_rowMenu->addSeparator();
     m_rowMenu->addAction(m_showSlot);
     m_rowMenu->addAction(m_copy);
@@ -484,7 +491,7 @@ void CharacterWindow::wearUpgrade()
     const std::optional<QString> replaced = place->worn ? std::optional(place->worn->item) : std::nullopt;
     const int slot = place->slotNumber;
     const QString item = place->upgrade->item;
-    changeWorn(slot, [slot, item, replaced](WornSet& worn) { return wearItem(worn, slot, item, replaced); });
+    changeWorn(slot, wearStepText(item), [slot, item, replaced](WornSet& worn) { return wearItem(worn, slot, item, replaced); });
 }
 
 void CharacterWindow::takeOff()
@@ -494,10 +501,10 @@ void CharacterWindow::takeOff()
         return;
     const int slot = place->slotNumber;
     const QString item = place->worn->item;
-    changeWorn(slot, [slot, item](WornSet& worn) { return takeOffItem(worn, slot, item); });
+    changeWorn(slot, takeOffStepText(item), [slot, item](WornSet& worn) { return takeOffItem(worn, slot, item); });
 }
 
-void CharacterWindow::changeWorn(int slotNumber, const WornChange& change)
+void CharacterWindow::changeWorn(int slotNumber, const QString& description, const WornChange& change)
 {
     const CharacterClass characterClass = m_places->plan().request.characterClass;
     const QString path = wornSetPath(m_appFolder, characterClass);
@@ -507,10 +514,31 @@ void CharacterWindow::changeWorn(int slotNumber, const WornChange& change)
         m_boxes.notify(changed.error().message(), messageTitle::SaveError, MessageBoxes::Icon::Stop);
         return;
     }
-    if (const std::optional<QString>& refusal = changed.value().refusal)
+    if (const std::optional<QString>& refusal = changed.value().refusal) {
         m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, *refusal), messageTitle::SaveError, MessageBoxes::Icon::Stop);
-    else
+    } else {
+        m_undo.record({path, characterClass, slotNumber, description, changed.value().before, changed.value().worn});
         emit wornChanged(characterClass, slotNumber);
+    }
+    planSoon();
+}
+
+void CharacterWindow::undoWornChange()
+{
+    if (!m_undo.last())
+        return;
+    const WornStep step = *m_undo.last();
+    const Result<WornChangeOutcome> undone = busy::whileBusy([&step] { return WornUndo::undo(step); });
+    // A file that could not be written keeps the step, to be undone once it can.
+    if (!undone) {
+        m_boxes.notify(undone.error().message(), messageTitle::SaveError, MessageBoxes::Icon::Stop);
+        return;
+    }
+    m_undo.forget();
+    if (undone.value().refusal)
+        m_boxes.notify(*undone.value().refusal, messageTitle::SaveError, MessageBoxes::Icon::Stop);
+    else
+        emit wornChanged(step.characterClass, step.slotNumber);
     planSoon();
 }
 

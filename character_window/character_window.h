@@ -27,6 +27,7 @@ namespace mv {
 
 class ExplanationBox;
 class MessageBoxes;
+class WornUndo;
 class PlacesModel;
 
 // The plan of a character and what kept part of it from being read.
@@ -43,7 +44,9 @@ struct PlanOutcome {
 class CharacterWindow : public QWidget {
     Q_OBJECT
 public:
-    CharacterWindow(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* parent = nullptr);
+    // The last wear or take-off is one for all windows: this one records into undo and undoes from it.
+    CharacterWindow(const QString& appFolder, FormulaSet& formulas, MessageBoxes& boxes, WornUndo& undo,
+                    QWidget* parent = nullptr);
     ~CharacterWindow() override;
 
     // Plans the class, and the race (none for "All"), shows the window and brings it to the front.
@@ -84,14 +87,16 @@ private:
     void explain(const QString& title, const PlannedItem& item);
     void wearUpgrade();
     void takeOff();
+    void undoWornChange();
     void showThisSlot();
     void copyPlan();
-    void changeWorn(int slotNumber, const WornChange& change);
+    void changeWorn(int slotNumber, const QString& description, const WornChange& change);
     void goToNextChange(QListWidgetItem* item);
 
     QString m_appFolder;
     FormulaSet& m_formulas;
     MessageBoxes& m_boxes;
+    WornUndo& m_undo;
 
     QComboBox* m_classBox = nullptr;
     QComboBox* m_raceBox = nullptr;
@@ -110,6 +115,7 @@ private:
     QAction* m_explainUpgrade = nullptr;
     QAction* m_wear = nullptr;
     QAction* m_takeOff = nullptr;
+    QAction* m_undoAction = nullptr;
     QAction* m_showSlot = nullptr;
     QAction* m_copy = nullptr;
 

@@ -21,6 +21,10 @@ bool sameEntries(const WornSet& a, const WornSet& b)
 
 } // namespace
 
+QString wearStepText(const QString& item) { return u"wear %1"_s.arg(item); }
+
+QString takeOffStepText(const QString& item) { return u"take %1 off"_s.arg(item); }
+
 void WornUndo::record(WornStep step)
 {
     m_last = std::move(step);

@@ -11,6 +11,10 @@
 
 namespace mv {
 
+// How a step is named in its undo entry: "wear Ring of Might", "take Ring of Might off".
+QString wearStepText(const QString& item);
+QString takeOffStepText(const QString& item);
+
 // A wear or a take-off as it was written: enough to write the worn set back as it was.
 struct WornStep {
     QString path;

@@ -559,8 +559,8 @@ void MainWindow::changeWorn(const WornRequest& request)
                        MessageBoxes::Icon::Stop);
         return;
     }
-    const QString description = request.kind == WornRequest::Kind::Wear ? u"wear %1"_s.arg(request.item)
-                                                                        : u"take %1 off"_s.arg(request.item);
+    const QString description = request.kind == WornRequest::Kind::Wear ? wearStepText(request.item)
+                                                                        : takeOffStepText(request.item);
     m_wornUndo->record({path, request.characterClass, slot, description, changed->before, changed->worn});
     // A kept line of the file that took the place the change freed is worn now: said, not done silently.
     QStringList taken;

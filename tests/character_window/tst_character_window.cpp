@@ -5,6 +5,7 @@
 
 #include "character_window/character_window.h"
 #include "core/formula_set.h"
+#include "core/worn_undo.h"
 #include "widgets/controls.h"
 #include "widgets/object_names.h"
 
@@ -206,13 +207,13 @@ void CharacterWindowTest::rowMenu()
     m_calculator->program().showCharacter(m_calculator->window().selectedClass(), std::nullopt);
     QVERIFY(planned());
     QCOMPARE(rowMenu(0), (QStringList{u"Why is Amber Earring rated so?"_s, u"Why is the upgrade rated so? (off)"_s,
-                                      u"-"_s, u"Wear the upgrade (off)"_s, u"Take Amber Earring off"_s, u"-"_s,
+                                      u"-"_s, u"Wear the upgrade (off)"_s, u"Take Amber Earring off"_s, u"Undo (off)"_s, u"-"_s,
                                       u"Show this slot"_s, u"&Copy"_s}));
     QCOMPARE(rowMenu(1), (QStringList{u"Why is Gone && Lost rated so? (off)"_s, u"Why is Ear of the Bear rated so?"_s,
-                                      u"-"_s, u"Wear Ear of the Bear"_s, u"Take Gone && Lost off"_s, u"-"_s,
+                                      u"-"_s, u"Wear Ear of the Bear"_s, u"Take Gone && Lost off"_s, u"Undo (off)"_s, u"-"_s,
                                       u"Show this slot"_s, u"&Copy"_s}));
     QCOMPARE(rowMenu(3), (QStringList{u"Why is the worn item rated so? (off)"_s, u"Why is the upgrade rated so? (off)"_s,
-                                      u"-"_s, u"Wear the upgrade (off)"_s, u"Take the item off (off)"_s, u"-"_s,
+                                      u"-"_s, u"Wear the upgrade (off)"_s, u"Take the item off (off)"_s, u"Undo (off)"_s, u"-"_s,
                                       u"Show this slot"_s, u"&Copy"_s}));
     // Why the upgrade rates so, in a box of plain text.
     rowMenu(1);
@@ -272,6 +273,17 @@ void CharacterWindowTest::wear()
     const QString wornNow = shown.section(u'\t', 1, 1);
     if (shown.startsWith(u"Ear"_s))
         QVERIFY2(worn.contains(wornNow), qPrintable(worn.join(u", "_s)));
+
+    // Undone here (the menu, or Ctrl+Z), as the lists undo it, and for them too: the file as it was.
+    QCOMPARE(rowMenu(row).value(5), u"Undo: wear %1"_s.arg(wornNow));
+    QCOMPARE(m_calculator->window().wornUndo().entryText(), u"Undo: wear %1"_s.arg(wornNow));
+    QMenu* menu = window()->findChild<QMenu*>(u"CharacterMenu"_s);
+    QCOMPARE(menu->actions().value(5)->shortcut(), QKeySequence(QKeySequence::Undo));
+    pick(menu, u"Undo: wear %1"_s.arg(wornNow));
+    QCOMPARE(m_calculator->fileBytes(WornFile), before);
+    QVERIFY(planned());
+    QCOMPARE(rowMenu(row).value(5), u"Undo (off)"_s);
+    QCOMPARE(m_calculator->boxes.shown, QStringList());
 }
 
 // A write that fails shows the Save Error and changes nothing.
