@@ -214,8 +214,8 @@ bool runWithProgress(const QString& what, const std::function<void(Progress&)>& 
             dialog->setAutoClose(false);
             dialog->setMinimumDuration(0);
             // Its Cancel button, and Escape.
-            QObject::connect(dialog.get(), &QProgressDialog::canceled, [&progress] { progress.cancel(); });
-            QObject::connect(dialog.get(), &QDialog::rejected, [&progress] { progress.cancel(); });
+            QObject::connect(dialog.get(), &QProgressDialog::canceled, dialog.get(), [&progress] { progress.cancel(); });
+            QObject::connect(dialog.get(), &QDialog::rejected, dialog.get(), [&progress] { progress.cancel(); });
             blocker->letThrough(dialog.get(), askToStop);
             dialog->show();
             dialog->activateWindow();
@@ -227,10 +227,10 @@ bool runWithProgress(const QString& what, const std::function<void(Progress&)>& 
     };
     QTimer poll;
     poll.setInterval(100);
-    QObject::connect(&poll, &QTimer::timeout, show);
+    QObject::connect(&poll, &QTimer::timeout, &poll, show);
     QTimer delay;
     delay.setSingleShot(true);
-    QObject::connect(&delay, &QTimer::timeout, [&] {
+    QObject::connect(&delay, &QTimer::timeout, &delay, [&] {
         show();
         poll.start();
     });

@@ -66,7 +66,7 @@ void keepChordsOutOfFields()
         return;
     filter = new ChordFilter(qApp);
     qApp->installEventFilter(filter);
-    QObject::connect(filter, &QObject::destroyed, [] { filter = nullptr; });
+    QObject::connect(filter, &QObject::destroyed, qApp, [] { filter = nullptr; });
 }
 
 } // namespace mv::keys

@@ -294,7 +294,7 @@ void BusyTest::progressAndCancel()
     bool closedMeanwhile = true;
     QTimer probe;
     probe.setSingleShot(true);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
+    QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
         QProgressDialog* progress = nullptr;
         const bool shown = QTest::qWaitFor([&] {
             progress = progressDialog();
