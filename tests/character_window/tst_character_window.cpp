@@ -1,6 +1,7 @@
 // The character window: opened from the line menus and by Ctrl+Shift+L, wearing from it, and planning
 // again when the worn set, a slot file or a formula changes.
 #include "tests/support/calculator_fixture.h"
+#include "tests/support/menus.h"
 #include "tests/support/test_data.h"
 
 #include "character_window/character_window.h"
@@ -75,7 +76,6 @@ private:
     QStringList lineMenu(const QString& listName, int row);
     // The row menu's entries, "-" for a separator, "(off)" after a disabled one.
     QStringList rowMenu(int row);
-    void pick(QMenu* menu, const QString& entry);
 
     std::unique_ptr<CalculatorFixture> m_calculator;
 };
@@ -113,25 +113,7 @@ QStringList CharacterWindowTest::rowMenu(int row)
     table()->setCurrentIndex(table()->model()->index(row, 0));
     QTest::keyClick(table(), Qt::Key_F10, Qt::ShiftModifier);
     auto* menu = window()->findChild<QMenu*>(u"CharacterMenu"_s);
-    QStringList entries;
-    if (!menu || !menu->isVisible())
-        return entries;
-    for (const QAction* action : menu->actions())
-        entries << (action->isSeparator() ? u"-"_s : action->text() + (action->isEnabled() ? QString() : u" (off)"_s));
-    return entries;
-}
-
-void CharacterWindowTest::pick(QMenu* menu, const QString& entry)
-{
-    QVERIFY(menu && menu->isVisible());
-    for (QAction* action : menu->actions()) {
-        if (action->text() == entry) {
-            menu->hide();
-            action->trigger();
-            return;
-        }
-    }
-    QFAIL(qPrintable(u"no menu entry "_s + entry));
+    return menu && menu->isVisible() ? testsupport::menuEntries(*menu) : QStringList();
 }
 
 // From a slot-list line the line's class and every race; from a report line its race too.
@@ -140,7 +122,7 @@ void CharacterWindowTest::openedFromTheLineMenus()
     writeWorn(Worn);
     m_calculator->click(calculatorName::LoadSlotItems);
     QVERIFY(lineMenu(calculatorName::SlotList, 0).contains(u"Show the whole character..."_s));
-    pick(m_calculator->window().findChild<QMenu*>(calculatorName::LineMenu), u"Show the whole character..."_s);
+    testsupport::pickMenuEntry(m_calculator->window().findChild<QMenu*>(calculatorName::LineMenu), u"Show the whole character..."_s);
     QVERIFY(window() && window()->isVisible());
     QVERIFY(planned());
     QCOMPARE(window()->windowTitle(), u"Whole Character: Warrior"_s);
@@ -170,7 +152,7 @@ void CharacterWindowTest::openedFromTheLineMenus()
     m_calculator->choose(calculatorName::ReportCount, u"All"_s);
     m_calculator->click(calculatorName::BestItems);
     lineMenu(calculatorName::Report, 0);
-    pick(m_calculator->window().findChild<QMenu*>(calculatorName::LineMenu), u"Show the whole character..."_s);
+    testsupport::pickMenuEntry(m_calculator->window().findChild<QMenu*>(calculatorName::LineMenu), u"Show the whole character..."_s);
     QVERIFY(planned());
     QCOMPARE(window(), first);
     QCOMPARE(window()->findChild<QComboBox*>(u"characterRace"_s)->currentText(), u"Human"_s);
@@ -217,7 +199,7 @@ void CharacterWindowTest::rowMenu()
                                       u"Show this slot"_s, u"&Copy"_s}));
     // Why the upgrade rates so, in a box of plain text.
     rowMenu(1);
-    pick(window()->findChild<QMenu*>(u"CharacterMenu"_s), u"Why is Ear of the Bear rated so?"_s);
+    testsupport::pickMenuEntry(window()->findChild<QMenu*>(u"CharacterMenu"_s), u"Why is Ear of the Bear rated so?"_s);
     auto* box = window()->findChild<QDialog*>(explanationName::Window);
     QVERIFY(box && box->isVisible());
     QCOMPARE(box->windowTitle(), u"Why is Ear of the Bear rated so?"_s);
@@ -257,7 +239,7 @@ void CharacterWindowTest::wear()
     m_calculator->program().showCharacter(m_calculator->window().selectedClass(), std::nullopt);
     QVERIFY(planned());
     const QStringList entries = rowMenu(row);
-    pick(window()->findChild<QMenu*>(u"CharacterMenu"_s), entries.value(3));
+    testsupport::pickMenuEntry(window()->findChild<QMenu*>(u"CharacterMenu"_s), entries.value(3));
     QCOMPARE(m_calculator->fileBytes(WornFile), after);
     QVERIFY(planned());
     QCOMPARE(this->row(row), shown);
@@ -279,7 +261,7 @@ void CharacterWindowTest::wear()
     QCOMPARE(m_calculator->window().wornUndo().entryText(), u"Undo: wear %1"_s.arg(wornNow));
     QMenu* menu = window()->findChild<QMenu*>(u"CharacterMenu"_s);
     QCOMPARE(menu->actions().value(5)->shortcut(), QKeySequence(QKeySequence::Undo));
-    pick(menu, u"Undo: wear %1"_s.arg(wornNow));
+    testsupport::pickMenuEntry(menu, u"Undo: wear %1"_s.arg(wornNow));
     QCOMPARE(m_calculator->fileBytes(WornFile), before);
     QVERIFY(planned());
     QCOMPARE(rowMenu(row).value(5), u"Undo (off)"_s);
@@ -293,7 +275,7 @@ void CharacterWindowTest::failedWriteChangesNothing()
     m_calculator->program().showCharacter(m_calculator->window().selectedClass(), std::nullopt);
     QVERIFY(planned());
     rowMenu(0);
-    pick(window()->findChild<QMenu*>(u"CharacterMenu"_s), u"Wear Ear of the Bear"_s);
+    testsupport::pickMenuEntry(window()->findChild<QMenu*>(u"CharacterMenu"_s), u"Wear Ear of the Bear"_s);
     QCOMPARE(m_calculator->boxes.shown.size(), 1);
     QVERIFY(m_calculator->boxes.shown[0].startsWith(u"Save Error | stop | "_s));
     QCOMPARE(m_calculator->fileBytes(u"worn"_s), QByteArray("not a folder"));
@@ -371,13 +353,13 @@ void CharacterWindowTest::showThisSlot()
     QVERIFY(planned());
     m_calculator->type(mv::indexedName(calculatorName::FieldBoxes, 0), u"Typed Item"_s);
     rowMenu(5);
-    pick(window()->findChild<QMenu*>(u"CharacterMenu"_s), u"Show this slot"_s);
+    testsupport::pickMenuEntry(window()->findChild<QMenu*>(u"CharacterMenu"_s), u"Show this slot"_s);
     QCOMPARE(m_calculator->boxes.shown, QStringList{u"Show Slot | question | Discard the item in the editor?"_s});
     QCOMPARE(m_calculator->control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text(), u"Typed Item"_s);
 
     m_calculator->boxes.answers = {true};
     rowMenu(5);
-    pick(window()->findChild<QMenu*>(u"CharacterMenu"_s), u"Show this slot"_s);
+    testsupport::pickMenuEntry(window()->findChild<QMenu*>(u"CharacterMenu"_s), u"Show this slot"_s);
     QCOMPARE(m_calculator->caption(), u"Ring Slot for Warrior Class"_s);
     auto* list = m_calculator->control<QAbstractItemView>(calculatorName::SlotList);
     QCOMPARE(list->currentIndex().data().toString(), u"100 --- Ring of <b>Might</b>; STR=5; Classes=All; Race=All; "_s);

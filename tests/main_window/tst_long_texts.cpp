@@ -2,6 +2,7 @@
 // pair question and the caption's explanation show them by their start, as the lists cut lines, and a
 // line's marks and tooltip still tell what its whole record holds.
 #include "tests/support/calculator_fixture.h"
+#include "tests/support/menus.h"
 #include "tests/support/test_data.h"
 
 #include "widgets/shown_line.h"
@@ -75,16 +76,7 @@ QStringList LongTextsTest::menuOn(int row)
 
 void LongTextsTest::pick(const QString& entry)
 {
-    auto* menu = m_calculator->window().findChild<QMenu*>(calculatorName::LineMenu);
-    QVERIFY(menu && menu->isVisible());
-    for (QAction* action : menu->actions()) {
-        if (action->text() == entry) {
-            menu->hide();
-            action->trigger();
-            return;
-        }
-    }
-    QFAIL(qPrintable(u"no menu entry "_s + entry));
+    testsupport::pickMenuEntry(m_calculator->window().findChild<QMenu*>(calculatorName::LineMenu), entry);
 }
 
 // A slot line of a few megabytes after its record: what its pieces hold decides the warning mark and the

@@ -1,6 +1,7 @@
 // Wearing items from the lists, and the marks and tooltips that compare a line with what is worn.
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/cli_run.h"
+#include "tests/support/menus.h"
 #include "tests/support/test_data.h"
 #include "widgets/controls.h"
 #include "widgets/object_names.h"
@@ -90,26 +91,12 @@ QStringList WornTest::menuOn(const QString& listName, int row)
     view->setCurrentIndex(view->model()->index(row, 0));
     QTest::keyClick(view, Qt::Key_Menu);
     auto* menu = m_calculator->window().findChild<QMenu*>(calculatorName::LineMenu);
-    QStringList entries;
-    if (!menu || !menu->isVisible())
-        return entries;
-    for (const QAction* action : menu->actions())
-        entries << (action->isSeparator() ? u"-"_s : action->text() + (action->isEnabled() ? QString() : u" (off)"_s));
-    return entries;
+    return menu && menu->isVisible() ? testsupport::menuEntries(*menu) : QStringList();
 }
 
 void WornTest::pick(const QString& entry)
 {
-    auto* menu = m_calculator->window().findChild<QMenu*>(calculatorName::LineMenu);
-    QVERIFY(menu && menu->isVisible());
-    for (QAction* action : menu->actions()) {
-        if (action->text() == entry) {
-            menu->hide();
-            action->trigger();
-            return;
-        }
-    }
-    QFAIL(qPrintable(u"no menu entry "_s + entry));
+    testsupport::pickMenuEntry(m_calculator->window().findChild<QMenu*>(calculatorName::LineMenu), entry);
 }
 
 QStringList WornTest::marks(const QString& listName)
