@@ -4,7 +4,7 @@
 Run from the repository root after fixtures change: fuzz/seed_corpora.py
 """
 import pathlib
-import shutil
+import re
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CORPUS = ROOT / "fuzz" / "corpus"
@@ -131,8 +131,19 @@ def splice(data, unit, inserted):
     return data[:at] + inserted + data[at:]
 
 
+# The inputs libFuzzer adds to a corpus are named by the SHA-1 of their bytes.
+FUZZER_FOUND = re.compile(r"[0-9a-f]{40}")
+
+
+def remove_old_seeds():
+    """Removes the seeds an earlier run wrote (a fixture may be gone since), keeping what fuzzing found."""
+    for path in CORPUS.glob("*/*"):
+        if path.is_file() and not FUZZER_FOUND.fullmatch(path.name):
+            path.unlink()
+
+
 def main():
-    shutil.rmtree(CORPUS, ignore_errors=True)
+    remove_old_seeds()
     for path in files("*.for"):
         write("formula_file_fuzzer", seed_name(path), path.read_bytes())
     standard = (ROOT / "data" / "formula" / "standard.for").read_bytes()
