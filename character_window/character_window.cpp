@@ -517,7 +517,8 @@ void CharacterWindow::changeWorn(int slotNumber, const QString& description, con
     if (const std::optional<QString>& refusal = changed.value().refusal) {
         m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, *refusal), messageTitle::SaveError, MessageBoxes::Icon::Stop);
     } else {
-        m_undo.record({path, characterClass, slotNumber, description, changed.value().before, changed.value().worn});
+        m_undo.record({path, characterClass, slotNumber, description, changed.value().before, changed.value().worn,
+                       changed.value().bytesBefore, changed.value().bytesAfter});
         emit wornChanged(characterClass, slotNumber);
     }
     planSoon();
