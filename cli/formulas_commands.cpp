@@ -67,7 +67,9 @@ int exportFormulas(const Arguments& arguments, const FormulaLine& set, QIODevice
 
 int importFormulas(const Arguments& arguments, const QString& appFolder, QIODevice& out, QIODevice& err)
 {
-    const Result<FormulaLine, FormulaLineError> line = readFormulaLine(arguments.importedLine.value_or(standardInput()));
+    // Standard input only without the line: it may be a terminal or a script's own input.
+    const Result<FormulaLine, FormulaLineError> line =
+        readFormulaLine(arguments.importedLine ? *arguments.importedLine : standardInput());
     if (!line) {
         writeError(err, line.error().message);
         return ExitFileError;

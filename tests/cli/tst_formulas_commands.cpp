@@ -2,6 +2,7 @@
 #include "tests/support/test_data.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -117,6 +118,19 @@ private slots:
         // And back: the file gives the line it was made of.
         run = runHere({"formulas", "export", "--formulas", written});
         QCOMPARE(run.out, "(mvcalc-formulas 1 \"Raid\": WAR.STR=+1; )\n");
+    }
+
+    // A line given as the argument: standard input, a terminal or the input of the script's loop, is left
+    // unread and open.
+    void lineGivenLeavesStandardInput()
+    {
+        QProcess import;
+        import.start(testsupport::cliProgram(), {u"formulas"_s, u"import"_s, u"--data"_s, m_app->root(), RaidText});
+        QVERIFY(import.waitForStarted());
+        QCOMPARE(import.write("the script's next line\n"), 23);
+        QVERIFY2(import.waitForFinished(60'000), "the import waits for standard input to end");
+        QCOMPARE(import.exitCode(), 0);
+        QCOMPARE(testsupport::readBytes(m_app->path("formula/Raid.for")), formulaFile({{0, "+30"}, {233, "-40"}}));
     }
 
     // Nothing is written when the line or its name will not do.
