@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/file_error.h"
+#include "core/saved_file.h"
 #include "core/vocabulary.h"
 
 #include <QObject>
@@ -79,6 +80,6 @@ Result<FormulaTexts> readFormulaFile(const QString& path, const FormulaTexts& ba
 FileErrorIfAny loadFormulaFile(FormulaSet& set, const QString& path);
 
 // Writes the 235 lines "<index>===<text>" with CR LF, replacing the file atomically.
-FileErrorIfAny writeFormulaFile(const QString& path, const FormulaTexts& texts);
+FileErrorIfAny writeFormulaFile(const QString& path, const FormulaTexts& texts, SavedOver over = SavedOver::Replace);
 
 } // namespace mv

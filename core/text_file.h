@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/file_error.h"
+#include "core/saved_file.h"
 
 #include <QByteArray>
 #include <QLatin1StringView>
@@ -134,6 +135,7 @@ bool startsWithByteOrderMark(QByteArrayView bytes);
 // has one), to a temporary file in the same folder and renames it over the old one; on any failure
 // the old file stays as it was. A file marked read-only is not replaced. Text that the encoding cannot
 // hold, and a line holding a line break (LF or CR), are refused before anything is written.
-FileErrorIfAny writeTextFile(const QString& path, const QStringList& lines, Encoding encoding);
+FileErrorIfAny writeTextFile(const QString& path, const QStringList& lines, Encoding encoding,
+                             SavedOver over = SavedOver::Replace);
 
 } // namespace mv
