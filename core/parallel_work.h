@@ -6,9 +6,6 @@
 
 namespace mv {
 
-// Asked by a long work between its blocks: true stops it there.
-using StopAsked = std::function<bool()>;
-
 // How many parts to split a count of items into for the threads of the machine: one per processor,
 // none with fewer than itemsPerPart items, and at least one.
 qsizetype partsFor(qsizetype items, qsizetype itemsPerPart);

@@ -626,7 +626,7 @@ void MainWindow::explainRating()
 
 bool MainWindow::askStopWork()
 {
-    return m_boxes.askOkCancel(u"A command is still running. Stop it?"_s, u"Exit Program"_s);
+    return busy::askToStopCommand(m_boxes);
 }
 
 void MainWindow::failReport(const QString& message)

@@ -85,12 +85,6 @@ struct SortEntry {
 // tens to start.
 constexpr qsizetype LinesPerPart = 1000;
 
-// Whether the work is to stop here; a work nobody can stop never is.
-bool stopped(const StopAsked& stopAsked)
-{
-    return stopAsked && stopAsked();
-}
-
 // The usable lines of [begin, end) with their ratings, appended in line order; asks whether to stop
 // before each block of lines.
 void rateLines(const TextLines& file, qsizetype begin, qsizetype end, const CharacterClass& characterClass,

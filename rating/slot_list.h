@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/formula_set.h"
-#include "core/parallel_work.h"
+#include "core/stop_asked.h"
 #include "core/text_file.h"
 #include "core/vocabulary.h"
 

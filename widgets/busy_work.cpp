@@ -1,5 +1,8 @@
 #include "widgets/busy_work.h"
 
+#include "widgets/message_boxes.h"
+#include "widgets/message_titles.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -177,6 +180,11 @@ Progress::Step Progress::step() const
 {
     const QMutexLocker locked(&m_mutex);
     return m_step;
+}
+
+bool askToStopCommand(MessageBoxes& boxes)
+{
+    return boxes.askOkCancel(QStringLiteral("A command is still running. Stop it?"), messageTitle::ExitProgram);
 }
 
 void setProgressDelay(std::chrono::milliseconds delay)

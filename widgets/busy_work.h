@@ -9,6 +9,10 @@
 #include <optional>
 #include <utility>
 
+namespace mv {
+class MessageBoxes;
+}
+
 namespace mv::busy {
 
 // How far a long command has come, and whether the user asked it to stop: the work tells and asks
@@ -40,6 +44,9 @@ private:
 // run on. False when the work was cancelled.
 bool runWithProgress(const QString& what, const std::function<void(Progress&)>& work,
                      const std::function<bool()>& askStop);
+
+// The question of a window closed while a command runs, for runWithProgress's askStop: true stops it.
+bool askToStopCommand(MessageBoxes& boxes);
 
 // How long work runs before its progress shows: half a second, as long as a wait that is still felt
 // as quick.

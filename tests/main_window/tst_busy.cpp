@@ -413,7 +413,8 @@ void BusyTest::report()
 }
 
 // The formulas window's commands that read or write a formula file: the file is read or written
-// while the windows are busy; the fields show what was loaded only once the command is done.
+// while the windows are busy, a close asks whether to stop; the fields show what was loaded only once
+// the command is done.
 void BusyTest::formulaFiles_data()
 {
     QTest::addColumn<QString>("opener");          // the button of the formulas window
@@ -464,11 +465,11 @@ void BusyTest::formulaFiles()
 
     const Meanwhile seen = calculator.clickAndTryInput(action);
 
-    verifyRefusedInput(seen, captionBefore, QString(), typed);
+    verifyRefusedInput(seen, captionBefore, QString(), typed, BothWindowsAsk);
     verifyWindowsBack(calculator);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(calculator.boxes.shown, QStringList());
+    QCOMPARE(calculator.boxes.shown, BothWindowsAsk);
     QCOMPARE(calculator.formula->text(), entryAfter);
     QCOMPARE(firstEntry(calculator.fileBytes(file)), entryAfter);
     QVERIFY(!testsupport::openFormulaDialog());
