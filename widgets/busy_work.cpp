@@ -118,6 +118,7 @@ private:
 };
 
 std::chrono::milliseconds s_progressDelay{500};
+std::function<void(const QString&)> s_stepWatch;
 
 // The blocker of the work now running, so that a question from it can lift the block meanwhile.
 InputBlocker* s_running = nullptr;
@@ -172,8 +173,12 @@ void runWhileBusy(const std::function<void()>& work)
 
 void Progress::setStep(const QString& text, qsizetype done, qsizetype total)
 {
-    const QMutexLocker locked(&m_mutex);
-    m_step = {text, done, total};
+    {
+        const QMutexLocker locked(&m_mutex);
+        m_step = {text, done, total};
+    }
+    if (s_stepWatch)
+        s_stepWatch(text);
 }
 
 Progress::Step Progress::step() const
@@ -254,6 +259,11 @@ bool runWithProgress(const QString& what, const std::function<void(Progress&)>& 
     if (closeAfter)
         QMetaObject::invokeMethod(closeAfter, &QWidget::close, Qt::QueuedConnection);
     return !progress.cancelled();
+}
+
+void watchSteps(std::function<void(const QString& text)> watch)
+{
+    s_stepWatch = std::move(watch);
 }
 
 bool askFromWork(const std::function<bool()>& ask)

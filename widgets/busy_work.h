@@ -52,6 +52,10 @@ bool askToStopCommand(MessageBoxes& boxes);
 // as quick.
 void setProgressDelay(std::chrono::milliseconds delay);
 
+// For tests: watch runs on the work's thread after each step the work sets, so that a test can hold
+// the work at a step of its choosing while it presses Cancel. An empty one watches nothing.
+void watchSteps(std::function<void(const QString& text)> watch);
+
 // Runs work on a worker thread and waits for it in a local event loop: meanwhile every window shows
 // the busy cursor, repaints and takes no input (no click, key, wheel, touch, shortcut or close), so a
 // long command neither freezes the windows nor lets a second command start. The work must touch no
