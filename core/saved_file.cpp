@@ -100,7 +100,8 @@ bool nameTemporary(int handle, const QByteArray& file, QByteArray& temporary)
 
 } // namespace
 
-FileErrorIfAny saveFileAtomically(const QString& path, const QByteArray& bytes, SavedName name, const StopAsked& stopAsked)
+FileErrorIfAny saveFileAtomically(const QString& path, const QByteArray& bytes, SavedName name,
+                                  const StopAsked& stopAsked)
 {
     // By the bytes of the name, which need not be UTF-8, and through links to the file they lead to, so
     // that a link stays a link. Not QSaveFile, which works the same way but cannot name a file whose name

@@ -618,7 +618,8 @@ Result<QByteArray> readFileBytes(const QString& path)
 
 bool startsWithByteOrderMark(QByteArrayView bytes) { return markedEncoding(bytes) != Encoding::Utf8; }
 
-FileErrorIfAny writeTextFile(const QString& path, const QStringList& lines, Encoding encoding, const StopAsked& stopAsked)
+FileErrorIfAny writeTextFile(const QString& path, const QStringList& lines, Encoding encoding,
+                             const StopAsked& stopAsked)
 {
     if (markedReadOnly(path))
         return FileError::of(path, u"the file is read-only"_s, FileErrorKind::Permission);

@@ -28,11 +28,13 @@ namespace {
 using Control = FormulaFileDialog::Control;
 
 const FormulaFileDialog::Look SaveLook{
-    nameOf::SaveWindow, "Save", "Save Formulas", "Save", 0, messageTitle::SaveError, "Please choose a Formula filename",
+    nameOf::SaveWindow, "Save", "Save Formulas", "Save", 0, messageTitle::SaveError,
+    "Please choose a Formula filename",
     {Control::Name, Control::Action, Control::List, Control::Cancel},
 };
 const FormulaFileDialog::Look LoadLook{
-    nameOf::LoadWindow, "Load Formula", "Load Formulas", "Load", 60, messageTitle::LoadError, "Please use valid Formula filename",
+    nameOf::LoadWindow, "Load Formula", "Load Formulas", "Load", 60, messageTitle::LoadError,
+    "Please use valid Formula filename",
     {Control::Cancel, Control::List, Control::Action, Control::Name},
 };
 

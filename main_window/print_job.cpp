@@ -36,17 +36,18 @@ QPageSize localPaperSize()
                                                                                          : QPageSize::A4);
 }
 
-// Prints into a PDF file, replaced whole only once the job is complete and every byte of it written:
-// the pages are made in memory first, so that no write of the PDF writer can fail unseen.
 // Shows the page about to be made in the progress, and stops the job on Cancel.
 PageWatch showingPages(busy::Progress& progress)
 {
     return [&progress](int page, int pages) {
-        progress.setStep(u"Printing page %1 of %2"_s.arg(QString::number(page), QString::number(pages)), page - 1, pages);
+        progress.setStep(u"Printing page %1 of %2"_s.arg(QString::number(page), QString::number(pages)),
+                         page - 1, pages);
         return !progress.cancelled();
     };
 }
 
+// Prints into a PDF file, replaced whole only once the job is complete and every byte of it written:
+// the pages are made in memory first, so that no write of the PDF writer can fail unseen.
 bool printToPdf(const QStringList& lines, const QString& path, QString* failure, busy::Progress& progress)
 {
     QBuffer pages;
@@ -61,7 +62,8 @@ bool printToPdf(const QStringList& lines, const QString& path, QString* failure,
     // The printout is the program's own file: a link, a pipe or a device in its place is replaced, never
     // written through. A job stopped after its last page still leaves the file as it was.
     const StopAsked cancelled = [&progress] { return progress.cancelled(); };
-    if (const FileErrorIfAny saved = saveFileAtomically(path, pages.data(), SavedName::ReplaceWhatIsThere, cancelled)) {
+    if (const FileErrorIfAny saved =
+            saveFileAtomically(path, pages.data(), SavedName::ReplaceWhatIsThere, cancelled)) {
         *failure = saved->message();
         return false;
     }
@@ -144,7 +146,8 @@ void printItems(const QStringList& lines, const QString& appFolder, MessageBoxes
     QString failure;
     bool printed = false;
     const bool finished = busy::runWithProgress(u"Print Items"_s, [&](busy::Progress& progress) {
-        printed = toFile ? printToPdf(lines, path, &failure, progress) : printToPrinter(lines, target, &failure, progress);
+        printed = toFile ? printToPdf(lines, path, &failure, progress)
+                         : printToPrinter(lines, target, &failure, progress);
     }, [&boxes] { return busy::askToStopCommand(boxes); });
     // Cancelled before the job was handed on: nothing printed, nothing said.
     if (!printed && !finished)

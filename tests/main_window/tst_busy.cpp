@@ -204,6 +204,17 @@ private:
     std::atomic<bool> m_letGo = false;
 };
 
+// An ear file of so many records that every class may use.
+QByteArray manyRings(int records)
+{
+    QByteArray file;
+    for (int record = 0; record < records; ++record) {
+        file += "Ring " + QByteArray::number(record) + "; STR=" + QByteArray::number(record % 50)
+                + "; Classes=All; Race=All; \r\n";
+    }
+    return file;
+}
+
 // The temporaries that an atomic save leaves behind in a folder.
 QStringList leftTemporaries(const QString& folder)
 {
@@ -629,10 +640,7 @@ void BusyTest::loadSlotItemsCancelled()
     QVERIFY(calculator.showFormulas());
     const QStringList editorBefore = calculator.editorState();
     const QString nameBefore = calculator.control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text();
-    QByteArray ear;
-    for (int record = 0; record < 200000; ++record)
-        ear += "Ring " + QByteArray::number(record) + "; STR=" + QByteArray::number(record % 50) + "; Classes=All; Race=All; \r\n";
-    calculator.writeFile(EarFile, ear);
+    calculator.writeFile(EarFile, manyRings(200000));
 
     CancelAtStep cancel(u"Listing %1"_s.arg(calculator.path(EarFile)));
     const Meanwhile seen = calculator.clickAndTryInput(calculator.control(calculatorName::LoadSlotItems),
@@ -671,10 +679,7 @@ void BusyTest::printing()
 
     BusyCalculator calculator(testsupport::testData());
     // Three pages of the slot list: 60 lines, 61, and the rest.
-    QByteArray ear;
-    for (int record = 0; record < 150; ++record)
-        ear += "Ring " + QByteArray::number(record) + "; STR=" + QByteArray::number(record % 50) + "; Classes=All; Race=All; \r\n";
-    calculator.writeFile(EarFile, ear);
+    calculator.writeFile(EarFile, manyRings(150));
     QVERIFY(calculator.showFormulas());
     if (report) {
         calculator.choose(calculatorName::ReportClass, u"Warrior"_s);

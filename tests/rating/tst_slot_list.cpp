@@ -247,7 +247,8 @@ private slots:
         QFETCH(int, stopAfter);
         QStringList lines;
         for (int index = 0; index < 200000; ++index)
-            lines << u"Ring %1; STR=%2; Classes=All; Race=All; "_s.arg(QString::number(index), QString::number(index % 7));
+            lines << u"Ring %1; STR=%2; Classes=All; Race=All; "_s.arg(QString::number(index),
+                                                                       QString::number(index % 7));
         QTemporaryDir folder;
         const QString path = folder.filePath(u"ear.txt"_s);
         QFile file(path);
