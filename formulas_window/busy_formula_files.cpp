@@ -35,15 +35,15 @@ FormulaFileOutcome saveFormulasWithProgress(FormulaSet& set, const QString& path
 {
     const FormulaTexts texts = set.entries();
     FileErrorIfAny failure;
-    bool stopped = false;
+    bool dropped = false;
     const bool finished = busy::runWithProgress(command, [&](busy::Progress& progress) {
         progress.setStep(u"Saving into %1"_s.arg(path));
         // Cancel drops the written file before it replaces the old one.
-        failure = writeFormulaFile(path, texts, [&] { return stopped = progress.cancelled(); });
+        failure = writeFormulaFile(path, texts, [&] { return dropped = progress.cancelled(); });
     }, [&boxes] { return busy::askToStopCommand(boxes); });
     // A save cancelled before it replaced the file changed nothing and says nothing; one that replaced
     // it is done.
-    if (stopped || (!finished && failure))
+    if (dropped || (!finished && failure))
         return FormulaFileOutcome::cancelledByUser();
     if (failure)
         return failure;
