@@ -487,7 +487,8 @@ void MainWindow::buildReport()
         Result<ReportListing> listing = unlessOutOfMemory(itemFolder, u"build the report"_s, [&]() -> Result<ReportListing> {
             const WornSet marked = worn ? std::move(worn).value() : WornSet();
             Result<Report> report = mv::buildReport(itemFolder, choice->characterClass, choice->race, choice->count,
-                                                    context.formulas, &marked, eachFile);
+                                                    context.formulas, &marked, eachFile,
+                                                    [&progress] { return progress.cancelled(); });
             if (!report)
                 return report.error();
             return makeReportListing(std::move(report).value(), context);

@@ -272,7 +272,8 @@ private slots:
     void formulaFiles();
     void formulaFilesCancelled_data();
     void formulaFilesCancelled();
-    void loadSlotItemsCancelled();
+    void listCancelled_data();
+    void listCancelled();
     void printing_data();
     void printing();
 };
@@ -630,30 +631,48 @@ void BusyTest::formulaFilesCancelled()
         QCOMPARE(dialog->findChild<QLineEdit*>(dialogName::Name)->text(), fileName);
 }
 
-// Cancel while a large slot file is listed stops the ranking at its next block: the list, its caption
-// and the editor stay as they were, and nothing typed meanwhile lands anywhere.
-void BusyTest::loadSlotItemsCancelled()
+// Cancel while a list is made over a large slot file: the list, its caption and the editor stay as
+// they were, and nothing typed meanwhile lands anywhere.
+void BusyTest::listCancelled_data()
 {
+    QTest::addColumn<QString>("command");   // the button that makes the list
+    QTest::addColumn<QString>("list");      // the list it shows
+    QTest::addColumn<QString>("step");      // what the progress says when Cancel is pressed
+
+    QTest::newRow("Load Slot items") << QString(calculatorName::LoadSlotItems) << QString(calculatorName::SlotList)
+                                     << u"Listing <ear file>"_s;
+    QTest::newRow("Best Items for this Char") << QString(calculatorName::BestItems) << QString(calculatorName::Report)
+                                              << u"Reading ear.txt"_s;
+}
+
+void BusyTest::listCancelled()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, list);
+    QFETCH(QString, step);
+
     BusyCalculator calculator(testsupport::testData());
-    calculator.click(calculatorName::LoadSlotItems);
-    calculator.clickLine(1);
     QVERIFY(calculator.showFormulas());
+    calculator.choose(calculatorName::ReportClass, u"Warrior"_s);
+    calculator.choose(calculatorName::ReportRace, u"Human"_s);
+    calculator.choose(calculatorName::ReportCount, u"2"_s);
+    calculator.click(command);
+    const QStringList linesBefore = calculator.lines(list);
+    const QString captionBefore = calculator.caption();
     const QStringList editorBefore = calculator.editorState();
-    const QString nameBefore = calculator.control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text();
     calculator.writeFile(EarFile, manyRings(200000));
 
-    CancelAtStep cancel(u"Listing %1"_s.arg(calculator.path(EarFile)));
-    const Meanwhile seen = calculator.clickAndTryInput(calculator.control(calculatorName::LoadSlotItems),
-                                                       [&] { cancel.cancel(); });
+    CancelAtStep cancel(step.replace(u"<ear file>"_s, calculator.path(EarFile)));
+    const Meanwhile seen = calculator.clickAndTryInput(calculator.control(command), [&] { cancel.cancel(); });
 
-    verifyRefusedInput(seen, u"Ear Slot for Warrior Class"_s, nameBefore, calculator.formula->text(), BothWindowsAsk);
+    verifyRefusedInput(seen, captionBefore, QString(), calculator.formula->text(), BothWindowsAsk);
     verifyWindowsBack(calculator);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(cancel.label, u"Listing %1"_s.arg(calculator.path(EarFile)));
+    QCOMPARE(cancel.label, step);
     QCOMPARE(calculator.boxes.shown, BothWindowsAsk);
-    QCOMPARE(calculator.caption(), u"Ear Slot for Warrior Class"_s);
-    QCOMPARE(calculator.lines(calculatorName::SlotList), WarriorEar);
+    QCOMPARE(calculator.caption(), captionBefore);
+    QCOMPARE(calculator.lines(list), linesBefore);
     QCOMPARE(calculator.editorState(), editorBefore);
 }
 
