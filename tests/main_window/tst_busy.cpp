@@ -6,6 +6,7 @@
 #include "core/app_folder.h"
 #include "core/file_lock.h"
 #include "tests/support/calculator_fixture.h"
+#include "tests/support/cancel_at_step.h"
 #include "tests/support/formula_dialogs.h"
 #include "tests/support/test_data.h"
 #include "widgets/busy_work.h"
@@ -22,15 +23,12 @@
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QScopeGuard>
-#include <QSemaphore>
 #include <QThread>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -150,59 +148,6 @@ QProgressDialog* progressDialog()
 {
     return qobject_cast<QProgressDialog*>(topLevel(u"Progress"_s));
 }
-
-// Holds a command's work at one of its steps, its progress shown at once, until the test has pressed
-// Cancel in the dialog; the work then goes on to its next check and finds itself cancelled.
-class CancelAtStep {
-public:
-    explicit CancelAtStep(QString step) : m_step(std::move(step))
-    {
-        mv::busy::setProgressDelay(std::chrono::milliseconds(0));
-        mv::busy::watchSteps([this](const QString& text) {
-            if (text == m_step && !m_held.exchange(true))
-                m_go.acquire();
-        });
-    }
-    ~CancelAtStep()
-    {
-        letGo();
-        mv::busy::watchSteps({});
-        mv::busy::setProgressDelay(std::chrono::milliseconds(500));
-    }
-    CancelAtStep(const CancelAtStep&) = delete;
-    CancelAtStep& operator=(const CancelAtStep&) = delete;
-
-    // While the command runs: once the dialog shows the step, presses its Cancel and lets the work go on.
-    void cancel()
-    {
-        const auto letGoAfter = qScopeGuard([this] { letGo(); });
-        QProgressDialog* progress = nullptr;
-        const bool shown = QTest::qWaitFor([&] {
-            progress = progressDialog();
-            return m_held && progress && progress->isVisible() && progress->labelText() == m_step;
-        });
-        if (!shown)
-            return;
-        label = progress->labelText();
-        auto* button = progress->findChild<QPushButton*>();
-        if (button)
-            QTest::mouseClick(button, Qt::LeftButton);
-    }
-
-    QString label;   // what the dialog said when Cancel was pressed
-
-private:
-    void letGo()
-    {
-        if (!m_letGo.exchange(true))
-            m_go.release();
-    }
-
-    QString m_step;
-    QSemaphore m_go;
-    std::atomic<bool> m_held = false;
-    std::atomic<bool> m_letGo = false;
-};
 
 // An ear file of so many records that every class may use.
 QByteArray manyRings(int records)
@@ -612,7 +557,7 @@ void BusyTest::formulaFilesCancelled()
     }
     const QByteArray fileBefore = calculator.fileBytes(file);
 
-    CancelAtStep cancel(step + calculator.path(file));
+    testsupport::CancelAtStep cancel(step + calculator.path(file));
     const Meanwhile seen = calculator.clickAndTryInput(action, [&] { cancel.cancel(); });
 
     verifyRefusedInput(seen, calculator.caption(), QString(), u"9"_s, BothWindowsAsk);
@@ -662,7 +607,7 @@ void BusyTest::listCancelled()
     const QStringList editorBefore = calculator.editorState();
     calculator.writeFile(EarFile, manyRings(200000));
 
-    CancelAtStep cancel(step.replace(u"<ear file>"_s, calculator.path(EarFile)));
+    testsupport::CancelAtStep cancel(step.replace(u"<ear file>"_s, calculator.path(EarFile)));
     const Meanwhile seen = calculator.clickAndTryInput(calculator.control(command), [&] { cancel.cancel(); });
 
     verifyRefusedInput(seen, captionBefore, QString(), calculator.formula->text(), BothWindowsAsk);
@@ -713,7 +658,7 @@ void BusyTest::printing()
     const QString captionBefore = calculator.caption();
     const QString printout = mv::printoutPath(calculator.path(QString()));
 
-    std::optional<CancelAtStep> cancel;
+    std::optional<testsupport::CancelAtStep> cancel;
     if (!cancelAt.isEmpty())
         cancel.emplace(cancelAt);
     const Meanwhile seen = calculator.clickAndTryInput(calculator.control(calculatorName::PrintItems), [&] {
