@@ -93,7 +93,7 @@ int importFormulas(const Arguments& arguments, const QString& appFolder, QIODevi
     }
     // Another program may make the file meanwhile: without --overwrite it is kept all the same.
     const SavedOver over = arguments.overwrite ? SavedOver::Replace : SavedOver::NewFileOnly;
-    if (const FileErrorIfAny failure = writeFormulaFile(path, line.value().texts, over)) {
+    if (const FileErrorIfAny failure = writeFormulaFile(path, line.value().texts, {}, over)) {
         writeError(err, failure->kind == FileErrorKind::Exists ? exists : failure->message());
         return ExitFileError;
     }

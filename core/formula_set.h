@@ -2,6 +2,7 @@
 
 #include "core/file_error.h"
 #include "core/saved_file.h"
+#include "core/stop_asked.h"
 #include "core/vocabulary.h"
 
 #include <QObject>
@@ -79,7 +80,9 @@ Result<FormulaTexts> readFormulaFile(const QString& path, const FormulaTexts& ba
 // Loads a formula file into the set, all or nothing.
 FileErrorIfAny loadFormulaFile(FormulaSet& set, const QString& path);
 
-// Writes the 235 lines "<index>===<text>" with CR LF, replacing the file atomically.
-FileErrorIfAny writeFormulaFile(const QString& path, const FormulaTexts& texts, SavedOver over = SavedOver::Replace);
+// Writes the 235 lines "<index>===<text>" with CR LF, replacing the file atomically unless stopAsked
+// stops the save first.
+FileErrorIfAny writeFormulaFile(const QString& path, const FormulaTexts& texts, const StopAsked& stopAsked = {},
+                                SavedOver over = SavedOver::Replace);
 
 } // namespace mv
