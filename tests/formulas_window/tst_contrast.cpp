@@ -362,7 +362,7 @@ void ContrastTest::focusFrameStandsOut()
     // The control and a few pixels around it, where a frame may also be drawn.
     const QRect place = QRect(focused->mapTo(shown, QPoint()), focused->size()).adjusted(-3, -3, 3, 3) & shown->rect();
     QWidget* elsewhere = focused->nextInFocusChain();
-    while (elsewhere->focusPolicy() == Qt::NoFocus || elsewhere->isAncestorOf(focused))
+    while (elsewhere->focusPolicy() == Qt::NoFocus || !elsewhere->isVisible() || elsewhere->isAncestorOf(focused))
         elsewhere = elsewhere->nextInFocusChain();
     elsewhere->setFocus(Qt::TabFocusReason);
     QVERIFY(!focused->hasFocus());
