@@ -127,13 +127,17 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_list && event->type() == QEvent::Hide) {
-            QTimer::singleShot(0, this, [this] {
-                if (!m_list->isVisible() && m_list->selectionModel())
-                    m_list->selectionModel()->clear();
-            });
-        }
+        if (watched == m_list && event->type() == QEvent::Hide)
+            forgetSoon();
         return QObject::eventFilter(watched, event);
+    }
+
+    void forgetSoon()
+    {
+        QTimer::singleShot(0, this, [this] {
+            if (!m_list->isVisible() && m_list->selectionModel())
+                m_list->selectionModel()->clear();
+        });
     }
 
 private:
@@ -206,7 +210,9 @@ void keepName(QComboBox* box, const QString& name)
 {
     box->setAccessibleName(name);
     choose(box, Kind::NamedBox);
-    forgetEntryWhenHidden(box->view());
+    // Some Qt versions mark the box's new entry in its closed list too.
+    auto* forgetter = new EntryForgetter(box->view());
+    QObject::connect(box, &QComboBox::currentIndexChanged, forgetter, &EntryForgetter::forgetSoon);
 }
 
 void nameValue(QLabel* label, const QString& name)

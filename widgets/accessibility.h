@@ -22,7 +22,7 @@ void hideForGood(QWidget* control);
 void nameGroup(QWidget* container, const QString& name);
 
 // A drop-down list keeps its accessible name whatever entry is chosen; the entry is its value, and its
-// description where it has none of its own.
+// description where it has none of its own. Its list, closed, keeps no entry (forgetEntryWhenHidden).
 void keepName(QComboBox* box, const QString& name);
 
 // A list out of sight (hidden, or a drop-down list once closed) keeps neither a current nor a selected
