@@ -6,11 +6,12 @@ window, both formula dialogs, the character window (opened by Ctrl+Shift+L) and 
 (Ctrl+Shift+D), and fails on a focusable control without a name, on two focusable controls of one window
 with the same role and name, and on a control out of sight (hidden, or outside its window) that is
 showing or offers an action. The report boxes keep their names once an entry is chosen. No closed
-drop-down list, hidden list or covered list says it is focused or has a focused or selected entry; a
-menu opened by key starts on its first entry; a formula field that holds no number says so, and says
-so again once it holds one. In the
-character window the totals tell their sums; in the comparison window the reference box tells its
-chosen set, the summary what it says, and every row of the table its ranks and ratings in words. Prints the names it found, window by window.
+drop-down list, hidden list or covered list says it is focused or has a focused or selected entry, and
+the keyboard leaves a list that another covers; a line's menu opened by key starts on its first entry;
+a formula field that holds no number says "not a number", and nothing of it once it holds one again,
+and a screen reader hears each change. In the character window the totals tell their sums; in the
+comparison window the reference box tells its chosen set, the summary what it says, and every row of the
+table its ranks and ratings in words. Prints the names it found, window by window.
 
 Usage: accessible_tree.py PROGRAM DATA_FOLDER (under under_atspi.sh; the data folder is copied first).
 """
@@ -233,10 +234,19 @@ def closed_list_faults(window):
         else:
             click(target.getChildAtIndex(2))
         keys(window, *typed)
-        faults += [f"after {what}: {fault}" for fault in kept_focus(window, "Program Information")]
-        holder = find(window, pyatspi.ROLE_COMBO_BOX, focused) or list_named(window, focused)
-        if holder is None or not holder.getState().contains(pyatspi.STATE_FOCUSED):
-            faults.append(f"after {what}: \"{focused}\" does not have the focus")
+
+        def after_step():
+            found = kept_focus(window, "Program Information")
+            holder = find(window, pyatspi.ROLE_COMBO_BOX, focused) or list_named(window, focused)
+            if holder is None or not holder.getState().contains(pyatspi.STATE_FOCUSED):
+                found.append(f"\"{focused}\" does not have the focus")
+            return found
+
+        # The window may still be at work on what the keys asked for.
+        end = time.time() + 10
+        while (found := after_step()) and time.time() < end:
+            time.sleep(0.2)
+        faults += [f"after {what}: {fault}" for fault in found]
     return faults
 
 
