@@ -28,11 +28,13 @@ namespace {
 using Control = FormulaFileDialog::Control;
 
 const FormulaFileDialog::Look SaveLook{
-    nameOf::SaveWindow, "Save", "Save", 0, messageTitle::SaveError, "Please choose a Formula filename",
+    nameOf::SaveWindow, "Save", "Save Formulas", "Save", 0, messageTitle::SaveError,
+    "Please choose a Formula filename",
     {Control::Name, Control::Action, Control::List, Control::Cancel},
 };
 const FormulaFileDialog::Look LoadLook{
-    nameOf::LoadWindow, "Load Formula", "Load", 60, messageTitle::LoadError, "Please use valid Formula filename",
+    nameOf::LoadWindow, "Load Formula", "Load Formulas", "Load", 60, messageTitle::LoadError,
+    "Please use valid Formula filename",
     {Control::Cancel, Control::List, Control::Action, Control::Name},
 };
 
@@ -138,8 +140,12 @@ void FormulaFileDialog::runAction()
     // The list ignores letter case: "UPPER.FOR" is listed, and is the file a load or a save of "upper" means.
     const QString path = pathIgnoringCase(m_folder, name + FormulaFileSuffix.toString());
     const QString doing = QString::fromLatin1(m_look.action).toLower() + u" the formulas"_s;
-    if (const FileErrorIfAny failure = unlessOutOfMemory(path, doing, [&] { return act(path); })) {
-        m_boxes.notify(failure->message(), title, MessageBoxes::Icon::Stop);
+    const FormulaFileOutcome outcome = unlessOutOfMemory(path, doing, [&] { return act(path); });
+    // Cancelled: the dialog stays as it was, its name kept, to be tried again or closed.
+    if (outcome.cancelled)
+        return;
+    if (outcome.failure) {
+        m_boxes.notify(outcome.failure->message(), title, MessageBoxes::Icon::Stop);
         return;
     }
     close();
@@ -150,9 +156,9 @@ SaveFormulasDialog::SaveFormulasDialog(const QString& folder, FormulaSet& formul
 {
 }
 
-FileErrorIfAny SaveFormulasDialog::act(const QString& path)
+FormulaFileOutcome SaveFormulasDialog::act(const QString& path)
 {
-    return saveFormulasWhileBusy(formulas(), path);
+    return saveFormulasWithProgress(formulas(), path, command(), boxes());
 }
 
 LoadFormulasDialog::LoadFormulasDialog(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* owner)
@@ -160,9 +166,9 @@ LoadFormulasDialog::LoadFormulasDialog(const QString& folder, FormulaSet& formul
 {
 }
 
-FileErrorIfAny LoadFormulasDialog::act(const QString& path)
+FormulaFileOutcome LoadFormulasDialog::act(const QString& path)
 {
-    return loadFormulasWhileBusy(formulas(), path);
+    return loadFormulasWithProgress(formulas(), path, command(), boxes());
 }
 
 } // namespace mv
