@@ -6,6 +6,7 @@
 #include "rating/rating_breakdown.h"
 #include "widgets/accessibility.h"
 #include "widgets/busy_work.h"
+#include "widgets/controls.h"
 #include "widgets/explanation_box.h"
 #include "widgets/message_boxes.h"
 #include "widgets/message_titles.h"
@@ -462,7 +463,7 @@ void CharacterWindow::openRowMenu(const QPoint& globalPos)
     m_rowMenu->addAction(m_showSlot);
     m_rowMenu->addAction(m_copy);
     m_rowMenu->popup(globalPos);
-    m_rowMenu->setActiveAction(m_rowMenu->actions().constFirst());
+    activateFirstEntry(m_rowMenu);
 }
 
 void CharacterWindow::explain(const QString& title, const PlannedItem& item)
