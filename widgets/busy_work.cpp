@@ -69,22 +69,26 @@ QWidget* windowOf(QObject* watched)
 // resize and expose events pass.
 class InputBlocker : public QObject {
 public:
-    InputBlocker() { block(); }
-    ~InputBlocker() override { unblock(); }
-
-    void block()
+    InputBlocker() { startBlocking(); }
+    ~InputBlocker() override
     {
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-        qApp->installEventFilter(this);
-        m_blocking = true;
+        if (m_lifted == 0)
+            stopBlocking();
     }
 
-    void unblock()
+    // A question asked meanwhile takes input as any dialog does. Questions come inside each other (the
+    // work asks while the question of a closed window is open): the block comes back only once the
+    // outermost one is answered, so that the one still open keeps taking its input.
+    void lift()
     {
-        if (!std::exchange(m_blocking, false))
-            return;
-        qApp->removeEventFilter(this);
-        QApplication::restoreOverrideCursor();
+        if (m_lifted++ == 0)
+            stopBlocking();
+    }
+
+    void restore()
+    {
+        if (--m_lifted == 0)
+            startBlocking();
     }
 
     // While shown, the progress dialog takes the input; a close of another window goes to onClose.
@@ -112,7 +116,19 @@ protected:
     }
 
 private:
-    bool m_blocking = false;
+    void startBlocking()
+    {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        qApp->installEventFilter(this);
+    }
+
+    void stopBlocking()
+    {
+        qApp->removeEventFilter(this);
+        QApplication::restoreOverrideCursor();
+    }
+
+    int m_lifted = 0;
     QPointer<QWidget> m_dialog;
     std::function<void(QWidget*)> m_onClose;
 };
@@ -206,10 +222,9 @@ bool runWithProgress(const QString& what, const std::function<void(Progress&)>& 
     InputBlocker* blocker = nullptr;
     QPointer<QWidget> closeAfter;
     const auto askToStop = [&](QWidget* window) {
-        // The question takes input as any dialog does.
-        blocker->unblock();
+        blocker->lift();
         const bool stop = askStop();
-        blocker->block();
+        blocker->restore();
         if (stop) {
             progress.cancel();
             closeAfter = window;
@@ -274,13 +289,12 @@ bool askFromWork(const std::function<bool()>& ask)
     QMetaObject::invokeMethod(
         qApp,
         [&] {
-            // The question box takes input as any dialog does; the block comes back with the answer.
             InputBlocker* const blocker = s_running;
             if (blocker)
-                blocker->unblock();
+                blocker->lift();
             const auto again = qScopeGuard([blocker] {
                 if (blocker)
-                    blocker->block();
+                    blocker->restore();
             });
             answer = ask();
         },

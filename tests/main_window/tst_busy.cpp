@@ -211,6 +211,8 @@ private slots:
     void saveCancelledWhileWaiting();
     void progressAndCancel_data();
     void progressAndCancel();
+    void questionInsideQuestion_data();
+    void questionInsideQuestion();
     void wornChangeWaitingForLock();
     void report();
     void formulaFiles_data();
@@ -366,6 +368,72 @@ void BusyTest::progressAndCancel()
         QVERIFY(!closedMeanwhile);
         QTRY_VERIFY(!window.isVisible());
     }
+}
+
+void BusyTest::questionInsideQuestion_data()
+{
+    QTest::addColumn<bool>("stop");   // the answer to the question of the closed window
+    QTest::newRow("go on") << false;
+    QTest::newRow("stop") << true;
+}
+
+// The work asks its question while the question of a closed window is still open, as a save of a new
+// item into a large file does: once the work's question is answered, the one still open takes its
+// input, and the windows take none again only after it.
+void BusyTest::questionInsideQuestion()
+{
+    QFETCH(bool, stop);
+    QWidget window;
+    window.setObjectName(u"Owner"_s);
+    auto* field = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    std::atomic<bool> stopAsked = false;
+    std::atomic<bool> workAsked = false;
+    std::atomic<bool> workMayEnd = false;
+    int asked = 0;
+    QString typedIntoQuestion;
+    QString typedIntoWindow;
+    QTimer probe;
+    probe.setSingleShot(true);
+    QObject::connect(&probe, &QTimer::timeout, &window, &QWidget::close);
+    probe.start(0);
+    const bool finished = mv::busy::runWithProgress(
+        u"Asking"_s,
+        [&](mv::busy::Progress&) {
+            while (!stopAsked)
+                QThread::msleep(1);
+            mv::busy::askFromWork([&] { return workAsked = true; });
+            while (!workMayEnd)
+                QThread::msleep(1);
+        },
+        [&] {
+            ++asked;
+            stopAsked = true;
+            // The question's box, answered by what is typed into it once the work's question is answered.
+            QLineEdit question;
+            question.show();
+            if (QTest::qWaitFor([&] { return workAsked.load(); }))
+                QTest::keyClicks(&question, u"yes"_s);
+            typedIntoQuestion = question.text();
+            // Once answered, while the work still runs.
+            QTimer::singleShot(0, field, [&] {
+                QTest::keyClicks(field, u"late"_s);
+                typedIntoWindow = field->text();
+                workMayEnd = true;
+            });
+            return stop;
+        });
+    QVERIFY(workAsked);
+    QCOMPARE(asked, 1);
+    QCOMPARE(typedIntoQuestion, u"yes"_s);
+    QCOMPARE(typedIntoWindow, QString());
+    QCOMPARE(finished, !stop);
+    QVERIFY(!QApplication::overrideCursor());
+    if (stop)
+        QTRY_VERIFY(!window.isVisible());
+    else
+        QVERIFY(window.isVisible());
 }
 
 void BusyTest::wornChangeWaitingForLock()
