@@ -46,7 +46,8 @@ namespace {
 namespace nameOf = objectNames::character;
 
 constexpr int PlaceRows = 18;
-// Bursts of changes (a save renames a file into a folder, a formula file sets every entry) make one plan.
+// Bursts of changes (a save renames a file into a folder, a formula file sets every entry) make one plan:
+// the first change of a burst starts the wait, and those that follow within it join it.
 constexpr int PlanDelayMs = 50;
 
 // A name from a file as a menu shows it: an "&" is a character, not a shortcut.
@@ -319,7 +320,9 @@ PlanRequest CharacterWindow::request() const
 
 void CharacterWindow::planSoon()
 {
-    if (isVisible())
+    // Not put off again by each change: a program that writes without pause would keep the plan from
+    // ever being made.
+    if (isVisible() && !m_planTimer->isActive())
         m_planTimer->start();
 }
 

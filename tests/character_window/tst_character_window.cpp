@@ -25,8 +25,12 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 
+#include <cstdio>
 #include <memory>
+#include <stop_token>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -56,6 +60,8 @@ private slots:
     void wear();
     void failedWriteChangesNothing();
     void anotherProgramsChange();
+    void changedWithoutPause_data();
+    void changedWithoutPause();
     void formulaChange();
     void unreadableSlotFile();
     void copy();
@@ -308,6 +314,40 @@ void CharacterWindowTest::anotherProgramsChange()
     QTRY_COMPARE(row(3), u"Face\t\t\tWarpaint\t100\t+100"_s);
     m_calculator->writeFile(WornFile, "Face=Warpaint\r\n");
     QTRY_COMPARE(row(3), u"Face\tWarpaint\t100\t\t\t"_s);
+}
+
+void CharacterWindowTest::changedWithoutPause_data()
+{
+    QTest::addColumn<bool>("inPlace");   // written in place, else saved by a rename
+    QTest::newRow("saved by a rename") << false;
+    QTest::newRow("written in place") << true;
+}
+
+// Another program writes a slot file again and again, with no pause between its writes: the window
+// plans again meanwhile, not only once the writes stop.
+void CharacterWindowTest::changedWithoutPause()
+{
+    QFETCH(bool, inPlace);
+    m_calculator->program().showCharacter(m_calculator->window().selectedClass(), std::nullopt);
+    QVERIFY(planned());
+    const QString face = m_calculator->path(u"itemdata/face.txt"_s);
+    const QString written = inPlace ? face : face + u".new"_s;
+    std::jthread writer([&](std::stop_token stop) {
+        while (!stop.stop_requested()) {
+            QFile file(written);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("Warpaint; STR=5; Classes=All; Race=All; \r\n");
+            file.close();
+            // Over the file, as a save's rename goes (QFile's keeps a file that is there).
+            if (!inPlace)
+                std::rename(QFile::encodeName(written).constData(), QFile::encodeName(face).constData());
+            QThread::usleep(500);
+        }
+    });
+    const bool seen = QTest::qWaitFor([this] { return row(3) == u"Face\t\t\tWarpaint\t100\t+100"_s; }, 10000);
+    writer.request_stop();
+    writer.join();
+    QVERIFY2(seen, qPrintable(row(3)));
 }
 
 // A formula entry's change plans again: the Warrior's STA weighs 20 instead of 10.
