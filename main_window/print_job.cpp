@@ -15,7 +15,12 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
+#include <QScopeGuard>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -71,19 +76,24 @@ bool printToPdf(const QStringList& lines, const QString& path, QString* failure,
 }
 
 // The printer's own engine makes the pages into a file of the job's, which goes to the printer's queue
-// only once every page is made: a job stopped halfway never reaches the printer.
+// only once every page is made: a job stopped halfway never reaches the printer. The file is held in
+// memory, as the pages of a printout are: the engine says nothing when a write of its file fails, so a
+// file on a full disk went to the printer cut off, and a program that ends meanwhile leaves none behind.
 bool spoolToPrinter(const QStringList& lines, const QPrinterInfo& target, QString* failure, busy::Progress& progress)
 {
-    // Without ".pdf" in its name, so that the printer keeps its own engine and its pages fit the paper.
-    QTemporaryFile job(QDir(QDir::tempPath()).filePath(u"mvcalc-print-XXXXXX"_s));
-    if (!job.open()) {
-        *failure = job.errorString();
+    const int job = memfd_create("mvcalc-print", MFD_CLOEXEC);
+    if (job < 0) {
+        *failure = qt_error_string(errno);
         return false;
     }
+    const auto closed = qScopeGuard([job] { ::close(job); });
+    // Opened again by the process's own link to it; without ".pdf" in that name, so that the printer
+    // keeps its own engine and its pages fit the paper.
+    const QString jobFile = u"/proc/self/fd/%1"_s.arg(job);
     QPrinter device(target, QPrinter::HighResolution);
     // The name the job carries in the printer's queue; nothing of it is printed.
     device.setDocName(u"Morvandel Items"_s);
-    device.setOutputFileName(job.fileName());
+    device.setOutputFileName(jobFile);
     QPageLayout layout;
     {
         QtLinePrinter printer(device);
@@ -91,7 +101,7 @@ bool spoolToPrinter(const QStringList& lines, const QPrinterInfo& target, QStrin
             return false;
         layout = printer.jobLayout();
     }
-    return spoolPrintedFile(device, layout, job.fileName(), failure);
+    return spoolPrintedFile(device, layout, jobFile, failure);
 }
 
 bool printToPrinter(const QStringList& lines, const QPrinterInfo& target, QString* failure, busy::Progress& progress)

@@ -4,6 +4,7 @@
 #include "tests/support/cancel_at_step.h"
 #include "tests/support/test_data.h"
 #include "tests/printing/pdf_pages.h"
+#include "tests/reliability/tmpfs.h"
 #include "widgets/object_names.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,7 @@ private slots:
     void cleanupTestCase();
     void slotListArrivesFromTheDefaultPrinter();
     void cancelledJobNeverReachesThePrinter();
+    void fullTemporaryFolder();
 
 private:
     bool queueIsEmpty() const;
@@ -142,6 +144,36 @@ void CupsPrintTest::cancelledJobNeverReachesThePrinter()
     QCOMPARE(arrived.size(), before + 1);
     QVERIFY(queueIsEmpty());
     QVERIFY(calculator.boxes.shown.isEmpty());
+}
+
+// The job is made whole where the temporary folder is full: it went to the queue cut off where the
+// folder ran out of room, and nothing said so.
+void CupsPrintTest::fullTemporaryFolder()
+{
+    const qsizetype before = arrivedPdfs().size();
+    CalculatorFixture calculator(testsupport::testData());
+    calculator.click(calculatorName::LoadSlotItems);
+    const QStringList lines = calculator.lines(calculatorName::SlotList);
+    const QString temp = QDir(m_folder.path()).filePath(u"tmp"_s);
+    QVERIFY(QDir().mkpath(temp));
+    const reliability::Tmpfs tmpfs(temp, u"64k"_s);
+    if (!tmpfs.isMounted())
+        QSKIP("mounting a tmpfs is not allowed here");
+    QVERIFY(tmpfs.fillUp(8192));
+    const QByteArray tempBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    calculator.click(calculatorName::PrintItems);
+    qputenv("TMPDIR", tempBefore);
+    QVERIFY(calculator.boxes.shown.isEmpty());
+    QCOMPARE(QDir(temp).entryList(QDir::Files | QDir::Hidden), QStringList{u"filler"_s});
+
+    const QStringList arrived = waitForPrintouts(before);
+    QCOMPARE(arrived.size(), before + 1);
+    QString failure;
+    const QList<PdfPage> pages = readPdfPages(QDir(m_out).filePath(arrived.last()), &failure);
+    QVERIFY2(!pages.isEmpty(), qPrintable(failure));
+    const QString fault = faultOfPrintedList(pages, lines);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 // Where CUPS cannot run, the exit status tells ctest the test was skipped.
