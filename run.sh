@@ -7,6 +7,6 @@ source scripts/job_count.sh "$@"
 set -- "${arguments[@]}"
 source scripts/build_steps.sh
 scripts/setup.sh build
-configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMVCALC_PRECOMPILE_HEADERS=ON -- mvcalc mvcalc-cli
+configure_and_build build "${shared_build_options[@]}" -- mvcalc mvcalc-cli
 echo "Starting the calculator"
 exec build/bin/mvcalc "$@"
