@@ -16,7 +16,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <memory>
