@@ -205,20 +205,20 @@ void CharacterWindow::buildControls()
     totalsRow->addWidget(m_totals);
     totalsRow->addWidget(m_updating);
     totalsRow->addStretch();
-    auto* placesColumn = new QVBoxLayout;
-    placesColumn->addWidget(m_table, 1);
-    placesColumn->addLayout(totalsRow);
-    placesColumn->addWidget(m_stats);
-    placesColumn->addWidget(m_problems);
     auto* nextColumn = new QVBoxLayout;
     nextColumn->addWidget(nextLabel);
     nextColumn->addWidget(m_nextChanges, 1);
     auto* columns = new QHBoxLayout;
-    columns->addLayout(placesColumn, 3);
+    columns->addWidget(m_table, 3);
     columns->addLayout(nextColumn, 1);
+    // The totals and the stat sums sum up the whole character, under both columns: the sums of 16
+    // stats need the whole width to read as one line.
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
     layout->addLayout(columns, 1);
+    layout->addLayout(totalsRow);
+    layout->addWidget(m_stats);
+    layout->addWidget(m_problems);
 
     setTabOrder(m_classBox, m_raceBox);
     setTabOrder(m_raceBox, m_effectTick);
@@ -378,7 +378,10 @@ void CharacterWindow::fitFirstPlan()
     const int frame = 2 * m_table->frameWidth();
     const QSize needed(m_table->horizontalHeader()->length() + frame,
                        m_table->horizontalHeader()->height() + m_table->verticalHeader()->length() + frame);
-    const QSize more = (needed - m_table->size()).expandedTo(QSize(0, 0));
+    QSize more = (needed - m_table->size()).expandedTo(QSize(0, 0));
+    // Wide enough for the stat sums on one line too, where the screen has room.
+    const int statsWidth = m_stats->fontMetrics().horizontalAdvance(m_stats->text());
+    more.setWidth(std::max(more.width(), statsWidth - m_stats->contentsRect().width()));
     const QSize room = screen() ? screen()->availableGeometry().size() : size() + more;
     resize((size() + more).boundedTo(room));
     layout()->activate();

@@ -1,6 +1,7 @@
 #include "compare_window/compare_window.h"
 
 #include "compare_window/comparison_table_model.h"
+#include "compare_window/reference_box.h"
 #include "core/app_folder.h"
 #include "core/formula_line.h"
 #include "core/numbers.h"
@@ -92,7 +93,7 @@ CompareWindow::~CompareWindow()
 
 void CompareWindow::buildControls()
 {
-    m_reference = new QComboBox(this);
+    m_reference = new ReferenceBox(this);
     m_reference->setObjectName(nameOf::ReferenceSet);
     access::keepName(m_reference, u"Reference set A"_s);
     auto* referenceLabel = new QLabel(u"Reference set A:"_s, this);
@@ -241,22 +242,18 @@ bool CompareWindow::isLineChoice(int choice) const
     return choice == m_reference->count() - 1;
 }
 
-std::optional<FormulaTexts> CompareWindow::readReference(int choice)
+Result<FormulaTexts, QString> CompareWindow::readReference(int choice) const
 {
     if (isLineChoice(choice)) {
         Result<FormulaLine, FormulaLineError> line = readFormulaLine(QApplication::clipboard()->text());
-        if (!line) {
-            m_boxes.notify(line.error().message, messageTitle::LoadError, MessageBoxes::Icon::Stop);
-            return std::nullopt;
-        }
+        if (!line)
+            return line.error().message;
         return std::move(line).value().texts;
     }
     const QString path = m_reference->itemData(choice).toString();
     Result<FormulaTexts> read = busy::whileBusy([&] { return readFormulaFile(path, builtInFormulas()); });
-    if (!read) {
-        m_boxes.notify(read.error().message(), messageTitle::LoadError, MessageBoxes::Icon::Stop);
-        return std::nullopt;
-    }
+    if (!read)
+        return read.error().message();
     return std::move(read).value();
 }
 
@@ -265,12 +262,16 @@ void CompareWindow::chooseReference(int choice)
     if (choice == 0) {
         m_chosenReference.reset();
     } else {
-        std::optional<FormulaTexts> read = readReference(choice);
+        Result<FormulaTexts, QString> read = readReference(choice);
         if (!read) {
             m_reference->setCurrentIndex(m_referenceChoice);
+            // Stepping onto the clipboard's entry in the closed box takes a line that reads, and otherwise
+            // goes back without a word: the user looked through the sets and asked for no clipboard.
+            if (!(isLineChoice(choice) && m_reference->stepping()))
+                m_boxes.notify(read.error(), messageTitle::LoadError, MessageBoxes::Icon::Stop);
             return;
         }
-        m_chosenReference = std::move(read);
+        m_chosenReference = std::move(read).value();
     }
     m_referenceChoice = choice;
     requestRun(RankUnderA);

@@ -12,7 +12,6 @@
 #include <optional>
 #include <vector>
 
-class QComboBox;
 class QFileSystemWatcher;
 class QLabel;
 class QMenu;
@@ -23,6 +22,7 @@ namespace mv {
 
 class ComparisonTableModel;
 class MessageBoxes;
+class ReferenceBox;
 
 // The comparison window `CompareWindow`: one slot file ranked under a reference set A, chosen in
 // `referenceSet`, and under the formulas window's set B, side by side in `comparisonTable`, with
@@ -55,8 +55,8 @@ private:
     void listReferenceChoices();
     void chooseReference(int choice);
     bool isLineChoice(int choice) const;
-    // The set of a file or of the clipboard's formula line; nothing, once its Load Error is shown.
-    std::optional<FormulaTexts> readReference(int choice);
+    // The set of a file or of the clipboard's formula line, or why it does not read.
+    Result<FormulaTexts, QString> readReference(int choice) const;
     void formulaEdited(int index, const QString& text);
     void referenceLoaded();
     void requestRun(unsigned need);
@@ -72,7 +72,7 @@ private:
     FormulaSet& m_formulas;
     MessageBoxes& m_boxes;
 
-    QComboBox* m_reference = nullptr;
+    ReferenceBox* m_reference = nullptr;
     QLabel* m_summary = nullptr;
     QTableView* m_table = nullptr;
     QMenu* m_tableMenu = nullptr;

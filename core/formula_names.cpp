@@ -13,23 +13,24 @@ namespace {
 
 inline constexpr int SharedFirst = ClassCount * StatColumnCount;
 
-// The shared entries 224 .. 234, in index order.
+// The shared entries 224 .. 234, in index order. The hidden weapon values have captions that say so;
+// every other entry is read by the label the formulas window gives it.
 struct SharedName {
     const char* key;
-    const char* caption;
+    const char* hiddenCaption;
 };
 constexpr SharedName SharedNames[] = {
-    {"Effect1", "Effect 1"},
-    {"Effect2", "Effect 2"},
-    {"Effect3", "Effect 3"},
+    {"Effect1", nullptr},
+    {"Effect2", nullptr},
+    {"Effect3", nullptr},
     {"DamageDelay", "Weapons: Dam/Dly ratio (hidden)"},
     {"OneHanded", "Weapons: one-handed (hidden)"},
     {"TwoHanded", "Weapons: two-handed (hidden)"},
-    {"Magic", "Magic"},
-    {"Lore", "Lore"},
-    {"NoDrop", "No Drop"},
-    {"NoRent", "No Rent"},
-    {"Overweight", "Penalty for each pound over limit"},
+    {"Magic", nullptr},
+    {"Lore", nullptr},
+    {"NoDrop", nullptr},
+    {"NoRent", nullptr},
+    {"Overweight", nullptr},
 };
 static_assert(SharedFirst + std::size(SharedNames) == FormulaCount);
 
@@ -67,8 +68,10 @@ int indexOfKey(QStringView wanted)
 
 QString caption(int index)
 {
-    if (index >= SharedFirst)
-        return QString::fromLatin1(SharedNames[index - SharedFirst].caption);
+    if (index >= SharedFirst) {
+        const char* hidden = SharedNames[index - SharedFirst].hiddenCaption;
+        return hidden ? QString::fromLatin1(hidden) : formula::sharedEntryName(index);
+    }
     return classOf(index).name + u' ' + vocabulary::statCaption(index % StatColumnCount);
 }
 

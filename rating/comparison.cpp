@@ -25,10 +25,22 @@ int termOrder(const RatingTerm& term)
                  - stats.begin();
     } else if (term.kind == RatingTerm::Kind::Flag) {
         const auto& flags = vocabulary::flags();
-        within = std::find_if(flags.begin(), flags.end(), [&](const Flag& f) { return f.token == term.subject; })
+        const int formula = term.facts.value(u"formula"_s).toInt();
+        within = std::find_if(flags.begin(), flags.end(), [&](const Flag& f) { return f.formulaIndex == formula; })
                  - flags.begin();
     }
     return int(term.kind) * PerKind + int(within);
+}
+
+// The two sides of a step may read different entries ("Effect 1" and "Effect 3", "Wgt" within the limit
+// and "Penalty for each pound over limit"): the side whose entry gives an amount names the step, else both.
+QString sharedSubject(const RatingTerm& left, const RatingTerm& right)
+{
+    if (left.subject == right.subject || (left.amount != 0 && right.amount == 0))
+        return left.subject;
+    if (left.amount == 0 && right.amount != 0)
+        return right.subject;
+    return u"%1 / %2"_s.arg(left.subject, right.subject);
 }
 
 } // namespace
@@ -46,7 +58,8 @@ RatingComparison compareBreakdowns(const RatingBreakdown& first, const RatingBre
         const int leftOrder = left ? termOrder(*left) : INT_MAX;
         const int rightOrder = right ? termOrder(*right) : INT_MAX;
         const RatingTerm& term = leftOrder <= rightOrder ? *left : *right;
-        TermDifference difference{term.kind, term.subject, 0, 0, std::nullopt, std::nullopt};
+        const QString subject = leftOrder == rightOrder ? sharedSubject(*left, *right) : term.subject;
+        TermDifference difference{term.kind, subject, 0, 0, std::nullopt, std::nullopt};
         const bool isStat = term.kind == RatingTerm::Kind::Stat;
         if (isStat) {
             difference.firstValue = 0;

@@ -15,6 +15,7 @@ namespace mv {
 // What one step of the rating gives two records; a step that only one of them has gives the other 0.
 struct TermDifference {
     RatingTerm::Kind kind;
+    // The entry as the breakdowns name it; "Effect 1 / Effect 3" where each side's entry gives an amount.
     QString subject;
     std::int64_t first = 0;
     std::int64_t second = 0;
@@ -39,7 +40,7 @@ RatingComparison compareBreakdowns(const RatingBreakdown& first, const RatingBre
 RatingBreakdown explainWornPlace(const WornPlace& place, const RatingContext& context);
 
 // A stat side by side, "STR 3 -> 4: +20" (the values, then the difference of the amounts); any other
-// term "Wgt: worn -6, this 0, difference +6".
+// term "Penalty for each pound over limit: worn -6, this 0, difference +6".
 QString differenceLine(const TermDifference& term);
 // The comparison one term a line, the terms that are 0 on both sides left out.
 QStringList differenceLines(const RatingComparison& comparison);

@@ -82,7 +82,10 @@ public:
                 asRead(perPound, shortest(numbers::readLenient(perPound))));
         }
         m_breakdown.overweight = test.overweight;
-        add(RatingTerm::Kind::Overweight, rules::weightField().caption, arithmetic, test.penalty,
+        // Over the limit the penalty's entry gives the amount; otherwise only the limit, the class's Wgt, is read.
+        add(RatingTerm::Kind::Overweight,
+            test.overweight ? formula::sharedEntryName(formula::PenaltyPerPound) : rules::weightField().caption,
+            arithmetic, test.penalty,
             {{u"weight"_s, value ? value->toString() : QString()}, {u"weightRead"_s, test.read}, {u"limit"_s, limitText},
              {u"tested"_s, test.made}, {u"overweight"_s, test.overweight}, {u"over"_s, test.overShown},
              {u"pounds"_s, test.pounds}, {u"perPound"_s, perPound}, {u"penalty"_s, test.penalty}});
@@ -93,7 +96,7 @@ public:
         const QString& text = m_formulas[size_t(flag.formulaIndex)];
         const double amount = numbers::readLenient(text);
         const QString arithmetic = formulaAmount(flag.formulaIndex, text, amount) + roundingNote(before, after, amount);
-        add(RatingTerm::Kind::Flag, flag.token, arithmetic, after - before,
+        add(RatingTerm::Kind::Flag, formula::sharedEntryName(flag.formulaIndex), arithmetic, after - before,
             {{u"formula"_s, flag.formulaIndex}, {u"formulaText"_s, text}});
     }
 
@@ -126,10 +129,12 @@ public:
             arithmetic = u"rating %1: no bonus, there is no effect name"_s.arg(step.rating);
             break;
         }
-        add(RatingTerm::Kind::Effect, recordkeys::Effect.toString(), arithmetic, after - before,
+        // The bonus names its entry, "Effect 2"; an effect that adds none reads no entry.
+        const bool added = step.outcome == rules::EffectOutcome::Added;
+        add(RatingTerm::Kind::Effect, added ? formula::sharedEntryName(index) : recordkeys::Effect.toString(),
+            arithmetic, after - before,
             {{u"name"_s, name}, {u"ratingText"_s, step.ratingText.toString()}, {u"rating"_s, step.rating},
-             {u"counted"_s, step.outcome == rules::EffectOutcome::Added},
-             {u"formula"_s, step.outcome == rules::EffectOutcome::Added ? index : -1}});
+             {u"counted"_s, added}, {u"formula"_s, added ? index : -1}});
     }
 
     void bound(std::int64_t before, std::int64_t after)
@@ -218,6 +223,21 @@ QString breakdownHeading(const RatingBreakdown& breakdown)
     return u"Rated for %1 without effect bonus:"_s.arg(breakdown.className);
 }
 
+namespace {
+
+// What a line starts with: the record's piece the step reads, "Wgt" or "Effect", where the arithmetic
+// goes on to name the formula entry; otherwise the subject.
+QString lineLead(const RatingTerm& term)
+{
+    if (term.kind == RatingTerm::Kind::Overweight)
+        return rules::weightField().caption;
+    if (term.kind == RatingTerm::Kind::Effect)
+        return recordkeys::Effect.toString();
+    return term.subject;
+}
+
+} // namespace
+
 QString termLine(const RatingTerm& term)
 {
     const QString amount = signedAmount(term.amount);
@@ -227,8 +247,8 @@ QString termLine(const RatingTerm& term)
     if (term.kind == RatingTerm::Kind::Flag)
         return saysAmount ? term.arithmetic : u"%1: %2"_s.arg(term.arithmetic, amount);
     if (saysAmount)
-        return u"%1: %2"_s.arg(term.subject, term.arithmetic);
-    return u"%1: %2: %3"_s.arg(term.subject, term.arithmetic, amount);
+        return u"%1: %2"_s.arg(lineLead(term), term.arithmetic);
+    return u"%1: %2: %3"_s.arg(lineLead(term), term.arithmetic, amount);
 }
 
 QString totalLine(const RatingBreakdown& breakdown)

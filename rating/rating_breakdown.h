@@ -18,7 +18,10 @@ namespace mv {
 struct RatingTerm {
     enum class Kind { Stat, Overweight, Flag, Effect, LowerBound, Clamp };
     Kind kind;
-    QString subject;       // "STR", "Wgt", "Magic", "Effect", "lower bound", "16-bit clamp"
+    // The formula entry that gives the amount, as the formulas window labels it: "STR", "Wgt" (within the
+    // limit), "Penalty for each pound over limit", "Magic", "Effect 2"; "Effect" for an effect that adds
+    // no bonus; "lower bound" and "16-bit clamp", which read no entry.
+    QString subject;
     QString arithmetic;    // how the amount came about, in words: "5 × 20"
     std::int64_t amount;   // what the step adds to the rating
     QJsonObject facts;     // the values the step read and made, named, for tools
@@ -57,7 +60,8 @@ RatingBreakdown explainDraft(const ItemDraft& draft, const FormulaTexts& formula
 
 // "Rated for Warrior with effect bonus:", or the editor's heading, or why the editor shows "N/P".
 QString breakdownHeading(const RatingBreakdown& breakdown);
-// "STR: 5 × 20: +100", "Magic +5", "Magic +2.5 rounds to 2: +2", "Effect: Haste, rating 2: Effect 2 +50"
+// "STR: 5 × 20: +100", "Magic +5", "Magic +2.5 rounds to 2: +2", "Effect: Haste, rating 2: Effect 2 +50",
+// "Wgt: 12 over the limit 10 by 2, 2 pounds × Penalty for each pound over limit -3: -6"
 QString termLine(const RatingTerm& term);
 // "Total 245, overweight"
 QString totalLine(const RatingBreakdown& breakdown);

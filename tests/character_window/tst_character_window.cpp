@@ -60,6 +60,7 @@ private slots:
     void unreadableSlotFile();
     void copy();
     void showThisSlot();
+    void statLineReadsAsOneLine();
 
 private:
     mv::CharacterWindow* window() { return m_calculator->program().characterWindow(); }
@@ -364,6 +365,21 @@ void CharacterWindowTest::showThisSlot()
     auto* list = m_calculator->control<QAbstractItemView>(calculatorName::SlotList);
     QCOMPARE(list->currentIndex().data().toString(), u"100 --- Ring of <b>Might</b>; STR=5; Classes=All; Race=All; "_s);
     QCOMPARE(m_calculator->control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text(), QString());
+}
+
+// At the size it opens with, the stat sums read as one line.
+void CharacterWindowTest::statLineReadsAsOneLine()
+{
+    writeWorn(Worn);
+    m_calculator->program().showCharacter(m_calculator->window().selectedClass(), std::nullopt);
+    QVERIFY(planned());
+    const auto* stats = window()->findChild<QLabel*>(u"characterStats"_s);
+    QCOMPARE(stats->text(), u"Worn stats: STR 2, STA 8, AGI 0, DEX 0, INT 0, WIS 0, CHA 0, AC 1, HP 0, SvM 0, SvC 0, SvF 0, "
+                            "SvP 0, SvD 0, Mana 0, Wgt 0"_s);
+    QVERIFY2(stats->fontMetrics().horizontalAdvance(stats->text()) <= stats->contentsRect().width(),
+             qPrintable(u"%1 px in %2"_s.arg(QString::number(stats->fontMetrics().horizontalAdvance(stats->text())),
+                                             QString::number(stats->contentsRect().width()))));
+    QCOMPARE(stats->height(), stats->heightForWidth(QWIDGETSIZE_MAX));
 }
 
 QTEST_MAIN(CharacterWindowTest)

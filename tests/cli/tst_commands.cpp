@@ -1,6 +1,7 @@
 #include "tests/support/cli_run.h"
 #include "tests/support/reading_agreement.h"
 #include "tests/support/test_data.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -240,10 +242,10 @@ private slots:
             << explain + QStringList{"--slot", "Ear", "--line", "2"} << 0
             << "@/app/itemdata/ear.txt:2: " + hoop + "\n"
                "Rated for Warrior with effect bonus:\n"
-               "  STA     5 × 10                                                                      +50\n"
-               "  Wgt     12 over the limit 10 by 2, 2 pounds × Penalty for each pound over limit -3   -6\n"
-               "  Effect  Glow, rating 3: Effect 3 +99                                                +99\n"
-               "  Total                                                                               143  overweight\n"
+               "  STA                                5 × 10                                                                      +50\n"
+               "  Penalty for each pound over limit  12 over the limit 10 by 2, 2 pounds × Penalty for each pound over limit -3   -6\n"
+               "  Effect 3                           Glow, rating 3: Effect 3 +99                                                +99\n"
+               "  Total                                                                                                          143  overweight\n"
             << QString();
         QTest::newRow("every line of an item name, without effect bonus")
             << explain + QStringList{"--file", "@/typos.txt", "--item", "Amber Stud", "--no-effect"} << 0
@@ -306,6 +308,64 @@ private slots:
         QCOMPARE(stat.value("value").toString(), "5");
         QCOMPARE(stat.value("weight").toString(), "+10");
         QCOMPARE(stat.value("product").toInt(), 50);
+    }
+
+    // Each term is named by the formula entry that gives its amount, as the formulas window labels it:
+    // in explain and compare alike, in their JSON and in the first column of their tables.
+    void subjectsAreTheFormulaLabels_data()
+    {
+        QTest::addColumn<QByteArray>("pieces");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("subject");
+
+        QTest::newRow("stat") << QByteArray("STR=2; ") << "stat" << "STR";
+        QTest::newRow("weight within the limit") << QByteArray("Wgt=2; ") << "overweight" << "Wgt";
+        QTest::newRow("weight over the limit") << QByteArray("Wgt=13; ") << "overweight" << "Penalty for each pound over limit";
+        QTest::newRow("effect bonus") << QByteArray("Effect=Glow, 2; ") << "effect" << "Effect 2";
+        QTest::newRow("effect without a rating") << QByteArray("Effect=Glow; ") << "effect" << "Effect";
+        QTest::newRow("Magic") << QByteArray("Magic; ") << "flag" << "Magic";
+        QTest::newRow("No Drop") << QByteArray("No Drop; ") << "flag" << "No Drop";
+        QTest::newRow("lower bound") << QByteArray("STR=-5; ") << "lowerBound" << "lower bound";
+        QTest::newRow("16-bit clamp") << QByteArray("STA=5000; ") << "clamp" << "16-bit clamp";
+    }
+    void subjectsAreTheFormulaLabels()
+    {
+        QFETCH(QByteArray, pieces);
+        QFETCH(QString, kind);
+        QFETCH(QString, subject);
+
+        const testsupport::FolderCopy app(testsupport::testData(u"app"_s));
+        QVERIFY(testsupport::writeBytes(app.path(u"itemdata/ring.txt"_s),
+                                        "Case; " + pieces + "Classes=All; Race=All; \r\nPlain; Classes=All; Race=All; \r\n"));
+        const QStringList explain{"explain", "--class", "Warrior", "--slot", "Ring", "--line", "1", "--data", app.root()};
+        const QStringList compare{"compare", "--class", "Warrior", "--slot", "Ring", "--item", "Plain", "--item", "Case",
+                                  "--data", app.root()};
+        // The subject column is as wide as its longest subject, two blanks before the next column.
+        const QByteArray rowStart = "  " + subject.toUtf8() + "  ";
+        const auto hasRow = [&rowStart](const QByteArray& table) {
+            const QList<QByteArray> rows = table.split('\n');
+            return std::any_of(rows.begin(), rows.end(), [&](const QByteArray& row) { return row.startsWith(rowStart); });
+        };
+
+        const CliRun explained = testsupport::runCli(explain + QStringList{"--json"});
+        QCOMPARE(explained.exitCode, 0);
+        QStringList subjects;
+        for (const QJsonValue term : QJsonDocument::fromJson(explained.out).object().value("terms").toArray()) {
+            if (term.toObject().value("kind").toString() == kind)
+                subjects << term.toObject().value("subject").toString();
+        }
+        QCOMPARE(subjects, QStringList{subject});
+        const CliRun explainedTable = testsupport::runCli(explain);
+        QVERIFY2(hasRow(explainedTable.out), explainedTable.out.constData());
+
+        const CliRun compared = testsupport::runCli(compare + QStringList{"--json"});
+        QCOMPARE(compared.exitCode, 0);
+        subjects.clear();
+        for (const QJsonValue term : QJsonDocument::fromJson(compared.out).object().value("terms").toArray())
+            subjects << term.toObject().value("subject").toString();
+        QVERIFY2(subjects.contains(subject), qPrintable(subjects.join(u", "_s)));
+        const CliRun comparedTable = testsupport::runCli(compare);
+        QVERIFY2(hasRow(comparedTable.out), comparedTable.out.constData());
     }
 
     // Seen from outside: for every line of the edge pieces, no finding of explain --json contradicts
@@ -411,7 +471,7 @@ private slots:
                 << QStringList{"{}:1: STRR=5: no key that the rules read: did you mean \"STR=\"?\n"};
             QTest::addRow("explain, %s", qPrintable(mark))
                 << name << contents << explain + QStringList{"--line", "1"}
-                << QStringList{u"{}:1: "_s + record + u'\n', u"Effect  Haste "_s + mark + u" of "_s + other
+                << QStringList{u"{}:1: "_s + record + u'\n', u"Effect 2  Haste "_s + mark + u" of "_s + other
                                                                  + u", rating 2: Effect 2 +50"_s};
             QTest::addRow("explain, no such line, %s", qPrintable(mark))
                 << name << contents << explain + QStringList{"--line", "2"} << QStringList{"{} has no line 2 (it has 1)"};

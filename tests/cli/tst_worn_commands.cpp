@@ -118,19 +118,19 @@ private slots:
                            u"--item"_s, u"Heavy Hoop"_s}
             << Outcome{0,
                        "Rated for Warrior with effect bonus:\n"
-                       "          Amber Stud  Heavy Hoop  difference\n"
-                       "  STR            +40           0         -40\n"
-                       "  STA              0         +50         +50\n"
-                       "  Wgt              0          -6          -6\n"
-                       "  Effect           0         +99         +99\n"
-                       "  Total           40         143        +103\n",
+                       "                                     Amber Stud  Heavy Hoop  difference\n"
+                       "  STR                                       +40           0         -40\n"
+                       "  STA                                         0         +50         +50\n"
+                       "  Penalty for each pound over limit           0          -6          -6\n"
+                       "  Effect 3                                    0         +99         +99\n"
+                       "  Total                                      40         143        +103\n",
                        {}, {}};
         QTest::newRow("compare --json --no-effect")
             << QByteArray()
             << QStringList{u"compare"_s, u"--class"_s, u"Warrior"_s, u"--slot"_s, u"Ear"_s, u"--item=Amber Stud"_s,
                            u"--item=Heavy Hoop"_s, u"--json"_s, u"--no-effect"_s}
             << Outcome{0,
-                       json("{'class':'Warrior','difference':4,'effectBonus':false,'items':['Amber Stud','Heavy Hoop'],'slot':'Ear','terms':[{'a':40,'b':0,'difference':-40,'subject':'STR'},{'a':0,'b':50,'difference':50,'subject':'STA'},{'a':0,'b':-6,'difference':-6,'subject':'Wgt'},{'a':0,'b':0,'difference':0,'subject':'Effect'}],'totals':[40,44],'usable':[true,true]}") + "\n",
+                       json("{'class':'Warrior','difference':4,'effectBonus':false,'items':['Amber Stud','Heavy Hoop'],'slot':'Ear','terms':[{'a':40,'b':0,'difference':-40,'subject':'STR'},{'a':0,'b':50,'difference':50,'subject':'STA'},{'a':0,'b':-6,'difference':-6,'subject':'Penalty for each pound over limit'},{'a':0,'b':0,'difference':0,'subject':'Effect'}],'totals':[40,44],'usable':[true,true]}") + "\n",
                        {}, {}};
         QTest::newRow("compare with an item the class may not use: 0, as a worn one")
             << QByteArray()

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QKeySequence>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -30,6 +31,9 @@ const QStringList BuiltInRows{u"1\t0\tEar of the Bear\t139\t139\t0"_s, u"2\t0\tA
                               u"3\t0\tHeavy Hoop\t14\t14\t0"_s};
 const QStringList StrongStrRows{u"1\t+1\tAmber Earring\t43\t163\t+120"_s, u"2\t-1\tEar of the Bear\t139\t139\t0"_s,
                                 u"3\t0\tHeavy Hoop\t14\t74\t+60"_s};
+// A reference set with STR at +80.
+const QStringList StrongReferenceRows{u"1\t+1\tEar of the Bear\t139\t139\t0"_s, u"2\t-1\tAmber Earring\t163\t43\t-120"_s,
+                                      u"3\t0\tHeavy Hoop\t74\t14\t-60"_s};
 constexpr int WarriorStr = 0;
 
 } // namespace
@@ -55,6 +59,8 @@ private slots:
     void referenceFromALine();
     void referenceThatDoesNotRead_data();
     void referenceThatDoesNotRead();
+    void clipboardEntryByKeysAndWheel_data();
+    void clipboardEntryByKeysAndWheel();
     void ranksAgainAfterASave();
     void copiesTheTable();
     void byKeyboardAlone_data();
@@ -212,8 +218,7 @@ void CompareWindowTest::referenceFromAFile()
     QVERIFY(choice > 0);
     reference->setCurrentIndex(choice);
     emit reference->activated(choice);
-    QTRY_COMPARE(rows(), (QStringList{u"1\t+1\tEar of the Bear\t139\t139\t0"_s, u"2\t-1\tAmber Earring\t163\t43\t-120"_s,
-                                      u"3\t0\tHeavy Hoop\t74\t14\t-60"_s}));
+    QTRY_COMPARE(rows(), StrongReferenceRows);
     QCOMPARE(table()->model()->index(1, 0).data(Qt::ToolTipRole).toString(),
              u"Amber Earring\nRank under A #1, under B #2, move -1\nRating under A 163, under B 43, difference -120\n"
              "STR: A +160, B +40, difference -120"_s);
@@ -255,6 +260,67 @@ void CompareWindowTest::referenceThatDoesNotRead()
              u"Load Error | stop | "_s + QString(message).replace(u"@"_s, m_calculator->path(QString())));
     QCOMPARE(reference->currentText(), u"As loaded"_s);
     QCOMPARE(rows(), BuiltInRows);
+}
+
+// Stepping through the closed box is looking: onto the clipboard's entry it takes a line that reads, and
+// otherwise goes back without a word. Chosen in the open list, the entry says why it does not read.
+void CompareWindowTest::clipboardEntryByKeysAndWheel_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QStringList>("keys");   // "Wheel" turns the wheel a step down
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("table");
+
+    const QString line = u"our raid weights: (mvcalc-formulas 1 \"Raid\": WAR.STR=+80; )"_s;
+    const QString noLine = u"WAR.STR=+80"_s;
+    const QString standard = u"Standard formulas (standard.for)"_s;
+    const QString entry = u"Line from the clipboard..."_s;
+    const QString loadError = u"Load Error | stop | no \"(mvcalc-formulas\" in the text at character 1: WAR.STR=+80"_s;
+    QTest::newRow("down past the last file, no line") << noLine << QStringList{u"Down"_s, u"Down"_s} << standard
+                                                      << QString() << BuiltInRows;
+    QTest::newRow("end, an empty clipboard") << QString() << QStringList{u"End"_s} << u"As loaded"_s << QString()
+                                             << BuiltInRows;
+    QTest::newRow("the wheel, no line") << noLine << QStringList{u"Down"_s, u"Wheel"_s} << standard << QString()
+                                        << BuiltInRows;
+    QTest::newRow("down onto a line") << line << QStringList{u"Down"_s, u"Down"_s} << entry << QString()
+                                      << StrongReferenceRows;
+    QTest::newRow("chosen in the open list, no line") << noLine << QStringList{u"Alt+Down"_s, u"End"_s, u"Return"_s}
+                                                      << u"As loaded"_s << loadError << BuiltInRows;
+    QTest::newRow("chosen in the open list, a line") << line << QStringList{u"Alt+Down"_s, u"End"_s, u"Return"_s}
+                                                     << entry << QString() << StrongReferenceRows;
+}
+void CompareWindowTest::clipboardEntryByKeysAndWheel()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, chosen);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, table);
+
+    QApplication::clipboard()->setText(clipboard);
+    openFromLineMenu();
+    QTRY_COMPARE(rows(), BuiltInRows);
+    QVERIFY(QTest::qWaitForWindowActive(window()));
+    auto* reference = window()->findChild<QComboBox*>(nameOf::ReferenceSet);
+    QCOMPARE(QApplication::focusWidget(), reference);
+    for (const QString& key : keys) {
+        // The open list takes the keys; the closed box, the keys and the wheel.
+        QWidget* target = reference->view()->isVisible() ? reference->view() : static_cast<QWidget*>(reference);
+        if (key == u"Wheel"_s) {
+            const QPointF at = QPointF(reference->rect().center());
+            QWheelEvent wheel(at, reference->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(reference, &wheel);
+            continue;
+        }
+        const QKeyCombination combination = QKeySequence(key)[0];
+        QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
+    }
+    QTRY_VERIFY(!reference->view()->isVisible());
+    QCOMPARE(reference->currentText(), chosen);
+    QCOMPARE(m_calculator->boxes.lastShown(), shown);
+    QTRY_COMPARE(rows(), table);
 }
 
 void CompareWindowTest::ranksAgainAfterASave()

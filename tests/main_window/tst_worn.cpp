@@ -464,10 +464,10 @@ void WornTest::upgradeToolTip()
                                u"STR 1 -> 0: -20"_s,
                                u"STA 0 -> 3: +30"_s,
                                u"HP 0 -> 5: +10"_s,
-                               u"Wgt: worn -6, this 0, difference +6"_s,
+                               u"Penalty for each pound over limit: worn -6, this 0, difference +6"_s,
                                u"Magic: worn 0, this +5, difference +5"_s,
                                u"Lore: worn 0, this -5, difference -5"_s,
-                               u"Effect: worn 0, this +99, difference +99"_s};
+                               u"Effect 3: worn 0, this +99, difference +99"_s};
     const QStringList lines = tip.split(u'\n');
     // A screen reader hears the marks and the gain first, then the line.
     QCOMPARE(list(u"List2"_s)->model()->index(0, 0).data(Qt::AccessibleDescriptionRole).toString(),
@@ -494,7 +494,7 @@ void WornTest::upgradeToolTip()
     const qsizetype at = below.indexOf(u"Below Amber Earring: -29"_s);
     QVERIFY2(at > 0, qPrintable(below.join(u'\n')));
     QCOMPARE(below.mid(at + 1, 3), (QStringList{u"STR 2 -> 1: -20"_s, u"AC 1 -> 0: -3"_s,
-                                                 u"Wgt: worn 0, this -6, difference -6"_s}));
+                                                 u"Penalty for each pound over limit: worn 0, this -6, difference -6"_s}));
 }
 
 // Each mark has its place on every line, so all lines of a list start their text at one edge.

@@ -177,21 +177,29 @@ private slots:
             << u"Old; STR=2; AC=4; Wgt=12; Lore; Classes=All; "_s
             << u"New; STA=5; STR=3; Wgt=1; Effect=Glow, 2; Magic; Classes=All; "_s << true
             << QStringList{u"STR 2 -> 3: +10"_s, u"STA 0 -> 5: +20"_s,
-                           u"AC 4 -> 0: -12"_s, u"Wgt: worn -4, this 0, difference +4"_s,
+                           u"AC 4 -> 0: -12"_s, u"Penalty for each pound over limit: worn -4, this 0, difference +4"_s,
                            u"Magic: worn 0, this +5, difference +5"_s, u"Lore: worn -7, this 0, difference +7"_s,
-                           u"Effect: worn 0, this +20, difference +20"_s};
+                           u"Effect 2: worn 0, this +20, difference +20"_s};
         QTest::newRow("the effect not counted")
             << u"Old; STR=1; Classes=All; "_s << u"New; STR=1; Effect=Glow, 2; Classes=All; "_s << false
             << QStringList{u"STR 1 -> 1: 0"_s, u"Wgt: worn 0, this 0, difference 0"_s,
                            u"Effect: worn 0, this 0, difference 0"_s};
         QTest::newRow("the lower bound is a term too")
             << u"Old; Wgt=30; Classes=All; "_s << u"New; STR=1; Classes=All; "_s << true
-            << QStringList{u"STR 0 -> 1: +10"_s, u"Wgt: worn -40, this 0, difference +40"_s,
+            << QStringList{u"STR 0 -> 1: +10"_s, u"Penalty for each pound over limit: worn -40, this 0, difference +40"_s,
                            u"lower bound: worn +40, this 0, difference -40"_s};
         QTest::newRow("the last stats, before the weight")
             << u"Old; SvC=2; Wgt=12; Classes=All; "_s << u"New; Mana=3; SvF=1; Classes=All; "_s << true
             << QStringList{u"SvC 2 -> 0: -4"_s, u"SvF 0 -> 1: +2"_s, u"Mana 0 -> 3: +15"_s,
-                           u"Wgt: worn -4, this 0, difference +4"_s};
+                           u"Penalty for each pound over limit: worn -4, this 0, difference +4"_s};
+        // Each side's step may read another entry: the one that gives an amount names it, else both do.
+        QTest::newRow("two effect ratings, both over the limit")
+            << u"Old; Wgt=12; Effect=Glow, 1; Classes=All; "_s << u"New; Wgt=13; Effect=Glow, 2; Classes=All; "_s << true
+            << QStringList{u"Penalty for each pound over limit: worn -4, this -6, difference -2"_s,
+                           u"Effect 1 / Effect 2: worn +10, this +20, difference +10"_s};
+        QTest::newRow("an effect without a rating beside one with")
+            << u"Old; Effect=Glow; Classes=All; "_s << u"New; Effect=Glow, 2; Classes=All; "_s << true
+            << QStringList{u"Wgt: worn 0, this 0, difference 0"_s, u"Effect 2: worn 0, this +20, difference +20"_s};
     }
     void comparison()
     {

@@ -99,11 +99,24 @@ QStringList wordsAgainstNumbers(const QJsonObject& finding)
     return faults;
 }
 
-// A finding that reads the piece of a term: one with a number, for the term's key.
-const QJsonObject* readingFinding(const QList<QJsonObject>& findings, const QString& subject)
+// The key of the record's piece that a term reads: a stat's subject is its key; the weight and the
+// effect are named by the formula entries they read, so their kind says it.
+QString pieceKeyOf(const QJsonObject& term)
 {
+    const QString kind = term.value("kind").toString();
+    if (kind == "overweight")
+        return u"Wgt"_s;
+    if (kind == "effect")
+        return u"Effect"_s;
+    return term.value("subject").toString();
+}
+
+// A finding that reads the piece of a term: one with a number, for the term's key.
+const QJsonObject* readingFinding(const QList<QJsonObject>& findings, const QJsonObject& term)
+{
+    const QString key = pieceKeyOf(term);
     for (const QJsonObject& finding : findings) {
-        if (finding.value("readAs").isDouble() && keyOf(finding).compare(subject, Qt::CaseInsensitive) == 0)
+        if (finding.value("readAs").isDouble() && keyOf(finding).compare(key, Qt::CaseInsensitive) == 0)
             return &finding;
     }
     return nullptr;
@@ -139,7 +152,7 @@ QStringList findingContradictions(const QJsonArray& findingArray, const QJsonArr
         const QJsonObject term = value.toObject();
         const QString kind = term.value("kind").toString();
         const QString subject = term.value("subject").toString();
-        const QJsonObject* finding = readingFinding(findings, subject);
+        const QJsonObject* finding = readingFinding(findings, term);
         if (finding) {
             for (const QString& each : findingAgainstTerm(*finding, term))
                 fault(subject, each);
