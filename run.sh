@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the calculator (the window's program alone: not mvcalc-cli, nor the tests) and starts it on the data beside the program.
+# Builds the calculator (the window's program alone: not mvcalc-cli, nor the tests) and starts it on the
+# data beside the program.
 # Usage: ./run.sh [-j N] [mvcalc's options...]   (-j: parallel build jobs, default all cores)
 set -euo pipefail
 cd "$(dirname "$0")"
