@@ -140,13 +140,13 @@ FileErrorIfAny loadFormulaFile(FormulaSet& set, const QString& path)
     return std::nullopt;
 }
 
-FileErrorIfAny writeFormulaFile(const QString& path, const FormulaTexts& texts)
+FileErrorIfAny writeFormulaFile(const QString& path, const FormulaTexts& texts, const StopAsked& stopAsked)
 {
     QStringList lines;
     lines.reserve(FormulaCount);
     for (int index = 0; index < FormulaCount; ++index)
         lines.append(QString::number(index) + Separator + texts[size_t(index)]);
-    return writeTextFile(path, lines, Encoding::Utf8);
+    return writeTextFile(path, lines, Encoding::Utf8, stopAsked);
 }
 
 } // namespace mv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/file_error.h"
+#include "core/stop_asked.h"
 #include "core/vocabulary.h"
 
 #include <QObject>
@@ -78,7 +79,8 @@ Result<FormulaTexts> readFormulaFile(const QString& path, const FormulaTexts& ba
 // Loads a formula file into the set, all or nothing.
 FileErrorIfAny loadFormulaFile(FormulaSet& set, const QString& path);
 
-// Writes the 235 lines "<index>===<text>" with CR LF, replacing the file atomically.
-FileErrorIfAny writeFormulaFile(const QString& path, const FormulaTexts& texts);
+// Writes the 235 lines "<index>===<text>" with CR LF, replacing the file atomically unless stopAsked
+// stops the save first.
+FileErrorIfAny writeFormulaFile(const QString& path, const FormulaTexts& texts, const StopAsked& stopAsked = {});
 
 } // namespace mv

@@ -100,7 +100,8 @@ bool nameTemporary(int handle, const QByteArray& file, QByteArray& temporary)
 
 } // namespace
 
-FileErrorIfAny saveFileAtomically(const QString& path, const QByteArray& bytes, SavedName name)
+FileErrorIfAny saveFileAtomically(const QString& path, const QByteArray& bytes, SavedName name,
+                                  const StopAsked& stopAsked)
 {
     // By the bytes of the name, which need not be UTF-8, and through links to the file they lead to, so
     // that a link stays a link. Not QSaveFile, which works the same way but cannot name a file whose name
@@ -119,11 +120,18 @@ FileErrorIfAny saveFileAtomically(const QString& path, const QByteArray& bytes, 
     // Given its owner before its mode, as a change of owner clears the set-id bits. Written, flushed to
     // the disk, named and closed without a fault before it replaces the old file.
     takeOwnership(handle, ownership);
-    const bool whole = ::fchmod(handle, ownership.mode) == 0 && writeAll(handle, bytes) && ::fsync(handle) == 0
-                       && (!temporary.isEmpty() || nameTemporary(handle, file, temporary));
+    const bool written = ::fchmod(handle, ownership.mode) == 0 && writeAll(handle, bytes) && ::fsync(handle) == 0;
+    // Asked before an unnamed temporary gets its name, so that a stopped save leaves nothing behind.
+    const bool stop = written && stopped(stopAsked);
+    const bool whole = written && !stop && (!temporary.isEmpty() || nameTemporary(handle, file, temporary));
     const int writeError = errno;
     const bool closed = ::close(handle) == 0;
     const int closeError = errno;
+    if (stop) {
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
+        return FileError::of(path, u"the save was stopped"_s);
+    }
     if (!whole || !closed || ::rename(temporary.constData(), file.constData()) != 0) {
         const int error = !whole ? writeError : !closed ? closeError : errno;
         if (!temporary.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/file_error.h"
+#include "core/stop_asked.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,7 +17,10 @@ enum class SavedName { FollowLinks, ReplaceWhatIsThere };
 // before the rename: on any failure the old file stays as it was and the error names the file and the
 // system's reason. The new file keeps the old one's mode, owner and group (the latter two where the
 // process may set them); a file that is new takes the owner and group of its folder where it may.
-FileErrorIfAny saveFileAtomically(const QString& path, const QByteArray& bytes, SavedName name = SavedName::FollowLinks);
+// stopAsked is asked once the new file is written, before it replaces the old one: a save stopped there
+// leaves the old file as it was and no temporary behind, and fails saying so.
+FileErrorIfAny saveFileAtomically(const QString& path, const QByteArray& bytes, SavedName name = SavedName::FollowLinks,
+                                  const StopAsked& stopAsked = {});
 
 // Removes the temporaries that killed saves of the file left beside it, and no other file. Only a save
 // that holds the file's lock may call it.

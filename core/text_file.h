@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/file_error.h"
+#include "core/stop_asked.h"
 
 #include <QByteArray>
 #include <QLatin1StringView>
@@ -133,7 +134,9 @@ bool startsWithByteOrderMark(QByteArrayView bytes);
 // Writes the lines, each followed by CR LF, in the given encoding (after its byte-order mark, if it
 // has one), to a temporary file in the same folder and renames it over the old one; on any failure
 // the old file stays as it was. A file marked read-only is not replaced. Text that the encoding cannot
-// hold, and a line holding a line break (LF or CR), are refused before anything is written.
-FileErrorIfAny writeTextFile(const QString& path, const QStringList& lines, Encoding encoding);
+// hold, and a line holding a line break (LF or CR), are refused before anything is written. A save that
+// stopAsked stops before it replaces the old file fails and leaves it as it was.
+FileErrorIfAny writeTextFile(const QString& path, const QStringList& lines, Encoding encoding,
+                             const StopAsked& stopAsked = {});
 
 } // namespace mv

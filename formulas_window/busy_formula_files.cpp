@@ -5,27 +5,50 @@
 
 #include <QString>
 
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
 namespace mv {
 
-FileErrorIfAny loadFormulasWhileBusy(FormulaSet& set, const QString& path)
+FormulaFileOutcome loadFormulasWithProgress(FormulaSet& set, const QString& path, const QString& command,
+                                            MessageBoxes& boxes)
 {
     // The worker reads copies: the set and its window belong to this thread.
     const FormulaTexts base = set.entries();
-    Result<FormulaTexts> read = busy::whileBusy([&] { return readFormulaFile(path, base); });
-    if (!read)
-        return read.error();
-    set.setEntries(read.value());
+    std::optional<Result<FormulaTexts>> read;
+    const bool finished = busy::runWithProgress(command, [&](busy::Progress& progress) {
+        progress.setStep(u"Reading %1"_s.arg(path));
+        read.emplace(readFormulaFile(path, base));
+    }, [&boxes] { return busy::askToStopCommand(boxes); });
+    if (!finished)
+        return FormulaFileOutcome::cancelledByUser();
+    if (!*read)
+        return read->error();
+    set.setEntries(read->value());
     set.keepAsLoaded(path);
-    return std::nullopt;
+    return {};
 }
 
-FileErrorIfAny saveFormulasWhileBusy(FormulaSet& set, const QString& path)
+FormulaFileOutcome saveFormulasWithProgress(FormulaSet& set, const QString& path, const QString& command,
+                                            MessageBoxes& boxes)
 {
     const FormulaTexts texts = set.entries();
-    if (FileErrorIfAny failure = busy::whileBusy([&] { return writeFormulaFile(path, texts); }))
+    FileErrorIfAny failure;
+    bool dropped = false;
+    const bool finished = busy::runWithProgress(command, [&](busy::Progress& progress) {
+        progress.setStep(u"Saving into %1"_s.arg(path));
+        // Cancel drops the written file before it replaces the old one.
+        failure = writeFormulaFile(path, texts, [&] { return dropped = progress.cancelled(); });
+    }, [&boxes] { return busy::askToStopCommand(boxes); });
+    // A save cancelled before it replaced the file changed nothing and says nothing; one that replaced
+    // it is done.
+    if (dropped || (!finished && failure))
+        return FormulaFileOutcome::cancelledByUser();
+    if (failure)
         return failure;
     set.keepAsLoaded(path);
-    return std::nullopt;
+    return {};
 }
 
 } // namespace mv

@@ -29,11 +29,13 @@ namespace {
 using Control = FormulaFileDialog::Control;
 
 const FormulaFileDialog::Look SaveLook{
-    dialogNameOf::SaveWindow, "Save", "Save", 0, messageTitle::SaveError, "Please choose a Formula filename",
+    dialogNameOf::SaveWindow, "Save", "Save Formulas", "Save", 0, messageTitle::SaveError,
+    "Please choose a Formula filename",
     {Control::Name, Control::Action, Control::List, Control::Cancel},
 };
 const FormulaFileDialog::Look LoadLook{
-    dialogNameOf::LoadWindow, "Load Formula", "Load", 60, messageTitle::LoadError, "Please use valid Formula filename",
+    dialogNameOf::LoadWindow, "Load Formula", "Load Formulas", "Load", 60, messageTitle::LoadError,
+    "Please use valid Formula filename",
     {Control::Cancel, Control::List, Control::Action, Control::Name},
 };
 
@@ -140,8 +142,12 @@ void FormulaFileDialog::runAction()
     // The list ignores letter case: "UPPER.FOR" is listed, and is the file a load or a save of "upper" means.
     const QString path = pathIgnoringCase(m_folder, name + FormulaFileSuffix.toString());
     const QString doing = QString::fromLatin1(m_look.action).toLower() + u" the formulas"_s;
-    if (const FileErrorIfAny failure = unlessOutOfMemory(path, doing, [&] { return act(path); })) {
-        m_boxes.notify(failure->message(), title, MessageBoxes::Icon::Stop);
+    const FormulaFileOutcome outcome = unlessOutOfMemory(path, doing, [&] { return act(path); });
+    // Cancelled: the dialog stays as it was, its name kept, to be tried again or closed.
+    if (outcome.cancelled)
+        return;
+    if (outcome.failure) {
+        m_boxes.notify(outcome.failure->message(), title, MessageBoxes::Icon::Stop);
         return;
     }
     close();
@@ -152,9 +158,9 @@ SaveFormulasDialog::SaveFormulasDialog(const QString& folder, FormulaSet& formul
 {
 }
 
-FileErrorIfAny SaveFormulasDialog::act(const QString& path)
+FormulaFileOutcome SaveFormulasDialog::act(const QString& path)
 {
-    return saveFormulasWhileBusy(formulas(), path);
+    return saveFormulasWithProgress(formulas(), path, command(), boxes());
 }
 
 LoadFormulasDialog::LoadFormulasDialog(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* owner)
@@ -162,9 +168,9 @@ LoadFormulasDialog::LoadFormulasDialog(const QString& folder, FormulaSet& formul
 {
 }
 
-FileErrorIfAny LoadFormulasDialog::act(const QString& path)
+FormulaFileOutcome LoadFormulasDialog::act(const QString& path)
 {
-    return loadFormulasWhileBusy(formulas(), path);
+    return loadFormulasWithProgress(formulas(), path, command(), boxes());
 }
 
 } // namespace mv

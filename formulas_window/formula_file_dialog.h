@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/file_error.h"
+#include "formulas_window/busy_formula_files.h"
 
 #include <QLatin1StringView>
 #include <QString>
@@ -29,6 +29,7 @@ public:
     struct Look {
         QLatin1StringView objectName;
         const char* caption;
+        const char* command;        // the formulas window's button, which titles the progress
         const char* action;
         int top;                    // the load dialog's controls stand lower
         QLatin1StringView errorTitle;
@@ -41,7 +42,9 @@ protected:
     FormulaFileDialog(const Look& look, const QString& folder, FormulaSet& formulas, MessageBoxes& boxes,
                       QWidget* owner);
     // Writes or reads the formula file at the path.
-    virtual FileErrorIfAny act(const QString& path) = 0;
+    virtual FormulaFileOutcome act(const QString& path) = 0;
+    QString command() const { return QString::fromLatin1(m_look.command); }
+    MessageBoxes& boxes() const { return m_boxes; }
     // Enter presses the button that has the focus, else the action button; Escape presses Cancel.
     void keyPressEvent(QKeyEvent* event) override;
     FormulaSet& formulas() const { return m_formulas; }
@@ -74,7 +77,7 @@ public:
     SaveFormulasDialog(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* owner);
 
 protected:
-    FileErrorIfAny act(const QString& path) override;
+    FormulaFileOutcome act(const QString& path) override;
 };
 
 // The load dialog: loads <formula folder>/<name>.for (letter case ignored when no file holds the name
@@ -85,7 +88,7 @@ public:
     LoadFormulasDialog(const QString& folder, FormulaSet& formulas, MessageBoxes& boxes, QWidget* owner);
 
 protected:
-    FileErrorIfAny act(const QString& path) override;
+    FormulaFileOutcome act(const QString& path) override;
 };
 
 } // namespace mv

@@ -276,8 +276,11 @@ void FormulasWindow::showWindow()
 void FormulasWindow::loadStandardFormulas()
 {
     const QString path = standardFormulaPath(m_appFolder);
-    if (const FileErrorIfAny failure = unlessOutOfMemory(path, u"load the formulas"_s, [&] { return loadFormulasWhileBusy(m_formulas, path); }))
-        reportLoadError(*failure);
+    const FormulaFileOutcome outcome = unlessOutOfMemory(path, u"load the formulas"_s, [&] {
+        return loadFormulasWithProgress(m_formulas, path, u"Standard Formulas"_s, m_boxes);
+    });
+    if (outcome.failure)
+        reportLoadError(*outcome.failure);
 }
 
 void FormulasWindow::contextMenuEvent(QContextMenuEvent* event)

@@ -348,10 +348,11 @@ void MainWindow::loadSlotItems()
     // step that runs out of memory fails alone: a slot file too large lists nothing, a worn file too
     // large marks nothing.
     std::optional<SlotListing> listing;
-    busy::runWithProgress(u"Load Slot items"_s, [&](busy::Progress& progress) {
+    const bool finished = busy::runWithProgress(u"Load Slot items"_s, [&](busy::Progress& progress) {
         progress.setStep(u"Listing %1"_s.arg(path));
         Result<RankedSlot> ranked = unlessOutOfMemory(path, u"list its items"_s, [&] {
-            return rankSlotFile(path, characterClass, context.formulas, context.withEffectBonus);
+            return rankSlotFile(path, characterClass, context.formulas, context.withEffectBonus,
+                                [&progress] { return progress.cancelled(); });
         });
         // Cancelled: the list made is let go of here, and the window stays as it was.
         if (progress.cancelled())
@@ -377,6 +378,8 @@ void MainWindow::loadSlotItems()
         Result<SlotListing> made = unlessOutOfMemory(path, u"list its items"_s, [&]() -> Result<SlotListing> {
             return makeSlotListing(std::move(shown), context, std::move(wornShown));
         });
+        if (progress.cancelled())
+            return;
         if (made) {
             listing = std::move(made).value();
             return;
@@ -384,6 +387,11 @@ void MainWindow::loadSlotItems()
         failures << made.error().message();
         listing = makeSlotListing(RankedSlot(), context, unworn());
     }, [this] { return askStopWork(); });
+    // Cancel that came after the last check still leaves the list shown as it was.
+    if (!finished) {
+        busy::letGoWhileBusy(listing);
+        return;
+    }
     if (!listing)
         return;
     m_editor->clear();
@@ -479,7 +487,8 @@ void MainWindow::buildReport()
         Result<ReportListing> listing = unlessOutOfMemory(itemFolder, u"build the report"_s, [&]() -> Result<ReportListing> {
             const WornSet marked = worn ? std::move(worn).value() : WornSet();
             Result<Report> report = mv::buildReport(itemFolder, choice->characterClass, choice->race, choice->count,
-                                                    context.formulas, &marked, eachFile);
+                                                    context.formulas, &marked, eachFile,
+                                                    [&progress] { return progress.cancelled(); });
             if (!report)
                 return report.error();
             return makeReportListing(std::move(report).value(), context);
@@ -618,7 +627,7 @@ void MainWindow::explainRating()
 
 bool MainWindow::askStopWork()
 {
-    return m_boxes.askOkCancel(u"A command is still running. Stop it?"_s, u"Exit Program"_s);
+    return busy::askToStopCommand(m_boxes);
 }
 
 void MainWindow::failReport(const QString& message)

@@ -3,7 +3,9 @@
 #include "core/app_folder.h"
 #include "core/saved_file.h"
 #include "main_window/line_printer.h"
+#include "main_window/print_spool.h"
 #include "main_window/qt_line_printer.h"
+#include "widgets/busy_work.h"
 #include "widgets/message_boxes.h"
 #include "widgets/message_titles.h"
 
@@ -13,6 +15,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 
 using namespace Qt::StringLiterals;
 
@@ -33,9 +36,19 @@ QPageSize localPaperSize()
                                                                                          : QPageSize::A4);
 }
 
+// Shows the page about to be made in the progress, and stops the job on Cancel.
+PageWatch showingPages(busy::Progress& progress)
+{
+    return [&progress](int page, int pages) {
+        progress.setStep(u"Printing page %1 of %2"_s.arg(QString::number(page), QString::number(pages)),
+                         page - 1, pages);
+        return !progress.cancelled();
+    };
+}
+
 // Prints into a PDF file, replaced whole only once the job is complete and every byte of it written:
 // the pages are made in memory first, so that no write of the PDF writer can fail unseen.
-bool printToPdf(const QStringList& lines, const QString& path, QString* failure)
+bool printToPdf(const QStringList& lines, const QString& path, QString* failure, busy::Progress& progress)
 {
     QBuffer pages;
     pages.open(QIODevice::WriteOnly);
@@ -43,41 +56,78 @@ bool printToPdf(const QStringList& lines, const QString& path, QString* failure)
         QPdfWriter writer(&pages);
         writer.setPageSize(localPaperSize());
         QtLinePrinter printer(writer);
-        if (!printListLines(printer, lines, failure))
+        if (!printListLines(printer, lines, failure, showingPages(progress)))
             return false;
     }
     // The printout is the program's own file: a link, a pipe or a device in its place is replaced, never
-    // written through.
-    if (const FileErrorIfAny saved = saveFileAtomically(path, pages.data(), SavedName::ReplaceWhatIsThere)) {
+    // written through. A job stopped after its last page still leaves the file as it was.
+    const StopAsked cancelled = [&progress] { return progress.cancelled(); };
+    if (const FileErrorIfAny saved =
+            saveFileAtomically(path, pages.data(), SavedName::ReplaceWhatIsThere, cancelled)) {
         *failure = saved->message();
         return false;
     }
     return true;
 }
 
-bool printToPrinter(const QStringList& lines, const QPrinterInfo& target, QString* failure)
+// The printer's own engine makes the pages into a file of the job's, which goes to the printer's queue
+// only once every page is made: a job stopped halfway never reaches the printer.
+bool spoolToPrinter(const QStringList& lines, const QPrinterInfo& target, QString* failure, busy::Progress& progress)
 {
+    // Without ".pdf" in its name, so that the printer keeps its own engine and its pages fit the paper.
+    QTemporaryFile job(QDir(QDir::tempPath()).filePath(u"mvcalc-print-XXXXXX"_s));
+    if (!job.open()) {
+        *failure = job.errorString();
+        return false;
+    }
     QPrinter device(target, QPrinter::HighResolution);
     // The name the job carries in the printer's queue; nothing of it is printed.
     device.setDocName(u"Morvandel Items"_s);
-    QtLinePrinter printer(device);
-    if (printListLines(printer, lines, failure))
+    device.setOutputFileName(job.fileName());
+    QPageLayout layout;
+    {
+        QtLinePrinter printer(device);
+        if (!printListLines(printer, lines, failure, showingPages(progress)))
+            return false;
+        layout = printer.jobLayout();
+    }
+    return spoolPrintedFile(device, layout, job.fileName(), failure);
+}
+
+bool printToPrinter(const QStringList& lines, const QPrinterInfo& target, QString* failure, busy::Progress& progress)
+{
+    if (spoolToPrinter(lines, target, failure, progress))
         return true;
     *failure = u"%1: %2"_s.arg(target.printerName(), *failure);
     return false;
 }
 
+// The pages the job makes of so many lines: the first holds one line fewer than the others, which
+// begin with the line that brought the counter to the page break.
+int pageCount(qsizetype lines, int pageBreakCount)
+{
+    return lines < pageBreakCount ? 1 : 2 + int((lines - pageBreakCount) / pageBreakCount);
+}
+
 } // namespace
 
-bool printListLines(LinePrinter& printer, const QStringList& lines, QString* failure)
+bool printListLines(LinePrinter& printer, const QStringList& lines, QString* failure, const PageWatch& beforePage)
 {
     constexpr int PageBreakCount = 61;
+    const int pages = pageCount(lines.size(), PageBreakCount);
+    int page = 1;
+    const auto goOn = [&] { return !beforePage || beforePage(page, pages); };
+    if (!goOn())
+        return false;
     printer.setOrientation(LinePrinter::Orientation::Landscape);
     startPage(printer);
     int pageLines = 0;
     for (const QString& line : lines) {
         if (++pageLines == PageBreakCount) {
             pageLines = 0;
+            ++page;
+            if (!goOn())
+                return false;
             printer.newPage();
             startPage(printer);
         }
@@ -94,7 +144,14 @@ void printItems(const QStringList& lines, const QString& appFolder, MessageBoxes
     const bool toFile = target.isNull();
     const QString path = printoutPath(appFolder);
     QString failure;
-    const bool printed = toFile ? printToPdf(lines, path, &failure) : printToPrinter(lines, target, &failure);
+    bool printed = false;
+    const bool finished = busy::runWithProgress(u"Print Items"_s, [&](busy::Progress& progress) {
+        printed = toFile ? printToPdf(lines, path, &failure, progress)
+                         : printToPrinter(lines, target, &failure, progress);
+    }, [&boxes] { return busy::askToStopCommand(boxes); });
+    // Cancelled before the job was handed on: nothing printed, nothing said.
+    if (!printed && !finished)
+        return;
     if (!printed) {
         boxes.notify(u"The items could not be printed: %1"_s.arg(failure), messageTitle::PrintError,
                      MessageBoxes::Icon::Stop);

@@ -93,6 +93,7 @@ void QtLinePrinter::newPage()
 
 bool QtLinePrinter::endDoc(QString* failure)
 {
+    m_jobLayout = m_device.pageLayout();
     const bool printed = begin() && m_painter.end() && !m_failed;
     if (!printed && failure)
         *failure = u"the printer did not accept the job"_s;

@@ -3,6 +3,7 @@
 #include "main_window/line_printer.h"
 
 #include <QFont>
+#include <QPageLayout>
 #include <QPainter>
 
 class QPagedPaintDevice;
@@ -23,6 +24,8 @@ public:
     void printLine(const QString& text) override;
     void newPage() override;
     bool endDoc(QString* failure) override;
+    // The page layout the job ended with, which the options of its spooled file name.
+    QPageLayout jobLayout() const { return m_jobLayout; }
 
 private:
     // The painter starts with the first line, once the orientation of the job is known.
@@ -31,6 +34,7 @@ private:
     QPagedPaintDevice& m_device;
     QPainter m_painter;
     QFont m_font;
+    QPageLayout m_jobLayout;
     qreal m_top = 0;
     bool m_failed = false;
 };

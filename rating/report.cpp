@@ -80,7 +80,7 @@ const Slot* slotOfFile(const QString& fileName)
 
 Result<Report> buildReport(const QString& itemFolder, const CharacterClass& characterClass, const Race& race,
                            int count, const FormulaTexts& formulas, const WornSet* worn,
-                           const ReportFileHook& beforeFile)
+                           const ReportFileHook& beforeFile, const StopAsked& stopAsked)
 {
     const Result<QStringList> files = reportFiles(itemFolder);
     if (!files)
@@ -100,7 +100,7 @@ Result<Report> buildReport(const QString& itemFolder, const CharacterClass& char
         const QString path = folder.filePath(name);
         // A file too large for the memory left is one unreadable file; the other slots are still reported.
         const FileErrorIfAny taken = unlessOutOfMemory(path, u"take its items into the report"_s, [&]() -> FileErrorIfAny {
-            const Result<RankedSlot> ranked = rankSlotFile(path, characterClass, formulas, false);
+            const Result<RankedSlot> ranked = rankSlotFile(path, characterClass, formulas, false, stopAsked);
             if (!ranked)
                 return ranked.error();
             appendTakenLines(report.lines, ranked.value(), race, count, fileIndex);
@@ -110,6 +110,8 @@ Result<Report> buildReport(const QString& itemFolder, const CharacterClass& char
             }
             return std::nullopt;
         });
+        if (taken && stopped(stopAsked))
+            return *taken;
         if (taken) {
             report.lines.resize(sectionStart);
             report.worn.last() = std::nullopt;

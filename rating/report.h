@@ -53,9 +53,11 @@ FileError itemFolderError(const QString& itemFolder);
 // effect bonus) that the race may use, and an empty line. count 0 takes every line. With a worn set,
 // the places of each slot's own file are rated beside it. beforeFile, when given, is told each file
 // (its index, the number of files, its name) before it is read; false stops the report there.
+// stopAsked, when given, is asked between the blocks of each file's ranking: once it says yes the
+// report ends with an error, and nothing of it is kept.
 using ReportFileHook = std::function<bool(qsizetype file, qsizetype files, const QString& name)>;
 Result<Report> buildReport(const QString& itemFolder, const CharacterClass& characterClass, const Race& race,
                            int count, const FormulaTexts& formulas, const WornSet* worn = nullptr,
-                           const ReportFileHook& beforeFile = {});
+                           const ReportFileHook& beforeFile = {}, const StopAsked& stopAsked = {});
 
 } // namespace mv

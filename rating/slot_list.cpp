@@ -16,7 +16,10 @@
 #include <cstring>
 #include <iterator>
 #include <numeric>
+#include <optional>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace mv {
 namespace {
@@ -82,31 +85,37 @@ struct SortEntry {
 // tens to start.
 constexpr qsizetype LinesPerPart = 1000;
 
-// The usable lines of [begin, end) with their ratings, appended in line order.
+// The usable lines of [begin, end) with their ratings, appended in line order; asks whether to stop
+// before each block of lines.
 void rateLines(const TextLines& file, qsizetype begin, qsizetype end, const CharacterClass& characterClass,
-               const ClassFormulas& formulas, bool withEffectBonus, std::vector<SortEntry>& rated)
+               const ClassFormulas& formulas, bool withEffectBonus, const StopAsked& stopAsked,
+               std::vector<SortEntry>& rated)
 {
     // Room for every line: what no entry fills is never touched, and costs no memory.
     rated.reserve(size_t(end - begin));
     WideLine wide;
-    for (qsizetype index = begin; index < end; ++index) {
-        const RecordView record(wide(file.line(index)));
-        if (!record.usableBy(characterClass))
-            continue;
-        const RecordRating rating = rateRecord(record, formulas, withEffectBonus);
-        rated.push_back({{index, rating.rating, rating.overweight}, text::foldedStartKey(record.line())});
+    for (qsizetype block = begin; block < end && !stopped(stopAsked); block += LinesPerPart) {
+        const qsizetype blockEnd = std::min(end, block + LinesPerPart);
+        for (qsizetype index = block; index < blockEnd; ++index) {
+            const RecordView record(wide(file.line(index)));
+            if (!record.usableBy(characterClass))
+                continue;
+            const RecordRating rating = rateRecord(record, formulas, withEffectBonus);
+            rated.push_back({{index, rating.rating, rating.overweight}, text::foldedStartKey(record.line())});
+        }
     }
 }
 
 // Every line is rated on its own, so a large file is rated in chunks on several threads. The chunks'
 // entries, in line order.
 std::vector<std::vector<SortEntry>> rateUsableLines(const TextLines& file, const CharacterClass& characterClass,
-                                                    const ClassFormulas& formulas, bool withEffectBonus)
+                                                    const ClassFormulas& formulas, bool withEffectBonus,
+                                                    const StopAsked& stopAsked)
 {
     const qsizetype parts = partsFor(file.count(), LinesPerPart);
     std::vector<std::vector<SortEntry>> rated(static_cast<size_t>(parts));
     runRanges(file.count(), parts, [&](qsizetype part, qsizetype begin, qsizetype end) {
-        rateLines(file, begin, end, characterClass, formulas, withEffectBonus, rated[size_t(part)]);
+        rateLines(file, begin, end, characterClass, formulas, withEffectBonus, stopAsked, rated[size_t(part)]);
     });
     return rated;
 }
@@ -156,7 +165,9 @@ std::vector<SortEntry> groupByRating(std::vector<std::vector<SortEntry>> rated, 
 
 // Sorts each group on the threads, the largest pieces first. A group larger than a thread's share is
 // sorted in pieces that are then merged, so that one large group does not leave the other threads idle.
-void sortGroups(std::vector<SortEntry>& entries, const std::vector<qsizetype>& groupStarts, const TextLines& file)
+// Asks whether to stop before each piece and each merge.
+void sortGroups(std::vector<SortEntry>& entries, const std::vector<qsizetype>& groupStarts, const TextLines& file,
+                const StopAsked& stopAsked)
 {
     const auto total = qsizetype(entries.size());
     const qsizetype threads = partsFor(total, LinesPerPart);
@@ -183,15 +194,41 @@ void sortGroups(std::vector<SortEntry>& entries, const std::vector<qsizetype>& g
     const auto at = [&entries](qsizetype index) { return entries.begin() + index; };
     std::atomic<size_t> nextPiece = 0;
     runParts(std::min(threads, qsizetype(pieces.size())), [&](qsizetype) {
-        for (size_t piece = nextPiece++; piece < pieces.size(); piece = nextPiece++)
+        for (size_t piece = nextPiece++; piece < pieces.size() && !stopped(stopAsked); piece = nextPiece++)
             std::sort(at(pieces[piece].begin), at(pieces[piece].end), less);
     });
     for (const Range& group : pieced) {
         for (qsizetype width = pieceLimit; width < group.end - group.begin; width *= 2) {
-            for (qsizetype begin = group.begin; begin + width < group.end; begin += 2 * width)
+            for (qsizetype begin = group.begin; begin + width < group.end; begin += 2 * width) {
+                if (stopped(stopAsked))
+                    return;
                 std::inplace_merge(at(begin), at(begin + width), at(std::min(group.end, begin + 2 * width)), less);
+            }
         }
     }
+}
+
+// The ranking, or nothing once stopAsked said yes.
+std::optional<RankedSlot> rankUnlessStopped(TextLines file, const CharacterClass& characterClass,
+                                            const FormulaTexts& formulas, bool withEffectBonus,
+                                            const StopAsked& stopAsked)
+{
+    const ClassFormulas classFormulas = ClassFormulas::read(formulas, characterClass.number);
+    std::vector<std::vector<SortEntry>> rated =
+        rateUsableLines(file, characterClass, classFormulas, withEffectBonus, stopAsked);
+    if (stopped(stopAsked))
+        return std::nullopt;
+    std::vector<qsizetype> groupStarts;
+    std::vector<SortEntry> sorted = groupByRating(std::move(rated), groupStarts);
+    sortGroups(sorted, groupStarts, file, stopAsked);
+    if (stopped(stopAsked))
+        return std::nullopt;
+
+    std::vector<RankedEntry> entries;
+    entries.reserve(sorted.size());
+    for (const SortEntry& each : sorted)
+        entries.push_back(each.entry);
+    return RankedSlot(std::move(file), std::move(entries));
 }
 
 } // namespace
@@ -244,26 +281,20 @@ QList<qsizetype> RankedSlot::linesNoClassMayUse() const
 RankedSlot rankSlot(TextLines file, const CharacterClass& characterClass, const FormulaTexts& formulas,
                     bool withEffectBonus)
 {
-    const ClassFormulas classFormulas = ClassFormulas::read(formulas, characterClass.number);
-    std::vector<qsizetype> groupStarts;
-    std::vector<SortEntry> sorted =
-        groupByRating(rateUsableLines(file, characterClass, classFormulas, withEffectBonus), groupStarts);
-    sortGroups(sorted, groupStarts, file);
-
-    std::vector<RankedEntry> entries;
-    entries.reserve(sorted.size());
-    for (const SortEntry& each : sorted)
-        entries.push_back(each.entry);
-    return RankedSlot(std::move(file), std::move(entries));
+    return *rankUnlessStopped(std::move(file), characterClass, formulas, withEffectBonus, {});
 }
 
 Result<RankedSlot> rankSlotFile(const QString& path, const CharacterClass& characterClass,
-                                const FormulaTexts& formulas, bool withEffectBonus)
+                                const FormulaTexts& formulas, bool withEffectBonus, const StopAsked& stopAsked)
 {
     Result<TextLines> file = readTextFile(path);
     if (!file)
         return file.error();
-    return rankSlot(std::move(file).value(), characterClass, formulas, withEffectBonus);
+    std::optional<RankedSlot> ranked =
+        rankUnlessStopped(std::move(file).value(), characterClass, formulas, withEffectBonus, stopAsked);
+    if (!ranked)
+        return FileError::of(path, u"the listing was stopped"_s);
+    return std::move(*ranked);
 }
 
 RankedLineStart::RankedLineStart(int rating, bool overweight)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/formula_set.h"
+#include "core/stop_asked.h"
 #include "core/text_file.h"
 #include "core/vocabulary.h"
 
@@ -51,9 +52,11 @@ private:
 RankedSlot rankSlot(TextLines file, const CharacterClass& characterClass, const FormulaTexts& formulas,
                     bool withEffectBonus);
 
-// Reads and ranks a slot file; an error when it cannot be read.
+// Reads and ranks a slot file; an error when it cannot be read. stopAsked, where given, is asked
+// between the blocks of the ranking: once it says yes the ranking ends there with an error, and
+// nothing of it is kept.
 Result<RankedSlot> rankSlotFile(const QString& path, const CharacterClass& characterClass,
-                                const FormulaTexts& formulas, bool withEffectBonus);
+                                const FormulaTexts& formulas, bool withEffectBonus, const StopAsked& stopAsked = {});
 
 // What a ranked line holds before its record: "<rating>[ *] --- ", made without the heap.
 class RankedLineStart {

@@ -12,7 +12,7 @@ else
     release_packages=(fonts-liberation qt6-svg-plugins)
 fi
 build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libxkbcommon-dev libfontconfig-dev
-                fonts-dejavu-core "${release_packages[@]}")
+                libcups2-dev fonts-dejavu-core "${release_packages[@]}")
 case "${1:-build}" in
     build)      wanted=("${build_packages[@]}") ;;
     test)       wanted=("${build_packages[@]}" poppler-utils cups cups-client printer-driver-cups-pdf

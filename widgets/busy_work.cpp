@@ -1,5 +1,8 @@
 #include "widgets/busy_work.h"
 
+#include "widgets/message_boxes.h"
+#include "widgets/message_titles.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -115,6 +118,7 @@ private:
 };
 
 std::chrono::milliseconds s_progressDelay{500};
+std::function<void(const QString&)> s_stepWatch;
 
 // The blocker of the work now running, so that a question from it can lift the block meanwhile.
 InputBlocker* s_running = nullptr;
@@ -169,14 +173,23 @@ void runWhileBusy(const std::function<void()>& work)
 
 void Progress::setStep(const QString& text, qsizetype done, qsizetype total)
 {
-    const QMutexLocker locked(&m_mutex);
-    m_step = {text, done, total};
+    {
+        const QMutexLocker locked(&m_mutex);
+        m_step = {text, done, total};
+    }
+    if (s_stepWatch)
+        s_stepWatch(text);
 }
 
 Progress::Step Progress::step() const
 {
     const QMutexLocker locked(&m_mutex);
     return m_step;
+}
+
+bool askToStopCommand(MessageBoxes& boxes)
+{
+    return boxes.askOkCancel(QStringLiteral("A command is still running. Stop it?"), messageTitle::ExitProgram);
 }
 
 void setProgressDelay(std::chrono::milliseconds delay)
@@ -246,6 +259,11 @@ bool runWithProgress(const QString& what, const std::function<void(Progress&)>& 
     if (closeAfter)
         QMetaObject::invokeMethod(closeAfter, &QWidget::close, Qt::QueuedConnection);
     return !progress.cancelled();
+}
+
+void watchSteps(std::function<void(const QString& text)> watch)
+{
+    s_stepWatch = std::move(watch);
 }
 
 bool askFromWork(const std::function<bool()>& ask)

@@ -9,6 +9,10 @@
 #include <optional>
 #include <utility>
 
+namespace mv {
+class MessageBoxes;
+}
+
 namespace mv::busy {
 
 // How far a long command has come, and whether the user asked it to stop: the work tells and asks
@@ -41,9 +45,16 @@ private:
 bool runWithProgress(const QString& what, const std::function<void(Progress&)>& work,
                      const std::function<bool()>& askStop);
 
+// The question of a window closed while a command runs, for runWithProgress's askStop: true stops it.
+bool askToStopCommand(MessageBoxes& boxes);
+
 // How long work runs before its progress shows: half a second, as long as a wait that is still felt
 // as quick.
 void setProgressDelay(std::chrono::milliseconds delay);
+
+// For tests: watch runs on the work's thread after each step the work sets, so that a test can hold
+// the work at a step of its choosing while it presses Cancel. An empty one watches nothing.
+void watchSteps(std::function<void(const QString& text)> watch);
 
 // Runs work on a worker thread and waits for it in a local event loop: meanwhile every window shows
 // the busy cursor, repaints and takes no input (no click, key, wheel, touch, shortcut or close), so a

@@ -72,6 +72,8 @@ private slots:
     void refusesWithoutWriting();
     void keepsModeAndOwner_data();
     void keepsModeAndOwner();
+    void stoppedBeforeReplacing_data();
+    void stoppedBeforeReplacing();
 };
 
 void TextFileTest::splitsAndDecodes_data()
@@ -571,6 +573,45 @@ void TextFileTest::keepsModeAndOwner()
     QCOMPARE(int(saved.st_mode & 07777), exists ? mode : int(0666 & ~mask));
     QCOMPARE(int(saved.st_uid), owner >= 0 ? owner : int(::geteuid()));
     QCOMPARE(int(saved.st_gid), owner >= 0 ? owner : int(::getegid()));
+}
+
+void TextFileTest::stoppedBeforeReplacing_data()
+{
+    QTest::addColumn<bool>("exists");   // an old file is there
+    QTest::addColumn<bool>("stop");     // the answer to the one question, asked once all is written
+    QTest::newRow("over a file, stopped") << true << true;
+    QTest::newRow("a new file, stopped") << false << true;
+    QTest::newRow("over a file, not stopped") << true << false;
+}
+
+// A save stopped before it replaces the file leaves the old one as it was, or none where there was
+// none, and nothing beside it.
+void TextFileTest::stoppedBeforeReplacing()
+{
+    QFETCH(bool, exists);
+    QFETCH(bool, stop);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mine.for");
+    const QByteArray old("0===+10\r\n");
+    if (exists)
+        QVERIFY(writeBytes(path, old));
+
+    int asked = 0;
+    const FileErrorIfAny written = writeTextFile(path, {u"0===+20"_s}, Encoding::Utf8, [&] {
+        ++asked;
+        return stop;
+    });
+    QCOMPARE(asked, 1);
+    if (!stop) {
+        QVERIFY(!written);
+        QCOMPARE(readBytes(path), QByteArray("0===+20\r\n"));
+        return;
+    }
+    QVERIFY(written);
+    QCOMPARE(written->message(), path + u": the save was stopped"_s);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), exists ? QStringList{"mine.for"} : QStringList());
+    if (exists)
+        QCOMPARE(readBytes(path), old);
 }
 
 QTEST_APPLESS_MAIN(TextFileTest)

@@ -3,8 +3,10 @@
 // repainting and take no input meanwhile, and the command ends as it would have. Past half a second a
 // progress dialog shows how far it is and takes the input; its Cancel stops the command, changing
 // nothing, and closing a window asks whether to stop it.
+#include "core/app_folder.h"
 #include "core/file_lock.h"
 #include "tests/support/calculator_fixture.h"
+#include "tests/support/cancel_at_step.h"
 #include "tests/support/formula_dialogs.h"
 #include "tests/support/test_data.h"
 #include "widgets/busy_work.h"
@@ -18,6 +20,7 @@
 #include <QMenu>
 #include <QCursor>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
@@ -146,6 +149,23 @@ QProgressDialog* progressDialog()
     return qobject_cast<QProgressDialog*>(topLevel(u"Progress"_s));
 }
 
+// An ear file of so many records that every class may use.
+QByteArray manyRings(int records)
+{
+    QByteArray file;
+    for (int record = 0; record < records; ++record) {
+        file += "Ring " + QByteArray::number(record) + "; STR=" + QByteArray::number(record % 50)
+                + "; Classes=All; Race=All; \r\n";
+    }
+    return file;
+}
+
+// The temporaries that an atomic save leaves behind in a folder.
+QStringList leftTemporaries(const QString& folder)
+{
+    return QDir(folder).entryList({u"*.mvcalc-tmp-*"_s}, QDir::Files | QDir::Hidden);
+}
+
 // A window closed while a command with a progress dialog runs asks whether to stop it; the script
 // answers no, and the command goes on.
 const QString StopQuestion = ScriptedMessageBoxes::entry(u"Exit Program"_s, mv::MessageBoxes::Icon::Question,
@@ -186,6 +206,7 @@ QString firstEntry(const QByteArray& file)
 class BusyTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void saveWaitingForLock();
     void saveCancelledWhileWaiting();
     void progressAndCancel_data();
@@ -194,7 +215,19 @@ private slots:
     void report();
     void formulaFiles_data();
     void formulaFiles();
+    void formulaFilesCancelled_data();
+    void formulaFilesCancelled();
+    void listCancelled_data();
+    void listCancelled();
+    void printing_data();
+    void printing();
 };
+
+void BusyTest::initTestCase()
+{
+    // Nothing here prints to a real queue: without a print service the printout goes to printout.pdf.
+    qputenv("CUPS_SERVER", QDir::temp().filePath(u"no-print-service-here"_s).toLocal8Bit());
+}
 
 void BusyTest::saveWaitingForLock()
 {
@@ -413,7 +446,8 @@ void BusyTest::report()
 }
 
 // The formulas window's commands that read or write a formula file: the file is read or written
-// while the windows are busy; the fields show what was loaded only once the command is done.
+// while the windows are busy, a close asks whether to stop; the fields show what was loaded only once
+// the command is done.
 void BusyTest::formulaFiles_data()
 {
     QTest::addColumn<QString>("opener");          // the button of the formulas window
@@ -464,14 +498,191 @@ void BusyTest::formulaFiles()
 
     const Meanwhile seen = calculator.clickAndTryInput(action);
 
-    verifyRefusedInput(seen, captionBefore, QString(), typed);
+    verifyRefusedInput(seen, captionBefore, QString(), typed, BothWindowsAsk);
     verifyWindowsBack(calculator);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(calculator.boxes.shown, QStringList());
+    QCOMPARE(calculator.boxes.shown, BothWindowsAsk);
     QCOMPARE(calculator.formula->text(), entryAfter);
     QCOMPARE(firstEntry(calculator.fileBytes(file)), entryAfter);
     QVERIFY(!testsupport::openFormulaDialog());
+}
+
+// Cancel of a formula file command while it reads or writes: the fields, the file and the set's
+// loaded file stay as they were, nothing is left beside the file, and the dialog stays open with its
+// name, to be tried again or closed.
+void BusyTest::formulaFilesCancelled_data()
+{
+    QTest::addColumn<QString>("opener");     // the button of the formulas window
+    QTest::addColumn<QString>("fileName");   // typed into the dialog's name box; none for no dialog
+    QTest::addColumn<QString>("file");       // the formula file read or written
+    QTest::addColumn<QString>("step");       // what the progress says when Cancel is pressed, before the file
+
+    QTest::newRow("save dialog") << QString(formulasName::SaveFormulas) << u"mine"_s << u"formula/mine.for"_s
+                                 << u"Saving into "_s;
+    QTest::newRow("load dialog") << QString(formulasName::LoadFormulas) << u"mine"_s << u"formula/mine.for"_s
+                                 << u"Reading "_s;
+    QTest::newRow("Standard Formulas") << QString(formulasName::StandardFormulas) << QString()
+                                       << u"formula/standard.for"_s << u"Reading "_s;
+}
+
+void BusyTest::formulaFilesCancelled()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, fileName);
+    QFETCH(QString, file);
+    QFETCH(QString, step);
+
+    BusyCalculator calculator(testsupport::testData());
+    QByteArray mine = calculator.fileBytes(u"formula/standard.for"_s);
+    mine.replace(0, mine.indexOf("\r\n"), "0===7.5");
+    calculator.writeFile(u"formula/mine.for"_s, mine);
+    QVERIFY(calculator.showFormulas());
+    calculator.formula->selectAll();
+    QTest::keyClicks(calculator.formula, u"9"_s);
+    const QString loadedBefore = calculator.program().formulas().loadedFile();
+
+    QWidget* action = calculator.formulas->findChild<QPushButton*>(opener);
+    QVERIFY(action);
+    QWidget* dialog = nullptr;
+    if (!fileName.isEmpty()) {
+        QTest::mouseClick(action, Qt::LeftButton, {}, action->rect().center());
+        dialog = testsupport::openFormulaDialog();
+        QVERIFY(dialog && QTest::qWaitForWindowExposed(dialog));
+        auto* nameBox = dialog->findChild<QLineEdit*>(dialogName::Name);
+        QVERIFY(nameBox);
+        QTest::keyClicks(nameBox, fileName);
+        action = dialog->findChild<QPushButton*>(dialogName::Action);
+        QVERIFY(action);
+    }
+    const QByteArray fileBefore = calculator.fileBytes(file);
+
+    testsupport::CancelAtStep cancel(step + calculator.path(file));
+    const Meanwhile seen = calculator.clickAndTryInput(action, [&] { cancel.cancel(); });
+
+    verifyRefusedInput(seen, calculator.caption(), QString(), u"9"_s, BothWindowsAsk);
+    verifyWindowsBack(calculator);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(cancel.label, step + calculator.path(file));
+    QCOMPARE(calculator.boxes.shown, BothWindowsAsk);
+    QCOMPARE(calculator.formula->text(), u"9"_s);
+    QCOMPARE(calculator.program().formulas().entry(0), u"9"_s);
+    QCOMPARE(calculator.program().formulas().loadedFile(), loadedBefore);
+    QCOMPARE(calculator.fileBytes(file), fileBefore);
+    QCOMPARE(leftTemporaries(calculator.path(u"formula"_s)), QStringList());
+    QCOMPARE(testsupport::openFormulaDialog(), dialog);
+    if (dialog)
+        QCOMPARE(dialog->findChild<QLineEdit*>(dialogName::Name)->text(), fileName);
+}
+
+// Cancel while a list is made over a large slot file: the list, its caption and the editor stay as
+// they were, and nothing typed meanwhile lands anywhere.
+void BusyTest::listCancelled_data()
+{
+    QTest::addColumn<QString>("command");   // the button that makes the list
+    QTest::addColumn<QString>("list");      // the list it shows
+    QTest::addColumn<QString>("step");      // what the progress says when Cancel is pressed
+
+    QTest::newRow("Load Slot items") << QString(calculatorName::LoadSlotItems) << QString(calculatorName::SlotList)
+                                     << u"Listing <ear file>"_s;
+    QTest::newRow("Best Items for this Char") << QString(calculatorName::BestItems) << QString(calculatorName::Report)
+                                              << u"Reading ear.txt"_s;
+}
+
+void BusyTest::listCancelled()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, list);
+    QFETCH(QString, step);
+
+    BusyCalculator calculator(testsupport::testData());
+    QVERIFY(calculator.showFormulas());
+    calculator.choose(calculatorName::ReportClass, u"Warrior"_s);
+    calculator.choose(calculatorName::ReportRace, u"Human"_s);
+    calculator.choose(calculatorName::ReportCount, u"2"_s);
+    calculator.click(command);
+    const QStringList linesBefore = calculator.lines(list);
+    const QString captionBefore = calculator.caption();
+    const QStringList editorBefore = calculator.editorState();
+    calculator.writeFile(EarFile, manyRings(200000));
+
+    testsupport::CancelAtStep cancel(step.replace(u"<ear file>"_s, calculator.path(EarFile)));
+    const Meanwhile seen = calculator.clickAndTryInput(calculator.control(command), [&] { cancel.cancel(); });
+
+    verifyRefusedInput(seen, captionBefore, QString(), calculator.formula->text(), BothWindowsAsk);
+    verifyWindowsBack(calculator);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(cancel.label, step);
+    QCOMPARE(calculator.boxes.shown, BothWindowsAsk);
+    QCOMPARE(calculator.caption(), captionBefore);
+    QCOMPARE(calculator.lines(list), linesBefore);
+    QCOMPARE(calculator.editorState(), editorBefore);
+}
+
+// "Print Items" of the slot list or the report shows the page it prints; Cancel stops at the next
+// page, and no printout is made or said. Not cancelled, it prints as ever.
+void BusyTest::printing_data()
+{
+    QTest::addColumn<bool>("report");        // the report, else the slot list
+    QTest::addColumn<QString>("cancelAt");   // the step at which Cancel is pressed; none for no Cancel
+
+    QTest::newRow("slot list") << false << QString();
+    QTest::newRow("slot list, cancelled at page 2") << false << u"Printing page 2 of 3"_s;
+    QTest::newRow("report") << true << QString();
+    QTest::newRow("report, cancelled at its first page") << true << u"Printing page 1 of 1"_s;
+}
+
+void BusyTest::printing()
+{
+    QFETCH(bool, report);
+    QFETCH(QString, cancelAt);
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("a printer is set up here, and this test prints only into printout.pdf");
+
+    BusyCalculator calculator(testsupport::testData());
+    // Three pages of the slot list: 60 lines, 61, and the rest.
+    calculator.writeFile(EarFile, manyRings(150));
+    QVERIFY(calculator.showFormulas());
+    if (report) {
+        calculator.choose(calculatorName::ReportClass, u"Warrior"_s);
+        calculator.choose(calculatorName::ReportRace, u"Human"_s);
+        calculator.choose(calculatorName::ReportCount, u"2"_s);
+        calculator.click(calculatorName::BestItems);
+    } else {
+        calculator.click(calculatorName::LoadSlotItems);
+    }
+    const QString listName = report ? QString(calculatorName::Report) : QString(calculatorName::SlotList);
+    const QStringList linesBefore = calculator.lines(listName);
+    const QString captionBefore = calculator.caption();
+    const QString printout = mv::printoutPath(calculator.path(QString()));
+
+    std::optional<testsupport::CancelAtStep> cancel;
+    if (!cancelAt.isEmpty())
+        cancel.emplace(cancelAt);
+    const Meanwhile seen = calculator.clickAndTryInput(calculator.control(calculatorName::PrintItems), [&] {
+        if (cancel)
+            cancel->cancel();
+    });
+
+    verifyRefusedInput(seen, captionBefore, QString(), calculator.formula->text(), BothWindowsAsk);
+    verifyWindowsBack(calculator);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(calculator.lines(listName), linesBefore);
+    QCOMPARE(leftTemporaries(calculator.path(QString())), QStringList());
+    if (cancel) {
+        QCOMPARE(cancel->label, cancelAt);
+        QCOMPARE(calculator.boxes.shown, BothWindowsAsk);
+        QVERIFY(!QFile::exists(printout));
+        return;
+    }
+    const QString printed = ScriptedMessageBoxes::entry(
+        u"Print Items"_s, mv::MessageBoxes::Icon::Information,
+        u"No printer is set up, so the items were printed to\n%1"_s.arg(QDir::toNativeSeparators(printout)));
+    QCOMPARE(calculator.boxes.shown, BothWindowsAsk + QStringList{printed});
+    QVERIFY(calculator.fileBytes(u"printout.pdf"_s).endsWith("%%EOF\n"));
 }
 
 QTEST_MAIN(BusyTest)

@@ -1,6 +1,7 @@
 #include "core/app_folder.h"
 #include "main_window/print_job.h"
 #include "tests/support/calculator_fixture.h"
+#include "tests/support/cancel_at_step.h"
 #include "tests/support/test_data.h"
 #include "tests/printing/pdf_pages.h"
 #include "widgets/object_names.h"
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -30,10 +32,13 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void slotListArrivesFromTheDefaultPrinter();
+    void cancelledJobNeverReachesThePrinter();
 
 private:
     bool queueIsEmpty() const;
     QStringList arrivedPdfs() const;
+    // Waits until the queue is empty and more than `before` printouts arrived; the printouts then.
+    QStringList waitForPrintouts(qsizetype before) const;
 
     QTemporaryDir m_folder;
     QString m_out;
@@ -87,6 +92,14 @@ QStringList CupsPrintTest::arrivedPdfs() const
     return QDir(m_out).entryList({u"*.pdf"_s}, QDir::Files);
 }
 
+QStringList CupsPrintTest::waitForPrintouts(qsizetype before) const
+{
+    QDeadlineTimer deadline(60000);
+    while (!(queueIsEmpty() && arrivedPdfs().size() > before) && !deadline.hasExpired())
+        QTest::qWait(200);
+    return arrivedPdfs();
+}
+
 void CupsPrintTest::slotListArrivesFromTheDefaultPrinter()
 {
     QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), u"PDF");
@@ -98,10 +111,7 @@ void CupsPrintTest::slotListArrivesFromTheDefaultPrinter()
     QVERIFY(calculator.boxes.shown.isEmpty());
     QVERIFY(!QFile::exists(mv::printoutPath(calculator.path(QString()))));
 
-    QDeadlineTimer deadline(60000);
-    while (!(queueIsEmpty() && !arrivedPdfs().isEmpty()) && !deadline.hasExpired())
-        QTest::qWait(200);
-    const QStringList arrived = arrivedPdfs();
+    const QStringList arrived = waitForPrintouts(0);
     QCOMPARE(arrived.size(), 1);
 
     QString failure;
@@ -110,6 +120,28 @@ void CupsPrintTest::slotListArrivesFromTheDefaultPrinter()
     // The queue spools portrait pages with the landscape content turned onto them.
     const QString fault = faultOfPrintedList(pages, lines);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// A printout cancelled at its second page hands nothing to the queue: the job printed after it is the
+// only one that arrives, and the queue keeps them in order.
+void CupsPrintTest::cancelledJobNeverReachesThePrinter()
+{
+    const qsizetype before = arrivedPdfs().size();
+    CalculatorFixture calculator(testsupport::testData());
+    calculator.click(calculatorName::LoadSlotItems);
+    {
+        testsupport::CancelAtStep cancel(u"Printing page 2 of 3"_s);
+        QTimer::singleShot(0, &calculator.window(), [&cancel] { cancel.cancel(); });
+        calculator.click(calculatorName::PrintItems);
+        QCOMPARE(cancel.label, u"Printing page 2 of 3");
+    }
+    QVERIFY(calculator.boxes.shown.isEmpty());
+    calculator.click(calculatorName::PrintItems);
+
+    const QStringList arrived = waitForPrintouts(before);
+    QCOMPARE(arrived.size(), before + 1);
+    QVERIFY(queueIsEmpty());
+    QVERIFY(calculator.boxes.shown.isEmpty());
 }
 
 // Where CUPS cannot run, the exit status tells ctest the test was skipped.

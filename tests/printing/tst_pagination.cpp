@@ -48,6 +48,8 @@ class PrintPaginationTest : public QObject {
 private slots:
     void pagesHoldSixtyThenSixtyOneLines_data();
     void pagesHoldSixtyThenSixtyOneLines();
+    void stoppedBeforeAPage_data();
+    void stoppedBeforeAPage();
     void failedJobIsReportedAndEndsInPortrait();
 };
 
@@ -100,6 +102,44 @@ void PrintPaginationTest::pagesHoldSixtyThenSixtyOneLines()
 
     QVERIFY(printListLines(printer, lines, &failure));
     QCOMPARE(printer.calls.mid(job.size()), job);
+
+    // Told of every page before it begins, with the pages in all, the job itself the same.
+    QList<int> told;
+    const auto pages = int(pageLines.size());
+    printer.calls.clear();
+    QVERIFY(printListLines(printer, lines, &failure, [&](int page, int all) {
+        told << page;
+        return all == pages;
+    }));
+    QCOMPARE(printer.calls, job);
+    QList<int> everyPage;
+    for (int page = 1; page <= pages; ++page)
+        everyPage << page;
+    QCOMPARE(told, everyPage);
+}
+
+void PrintPaginationTest::stoppedBeforeAPage_data()
+{
+    QTest::addColumn<int>("stopAt");      // the page the watch stops
+    QTest::addColumn<int>("linesMade");   // the lines printed before it
+    QTest::newRow("first page") << 1 << 0;
+    QTest::newRow("second page") << 2 << 60;
+    QTest::newRow("last page") << 3 << 121;
+}
+
+// A job stopped before a page prints nothing more and is never ended, so that its device can be let
+// go of without printing.
+void PrintPaginationTest::stoppedBeforeAPage()
+{
+    QFETCH(int, stopAt);
+    QFETCH(int, linesMade);
+    RecordingPrinter printer;
+    QString failure;
+    QVERIFY(!printListLines(printer, listOf(122), &failure, [stopAt](int page, int) { return page < stopAt; }));
+    QVERIFY(failure.isEmpty());
+    QVERIFY(!printer.calls.contains(u"end"_s));
+    QCOMPARE(printer.calls.filter(QRegularExpression(u"^line \\[\\d"_s)).size(), linesMade);
+    QCOMPARE(printer.calls.count(u"new page"_s), std::max(0, stopAt - 2));
 }
 
 void PrintPaginationTest::failedJobIsReportedAndEndsInPortrait()

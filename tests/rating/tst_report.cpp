@@ -146,6 +146,25 @@ private slots:
         QCOMPARE(textsOf(report.value()), (QStringList{u"A SLOT"_s, QString()}));
     }
 
+    // Stopped within a file's ranking, the report ends with that file's error and keeps nothing.
+    void stopsWithinAFile()
+    {
+        qsizetype filesTold = 0;
+        const ReportFileHook countFiles = [&filesTold](qsizetype, qsizetype, const QString&) {
+            ++filesTold;
+            return true;
+        };
+        // Says yes from the second file on.
+        const StopAsked fromTheSecondFile = [&filesTold] { return filesTold > 1; };
+        const Result<Report> report = buildReport(m_items.path(), *vocabulary::classByName(u"Warrior"_s),
+                                                  *vocabulary::raceByName(u"Human"_s), 1, builtInFormulas(),
+                                                  nullptr, countFiles, fromTheSecondFile);
+        QVERIFY(!report);
+        const QString ear = QDir(m_items.path()).filePath(u"ear.txt"_s);
+        QCOMPARE(report.error().message(), u"%1: the listing was stopped"_s.arg(ear));
+        QCOMPARE(filesTold, 2);
+    }
+
     void filesInNameOrderIgnoringCase()
     {
         QTemporaryDir items;

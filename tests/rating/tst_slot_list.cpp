@@ -5,10 +5,13 @@
 #include "core/slot_file.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -227,6 +230,50 @@ private slots:
         }
         const RankedSlot ranked = rankSlot(fileOf(lines), *vocabulary::classByName(u"Warrior"_s), builtInFormulas(), true);
         QCOMPARE(ranked.linesNoClassMayUse(), expected);
+    }
+
+    void stoppedBetweenBlocks_data()
+    {
+        QTest::addColumn<int>("stopAfter");   // asks answered no before the first yes, of every ask, in hundredths
+        QTest::newRow("never") << 100;
+        QTest::newRow("at the first block") << 0;
+        QTest::newRow("half way") << 50;
+    }
+
+    // A ranking asked to stop ends at its next block, keeps nothing and says so; one never stopped
+    // ranks as one that cannot be.
+    void stoppedBetweenBlocks()
+    {
+        QFETCH(int, stopAfter);
+        QStringList lines;
+        for (int index = 0; index < 200000; ++index)
+            lines << u"Ring %1; STR=%2; Classes=All; Race=All; "_s.arg(QString::number(index),
+                                                                       QString::number(index % 7));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"ear.txt"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write((lines.join(u"\r\n"_s) + u"\r\n"_s).toUtf8()) > 0);
+        file.close();
+        const CharacterClass& warrior = *vocabulary::classByNumber(1);
+
+        std::atomic<int> allAsks = 0;
+        const Result<RankedSlot> whole =
+            rankSlotFile(path, warrior, builtInFormulas(), true, [&allAsks] { return ++allAsks < 0; });
+        QVERIFY(whole);
+        QCOMPARE(rankedLines(whole.value()), rankedLines(rankSlot(fileOf(lines), warrior, builtInFormulas(), true)));
+
+        const int answeredNo = allAsks * stopAfter / 100;
+        std::atomic<int> asks = 0;
+        const Result<RankedSlot> ranked =
+            rankSlotFile(path, warrior, builtInFormulas(), true, [&] { return ++asks > answeredNo; });
+        if (stopAfter == 100) {
+            QVERIFY(ranked);
+            QCOMPARE(rankedLines(ranked.value()), rankedLines(whole.value()));
+            return;
+        }
+        QVERIFY(!ranked);
+        QCOMPARE(ranked.error().message(), u"%1: the listing was stopped"_s.arg(path));
+        QVERIFY(asks < allAsks);
     }
 
     void unreadableFileIsAnError()

@@ -1,0 +1,68 @@
+#include "tests/support/cancel_at_step.h"
+
+#include "widgets/busy_work.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <chrono>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace testsupport {
+
+namespace {
+
+QProgressDialog* shownProgress()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == u"Progress"_s && window->isVisible())
+            return qobject_cast<QProgressDialog*>(window);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CancelAtStep::CancelAtStep(QString step) : m_step(std::move(step))
+{
+    mv::busy::setProgressDelay(std::chrono::milliseconds(0));
+    mv::busy::watchSteps([this](const QString& text) {
+        if (text == m_step && !m_held.exchange(true))
+            m_go.acquire();
+    });
+}
+
+CancelAtStep::~CancelAtStep()
+{
+    letGo();
+    mv::busy::watchSteps({});
+    mv::busy::setProgressDelay(std::chrono::milliseconds(500));
+}
+
+void CancelAtStep::cancel()
+{
+    const auto letGoAfter = qScopeGuard([this] { letGo(); });
+    QProgressDialog* progress = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        progress = shownProgress();
+        return m_held && progress && progress->labelText() == m_step;
+    });
+    if (!shown)
+        return;
+    label = progress->labelText();
+    if (auto* button = progress->findChild<QPushButton*>())
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void CancelAtStep::letGo()
+{
+    if (!m_letGo.exchange(true))
+        m_go.release();
+}
+
+} // namespace testsupport
