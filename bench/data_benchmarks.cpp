@@ -9,6 +9,7 @@
 #include "core/text_file.h"
 #include "core/vocabulary.h"
 #include "rating/rating.h"
+#include "rating/character_plan.h"
 #include "rating/report.h"
 #include "core/worn_set.h"
 #include "rating/slot_list.h"
@@ -152,5 +153,26 @@ void saveIntoSlotFile(benchmark::State& state)
     QFile::remove(path);
 }
 BENCHMARK(saveIntoSlotFile)->Name("save/one item into a file of")->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A slot's plan where the later half of the file is one name whose later lines rate ever higher: every
+// one of them is passed over for the name's first line.
+void planSlotOfOneLateName(benchmark::State& state)
+{
+    const qsizetype half = state.range(0) / 2;
+    QByteArray bytes;
+    for (qsizetype line = 0; line < half; ++line)
+        bytes += "Filler " + QByteArray::number(line) + "; Classes=All; Race=All; \r\n";
+    for (qsizetype line = 0; line < half; ++line)
+        bytes += "Late; STR=" + QByteArray::number(line % 1000 + 1) + "; Classes=All; Race=All; \r\n";
+    const TextLines file = need(TextLines::fromBytes(bytes), state);
+    const PlanRequest request{warrior(), std::nullopt, true, builtInFormulas()};
+    for (auto _ : state) {
+        const QList<PlannedPlace> places = planSlot(1, {}, file, request);
+        benchmark::DoNotOptimize(places.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(planSlotOfOneLateName)->Name("plan/a slot whose later half is one name, lines")->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "rating/rating_breakdown.h"
 #include "widgets/accessibility.h"
 #include "widgets/busy_work.h"
+#include "widgets/controls.h"
 #include "widgets/explanation_box.h"
 #include "widgets/message_boxes.h"
 #include "widgets/message_titles.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -120,6 +122,7 @@ CharacterWindow::CharacterWindow(const QString& appFolder, FormulaSet& formulas,
         watchFiles();
         planSoon();
     });
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &CharacterWindow::planSoon);
     connect(&m_formulas, &FormulaSet::entryChanged, this, &CharacterWindow::planSoon);
 }
 
@@ -278,18 +281,26 @@ void CharacterWindow::showEvent(QShowEvent* event)
 
 void CharacterWindow::watchFiles()
 {
-    // A save replaces its file by a rename, so the folders are watched, not the files; the worn folder
-    // while there is one, else the data folder, where it will appear.
+    // A save replaces its file by a rename, which the folder sees: the worn folder while there is one,
+    // else the data folder, where it will appear. A write in place (an editor's, a shell's ">>") only
+    // the file's own watch sees: each slot file and the class's worn file that is there.
     const QString worn = QDir(m_appFolder).filePath(u"worn"_s);
     QStringList wanted{itemDataFolder(m_appFolder), QDir(worn).exists() ? worn : m_appFolder};
-    const QStringList watched = m_watcher->directories();
-    for (const QString& folder : watched) {
-        if (!wanted.contains(folder))
-            m_watcher->removePath(folder);
+    QStringList files{wornSetPath(m_appFolder, chosenClass())};
+    for (int slot = 0; slot < FileSlotCount; ++slot)
+        files << slotFilePath(m_appFolder, slot);
+    for (const QString& file : std::as_const(files)) {
+        if (QFileInfo(file).isFile())
+            wanted << file;
     }
-    for (const QString& folder : std::as_const(wanted)) {
-        if (!watched.contains(folder))
-            m_watcher->addPath(folder);
+    const QStringList watched = m_watcher->directories() + m_watcher->files();
+    for (const QString& path : watched) {
+        if (!wanted.contains(path))
+            m_watcher->removePath(path);
+    }
+    for (const QString& path : std::as_const(wanted)) {
+        if (!watched.contains(path))
+            m_watcher->addPath(path);
     }
 }
 
@@ -320,6 +331,8 @@ void CharacterWindow::startPlan()
         return;
     }
     m_planning = true;
+    // The chosen class's worn file, and a file that a rename put in place of a watched one.
+    watchFiles();
     m_updating->show();
     setCursor(Qt::BusyCursor);
     setWindowTitle(u"Whole Character: %1"_s.arg(chosenClass().name));
@@ -450,7 +463,7 @@ void CharacterWindow::openRowMenu(const QPoint& globalPos)
     m_rowMenu->addAction(m_showSlot);
     m_rowMenu->addAction(m_copy);
     m_rowMenu->popup(globalPos);
-    m_rowMenu->setActiveAction(m_rowMenu->actions().constFirst());
+    activateFirstEntry(m_rowMenu);
 }
 
 void CharacterWindow::explain(const QString& title, const PlannedItem& item)
@@ -520,7 +533,8 @@ void CharacterWindow::changeWorn(int slotNumber, const QString& description, con
     if (const std::optional<QString>& refusal = changed.value().refusal) {
         m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, *refusal), messageTitle::SaveError, MessageBoxes::Icon::Stop);
     } else {
-        m_undo.record({path, characterClass, slotNumber, description, changed.value().before, changed.value().worn});
+        m_undo.record({path, characterClass, slotNumber, description, changed.value().before, changed.value().worn,
+                       changed.value().bytesBefore, changed.value().bytesAfter});
         emit wornChanged(characterClass, slotNumber);
     }
     planSoon();

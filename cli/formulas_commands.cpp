@@ -67,7 +67,9 @@ int exportFormulas(const Arguments& arguments, const FormulaLine& set, QIODevice
 
 int importFormulas(const Arguments& arguments, const QString& appFolder, QIODevice& out, QIODevice& err)
 {
-    const Result<FormulaLine, FormulaLineError> line = readFormulaLine(arguments.importedLine.value_or(standardInput()));
+    // Standard input only without the line: it may be a terminal or a script's own input.
+    const Result<FormulaLine, FormulaLineError> line =
+        readFormulaLine(arguments.importedLine ? *arguments.importedLine : standardInput());
     if (!line) {
         writeError(err, line.error().message);
         return ExitFileError;
@@ -84,12 +86,15 @@ int importFormulas(const Arguments& arguments, const QString& appFolder, QIODevi
     }
     // As the save dialog writes: over the file that holds the name in other letter case.
     const QString path = pathIgnoringCase(formulaFolder(appFolder), name + FormulaFileSuffix.toString());
+    const QString exists = u"%1 exists; give --overwrite to replace it"_s.arg(path);
     if (nameExists(path) && !arguments.overwrite) {
-        writeError(err, u"%1 exists; give --overwrite to replace it"_s.arg(path));
+        writeError(err, exists);
         return ExitFileError;
     }
-    if (const FileErrorIfAny failure = writeFormulaFile(path, line.value().texts)) {
-        writeError(err, failure->message());
+    // Another program may make the file meanwhile: without --overwrite it is kept all the same.
+    const SavedOver over = arguments.overwrite ? SavedOver::Replace : SavedOver::NewFileOnly;
+    if (const FileErrorIfAny failure = writeFormulaFile(path, line.value().texts, {}, over)) {
+        writeError(err, failure->kind == FileErrorKind::Exists ? exists : failure->message());
         return ExitFileError;
     }
     writeLine(out, path, Encoding::Utf8);

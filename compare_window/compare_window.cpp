@@ -180,7 +180,7 @@ bool CompareWindow::eventFilter(QObject* watched, QEvent* event)
 void CompareWindow::openTableMenu(const QPoint& globalPos)
 {
     m_tableMenu->popup(globalPos);
-    m_tableMenu->setActiveAction(m_tableMenu->actions().constFirst());
+    activateFirstEntry(m_tableMenu);
 }
 
 void CompareWindow::compare(const CharacterClass& characterClass, int slotNumber)

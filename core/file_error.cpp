@@ -26,6 +26,8 @@ FileErrorKind fileErrorKindOf(int systemError)
     case EFBIG:
     case ENOMEM:
         return FileErrorKind::TooLarge;
+    case EEXIST:
+        return FileErrorKind::Exists;
     default:
         return FileErrorKind::Other;
     }

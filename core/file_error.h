@@ -18,6 +18,7 @@ enum class FileErrorKind {
     NotDecodable,     // the bytes are no text of the file's encoding
     TooLarge,         // for the file system, or for the memory left
     Locked,           // another program is saving into the file
+    Exists,           // a new file was asked for, and something has the name
     Other,
 };
 

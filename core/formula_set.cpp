@@ -140,13 +140,14 @@ FileErrorIfAny loadFormulaFile(FormulaSet& set, const QString& path)
     return std::nullopt;
 }
 
-FileErrorIfAny writeFormulaFile(const QString& path, const FormulaTexts& texts, const StopAsked& stopAsked)
+FileErrorIfAny writeFormulaFile(const QString& path, const FormulaTexts& texts, const StopAsked& stopAsked,
+                                SavedOver over)
 {
     QStringList lines;
     lines.reserve(FormulaCount);
     for (int index = 0; index < FormulaCount; ++index)
         lines.append(QString::number(index) + Separator + texts[size_t(index)]);
-    return writeTextFile(path, lines, Encoding::Utf8, stopAsked);
+    return writeTextFile(path, lines, Encoding::Utf8, stopAsked, over);
 }
 
 } // namespace mv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/file_error.h"
+#include "core/saved_file.h"
 #include "core/stop_asked.h"
 #include "core/vocabulary.h"
 
@@ -81,6 +82,7 @@ FileErrorIfAny loadFormulaFile(FormulaSet& set, const QString& path);
 
 // Writes the 235 lines "<index>===<text>" with CR LF, replacing the file atomically unless stopAsked
 // stops the save first.
-FileErrorIfAny writeFormulaFile(const QString& path, const FormulaTexts& texts, const StopAsked& stopAsked = {});
+FileErrorIfAny writeFormulaFile(const QString& path, const FormulaTexts& texts, const StopAsked& stopAsked = {},
+                                SavedOver over = SavedOver::Replace);
 
 } // namespace mv

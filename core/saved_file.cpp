@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -98,17 +99,32 @@ bool nameTemporary(int handle, const QByteArray& file, QByteArray& temporary)
     return false;
 }
 
+// Gives the temporary the file's name: over what has it, or, for a new file only, by a rename that the
+// system refuses where the name is taken, so that a file another program made meanwhile stays. A file
+// system without such a rename (some network ones) gives a second name instead, refused the same way.
+bool giveName(const QByteArray& temporary, const QByteArray& file, SavedOver over)
+{
+    if (over == SavedOver::Replace)
+        return ::rename(temporary.constData(), file.constData()) == 0;
+    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, file.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL || ::link(temporary.constData(), file.constData()) != 0)
+        return false;
+    ::unlink(temporary.constData());
+    return true;
+}
+
 } // namespace
 
 FileErrorIfAny saveFileAtomically(const QString& path, const QByteArray& bytes, SavedName name,
-                                  const StopAsked& stopAsked)
+                                  const StopAsked& stopAsked, SavedOver over)
 {
     // By the bytes of the name, which need not be UTF-8, and through links to the file they lead to, so
     // that a link stays a link. Not QSaveFile, which works the same way but cannot name a file whose name
-    // is not UTF-8.
+    // is not UTF-8. A new file only is made by its own name, never at the end of a link.
     QString reason;
-    const QByteArray file = name == SavedName::FollowLinks ? nameToNative(resolvedFilePath(path, reason).value_or(path))
-                                                           : nameToNative(path);
+    const bool followLinks = name == SavedName::FollowLinks && over == SavedOver::Replace;
+    const QByteArray file = followLinks ? nameToNative(resolvedFilePath(path, reason).value_or(path)) : nameToNative(path);
     const Ownership ownership = ownershipFor(file, name);
     // Written into an unnamed file where it can be, so that a save killed while it writes leaves nothing.
     QByteArray temporary;
@@ -132,7 +148,7 @@ FileErrorIfAny saveFileAtomically(const QString& path, const QByteArray& bytes, 
             ::unlink(temporary.constData());
         return FileError::of(path, u"the save was stopped"_s);
     }
-    if (!whole || !closed || ::rename(temporary.constData(), file.constData()) != 0) {
+    if (!whole || !closed || !giveName(temporary, file, over)) {
         const int error = !whole ? writeError : !closed ? closeError : errno;
         if (!temporary.isEmpty())
             ::unlink(temporary.constData());

@@ -619,7 +619,7 @@ Result<QByteArray> readFileBytes(const QString& path)
 bool startsWithByteOrderMark(QByteArrayView bytes) { return markedEncoding(bytes) != Encoding::Utf8; }
 
 FileErrorIfAny writeTextFile(const QString& path, const QStringList& lines, Encoding encoding,
-                             const StopAsked& stopAsked)
+                             const StopAsked& stopAsked, SavedOver over)
 {
     if (markedReadOnly(path))
         return FileError::of(path, u"the file is read-only"_s, FileErrorKind::Permission);
@@ -653,7 +653,7 @@ FileErrorIfAny writeTextFile(const QString& path, const QStringList& lines, Enco
     const Encoding readAs = markedEncoding(*bytes);
     if (readAs != byteOrderMarkEncoding(encoding))
         return FileError::of(path, u"the text to be saved begins with characters that would read as a byte-order mark"_s);
-    return saveFileAtomically(path, *bytes, SavedName::FollowLinks, stopAsked);
+    return saveFileAtomically(path, *bytes, SavedName::FollowLinks, stopAsked, over);
 }
 
 } // namespace mv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/file_error.h"
+#include "core/saved_file.h"
 #include "core/stop_asked.h"
 
 #include <QByteArray>
@@ -137,6 +138,6 @@ bool startsWithByteOrderMark(QByteArrayView bytes);
 // hold, and a line holding a line break (LF or CR), are refused before anything is written. A save that
 // stopAsked stops before it replaces the old file fails and leaves it as it was.
 FileErrorIfAny writeTextFile(const QString& path, const QStringList& lines, Encoding encoding,
-                             const StopAsked& stopAsked = {});
+                             const StopAsked& stopAsked = {}, SavedOver over = SavedOver::Replace);
 
 } // namespace mv

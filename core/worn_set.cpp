@@ -26,6 +26,7 @@ struct WornLine {
 struct WornFile {
     std::optional<Encoding> marked;   // the encoding of a file with a byte-order mark: read and written whole
     QList<WornLine> lines;
+    QByteArray bytes;                 // the whole file as read; empty for a missing one
 };
 
 // A line of a file without a mark: UTF-8 where its bytes are, else Latin-1.
@@ -59,12 +60,15 @@ Result<WornFile> readWornFile(const QString& path)
         return WornFile{};
     if (!bytes)
         return bytes.error();
-    if (!startsWithByteOrderMark(bytes.value()))
-        return splitLines(bytes.value());
+    if (!startsWithByteOrderMark(bytes.value())) {
+        WornFile file = splitLines(bytes.value());
+        file.bytes = bytes.value();
+        return file;
+    }
     const Result<TextLines> text = TextLines::fromBytes(bytes.value(), path);
     if (!text)
         return text.error();
-    WornFile file{text.value().encoding(), {}};
+    WornFile file{text.value().encoding(), {}, bytes.value()};
     for (qsizetype index = 0; index < text.value().count(); ++index)
         file.lines.append({text.value().line(index).toString(), {}, {}});
     return file;
@@ -154,7 +158,7 @@ WornFile rewrittenFile(const WornFile& file, const ReadWorn& before, const WornS
         }
     }
 
-    WornFile result{file.marked, {}};
+    WornFile result{file.marked, {}, {}};
     for (const std::optional<WornLine>& line : lines) {
         if (line)
             result.lines.append(*line);
@@ -184,6 +188,13 @@ WornFile rewrittenFile(const WornFile& file, const ReadWorn& before, const WornS
     return result;
 }
 
+FileErrorIfAny writeWornBytes(const QString& path, const QByteArray& bytes)
+{
+    if (markedReadOnly(path))
+        return FileError::of(path, u"the file is read-only"_s, FileErrorKind::Permission);
+    return saveFileAtomically(path, bytes);
+}
+
 FileErrorIfAny writeWornFile(const QString& path, const WornFile& file)
 {
     if (file.marked) {
@@ -192,15 +203,66 @@ FileErrorIfAny writeWornFile(const QString& path, const WornFile& file)
             texts << line.text;
         return writeTextFile(path, texts, *file.marked);
     }
-    if (markedReadOnly(path))
-        return FileError::of(path, u"the file is read-only"_s, FileErrorKind::Permission);
     QByteArray bytes;
     for (const WornLine& line : file.lines)
         bytes += line.bytes + line.end;
     // Once its first line is gone, a file whose next line begins with a mark's bytes would read otherwise.
     if (startsWithByteOrderMark(bytes))
         return FileError::of(path, u"the text to be saved begins with characters that would read as a byte-order mark"_s);
-    return saveFileAtomically(path, bytes);
+    return writeWornBytes(path, bytes);
+}
+
+// A change made under the file's lock: it changes the set as the file reads, or gives the bytes the file
+// is to hold instead.
+using FileChange = std::function<std::optional<QString>(const WornFile& read, WornSet& worn,
+                                                        std::optional<QByteArray>& bytes)>;
+
+Result<WornChangeOutcome> changeUnderLock(const QString& path, const FileChange& change)
+{
+    // The folder is made on the first change, the player's as the application folder is; the lock file
+    // lies in it too.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo::exists(folder)) {
+        if (!QDir().mkpath(folder))
+            return FileError::of(folder, u"the folder cannot be made"_s);
+        takeFolderOwner(folder);
+    }
+    const Result<FileLock> lock = FileLock::take(path, SaveLockWaitMs);
+    if (!lock)
+        return lock.error();
+    // Read and written by the name the links lead to; told by the name the user gave.
+    const QString& file = lock.value().file();
+    removeLeftTemporaries(file);
+    const Result<WornFile> read = readWornFile(file);
+    if (!read)
+        return read.error().forPath(path);
+    const ReadWorn before = parseWornFile(read.value());
+    WornChangeOutcome outcome{before.worn, before.worn, std::nullopt, {}, read.value().bytes, {}};
+    std::optional<QByteArray> bytes;
+    outcome.refusal = change(read.value(), outcome.worn, bytes);
+    if (outcome.refusal) {
+        outcome.worn = before.worn;
+        return outcome;
+    }
+    const WornFile rewritten = bytes ? WornFile{} : rewrittenFile(read.value(), before, outcome.worn);
+    if (FileErrorIfAny failed = bytes ? writeWornBytes(file, *bytes) : writeWornFile(file, rewritten))
+        return failed->forPath(path);
+    // Told as the rewritten file reads: a kept line may take a place that the change freed, and a file
+    // with a mark that read as Latin-1 may read as UTF-8 once a line is gone. Read again under the lock.
+    const Result<WornFile> written = readWornFile(file);
+    if (written)
+        outcome.bytesAfter = written.value().bytes;
+    const ReadWorn after = parseWornFile(written ? written.value() : rewritten);
+    // Bytes written whole are no change of the set that a kept line could follow.
+    for (int slot = 0; slot < FileSlotCount && !bytes; ++slot) {
+        for (qsizetype place = 0; place < after.worn.inSlot(slot).size(); ++place) {
+            const QString& item = after.worn.inSlot(slot)[place];
+            if (!outcome.worn.inSlot(slot).contains(item))
+                outcome.taken.append({slot, item, int(after.lines[size_t(slot)][place] + 1)});
+        }
+    }
+    outcome.worn = after.worn;
+    return outcome;
 }
 
 } // namespace
@@ -263,46 +325,20 @@ QString takenPlaceText(const TakenPlace& taken)
 
 Result<WornChangeOutcome> changeWornSet(const QString& path, const WornChange& change)
 {
-    // The folder is made on the first change, the player's as the application folder is; the lock file
-    // lies in it too.
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo::exists(folder)) {
-        if (!QDir().mkpath(folder))
-            return FileError::of(folder, u"the folder cannot be made"_s);
-        takeFolderOwner(folder);
-    }
-    const Result<FileLock> lock = FileLock::take(path, SaveLockWaitMs);
-    if (!lock)
-        return lock.error();
-    // Read and written by the name the links lead to; told by the name the user gave.
-    const QString& file = lock.value().file();
-    removeLeftTemporaries(file);
-    const Result<WornFile> read = readWornFile(file);
-    if (!read)
-        return read.error().forPath(path);
-    const ReadWorn before = parseWornFile(read.value());
-    WornChangeOutcome outcome{before.worn, before.worn, std::nullopt, {}};
-    outcome.refusal = change(outcome.worn);
-    if (outcome.refusal) {
-        outcome.worn = before.worn;
-        return outcome;
-    }
-    const WornFile rewritten = rewrittenFile(read.value(), before, outcome.worn);
-    if (FileErrorIfAny written = writeWornFile(file, rewritten))
-        return written->forPath(path);
-    // Told as the rewritten file reads: a kept line may take a place that the change freed, and a file
-    // with a mark that read as Latin-1 may read as UTF-8 once a line is gone. Read again under the lock.
-    const Result<WornFile> written = readWornFile(file);
-    const ReadWorn after = parseWornFile(written ? written.value() : rewritten);
-    for (int slot = 0; slot < FileSlotCount; ++slot) {
-        for (qsizetype place = 0; place < after.worn.inSlot(slot).size(); ++place) {
-            const QString& item = after.worn.inSlot(slot)[place];
-            if (!outcome.worn.inSlot(slot).contains(item))
-                outcome.taken.append({slot, item, int(after.lines[size_t(slot)][place] + 1)});
-        }
-    }
-    outcome.worn = after.worn;
-    return outcome;
+    return changeUnderLock(path, [&change](const WornFile&, WornSet& worn, std::optional<QByteArray>&) {
+        return change(worn);
+    });
+}
+
+Result<WornChangeOutcome> restoreWornFile(const QString& path, const QByteArray& bytesBefore,
+                                          const QByteArray& bytesAfter, const WornChange& otherwise)
+{
+    return changeUnderLock(path, [&](const WornFile& read, WornSet& worn, std::optional<QByteArray>& bytes) {
+        if (read.bytes != bytesAfter)
+            return otherwise(worn);
+        bytes = bytesBefore;
+        return std::optional<QString>();
+    });
 }
 
 } // namespace mv

@@ -68,6 +68,8 @@ struct WornChangeOutcome {
     WornSet before;
     std::optional<QString> refusal;
     QList<TakenPlace> taken;   // what the rewritten file wears that the change did not put on
+    QByteArray bytesBefore;    // the file as the change found it (empty for a missing file)
+    QByteArray bytesAfter;     // and as it left it
 };
 
 // Reads the file again under its lock, makes the change and rewrites the file atomically; a refused
@@ -78,5 +80,12 @@ struct WornChangeOutcome {
 // mark is rewritten whole in its encoding, mark kept. A file that cannot be read or written, or a
 // lock held too long, is an error, and the file stays as it was.
 Result<WornChangeOutcome> changeWornSet(const QString& path, const WornChange& change);
+
+// Puts back the file as a change found it: while the file holds the bytes the change left, the bytes it
+// held before are written back whole, every line a change of the set would not bring back with them (a
+// kept line that took a freed place, the order of the lines); otherwise `otherwise` changes the set as
+// changeWornSet does.
+Result<WornChangeOutcome> restoreWornFile(const QString& path, const QByteArray& bytesBefore,
+                                          const QByteArray& bytesAfter, const WornChange& otherwise);
 
 } // namespace mv

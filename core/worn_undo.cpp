@@ -44,7 +44,7 @@ void WornUndo::forget()
 
 Result<WornChangeOutcome> WornUndo::undo(const WornStep& step)
 {
-    return changeWornSet(step.path, [&step](WornSet& worn) -> std::optional<QString> {
+    return restoreWornFile(step.path, step.bytesBefore, step.bytesAfter, [&step](WornSet& worn) -> std::optional<QString> {
         if (!sameEntries(worn, step.after))
             return u"The worn set of %1 has changed since; nothing was undone."_s.arg(step.characterClass.name);
         worn = step.before;

@@ -23,6 +23,8 @@ struct WornStep {
     QString description;   // "wear Ring of Might", "take Ring of Might off"
     WornSet before;
     WornSet after;
+    QByteArray bytesBefore;   // the file as the step found it and left it
+    QByteArray bytesAfter;
 };
 
 // The last wear or take-off made from any window, which can be undone once. The windows share one.
@@ -38,9 +40,10 @@ public:
     // Once undone, or refused, a step is not undone again.
     void forget();
 
-    // Writes the step's worn set back under the file's lock, only while the file still holds what
-    // the step wrote; otherwise refused with "The worn set of <class> has changed since; nothing was
-    // undone." Touches no object, so a worker may run it.
+    // Writes the file back as the step found it under the file's lock, only while the file still holds
+    // what the step wrote: byte for byte as it was, or, where another program rewrote it saying the same,
+    // the step's worn set; otherwise refused with "The worn set of <class> has changed since; nothing
+    // was undone." Touches no object, so a worker may run it.
     static Result<WornChangeOutcome> undo(const WornStep& step);
 
 signals:

@@ -4,7 +4,7 @@
 Run from the repository root after fixtures change: fuzz/seed_corpora.py
 """
 import pathlib
-import shutil
+import re
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CORPUS = ROOT / "fuzz" / "corpus"
@@ -87,6 +87,13 @@ def worn_seed(file_bytes, action, slot, pick, name=b"Torc"):
     return name + END + file_bytes + bytes([pick, pick, slot, action])
 
 
+def plan_seed(file_bytes, class_number, race_number, pair, worn_count, picks, name=b"Torc"):
+    """The plan target reads its choices from the end of the input, its own name and the file from the front."""
+    front = name + END + file_bytes
+    back = bytes([class_number - 1, race_number, 1, int(pair), worn_count, picks[0], picks[1]])
+    return front + back[::-1]
+
+
 def merge_seed(record, file_bytes, add_if_new, name_from_record, mode=1):
     return record + END + file_bytes + bytes([mode, int(name_from_record), int(add_if_new)])
 
@@ -131,8 +138,19 @@ def splice(data, unit, inserted):
     return data[:at] + inserted + data[at:]
 
 
+# The inputs libFuzzer adds to a corpus are named by the SHA-1 of their bytes.
+FUZZER_FOUND = re.compile(r"[0-9a-f]{40}")
+
+
+def remove_old_seeds():
+    """Removes the seeds an earlier run wrote (a fixture may be gone since), keeping what fuzzing found."""
+    for path in CORPUS.glob("*/*"):
+        if path.is_file() and not FUZZER_FOUND.fullmatch(path.name):
+            path.unlink()
+
+
 def main():
-    shutil.rmtree(CORPUS, ignore_errors=True)
+    remove_old_seeds()
     for path in files("*.for"):
         write("formula_file_fuzzer", seed_name(path), path.read_bytes())
     standard = (ROOT / "data" / "formula" / "standard.for").read_bytes()
@@ -176,6 +194,9 @@ def main():
             write("worn_set_fuzzer", f"worn{number}_{action}", worn_seed(data, action, number % 4, action))
     for form, data in marked_forms(WORN_FILES[0]).items():
         write("worn_set_fuzzer", "worn_" + form, worn_seed(data, 1, 1, 3))
+    for number, path in enumerate(slot_files):
+        write("character_plan_fuzzer", seed_name(path),
+              plan_seed(path.read_bytes(), number % 14 + 1, number % 13, number % 2 == 0, number % 3, (number % 4, 1)))
     write("record_merge_fuzzer", "new-cr_only", merge_seed(EXTRA_RECORDS[0], sample.replace(b"\r\n", b"\r"), True, True))
 
 

@@ -1,11 +1,12 @@
 // Any bytes as a worn file, and one wear or take-off: the file reads as a worn set, and a change either
 // leaves the file as it was or rewrites it keeping the bytes of every line of the other slots, in their
-// order, and the file then reads as the change reported.
+// order, and the file then reads as the change reported; its undo gives back the file byte for byte.
 #include "fuzz_checks.h"
 
 #include "core/text_file.h"
 #include "core/text_rules.h"
 #include "core/worn_set.h"
+#include "core/worn_undo.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -131,5 +132,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     require(again.value().items == outcome.value().worn.items, "a rewritten worn file reads as the change told");
     require(othersKept, "the lines of the other slots keep their bytes and their order");
+
+    const mv::WornStep step{path, *mv::vocabulary::classByName(u"Warrior"), slot, mv::wearStepText(item),
+                            outcome.value().before, outcome.value().worn, outcome.value().bytesBefore,
+                            outcome.value().bytesAfter};
+    const mv::Result<mv::WornChangeOutcome> undone = mv::WornUndo::undo(step);
+    require(undone.ok() && !undone.value().refusal, "a step is undone while the file holds what it left");
+    require(fileBytes(path) == QByteArray::fromStdString(bytes), "an undone step leaves the file as it found it");
     return 0;
 }

@@ -28,27 +28,60 @@ QColor warningColour()
     return base.lightness() >= 128 ? QColor(0xb0, 0x00, 0x20) : QColor(0xff, 0xa0, 0x60);
 }
 
+// The worn mark's green, dark on a light list, light on a dark one, standing out from either.
+QColor wornColour()
+{
+    const QColor base = QApplication::palette().color(QPalette::Base);
+    return base.lightness() >= 128 ? QColor(0x00, 0x70, 0x00) : QColor(0x70, 0xe0, 0x70);
+}
+
+// The worn mark, a tick of the colour; drawn, not the style's own tick, whose light shades vanish on a
+// selected or dark line.
+QPixmap wornMark(int size, const QColor& colour)
+{
+    QPixmap mark(size, size);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, size / 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF{QPointF(0.2, 0.55) * size, QPointF(0.42, 0.78) * size, QPointF(0.82, 0.25) * size});
+    return mark;
+}
+
 // The icon of the marks of a line: each mark in its own place, warning, worn, upgrade from the left,
-// an empty place where a mark is missing. Drawn large, the view scales it to its lines' height.
+// an empty place where a mark is missing. Drawn large, the view scales it to its lines' height. On a
+// selected line the worn mark takes the colour of the selected text.
 QIcon marksIcon(bool warning, bool worn, bool upgrade)
 {
     constexpr int Size = 32;
     static std::array<QIcon, 8> made;
+    // Made again for another palette.
+    static qint64 madeFor = 0;
+    const QPalette palette = QApplication::palette();
+    if (palette.cacheKey() != madeFor) {
+        made.fill(QIcon());
+        madeFor = palette.cacheKey();
+    }
     const int key = (warning ? 1 : 0) | (worn ? 2 : 0) | (upgrade ? 4 : 0);
     if (!made[size_t(key)].isNull())
         return made[size_t(key)];
-    QPixmap places(MarkPlaces * Size, Size);
-    places.fill(Qt::transparent);
-    QPainter painter(&places);
-    const std::array<std::pair<bool, QStyle::StandardPixmap>, MarkPlaces> marks{
-        {{warning, QStyle::SP_MessageBoxWarning}, {worn, QStyle::SP_DialogApplyButton}, {upgrade, QStyle::SP_ArrowUp}}};
-    for (int place = 0; place < MarkPlaces; ++place) {
-        if (marks[size_t(place)].first)
-            painter.drawPixmap(place * Size, 0, QApplication::style()->standardIcon(marks[size_t(place)].second).pixmap(Size));
+    QIcon icon;
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Selected}) {
+        QPixmap places(MarkPlaces * Size, Size);
+        places.fill(Qt::transparent);
+        QPainter painter(&places);
+        const QStyle* style = QApplication::style();
+        if (warning)
+            painter.drawPixmap(0, 0, style->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(Size, mode));
+        if (worn)
+            painter.drawPixmap(Size, 0, wornMark(Size, mode == QIcon::Selected ? palette.color(QPalette::HighlightedText) : wornColour()));
+        if (upgrade)
+            painter.drawPixmap(2 * Size, 0, style->standardIcon(QStyle::SP_ArrowUp).pixmap(Size, mode));
+        painter.end();
+        icon.addPixmap(places, mode);
     }
-    painter.end();
-    made[size_t(key)] = QIcon(places);
-    return made[size_t(key)];
+    made[size_t(key)] = icon;
+    return icon;
 }
 
 // A record of many thousand characters would give a tooltip too large to lay out at once: each of

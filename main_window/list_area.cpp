@@ -6,6 +6,7 @@
 #include "main_window/choice_frames.h"
 #include "widgets/explanation_box.h"
 #include "main_window/line_explanation.h"
+#include "widgets/accessibility.h"
 #include "widgets/controls.h"
 #include "widgets/object_names.h"
 #include "widgets/shown_line.h"
@@ -108,6 +109,8 @@ ListArea::ListArea(QWidget* window, const ChoiceFrames& choices, const WornUndo&
     m_slotView->hide();
     m_reportView->hide();
     m_informationView->setIconSize(QSize());
+    for (QListView* list : {m_slotView, m_reportView})
+        access::forgetEntryWhenHidden(list);
 
     // Selection rather than the current line: tabbing into the list makes its first line current
     // without selecting it, and that must not overwrite the editor.
@@ -171,17 +174,23 @@ void ListArea::setCaption(QListView* list, const QString& caption)
     m_captionNotes->clear();
 }
 
-void ListArea::coverInformation(bool covered)
+void ListArea::coverInformation(QListView* cover)
 {
     // Covered, the information list is out of the Tab chain: the focus never goes where nobody sees.
-    m_informationView->setFocusPolicy(covered ? Qt::NoFocus : Qt::StrongFocus);
+    m_informationView->setFocusPolicy(cover ? Qt::NoFocus : Qt::StrongFocus);
+    if (!cover)
+        return;
+    // Nor does the keyboard stay there, nor a current line that a screen reader would call focused.
+    if (m_informationView->hasFocus())
+        cover->setFocus();
+    m_informationView->selectionModel()->clear();
 }
 
 void ListArea::showInformation(const QString& caption, const QStringList& lines)
 {
     m_slotView->hide();
     m_reportView->hide();
-    coverInformation(false);
+    coverInformation(nullptr);
     setCaption(m_informationView, caption);
     m_information->setLines(lines);
 }
@@ -209,7 +218,7 @@ RankedSlot ListArea::showSlot(const QString& caption, SlotListing listing)
     m_slotView->scrollToTop();
     m_slotView->show();
     m_reportView->hide();
-    coverInformation(true);
+    coverInformation(m_slotView);
     return previous;
 }
 
@@ -230,7 +239,7 @@ void ListArea::showReport(const QString& caption, ReportListing listing, const Q
     m_report->setListing(std::move(listing));
     m_slotView->hide();
     m_reportView->show();
-    coverInformation(true);
+    coverInformation(m_reportView);
 }
 
 ListArea::WornUpdate ListArea::wornUpdate(const CharacterClass& characterClass, int slotNumber,
@@ -422,9 +431,8 @@ void ListArea::openLineMenu(QListView* list, const QModelIndex& index, const QPo
     if (!m_lineMenu->actions().isEmpty() && m_lineMenu->actions().last()->isSeparator())
         m_lineMenu->removeAction(m_lineMenu->actions().last());
     m_lineMenu->popup(globalPos);
-    // Opened by key, the menu starts on its first entry, as a screen reader then says.
     if (byKeyboard)
-        m_lineMenu->setActiveAction(m_lineMenu->actions().constFirst());
+        activateFirstEntry(m_lineMenu);
 }
 
 void ListArea::addWornEntries(const LineMenuContext& line, const WornSlot* worn)

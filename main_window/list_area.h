@@ -136,7 +136,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void coverInformation(bool covered);
+    // The information list lies under the list shown over it; null: it is shown itself.
+    void coverInformation(QListView* cover);
     void showSelectedLine();
     void loadCurrentLine();
     // The caption label's text, which also names the list shown under it.

@@ -570,7 +570,8 @@ void MainWindow::changeWorn(const WornRequest& request)
     }
     const QString description = request.kind == WornRequest::Kind::Wear ? wearStepText(request.item)
                                                                         : takeOffStepText(request.item);
-    m_wornUndo->record({path, request.characterClass, slot, description, changed->before, changed->worn});
+    m_wornUndo->record({path, request.characterClass, slot, description, changed->before, changed->worn,
+                        changed->bytesBefore, changed->bytesAfter});
     // A kept line of the file that took the place the change freed is worn now: said, not done silently.
     QStringList taken;
     for (const TakenPlace& place : changed->taken)

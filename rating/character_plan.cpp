@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +33,8 @@ PlannedItem plannedWorn(const WornPlace& place)
 class Candidates {
 public:
     Candidates(const RankedSlot& ranked, const QStringList& worn, const std::optional<Race>& race)
-        : m_ranked(ranked), m_worn(worn), m_race(race)
+        : m_ranked(ranked), m_worn(worn), m_race(race), m_records(recordsOfNames(ranked.file())),
+          m_firstWithoutName(findItemRecord(ranked.file(), {}))
     {
     }
 
@@ -45,7 +47,7 @@ public:
             const QStringView record = wide(m_ranked.record(index));
             const QStringView name = recordName(record);
             if (m_worn.contains(name) || (m_race && !RecordView(record).takenForRace(*m_race))
-                || findItemRecord(m_ranked.file(), name) != entry.line)
+                || !isFirstLineOfName(entry.line, name))
                 continue;
             const QString text = record.toString();
             return PlannedItem{name.toString(), entry.line, text, true, entry.rating, checkRecord(text)};
@@ -54,9 +56,18 @@ public:
     }
 
 private:
+    // Looked up in tables made once: a search of the file for each ranked line took time by the square
+    // of the file's length where many later lines of one name rank high.
+    bool isFirstLineOfName(qsizetype line, QStringView name) const
+    {
+        return name.isEmpty() ? m_firstWithoutName == line : m_records[size_t(line)] == line;
+    }
+
     const RankedSlot& m_ranked;
     const QStringList& m_worn;
     const std::optional<Race>& m_race;
+    const std::vector<qsizetype> m_records;
+    const std::optional<qsizetype> m_firstWithoutName;
     qsizetype m_index = 0;
 };
 

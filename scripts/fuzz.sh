@@ -20,7 +20,7 @@ while [ $# -gt 0 ]; do
     shift
 done
 [ ${#targets[@]} -gt 0 ] || targets=(formula_file_fuzzer record_fuzzer slot_ranking_fuzzer record_merge_fuzzer formula_line_fuzzer
-    worn_set_fuzzer)
+    worn_set_fuzzer character_plan_fuzzer)
 
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMVCALC_FUZZ=ON >/dev/null

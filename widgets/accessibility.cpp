@@ -5,7 +5,10 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QTimer>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -116,6 +119,31 @@ public:
     }
 };
 
+// Clears a list's current and selected entries once the list is out of sight. Later, not at once: a
+// drop-down list hides before it hands its current entry to the box as the one chosen.
+class EntryForgetter : public QObject {
+public:
+    explicit EntryForgetter(QAbstractItemView* list) : QObject(list), m_list(list) { list->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_list && event->type() == QEvent::Hide)
+            forgetSoon();
+        return QObject::eventFilter(watched, event);
+    }
+
+    void forgetSoon()
+    {
+        QTimer::singleShot(0, this, [this] {
+            if (!m_list->isVisible() && m_list->selectionModel())
+                m_list->selectionModel()->clear();
+        });
+    }
+
+private:
+    QAbstractItemView* m_list;
+};
+
 QAccessibleInterface* chosenInterface(const QString&, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -173,10 +201,18 @@ void nameGroup(QWidget* container, const QString& name)
     choose(container, Kind::Group);
 }
 
+void forgetEntryWhenHidden(QAbstractItemView* list)
+{
+    new EntryForgetter(list);
+}
+
 void keepName(QComboBox* box, const QString& name)
 {
     box->setAccessibleName(name);
     choose(box, Kind::NamedBox);
+    // Some Qt versions mark the box's new entry in its closed list too.
+    auto* forgetter = new EntryForgetter(box->view());
+    QObject::connect(box, &QComboBox::currentIndexChanged, forgetter, &EntryForgetter::forgetSoon);
 }
 
 void nameValue(QLabel* label, const QString& name)

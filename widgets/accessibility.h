@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QAbstractItemView;
 class QComboBox;
 class QLabel;
 class QWidget;
@@ -21,8 +22,14 @@ void hideForGood(QWidget* control);
 void nameGroup(QWidget* container, const QString& name);
 
 // A drop-down list keeps its accessible name whatever entry is chosen; the entry is its value, and its
-// description where it has none of its own.
+// description where it has none of its own. Its list, closed, keeps no entry (forgetEntryWhenHidden).
 void keepName(QComboBox* box, const QString& name);
+
+// A list out of sight (hidden, or a drop-down list once closed) keeps neither a current nor a selected
+// entry: assistive technology takes a list's current entry for the focused one wherever the keyboard
+// is, and a closed drop-down list's selection for the box's value after the value has changed by key.
+// Such a list is filled again, or its entry chosen again, when it is next shown.
+void forgetEntryWhenHidden(QAbstractItemView* list);
 
 // A label that shows a value: named by what it shows ("Item Rating"), its text the value, and its
 // description where it has none of its own.

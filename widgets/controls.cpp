@@ -1,7 +1,9 @@
 #include "widgets/controls.h"
 
 #include <QAbstractButton>
+#include <QMenu>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +45,16 @@ void allowAnyLength(QLineEdit* box)
 bool opensContextMenu(const QKeyEvent& key)
 {
     return key.key() == Qt::Key_Menu || (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
+}
+
+void activateFirstEntry(QMenu* menu)
+{
+    const QList<QAction*> entries = menu->actions();
+    const auto usable = std::find_if(entries.cbegin(), entries.cend(), [](const QAction* entry) {
+        return entry->isVisible() && entry->isEnabled() && !entry->isSeparator();
+    });
+    if (usable != entries.cend())
+        menu->setActiveAction(*usable);
 }
 
 } // namespace mv

@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <utility>
 
+class QMenu;
+
 namespace mv {
 
 // The name a control of an indexed array carries, as tests and tools find it: "Text1(3)".
@@ -72,5 +74,7 @@ void allowAnyLength(QLineEdit* box);
 
 // The keys that open the context menu of what has the focus: the menu key and Shift+F10.
 bool opensContextMenu(const QKeyEvent& key);
+// Opened by key, a menu starts on its first entry that can be chosen, which a screen reader then says.
+void activateFirstEntry(QMenu* menu);
 
 } // namespace mv

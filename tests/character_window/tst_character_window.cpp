@@ -303,6 +303,11 @@ void CharacterWindowTest::anotherProgramsChange()
     QVERIFY(QFile::remove(m_calculator->path(u"itemdata/face.txt"_s)));
     QVERIFY(QFile::rename(m_calculator->path(u"itemdata/face.txt.new"_s), m_calculator->path(u"itemdata/face.txt"_s)));
     QTRY_COMPARE(row(3), u"Face\t\t\tWarpaint\t60\t+60"_s);
+    // And both written in place, as an editor or a shell's ">>" writes, which the folders do not see.
+    m_calculator->writeFile(u"itemdata/face.txt"_s, "Warpaint; STR=5; Classes=All; Race=All; \r\n");
+    QTRY_COMPARE(row(3), u"Face\t\t\tWarpaint\t100\t+100"_s);
+    m_calculator->writeFile(WornFile, "Face=Warpaint\r\n");
+    QTRY_COMPARE(row(3), u"Face\tWarpaint\t100\t\t\t"_s);
 }
 
 // A formula entry's change plans again: the Warrior's STA weighs 20 instead of 10.

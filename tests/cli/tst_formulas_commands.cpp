@@ -2,7 +2,11 @@
 #include "tests/support/test_data.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using testsupport::CliRun;
@@ -117,6 +121,46 @@ private slots:
         // And back: the file gives the line it was made of.
         run = runHere({"formulas", "export", "--formulas", written});
         QCOMPARE(run.out, "(mvcalc-formulas 1 \"Raid\": WAR.STR=+1; )\n");
+    }
+
+    // A line given as the argument: standard input, a terminal or the input of the script's loop, is left
+    // unread and open.
+    void lineGivenLeavesStandardInput()
+    {
+        QProcess import;
+        import.start(testsupport::cliProgram(), {u"formulas"_s, u"import"_s, u"--data"_s, m_app->root(), RaidText});
+        QVERIFY(import.waitForStarted());
+        QCOMPARE(import.write("the script's next line\n"), 23);
+        QVERIFY2(import.waitForFinished(60'000), "the import waits for standard input to end");
+        QCOMPARE(import.exitCode(), 0);
+        QCOMPARE(testsupport::readBytes(m_app->path("formula/Raid.for")), formulaFile({{0, "+30"}, {233, "-40"}}));
+    }
+
+    // Imports of one name at once: one makes the file, every other finds it there, however they meet.
+    void importsAtOnceReplaceNothing()
+    {
+        const QString written = m_app->path("formula/Race.for");
+        std::vector<std::unique_ptr<QProcess>> imports;
+        for (int number = 1; number <= 8; ++number) {
+            imports.push_back(std::make_unique<QProcess>());
+            imports.back()->start(testsupport::cliProgram(),
+                                  {u"formulas"_s, u"import"_s, u"--data"_s, m_app->root(),
+                                   u"(mvcalc-formulas 1 \"Race\": WAR.STR=%1; )"_s.arg(number)});
+        }
+        int madeBy = 0;
+        for (qsizetype number = 1; number <= qsizetype(imports.size()); ++number) {
+            QProcess& import = *imports[size_t(number - 1)];
+            QVERIFY(import.waitForFinished(60'000));
+            if (import.exitCode() == 0) {
+                QCOMPARE(madeBy, 0);
+                madeBy = int(number);
+            } else {
+                QCOMPARE(import.readAllStandardError(),
+                         "mvcalc-cli: " + written.toUtf8() + " exists; give --overwrite to replace it\n");
+            }
+        }
+        QVERIFY(madeBy > 0);
+        QCOMPARE(testsupport::readBytes(written), formulaFile({{0, QByteArray::number(madeBy)}}));
     }
 
     // Nothing is written when the line or its name will not do.

@@ -72,6 +72,8 @@ private slots:
     void refusesWithoutWriting();
     void keepsModeAndOwner_data();
     void keepsModeAndOwner();
+    void newFileOnlyKeepsWhatHasTheName_data();
+    void newFileOnlyKeepsWhatHasTheName();
     void stoppedBeforeReplacing_data();
     void stoppedBeforeReplacing();
 };
@@ -530,6 +532,44 @@ void TextFileTest::refusesWithoutWriting()
     QCOMPARE(written->kind, kind);
     QCOMPARE(readBytes(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"ear.txt"});
+}
+
+void TextFileTest::newFileOnlyKeepsWhatHasTheName_data()
+{
+    QTest::addColumn<QString>("there");   // what has the name: "", "file", "dangling link", "folder"
+
+    QTest::newRow("nothing: the file is made") << QString();
+    QTest::newRow("a file") << u"file"_s;
+    QTest::newRow("a dangling link") << u"dangling link"_s;
+    QTest::newRow("a folder") << u"folder"_s;
+}
+
+// A save of a new file only never replaces what has the name by the time it is given it, whatever that
+// is, and leaves no temporary behind.
+void TextFileTest::newFileOnlyKeepsWhatHasTheName()
+{
+    QFETCH(QString, there);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mine.for");
+    const QByteArray old("made by another program\r\n");
+    if (there == u"file")
+        QVERIFY(writeBytes(path, old));
+    else if (there == u"dangling link")
+        QVERIFY(QFile::link(dir.filePath("nowhere"), path));
+    else if (there == u"folder")
+        QVERIFY(QDir(dir.path()).mkdir("mine.for"));
+    const auto before = snapshot(dir.path());
+
+    const FileErrorIfAny written = writeTextFile(path, {u"0===1"_s}, Encoding::Utf8, {}, SavedOver::NewFileOnly);
+    if (there.isEmpty()) {
+        QVERIFY2(!written, qPrintable(written ? written->message() : QString()));
+        QCOMPARE(readBytes(path), QByteArray("0===1\r\n"));
+        return;
+    }
+    QVERIFY(written);
+    QCOMPARE(written->kind, FileErrorKind::Exists);
+    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(QFileInfo(path).isSymLink(), there == u"dangling link");
 }
 
 void TextFileTest::keepsModeAndOwner_data()

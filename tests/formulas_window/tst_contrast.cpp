@@ -1,5 +1,6 @@
 // Every window readable on every palette: the contrast between each control's text and its background,
-// measured in the rendered pixels, under the default palette and under a dark desktop palette.
+// of the focus frames of options, ticks and buttons, and of the worn mark on a line, measured in the
+// rendered pixels, under the default palette and under a dark desktop palette.
 #include "app/start_up.h"
 #include "tests/support/formula_dialogs.h"
 #include "tests/support/scripted_message_boxes.h"
@@ -16,9 +17,12 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace mv;
@@ -98,6 +102,87 @@ double textContrast(const QImage& picture, const QRect& place)
     return best;
 }
 
+QRgb mostFrequent(const QHash<QRgb, int>& counts)
+{
+    QRgb found = 0;
+    int most = 0;
+    for (auto colour = counts.cbegin(); colour != counts.cend(); ++colour) {
+        if (colour.value() > most) {
+            most = colour.value();
+            found = colour.key();
+        }
+    }
+    return found;
+}
+
+// The contrast of the focus frame that the focused picture shows over the unfocused one: the pixels the
+// focus changed, grouped by their colour. A group that makes a line (at least `lineLength` pixels)
+// stands out by the lesser of its contrasts with the colour it covers and with the unchanged pixels
+// beside it; the frame stands out as far as its group that stands out most. 1 where nothing changed.
+double focusFrameContrast(const QImage& before, const QImage& focused, int lineLength)
+{
+    const auto at = [](const QImage& picture, int x, int y) { return picture.pixel(x, y) | 0xff000000; };
+    const auto changed = [&](int x, int y) { return at(before, x, y) != at(focused, x, y); };
+    QHash<QRgb, int> counts;
+    QHash<QRgb, QHash<QRgb, int>> covered;
+    QHash<QRgb, QHash<QRgb, int>> beside;
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x) {
+            if (!changed(x, y))
+                continue;
+            const QRgb colour = at(focused, x, y);
+            ++counts[colour];
+            ++covered[colour][at(before, x, y)];
+            for (const QPoint& step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                const QPoint next = QPoint(x, y) + step;
+                if (focused.rect().contains(next) && !changed(next.x(), next.y()))
+                    ++beside[colour][at(focused, next.x(), next.y())];
+            }
+        }
+    }
+    double best = 1;
+    for (auto group = counts.cbegin(); group != counts.cend(); ++group) {
+        if (group.value() < lineLength || beside[group.key()].isEmpty())
+            continue;
+        best = std::max(best, std::min(contrast(group.key(), mostFrequent(covered[group.key()])),
+                                       contrast(group.key(), mostFrequent(beside[group.key()]))));
+    }
+    return best;
+}
+
+// The contrast of a line's marks with the line's background (the colour most of the line has): the
+// contrast that the third of the marks' pixels that stand out most reach, the body of a mark drawn
+// with smoothed edges. The marks stand left of the text, in the first `width` pixels that differ from
+// the background (a selected line's background is a gradient, of shades that barely differ).
+double markContrast(const QImage& line, int width)
+{
+    constexpr double Shade = 1.1;
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < line.height(); ++y) {
+        for (int x = 0; x < line.width(); ++x)
+            ++counts[line.pixel(x, y) | 0xff000000];
+    }
+    const QRgb background = mostFrequent(counts);
+    int left = line.width();
+    for (int y = 0; y < line.height(); ++y) {
+        for (int x = 0; x < left; ++x) {
+            if (contrast(line.pixel(x, y) | 0xff000000, background) > Shade)
+                left = x;
+        }
+    }
+    QList<double> marks;
+    for (int y = 0; y < line.height(); ++y) {
+        for (int x = left; x < std::min(left + width, int(line.width())); ++x) {
+            if (const double ratio = contrast(background, line.pixel(x, y) | 0xff000000); ratio > Shade)
+                marks << ratio;
+        }
+    }
+    if (marks.isEmpty())
+        return 1;
+    std::sort(marks.begin(), marks.end(), std::greater<>());
+    return marks[marks.size() / 3];
+}
+
 bool showsText(const QWidget* control)
 {
     if (const auto* label = qobject_cast<const QLabel*>(control))
@@ -125,8 +210,13 @@ private slots:
     void cleanup();
     void textStandsOut_data();
     void textStandsOut();
+    void focusFrameStandsOut_data();
+    void focusFrameStandsOut();
+    void wornMarkStandsOut_data();
+    void wornMarkStandsOut();
 
 private:
+    void startProgram(bool dark);
     // The window by its name, shown, with text in the controls that start empty.
     QWidget* show(const QString& name);
     QWidget* showMainWindow();
@@ -182,6 +272,14 @@ QWidget* ContrastTest::show(const QString& name)
     return window;
 }
 
+void ContrastTest::startProgram(bool dark)
+{
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    m_folder = std::make_unique<FolderCopy>(testData());
+    m_program = startUp(m_folder->root(), m_boxes);
+}
+
 void ContrastTest::textStandsOut_data()
 {
     QTest::addColumn<QString>("window");
@@ -204,10 +302,7 @@ void ContrastTest::textStandsOut()
 {
     QFETCH(QString, window);
     QFETCH(bool, dark);
-    if (dark)
-        QApplication::setPalette(darkPalette());
-    m_folder = std::make_unique<FolderCopy>(testData());
-    m_program = startUp(m_folder->root(), m_boxes);
+    startProgram(dark);
     QWidget* shown = show(window);
     QVERIFY(shown);
     const QImage picture = shown->grab().toImage();
@@ -226,6 +321,101 @@ void ContrastTest::textStandsOut()
     for (const QString& fault : faults)
         qInfo("%s", qPrintable(fault));
     QVERIFY2(faults.isEmpty(), "texts stand out too little from their backgrounds, see above");
+}
+
+void ContrastTest::focusFrameStandsOut_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("dark");
+    const std::tuple<const char*, QString, QString> controls[] = {
+        {"class option", calculatorName::Window, mv::indexedName(calculatorName::ClassOptions, 3)},
+        {"slot option", calculatorName::Window, mv::indexedName(calculatorName::SlotOptions, 1)},
+        {"effect option", calculatorName::Window, mv::indexedName(calculatorName::EffectOptions, 1)},
+        {"flag tick", calculatorName::Window, mv::indexedName(calculatorName::FlagTicks, 0)},
+        {"class tick", calculatorName::Window, mv::indexedName(calculatorName::ClassTicks, 1)},
+        {"main window's button", calculatorName::Window, calculatorName::SaveItem},
+        {"save dialog's action", dialogName::SaveWindow, dialogName::Action},
+        {"save dialog's cancel", dialogName::SaveWindow, dialogName::Cancel},
+        {"load dialog's action", dialogName::LoadWindow, dialogName::Action},
+        {"load dialog's cancel", dialogName::LoadWindow, dialogName::Cancel}};
+    for (const auto& [row, window, control] : controls) {
+        QTest::addRow("%s, default palette", row) << window << control << false;
+        QTest::addRow("%s, dark palette", row) << window << control << true;
+    }
+}
+
+// The frame that shows where the keyboard is keeps 3:1 against what it covers and what is around it,
+// as WCAG 2.2 asks for a focus indicator.
+void ContrastTest::focusFrameStandsOut()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(bool, dark);
+    startProgram(dark);
+    QWidget* shown = showWindow(*m_program, window);
+    QVERIFY(shown);
+    shown->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shown));
+    auto* focused = shown->findChild<QWidget*>(control);
+    QVERIFY(focused && focused->isVisible());
+    // The control and a few pixels around it, where a frame may also be drawn.
+    const QRect place = QRect(focused->mapTo(shown, QPoint()), focused->size()).adjusted(-3, -3, 3, 3) & shown->rect();
+    QWidget* elsewhere = focused->nextInFocusChain();
+    while (elsewhere->focusPolicy() == Qt::NoFocus || !elsewhere->isVisible() || elsewhere->isAncestorOf(focused))
+        elsewhere = elsewhere->nextInFocusChain();
+    elsewhere->setFocus(Qt::TabFocusReason);
+    QVERIFY(!focused->hasFocus());
+    // As after a key that moved the focus, which the frame is shown for.
+    shown->setAttribute(Qt::WA_KeyboardFocusChange);
+    const QImage before = shown->grab(place).toImage();
+    focused->setFocus(Qt::TabFocusReason);
+    QVERIFY(focused->hasFocus());
+    const double ratio = focusFrameContrast(before, shown->grab(place).toImage(), focused->height());
+    QVERIFY2(ratio >= 3, qPrintable(u"the focus frame stands out %1:1"_s.arg(ratio, 0, 'f', 2)));
+}
+
+void ContrastTest::wornMarkStandsOut_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("line, default palette") << false << false;
+    QTest::newRow("line, dark palette") << false << true;
+    QTest::newRow("selected line, default palette") << true << false;
+    QTest::newRow("selected line, dark palette") << true << true;
+}
+
+// The mark of a worn line keeps 3:1 against the line, as WCAG asks for the parts of a graphic one needs
+// to understand it, on a selected line too.
+void ContrastTest::wornMarkStandsOut()
+{
+    QFETCH(bool, selected);
+    QFETCH(bool, dark);
+    startProgram(dark);
+    QVERIFY(QDir(m_folder->root()).mkpath(u"worn"_s));
+    QFile worn(m_folder->path(u"worn/warrior.txt"_s));
+    QVERIFY(worn.open(QIODevice::WriteOnly) && worn.write("Ear=Plain Stud\r\n") > 0);
+    worn.close();
+    QWidget* shown = showWindow(*m_program, calculatorName::Window);
+    QVERIFY(shown);
+    shown->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shown));
+    shown->findChild<QAbstractButton*>(calculatorName::LoadSlotItems)->click();
+    auto* list = shown->findChild<QListView*>(calculatorName::SlotList);
+    const QModelIndexList found =
+        list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, u"Plain Stud"_s, 1, Qt::MatchContains);
+    QVERIFY(!found.isEmpty());
+    list->setFocus(Qt::TabFocusReason);
+    if (selected)
+        list->selectionModel()->setCurrentIndex(found.first(), QItemSelectionModel::ClearAndSelect);
+    else
+        list->selectionModel()->setCurrentIndex(list->model()->index(found.first().row() == 0 ? 1 : 0, 0),
+                                                QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(list->selectionModel()->isSelected(found.first()), selected);
+    // The line without its frame of the current line, which lies over the marks' edge.
+    const QRect line = list->visualRect(found.first()).adjusted(2, 2, -2, -2);
+    const double ratio = markContrast(list->viewport()->grab(line).toImage(), list->iconSize().width() / 3);
+    QVERIFY2(ratio >= 3, qPrintable(u"the worn mark stands out %1:1"_s.arg(ratio, 0, 'f', 2)));
 }
 
 QTEST_MAIN(ContrastTest)

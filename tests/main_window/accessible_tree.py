@@ -5,9 +5,13 @@ Walks the accessible tree through AT-SPI, as a screen reader does, in the main w
 window, both formula dialogs, the character window (opened by Ctrl+Shift+L) and the comparison window
 (Ctrl+Shift+D), and fails on a focusable control without a name, on two focusable controls of one window
 with the same role and name, and on a control out of sight (hidden, or outside its window) that is
-showing or offers an action. The report boxes keep their names once an entry is chosen. In the
-character window the totals tell their sums; in the comparison window the reference box tells its
-chosen set, the summary what it says, and every row of the table its ranks and ratings in words. Prints the names it found, window by window.
+showing or offers an action. The report boxes keep their names once an entry is chosen. No closed
+drop-down list, hidden list or covered list says it is focused or has a focused or selected entry, and
+the keyboard leaves a list that another covers; a line's menu opened by key starts on its first entry;
+a formula field that holds no number says "not a number", and nothing of it once it holds one again,
+and a screen reader hears each change. In the character window the totals tell their sums; in the
+comparison window the reference box tells its chosen set, the summary what it says, and every row of the
+table its ranks and ratings in words. Prints the names it found, window by window.
 
 Usage: accessible_tree.py PROGRAM DATA_FOLDER (under under_atspi.sh; the data folder is copied first).
 """
@@ -19,6 +23,7 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 # Rows of a list or a drop-down are the list's entries, and a table's cells and column headers its own,
 # not controls of their own.
@@ -129,6 +134,157 @@ def walk(window):
     return faults, names
 
 
+class Events:
+    """The AT-SPI events of some types, as a screen reader hears them."""
+
+    def __init__(self, *types):
+        self.heard = []
+        pyatspi.Registry.registerEventListener(self.heard.append, *types)
+
+    def wait_for(self, matches, seconds=10):
+        """The first event heard that matches, waiting for it; None if none comes."""
+        end = time.time() + seconds
+        context = GLib.MainContext.default()
+        while True:
+            while context.iteration(False):
+                pass
+            for event in self.heard:
+                if matches(event):
+                    return event
+            if time.time() > end:
+                return None
+            time.sleep(0.05)
+
+    def clear(self):
+        GLib.MainContext.default().iteration(False)
+        self.heard.clear()
+
+
+def keys(window, *names):
+    """Types keys into the window, which the test first gives the keyboard (no window manager does)."""
+    subprocess.run(["xdotool", "search", "--name", "^" + window.name + "$", "windowfocus", "--sync"], check=True)
+    for name in names:
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "key", name], check=True)
+    time.sleep(0.5)
+
+
+def click(accessible):
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(box.x + min(box.width // 2, 40)), str(box.y + box.height // 2),
+                    "click", "1"], check=True)
+    time.sleep(0.5)
+
+
+def said_focused(accessible):
+    """What of focused and selected the accessible says of itself."""
+    state = accessible.getState()
+    return [word for word, constant in (("focused", pyatspi.STATE_FOCUSED), ("selected", pyatspi.STATE_SELECTED))
+            if state.contains(constant)]
+
+
+def list_named(window, start):
+    for index in range(window.childCount):
+        child = window.getChildAtIndex(index)
+        if child is not None and child.getRole() == pyatspi.ROLE_LIST and child.name.startswith(start):
+            return child
+    return None
+
+
+def kept_focus(window, covered):
+    """Lists out of sight, the closed lists of the drop-down boxes and the covered list that say they or
+    an entry of theirs is focused or selected."""
+    faults = []
+
+    def check_list(what, listed):
+        if listed.getState().contains(pyatspi.STATE_FOCUSED):
+            faults.append(f"{what} is focused")
+        for index in range(listed.childCount):
+            entry = listed.getChildAtIndex(index)
+            if entry is not None and said_focused(entry):
+                faults.append(f"{what}: entry \"{entry.name}\" says it is {' and '.join(said_focused(entry))}")
+
+    for index in range(window.childCount):
+        child = window.getChildAtIndex(index)
+        if child is None:
+            continue
+        if child.getRole() == pyatspi.ROLE_COMBO_BOX and child.childCount:
+            check_list(f"the closed list of \"{child.name}\"", child.getChildAtIndex(0))
+        elif child.getRole() == pyatspi.ROLE_LIST and (child.name == covered or not child.getState().contains(pyatspi.STATE_SHOWING)):
+            check_list(f"the list \"{child.name}\" out of sight", child)
+    return faults
+
+
+def closed_list_faults(window):
+    """Drop-down lists opened and closed by key, and a focused list covered by the slot list."""
+    faults = []
+    # What is done, then the box or list that must have the focus after it.
+    steps = (("the class list opened and closed with Return", ("Class", ("alt+Down", "Down", "Return")), "Class"),
+             ("the count list opened and closed with Escape", ("Items per slot", ("alt+Down", "Up", "Escape")),
+              "Items per slot"),
+             ("a line of Program Information clicked, then Load Slot items by its key", ("Program Information", ("Down", "alt+l")),
+              "Ear Slot"))
+    for what, (control, typed), focused in steps:
+        target = find(window, pyatspi.ROLE_COMBO_BOX, control) or list_named(window, control)
+        if target is None:
+            faults.append(f"{what}: no box or list \"{control}\"")
+            continue
+        if target.getRole() == pyatspi.ROLE_COMBO_BOX:
+            target.queryComponent().grabFocus()
+        else:
+            click(target.getChildAtIndex(2))
+        keys(window, *typed)
+
+        def after_step():
+            found = kept_focus(window, "Program Information")
+            holder = find(window, pyatspi.ROLE_COMBO_BOX, focused) or list_named(window, focused)
+            if holder is None or not holder.getState().contains(pyatspi.STATE_FOCUSED):
+                found.append(f"\"{focused}\" does not have the focus")
+            return found
+
+        # The window may still be at work on what the keys asked for.
+        end = time.time() + 10
+        while (found := after_step()) and time.time() < end:
+            time.sleep(0.2)
+        faults += [f"after {what}: {fault}" for fault in found]
+    return faults
+
+
+def menu_by_key_faults(window, events):
+    """A line's menu opened by each key starts on its first entry, and a screen reader hears it."""
+    faults = []
+    for key in ("shift+F10", "Menu"):
+        events.clear()
+        keys(window, "Down", key)
+        entry = events.wait_for(lambda event: event.type.startswith("object:state-changed:focused") and event.detail1 == 1
+                                and event.source.getRole() == pyatspi.ROLE_MENU_ITEM)
+        if entry is None:
+            faults.append(f"{key} on a slot line: no menu entry got the focus")
+        elif entry.source.name != "Why this rating?" or entry.source.parent.getRole() != pyatspi.ROLE_POPUP_MENU:
+            faults.append(f"{key} on a slot line: the menu starts on \"{entry.source.name}\", not its first entry")
+        keys(window, "Escape")
+    return faults
+
+
+def amber_field_faults(window, events):
+    """A formula field typed into no number says "not a number", and nothing once it holds one again."""
+    faults = []
+    field = find(window, pyatspi.ROLE_TEXT, "Warrior STR")
+    if field is None:
+        return ["no field \"Warrior STR\""]
+    field.queryComponent().grabFocus()
+    for typed, told in (("x", "not a number"), ("BackSpace", "")):
+        events.clear()
+        keys(window, "End", typed)
+        heard = events.wait_for(lambda event: event.type == "object:property-change:accessible-description"
+                                and event.source.name == "Warrior STR")
+        if heard is None:
+            faults.append(f"after {typed} in \"Warrior STR\": no change of its description was heard")
+        if field.description != told:
+            faults.append(f"after {typed} in \"Warrior STR\": the field says \"{field.description}\", not \"{told}\"")
+    return faults
+
+
 def press(window, name):
     button = find(window, pyatspi.ROLE_PUSH_BUTTON, name)
     if button is None:
@@ -205,6 +361,9 @@ def check(calculator):
     races = find(main_window, pyatspi.ROLE_COMBO_BOX, "Race")
     if races is None or not races.getState().contains(pyatspi.STATE_SENSITIVE):
         faults.append("main window: choosing a class with the keyboard did not offer its races")
+    events = Events("object:state-changed:focused", "object:property-change:accessible-description")
+    faults += [f"main window: {fault}" for fault in closed_list_faults(main_window)]
+    faults += [f"main window: {fault}" for fault in menu_by_key_faults(main_window, events)]
     # Each window says what kind it is, while it is open: a window ("frame") or a dialog, never a mere area.
     roles_seen = {}
 
@@ -219,6 +378,7 @@ def check(calculator):
     formulas = wait_for(lambda: window_named(app, "Morvandel Item Calculator - Calculation Formulas"),
                         "the formulas window")
     note_role("formulas window", formulas)
+    faults += [f"formulas window: {fault}" for fault in amber_field_faults(formulas, events)]
     shown.append(("formulas window", formulas))
     for button, title, what in (("Save Formulas", "Save", "save dialog"), ("Load Formulas", "Load Formula", "load dialog")):
         press(formulas, button)

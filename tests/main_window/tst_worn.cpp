@@ -217,23 +217,32 @@ void WornTest::slotListMenu()
              WarriorEarNames[row]);
 }
 
-// The menu opens on the line the mouse points at, or on the selected line from the keyboard.
+// The menu opens on the line the mouse points at, or on the selected line from the keyboard. Opened by
+// key, it starts on its first entry that can be chosen.
 void WornTest::menuOpens_data()
 {
     QTest::addColumn<QString>("way");
-    QTest::newRow("right click") << u"mouse"_s;
-    QTest::newRow("menu key") << u"menu"_s;
-    QTest::newRow("Shift+F10") << u"shift-f10"_s;
+    QTest::addColumn<bool>("report");
+    QTest::addColumn<QString>("active");
+    QTest::newRow("right click") << u"mouse"_s << false << QString();
+    QTest::newRow("menu key") << u"menu"_s << false << u"Why this rating?"_s;
+    QTest::newRow("Shift+F10") << u"shift-f10"_s << false << u"Why this rating?"_s;
+    QTest::newRow("menu key on a report header") << u"menu"_s << true << u"Show the whole character..."_s;
 }
 
 void WornTest::menuOpens()
 {
     QFETCH(QString, way);
+    QFETCH(bool, report);
+    QFETCH(QString, active);
     writeWorn("Ear=Amber Earring\r\n");
-    m_calculator->click(calculatorName::LoadSlotItems);
-    QAbstractItemView* view = list(calculatorName::SlotList);
+    if (report)
+        showReport();
+    else
+        m_calculator->click(calculatorName::LoadSlotItems);
+    QAbstractItemView* view = list(report ? calculatorName::Report : calculatorName::SlotList);
     view->setFocus();
-    view->setCurrentIndex(view->model()->index(2, 0));
+    view->setCurrentIndex(view->model()->index(report ? 0 : 2, 0));
     if (way == u"mouse"_s) {
         const QPoint at = view->visualRect(view->model()->index(1, 0)).center();
         QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
@@ -245,10 +254,10 @@ void WornTest::menuOpens()
     }
     auto* menu = m_calculator->window().findChild<QMenu*>(calculatorName::LineMenu);
     QVERIFY(menu && menu->isVisible());
-    // The mouse's line is the worn one; the keyboard's the selected Heavy Hoop. Opened by key, the
-    // menu starts on its first entry.
-    QCOMPARE(menu->actions().value(2)->isEnabled(), way != u"mouse"_s);
-    QCOMPARE(menu->activeAction(), way == u"mouse"_s ? nullptr : menu->actions().first());
+    // The mouse's line is the worn one; the keyboard's the selected Heavy Hoop.
+    if (!report)
+        QCOMPARE(menu->actions().value(2)->isEnabled(), way != u"mouse"_s);
+    QCOMPARE(menu->activeAction() ? menu->activeAction()->text() : QString(), active);
 }
 
 // The report marks and offers only ranked lines of a slot's own file, rated without effect bonus.
