@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the calculator (the programs only, not the tests) and starts it on the data beside the program.
+# Builds the calculator (the window's program alone: not mvcalc-cli, nor the tests) and starts it on the
+# data beside the program.
 # Usage: ./run.sh [-j N] [mvcalc's options...]   (-j: parallel build jobs, default all cores)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -7,6 +8,6 @@ source scripts/job_count.sh "$@"
 set -- "${arguments[@]}"
 source scripts/build_steps.sh
 scripts/setup.sh build
-configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMVCALC_PRECOMPILE_HEADERS=ON -- mvcalc mvcalc-cli
+configure_and_build build "${shared_build_options[@]}" -- mvcalc
 echo "Starting the calculator"
 exec build/bin/mvcalc "$@"

@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+source scripts/build_steps.sh
 build=build
-options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMVCALC_PRECOMPILE_HEADERS=ON)
+options=("${shared_build_options[@]}")
 jobs=$(nproc)
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -23,7 +24,6 @@ while [ $# -gt 0 ]; do
 done
 [ -n "${MVCALC_WERROR:-}" ] && options+=(-DMVCALC_WERROR=ON)
 
-source scripts/build_steps.sh
 scripts/setup.sh test
 configure_and_build "$build" "${options[@]}"
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs"

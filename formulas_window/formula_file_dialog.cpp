@@ -21,19 +21,20 @@ using namespace Qt::StringLiterals;
 
 namespace mv {
 
-namespace nameOf = objectNames::formulaFile;
+// The dialog's names, apart from the formulas window's nameOf that the layer's other files use.
+namespace dialogNameOf = objectNames::formulaFile;
 
 namespace {
 
 using Control = FormulaFileDialog::Control;
 
 const FormulaFileDialog::Look SaveLook{
-    nameOf::SaveWindow, "Save", "Save Formulas", "Save", 0, messageTitle::SaveError,
+    dialogNameOf::SaveWindow, "Save", "Save Formulas", "Save", 0, messageTitle::SaveError,
     "Please choose a Formula filename",
     {Control::Name, Control::Action, Control::List, Control::Cancel},
 };
 const FormulaFileDialog::Look LoadLook{
-    nameOf::LoadWindow, "Load Formula", "Load Formulas", "Load", 60, messageTitle::LoadError,
+    dialogNameOf::LoadWindow, "Load Formula", "Load Formulas", "Load", 60, messageTitle::LoadError,
     "Please use valid Formula filename",
     {Control::Cancel, Control::List, Control::Action, Control::Name},
 };
@@ -58,18 +59,19 @@ FormulaFileDialog::FormulaFileDialog(const Look& look, const QString& folder, Fo
     move(client.topLeft());
 
     const int top = look.top;
-    m_nameBox = makeControl<QLineEdit>(this, nameOf::Name, {90, 90 + top, 2055, 315});
+    m_nameBox = makeControl<QLineEdit>(this, dialogNameOf::Name, {90, 90 + top, 2055, 315});
     m_nameBox->setAccessibleName(u"Formula file name"_s);
-    m_suffixLabel = makeControl<QLabel>(this, nameOf::Suffix, {2160, 120 + top, 495, 285}, FormulaFileSuffix.toString());
+    m_suffixLabel = makeControl<QLabel>(this, dialogNameOf::Suffix, {2160, 120 + top, 495, 285},
+                                        FormulaFileSuffix.toString());
     m_suffixLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont labelFont = font();
     labelFont.setPointSize(12);
     m_suffixLabel->setFont(labelFont);
-    m_fileList = makeControl<QListWidget>(this, nameOf::Files, {90, 480 + top, 2055, 1230});
+    m_fileList = makeControl<QListWidget>(this, dialogNameOf::Files, {90, 480 + top, 2055, 1230});
     m_fileList->setAccessibleName(u"Formula files"_s);
-    m_actionButton = makeControl<QPushButton>(this, nameOf::Action, {2790, 120 + top, 1155, 315},
+    m_actionButton = makeControl<QPushButton>(this, dialogNameOf::Action, {2790, 120 + top, 1155, 315},
                                               QString::fromLatin1(look.action));
-    m_cancelButton = makeControl<QPushButton>(this, nameOf::Cancel, {2790, 480 + top, 1155, 315}, u"Cancel"_s);
+    m_cancelButton = makeControl<QPushButton>(this, dialogNameOf::Cancel, {2790, 480 + top, 1155, 315}, u"Cancel"_s);
 
     fillFileList();
     setFocusOrder();

@@ -4,6 +4,13 @@
 # it is installed. ccache is left to a build folder configured with it (CMAKE_CXX_COMPILER_LAUNCHER,
 # kept by later runs): on an empty cache, as in a fresh clone or on CI's fresh machine, it makes a
 # build slower, and it hashes the whole precompiled header for every file.
+
+# The one build folder run.sh and test.sh share, optimised as the program ships. Its debug information
+# is -g1's (functions and line tables: a backtrace names each file and line) rather than -g's (types and
+# variables too), which takes a third of a window file's compile time; a Debug build, as the sanitizer
+# pass's build-sanitize, has it whole.
+shared_build_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+                      -DMVCALC_PRECOMPILE_HEADERS=ON)
 configure_and_build() {
     local build=$1 options=() targets=()
     shift

@@ -13,8 +13,9 @@ dark=no
 [ "${1:-}" = "--all" ] && all=yes
 [ "${1:-}" = "--dark" ] && all=yes dark=yes
 scripts/setup.sh screenshot
-[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel "$(nproc)" --target mvcalc
+jobs=$(nproc)
+source scripts/build_steps.sh
+configure_and_build build "${shared_build_options[@]}" -- mvcalc
 
 # The program runs from a copy, so that the picture never depends on items saved beside the build.
 work=$(mktemp -d)

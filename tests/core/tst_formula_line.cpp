@@ -3,7 +3,7 @@
 #include "core/formula_names.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 using namespace mv;
 using namespace Qt::StringLiterals;

@@ -3,7 +3,8 @@
 #include "tests/support/test_data.h"
 #include "tests/support/test_files.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <csignal>
 #include <sys/resource.h>

@@ -1,7 +1,7 @@
 #include "core/line_scan.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <vector>

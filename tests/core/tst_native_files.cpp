@@ -2,7 +2,7 @@
 
 #include "tests/support/test_files.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,6 +1,7 @@
 #include "core/numbers.h"
 
-#include <QtTest>
+#include <QRandomGenerator>
+#include <QTest>
 
 #include <charconv>
 #include <cmath>

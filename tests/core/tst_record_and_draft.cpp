@@ -3,7 +3,7 @@
 #include "core/record_view.h"
 #include "core/slot_file.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <initializer_list>
 

@@ -5,7 +5,7 @@
 #include "tests/support/test_data.h"
 #include "tests/support/test_files.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace mv;
 using namespace testsupport;

@@ -4,7 +4,7 @@
 
 #include "tests/support/test_files.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace mv;
 using namespace testsupport;

@@ -5,7 +5,7 @@
 #include "tests/support/test_data.h"
 #include "tests/support/test_files.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <sys/resource.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include "core/text_rules.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace mv;
 using namespace Qt::StringLiterals;

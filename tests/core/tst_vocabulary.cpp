@@ -1,6 +1,6 @@
 #include "core/vocabulary.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace mv;
 

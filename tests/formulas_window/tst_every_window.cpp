@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOption>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -17,8 +17,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QSignalSpy>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

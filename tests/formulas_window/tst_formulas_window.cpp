@@ -20,7 +20,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdio>
 #include <memory>

@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "main_window/line_printer.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

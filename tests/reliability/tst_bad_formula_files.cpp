@@ -7,7 +7,7 @@
 #include "widgets/object_names.h"
 #include "widgets/shown_line.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QClipboard>
 #include <QGuiApplication>

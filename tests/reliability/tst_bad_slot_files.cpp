@@ -7,7 +7,7 @@
 #include "widgets/controls.h"
 #include "widgets/object_names.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QAbstractItemView>
 #include <QLabel>

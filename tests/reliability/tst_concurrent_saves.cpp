@@ -8,7 +8,7 @@
 #include "save_versions.h"
 #include "tests/support/test_files.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QElapsedTimer>
 #include <QProcess>

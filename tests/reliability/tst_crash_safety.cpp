@@ -6,7 +6,7 @@
 #include "tests/support/test_files.h"
 #include "save_versions.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QDir>
 #include <QElapsedTimer>

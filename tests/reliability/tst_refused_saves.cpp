@@ -14,12 +14,13 @@
 #include "widgets/controls.h"
 #include "widgets/object_names.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPrinterInfo>
+#include <QProcess>
 
 #include <sys/resource.h>
 
