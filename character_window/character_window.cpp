@@ -282,11 +282,15 @@ void CharacterWindow::showEvent(QShowEvent* event)
 
 void CharacterWindow::watchFiles()
 {
-    // A save replaces its file by a rename, which the folder sees: the worn folder while there is one,
-    // else the data folder, where it will appear. A write in place (an editor's, a shell's ">>") only
-    // the file's own watch sees: each slot file and the class's worn file that is there.
-    const QString worn = QDir(m_appFolder).filePath(u"worn"_s);
-    QStringList wanted{itemDataFolder(m_appFolder), QDir(worn).exists() ? worn : m_appFolder};
+    // A save replaces its file by a rename, which the folder sees: the item folder and the worn folder
+    // while they are there. A folder removed, made or put back by a rename only the data folder sees: the
+    // watch of a folder follows it when it is renamed, and says nothing. A write in place (an editor's, a
+    // shell's ">>") only the file's own watch sees: each slot file and the class's worn file that is there.
+    QStringList wanted{m_appFolder};
+    for (const QString& folder : {itemDataFolder(m_appFolder), QDir(m_appFolder).filePath(u"worn"_s)}) {
+        if (QFileInfo(folder).isDir())
+            wanted << folder;
+    }
     QStringList files{wornSetPath(m_appFolder, chosenClass())};
     for (int slot = 0; slot < FileSlotCount; ++slot)
         files << slotFilePath(m_appFolder, slot);

@@ -60,6 +60,8 @@ private slots:
     void wear();
     void failedWriteChangesNothing();
     void anotherProgramsChange();
+    void folderPutBack_data();
+    void folderPutBack();
     void changedWithoutPause_data();
     void changedWithoutPause();
     void formulaChange();
@@ -314,6 +316,30 @@ void CharacterWindowTest::anotherProgramsChange()
     QTRY_COMPARE(row(3), u"Face\t\t\tWarpaint\t100\t+100"_s);
     m_calculator->writeFile(WornFile, "Face=Warpaint\r\n");
     QTRY_COMPARE(row(3), u"Face\tWarpaint\t100\t\t\t"_s);
+}
+
+void CharacterWindowTest::folderPutBack_data()
+{
+    QTest::addColumn<QString>("folder");   // the folder removed and put back by a rename
+    QTest::newRow("the item folder") << u"itemdata"_s;
+    QTest::newRow("the worn folder") << u"worn"_s;
+}
+
+// A folder removed and then put back (a backup restored by a rename) while the window shows: it plans
+// again from what the folder holds, whether or not the other folder is there.
+void CharacterWindowTest::folderPutBack()
+{
+    QFETCH(QString, folder);
+    writeWorn(Worn);
+    m_calculator->program().showCharacter(m_calculator->window().selectedClass(), std::nullopt);
+    QVERIFY(planned());
+    const QString rowBefore = row(2);
+    QCOMPARE(rowBefore, u"Neck\tAmulet of Eight\t80\tCollar of Ten\t100\t+20"_s);
+    const QString path = m_calculator->path(folder);
+    QVERIFY(QDir().rename(path, path + u".backup"_s));
+    QTRY_VERIFY(row(2) != rowBefore);
+    QVERIFY(QDir().rename(path + u".backup"_s, path));
+    QTRY_COMPARE(row(2), rowBefore);
 }
 
 void CharacterWindowTest::changedWithoutPause_data()
