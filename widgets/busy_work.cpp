@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QScopeGuard>
@@ -51,6 +52,12 @@ bool isUserInput(QEvent::Type type)
     default:
         return false;
     }
+}
+
+bool isRepeatedKey(const QEvent& event)
+{
+    const auto* key = dynamic_cast<const QKeyEvent*>(&event);
+    return key && key->isAutoRepeat();
 }
 
 // The window an event is for: a widget's window, or the window whose window-system window it is.
@@ -104,8 +111,10 @@ protected:
         if (!isUserInput(event->type()))
             return false;
         QWidget* window = windowOf(watched);
+        // A key held down since before the dialog showed (Return that answered a question) repeats into
+        // it: only keys pressed while it shows press its Cancel.
         if (m_dialog && window == m_dialog)
-            return false;
+            return isRepeatedKey(*event);
         // A window whose close is refused stays open. The close of a window comes to its window-system
         // window first, then to the widget: it is asked about once.
         event->ignore();

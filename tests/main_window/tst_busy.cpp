@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QCursor>
 #include <QLineEdit>
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -211,6 +213,8 @@ private slots:
     void saveCancelledWhileWaiting();
     void progressAndCancel_data();
     void progressAndCancel();
+    void heldKeyCancelsNothing_data();
+    void heldKeyCancelsNothing();
     void questionInsideQuestion_data();
     void questionInsideQuestion();
     void wornChangeWaitingForLock();
@@ -368,6 +372,57 @@ void BusyTest::progressAndCancel()
         QVERIFY(!closedMeanwhile);
         QTRY_VERIFY(!window.isVisible());
     }
+}
+
+void BusyTest::heldKeyCancelsNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+// A key held down since before the progress dialog showed (Return that answered a question, held a
+// little long) repeats into the dialog: the repeats press none of its buttons, and the work goes on.
+void BusyTest::heldKeyCancelsNothing()
+{
+    QFETCH(int, key);
+    QWidget window;
+    window.setObjectName(u"Owner"_s);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    std::atomic<bool> repeated = false;
+    QTimer probe;
+    probe.setSingleShot(true);
+    QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
+        QProgressDialog* progress = nullptr;
+        if (!QTest::qWaitFor([&] {
+                progress = progressDialog();
+                return progress && progress->isVisible();
+            }))
+            return;
+        QWidget* focused = progress->focusWidget() ? progress->focusWidget() : progress;
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent held(type, key, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(focused, &held);
+        }
+        repeated = true;
+    });
+    probe.start(0);
+    mv::busy::setProgressDelay(std::chrono::milliseconds(0));
+    const bool finished = mv::busy::runWithProgress(
+        u"Counting"_s,
+        [&repeated](mv::busy::Progress& progress) {
+            // On past the repeats, unless told to stop.
+            while (!repeated && !progress.cancelled())
+                QThread::msleep(1);
+            QThread::msleep(20);
+        },
+        [] { return true; });
+    mv::busy::setProgressDelay(std::chrono::milliseconds(500));
+    QVERIFY(repeated);
+    QVERIFY(finished);
 }
 
 void BusyTest::questionInsideQuestion_data()
