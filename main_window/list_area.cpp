@@ -316,6 +316,13 @@ QString ListArea::slotRecord(int row) const
     return m_slotList->record(row);
 }
 
+std::optional<std::pair<CharacterClass, int>> ListArea::shownSlot() const
+{
+    if (m_slotView->isHidden())
+        return std::nullopt;
+    return std::pair(m_slotList->context().characterClass, m_slotList->worn().slotNumber);
+}
+
 void ListArea::makeLineCurrent(qsizetype fileLine)
 {
     for (int row = 0; row < m_slotList->rowCount(); ++row) {

@@ -117,6 +117,8 @@ public:
     QStringList printableLines() const;
     // The record of a row of the slot list.
     QString slotRecord(int row) const;
+    // The class and the slot of the slot list while it is shown.
+    std::optional<std::pair<CharacterClass, int>> shownSlot() const;
     // Makes the slot list's line of that file line current, in view and focused, without loading it.
     void makeLineCurrent(qsizetype fileLine);
 

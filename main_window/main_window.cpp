@@ -280,6 +280,10 @@ void MainWindow::showSlotLine(const CharacterClass& characterClass, int slotNumb
         return;
     m_choices->select(characterClass, slotNumber);
     loadSlotItems();
+    // A cancelled list leaves the one shown before, where that file line is another item.
+    const auto shown = m_listArea->shownSlot();
+    if (!shown || shown->first.number != characterClass.number || shown->second != slotNumber)
+        return;
     m_listArea->makeLineCurrent(fileLine);
     raise();
     activateWindow();
@@ -387,9 +391,12 @@ void MainWindow::loadSlotItems()
         failures << made.error().message();
         listing = makeSlotListing(RankedSlot(), context, unworn());
     }, [this] { return askStopWork(); });
-    // Cancel that came after the last check still leaves the list shown as it was.
+    // Cancel that came after the last check still leaves the list shown as it was, and with it the
+    // class and the slot chosen, which a save goes into.
     if (!finished) {
         busy::letGoWhileBusy(listing);
+        if (const auto shown = m_listArea->shownSlot())
+            m_choices->select(shown->first, shown->second);
         return;
     }
     if (!listing)

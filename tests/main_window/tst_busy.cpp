@@ -700,23 +700,34 @@ void BusyTest::formulaFilesCancelled()
 }
 
 // Cancel while a list is made over a large slot file: the list, its caption and the editor stay as
-// they were, and nothing typed meanwhile lands anywhere.
+// they were, the class and the slot chosen go back to the list's (a save goes into the slot chosen),
+// and nothing typed meanwhile lands anywhere.
 void BusyTest::listCancelled_data()
 {
-    QTest::addColumn<QString>("command");   // the button that makes the list
-    QTest::addColumn<QString>("list");      // the list it shows
-    QTest::addColumn<QString>("step");      // what the progress says when Cancel is pressed
+    QTest::addColumn<QString>("command");     // the button that makes the list first
+    QTest::addColumn<QString>("list");        // the list it shows
+    QTest::addColumn<QString>("cancelled");   // the control whose command is cancelled
+    QTest::addColumn<QString>("file");        // the large slot file it reads
+    QTest::addColumn<QString>("step");        // what the progress says when Cancel is pressed
 
-    QTest::newRow("Load Slot items") << QString(calculatorName::LoadSlotItems) << QString(calculatorName::SlotList)
-                                     << u"Listing <ear file>"_s;
+    const QString load = calculatorName::LoadSlotItems;
+    const QString slotList = calculatorName::SlotList;
+    const QString neckFile = u"itemdata/neck.txt"_s;
+    QTest::newRow("Load Slot items") << load << slotList << load << EarFile << u"Listing <file>"_s;
     QTest::newRow("Best Items for this Char") << QString(calculatorName::BestItems) << QString(calculatorName::Report)
-                                              << u"Reading ear.txt"_s;
+                                              << QString(calculatorName::BestItems) << EarFile << u"Reading ear.txt"_s;
+    QTest::newRow("a slot option") << load << slotList << mv::indexedName(calculatorName::SlotOptions, 1) << neckFile
+                                   << u"Listing <file>"_s;
+    QTest::newRow("a class option") << load << slotList << mv::indexedName(calculatorName::ClassOptions, 2) << EarFile
+                                    << u"Listing <file>"_s;
 }
 
 void BusyTest::listCancelled()
 {
     QFETCH(QString, command);
     QFETCH(QString, list);
+    QFETCH(QString, cancelled);
+    QFETCH(QString, file);
     QFETCH(QString, step);
 
     BusyCalculator calculator(testsupport::testData());
@@ -728,10 +739,12 @@ void BusyTest::listCancelled()
     const QStringList linesBefore = calculator.lines(list);
     const QString captionBefore = calculator.caption();
     const QStringList editorBefore = calculator.editorState();
-    calculator.writeFile(EarFile, manyRings(200000));
+    const int classBefore = calculator.window().selectedClass().number;
+    const int slotBefore = calculator.window().chosenFileSlot();
+    calculator.writeFile(file, manyRings(200000));
 
-    testsupport::CancelAtStep cancel(step.replace(u"<ear file>"_s, calculator.path(EarFile)));
-    const Meanwhile seen = calculator.clickAndTryInput(calculator.control(command), [&] { cancel.cancel(); });
+    testsupport::CancelAtStep cancel(step.replace(u"<file>"_s, calculator.path(file)));
+    const Meanwhile seen = calculator.clickAndTryInput(calculator.control(cancelled), [&] { cancel.cancel(); });
 
     verifyRefusedInput(seen, captionBefore, QString(), calculator.formula->text(), BothWindowsAsk);
     verifyWindowsBack(calculator);
@@ -742,6 +755,8 @@ void BusyTest::listCancelled()
     QCOMPARE(calculator.caption(), captionBefore);
     QCOMPARE(calculator.lines(list), linesBefore);
     QCOMPARE(calculator.editorState(), editorBefore);
+    QCOMPARE(calculator.window().selectedClass().number, classBefore);
+    QCOMPARE(calculator.window().chosenFileSlot(), slotBefore);
 }
 
 // "Print Items" of the slot list or the report shows the page it prints; Cancel stops at the next
