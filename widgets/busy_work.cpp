@@ -98,6 +98,9 @@ public:
             startBlocking();
     }
 
+    // While a question is open.
+    bool lifted() const { return m_lifted > 0; }
+
     // While shown, the progress dialog takes the input; a close of another window goes to onClose.
     void letThrough(QWidget* dialog, std::function<void(QWidget*)> onClose)
     {
@@ -240,6 +243,10 @@ bool runWithProgress(const QString& what, const std::function<void(Progress&)>& 
         }
     };
     const auto show = [&] {
+        // A question open meanwhile keeps the keyboard: the dialog would take it on showing, and, blocked
+        // by the question, do nothing with it. It shows once the question is answered.
+        if (blocker->lifted())
+            return;
         const Progress::Step step = progress.step();
         if (!dialog) {
             // Not modal: a modal dialog would keep the window system's close from the other windows,

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QCursor>
 #include <QLineEdit>
 #include <QPrinterInfo>
@@ -213,6 +214,7 @@ private slots:
     void saveCancelledWhileWaiting();
     void progressAndCancel_data();
     void progressAndCancel();
+    void questionKeepsTheKeyboard();
     void heldKeyCancelsNothing_data();
     void heldKeyCancelsNothing();
     void questionInsideQuestion_data();
@@ -372,6 +374,51 @@ void BusyTest::progressAndCancel()
         QVERIFY(!closedMeanwhile);
         QTRY_VERIFY(!window.isVisible());
     }
+}
+
+// The work asks a question (a save of a new item) and the user takes longer than the delay to answer:
+// the question keeps the keyboard, and the progress shows only once it is answered.
+void BusyTest::questionKeepsTheKeyboard()
+{
+    QWidget window;
+    window.setObjectName(u"Owner"_s);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    mv::busy::setProgressDelay(std::chrono::milliseconds(10));
+    QString activeMeanwhile;
+    bool progressMeanwhile = true;
+    bool progressAfter = false;
+    mv::busy::runWithProgress(
+        u"Asking"_s,
+        [&](mv::busy::Progress&) {
+            mv::busy::askFromWork([&] {
+                QMessageBox box(QMessageBox::Question, u"Save Message"_s, u"Are you sure?"_s, QMessageBox::Ok, &window);
+                box.setObjectName(u"Question"_s);
+                // Answered well past the delay.
+                QTimer::singleShot(300, &box, [&] {
+                    QWidget* active = QApplication::activeWindow();
+                    activeMeanwhile = active ? active->objectName() : QString();
+                    QProgressDialog* progress = progressDialog();
+                    progressMeanwhile = progress && progress->isVisible();
+                    box.accept();
+                });
+                box.exec();
+                return true;
+            });
+            // On until the progress shows, or for five seconds.
+            for (int look = 0; look < 500 && !progressAfter; ++look) {
+                QThread::msleep(10);
+                QMetaObject::invokeMethod(qApp, [&] {
+                    QProgressDialog* progress = progressDialog();
+                    progressAfter = progress && progress->isVisible();
+                }, Qt::BlockingQueuedConnection);
+            }
+        },
+        [] { return false; });
+    mv::busy::setProgressDelay(std::chrono::milliseconds(500));
+    QCOMPARE(activeMeanwhile, u"Question"_s);
+    QVERIFY(!progressMeanwhile);
+    QVERIFY(progressAfter);
 }
 
 void BusyTest::heldKeyCancelsNothing_data()
