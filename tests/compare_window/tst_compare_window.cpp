@@ -14,11 +14,17 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QKeySequence>
 #include <QTest>
+#include <QThread>
 #include <QWheelEvent>
+
+#include <cstdio>
+#include <stop_token>
+#include <thread>
 
 namespace {
 
@@ -62,6 +68,8 @@ private slots:
     void clipboardEntryByKeysAndWheel_data();
     void clipboardEntryByKeysAndWheel();
     void ranksAgainAfterASave();
+    void ranksWhileWrittenWithoutPause_data();
+    void ranksWhileWrittenWithoutPause();
     void copiesTheTable();
     void byKeyboardAlone_data();
     void byKeyboardAlone();
@@ -330,6 +338,41 @@ void CompareWindowTest::ranksAgainAfterASave()
     m_calculator->writeFile(u"itemdata/ear.txt"_s,
                             m_calculator->fileBytes(u"itemdata/ear.txt"_s) + "Zinc Stud; STR=9; Classes=All; \r\n");
     QTRY_COMPARE(rows().value(0), u"1\t0\tZinc Stud\t180\t180\t0"_s);
+}
+
+void CompareWindowTest::ranksWhileWrittenWithoutPause_data()
+{
+    QTest::addColumn<bool>("inPlace");   // written in place, else saved by a rename
+    QTest::newRow("saved by a rename") << false;
+    QTest::newRow("written in place") << true;
+}
+
+// Another program writes the slot file again and again, with no pause between its writes: the window
+// ranks it again meanwhile, not only once the writes stop.
+void CompareWindowTest::ranksWhileWrittenWithoutPause()
+{
+    QFETCH(bool, inPlace);
+    openFromLineMenu();
+    QTRY_COMPARE(rows(), BuiltInRows);
+    const QString ear = m_calculator->path(u"itemdata/ear.txt"_s);
+    const QString written = inPlace ? ear : ear + u".new"_s;
+    const QByteArray bytes = m_calculator->fileBytes(u"itemdata/ear.txt"_s) + "Zinc Stud; STR=9; Classes=All; \r\n";
+    std::jthread writer([&](std::stop_token stop) {
+        while (!stop.stop_requested()) {
+            QFile file(written);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(bytes);
+            file.close();
+            // Over the file, as a save's rename goes (QFile's keeps a file that is there).
+            if (!inPlace)
+                std::rename(QFile::encodeName(written).constData(), QFile::encodeName(ear).constData());
+            QThread::usleep(500);
+        }
+    });
+    const bool seen = QTest::qWaitFor([this] { return tableText().value(0) == u"1\t0\tZinc Stud\t180\t180\t0"_s; }, 10000);
+    writer.request_stop();
+    writer.join();
+    QVERIFY2(seen, qPrintable(tableText().value(0)));
 }
 
 void CompareWindowTest::copiesTheTable()
