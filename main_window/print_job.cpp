@@ -150,12 +150,16 @@ bool printListLines(LinePrinter& printer, const QStringList& lines, QString* fai
 
 void printItems(const QStringList& lines, const QString& appFolder, MessageBoxes& boxes)
 {
-    const QPrinterInfo target = QPrinterInfo::defaultPrinter();
-    const bool toFile = target.isNull();
     const QString path = printoutPath(appFolder);
     QString failure;
     bool printed = false;
+    bool toFile = false;
     const bool finished = busy::runWithProgress(u"Print Items"_s, [&](busy::Progress& progress) {
+        // The print service may take minutes to answer, or to give up on a server that does not: asked
+        // here, the windows go on painting meanwhile.
+        progress.setStep(u"Looking for the printer"_s);
+        const QPrinterInfo target = QPrinterInfo::defaultPrinter();
+        toFile = target.isNull();
         printed = toFile ? printToPdf(lines, path, &failure, progress)
                          : printToPrinter(lines, target, &failure, progress);
     }, [&boxes] { return busy::askToStopCommand(boxes); });

@@ -29,11 +29,19 @@
 #include <QTest>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <stop_token>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -204,6 +212,54 @@ QString firstEntry(const QByteArray& file)
     return QString::fromUtf8(file.left(file.indexOf("\r\n"))).sliced(4);
 }
 
+// A print service that is slow to answer: it takes each connection, holds it a while and closes it
+// without a word, as a print server that hangs does until its clients give up.
+class SlowPrintService {
+public:
+    SlowPrintService()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        auto* named = reinterpret_cast<sockaddr*>(&address);
+        if (m_socket < 0 || ::bind(m_socket, named, length) != 0 || ::listen(m_socket, 8) != 0
+            || ::getsockname(m_socket, named, &length) != 0)
+            return;
+        port = ntohs(address.sin_port);
+        m_server = std::jthread([this](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                pollfd waiting{m_socket, POLLIN, 0};
+                if (::poll(&waiting, 1, 20) <= 0)
+                    continue;
+                const int client = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+                if (client < 0)
+                    continue;
+                holding = true;
+                QThread::msleep(300);
+                holding = false;
+                ::close(client);
+            }
+        });
+    }
+    ~SlowPrintService()
+    {
+        m_server = {};
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    SlowPrintService(const SlowPrintService&) = delete;
+    SlowPrintService& operator=(const SlowPrintService&) = delete;
+
+    int port = 0;
+    std::atomic<bool> holding = false;
+
+private:
+    int m_socket = -1;
+    std::jthread m_server;
+};
+
 } // namespace
 
 class BusyTest : public QObject {
@@ -229,6 +285,7 @@ private slots:
     void listCancelled();
     void printing_data();
     void printing();
+    void slowPrintService();
 };
 
 void BusyTest::initTestCase()
@@ -868,6 +925,29 @@ void BusyTest::printing()
         u"No printer is set up, so the items were printed to\n%1"_s.arg(QDir::toNativeSeparators(printout)));
     QCOMPARE(calculator.boxes.shown, BothWindowsAsk + QStringList{printed});
     QVERIFY(calculator.fileBytes(u"printout.pdf"_s).endsWith("%%EOF\n"));
+}
+
+// A print service that is slow to answer is asked while the windows go on painting, as every other
+// step of a printout: asked before the command ran, it froze them (a service that takes connections
+// and never answers: 122 s).
+void BusyTest::slowPrintService()
+{
+    SlowPrintService service;
+    QVERIFY(service.port > 0);
+    BusyCalculator calculator(testsupport::testData());
+    calculator.click(calculatorName::LoadSlotItems);
+    bool paintedMeanwhile = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] { paintedMeanwhile = paintedMeanwhile || service.holding; });
+    watch.start(5);
+    const QByteArray serverBefore = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(service.port));
+    calculator.click(calculatorName::PrintItems);
+    qputenv("CUPS_SERVER", serverBefore);
+    QVERIFY(paintedMeanwhile);
+    // Without an answer there is no printer: the printout goes to its file.
+    QCOMPARE(calculator.boxes.shown.size(), 1);
+    QVERIFY(calculator.boxes.shown[0].startsWith(u"Print Items | information | No printer is set up"_s));
 }
 
 QTEST_MAIN(BusyTest)
