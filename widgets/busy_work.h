@@ -37,9 +37,10 @@ private:
     std::atomic<bool> m_cancelled{false};
 };
 
-// Runs work as runWhileBusy does, handing it a Progress. Once the work has run for the delay, a
-// progress dialog titled `what` (the command) over the active window shows its step, how far it is
-// and Cancel, and takes the input; the other windows still take none. Closing a window meanwhile asks, through askStop, whether
+// Runs work as runWhileBusy does, handing it a Progress. Once the work has run for the delay, and no
+// question of it is open, a progress dialog titled `what` (the command) over the active window shows
+// its step, how far it is and Cancel, and takes the input but repeats of a key held down from before;
+// the other windows still take none. Closing a window meanwhile asks, through askStop, whether
 // to stop the work: yes cancels it and closes the window again once the work has ended, no lets it
 // run on. False when the work was cancelled.
 bool runWithProgress(const QString& what, const std::function<void(Progress&)>& work,
