@@ -2,6 +2,7 @@
 
 #include "character_window/places_model.h"
 #include "core/app_folder.h"
+#include "core/file_lock.h"
 #include "core/worn_undo.h"
 #include "rating/rating_breakdown.h"
 #include "widgets/accessibility.h"
@@ -514,7 +515,7 @@ void CharacterWindow::wearUpgrade()
     const std::optional<QString> replaced = place->worn ? std::optional(place->worn->item) : std::nullopt;
     const int slot = place->slotNumber;
     const QString item = place->upgrade->item;
-    changeWorn(slot, wearStepText(item), [slot, item, replaced](WornSet& worn) { return wearItem(worn, slot, item, replaced); });
+    changeWorn(messageTitle::WearItem, slot, wearStepText(item), [slot, item, replaced](WornSet& worn) { return wearItem(worn, slot, item, replaced); });
 }
 
 void CharacterWindow::takeOff()
@@ -524,24 +525,21 @@ void CharacterWindow::takeOff()
         return;
     const int slot = place->slotNumber;
     const QString item = place->worn->item;
-    changeWorn(slot, takeOffStepText(item), [slot, item](WornSet& worn) { return takeOffItem(worn, slot, item); });
+    changeWorn(messageTitle::TakeItemOff, slot, takeOffStepText(item), [slot, item](WornSet& worn) { return takeOffItem(worn, slot, item); });
 }
 
-void CharacterWindow::changeWorn(int slotNumber, const QString& description, const WornChange& change)
+void CharacterWindow::changeWorn(const QString& what, int slotNumber, const QString& description, const WornChange& change)
 {
     const CharacterClass characterClass = m_places->plan().request.characterClass;
     const QString path = wornSetPath(m_appFolder, characterClass);
-    // The change may wait for another program's lock on the file.
-    const Result<WornChangeOutcome> changed = busy::whileBusy([&] { return changeWornSet(path, change); });
-    if (!changed) {
-        m_boxes.notify(changed.error().message(), messageTitle::SaveError, MessageBoxes::Icon::Stop);
+    const std::optional<WornChangeOutcome> changed = writeWorn(what, path, [&] { return changeWornSet(path, change); });
+    if (!changed)
         return;
-    }
-    if (const std::optional<QString>& refusal = changed.value().refusal) {
+    if (const std::optional<QString>& refusal = changed->refusal) {
         m_boxes.notify(u"%1: %2; nothing is changed"_s.arg(path, *refusal), messageTitle::SaveError, MessageBoxes::Icon::Stop);
     } else {
-        m_undo.record({path, characterClass, slotNumber, description, changed.value().before, changed.value().worn,
-                       changed.value().bytesBefore, changed.value().bytesAfter});
+        m_undo.record({path, characterClass, slotNumber, description, changed->before, changed->worn,
+                       changed->bytesBefore, changed->bytesAfter});
         emit wornChanged(characterClass, slotNumber);
     }
     planSoon();
@@ -552,18 +550,38 @@ void CharacterWindow::undoWornChange()
     if (!m_undo.last())
         return;
     const WornStep step = *m_undo.last();
-    const Result<WornChangeOutcome> undone = busy::whileBusy([&step] { return WornUndo::undo(step); });
+    const std::optional<WornChangeOutcome> undone =
+        writeWorn(m_undo.entryText(), step.path, [&step] { return WornUndo::undo(step); });
     // A file that could not be written keeps the step, to be undone once it can.
-    if (!undone) {
-        m_boxes.notify(undone.error().message(), messageTitle::SaveError, MessageBoxes::Icon::Stop);
+    if (!undone)
         return;
-    }
     m_undo.forget();
-    if (undone.value().refusal)
-        m_boxes.notify(*undone.value().refusal, messageTitle::SaveError, MessageBoxes::Icon::Stop);
+    if (undone->refusal)
+        m_boxes.notify(*undone->refusal, messageTitle::SaveError, MessageBoxes::Icon::Stop);
     else
         emit wornChanged(step.characterClass, step.slotNumber);
     planSoon();
+}
+
+std::optional<WornChangeOutcome> CharacterWindow::writeWorn(const QString& what, const QString& path,
+                                                            const std::function<Result<WornChangeOutcome>()>& write)
+{
+    std::optional<Result<WornChangeOutcome>> changed;
+    const bool finished = busy::runWithProgress(what, [&](busy::Progress& progress) {
+        progress.setStep(u"Saving into %1"_s.arg(path));
+        // Cancel during a wait for another program's lock gives it up: nothing is written.
+        const LockWaitWatch watch(busy::lockWaitShownIn(progress));
+        changed.emplace(write());
+    }, [this] { return busy::askToStopCommand(m_boxes); });
+    // Cancelled before it wrote: nothing changed and nothing is said. A change that wrote before
+    // Cancel came is done.
+    if (!changed || (!*changed && !finished))
+        return std::nullopt;
+    if (!*changed) {
+        m_boxes.notify(changed->error().message(), messageTitle::SaveError, MessageBoxes::Icon::Stop);
+        return std::nullopt;
+    }
+    return std::move(*changed).value();
 }
 
 void CharacterWindow::showThisSlot()

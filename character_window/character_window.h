@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -90,7 +91,12 @@ private:
     void undoWornChange();
     void showThisSlot();
     void copyPlan();
-    void changeWorn(int slotNumber, const QString& description, const WornChange& change);
+    // A wear or a take-off under a progress titled what.
+    void changeWorn(const QString& what, int slotNumber, const QString& description, const WornChange& change);
+    // Writes a change of the worn set of path, its progress titled what; a failure is reported, and
+    // nothing comes back, nor from a cancelled change.
+    std::optional<WornChangeOutcome> writeWorn(const QString& what, const QString& path,
+                                               const std::function<Result<WornChangeOutcome>()>& write);
     void goToNextChange(QListWidgetItem* item);
 
     QString m_appFolder;

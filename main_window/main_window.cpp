@@ -441,10 +441,7 @@ void MainWindow::saveItem()
     const bool finished = busy::runWithProgress(u"Save item to slot"_s, [&](busy::Progress& progress) {
         progress.setStep(u"Saving into %1"_s.arg(path));
         // A wait for another program's lock says so, and Cancel ends it: nothing is then written.
-        const LockWaitWatch watch([&progress](const QString& file) {
-            progress.setStep(u"Waiting for another program to finish saving %1"_s.arg(file));
-            return !progress.cancelled();
-        });
+        const LockWaitWatch watch(busy::lockWaitShownIn(progress));
         saved = unlessOutOfMemory(path, u"save the item into it"_s, [&] {
             return mergeRecordIntoFile(path, record, draft.boxes[0], confirmNewItem);
         });
@@ -560,7 +557,8 @@ void MainWindow::changeWorn(const WornRequest& request)
             replace = items[chosen];
         }
     }
-    const std::optional<WornChangeOutcome> changed = writeWorn(request.characterClass, slot, [&] {
+    const QLatin1StringView title = request.kind == WornRequest::Kind::Wear ? messageTitle::WearItem : messageTitle::TakeItemOff;
+    const std::optional<WornChangeOutcome> changed = writeWorn(title, path, request.characterClass, slot, [&] {
         return changeWornSet(path, [&](WornSet& worn) {
             return request.kind == WornRequest::Kind::Wear ? wearItem(worn, slot, request.item, replace)
                                                            : takeOffItem(worn, slot, request.item);
@@ -584,8 +582,7 @@ void MainWindow::changeWorn(const WornRequest& request)
     for (const TakenPlace& place : changed->taken)
         taken << takenPlaceText({place.slotNumber, shown_line::cutToStart(place.item), place.line});
     if (!taken.isEmpty()) {
-        m_boxes.notify(taken.join(u'\n'), request.kind == WornRequest::Kind::Wear ? messageTitle::WearItem : messageTitle::TakeItemOff,
-                       MessageBoxes::Icon::Information);
+        m_boxes.notify(taken.join(u'\n'), title, MessageBoxes::Icon::Information);
     }
 }
 
@@ -595,7 +592,8 @@ void MainWindow::undoWornChange()
         return;
     const WornStep step = *m_wornUndo->last();
     const std::optional<WornChangeOutcome> undone =
-        writeWorn(step.characterClass, step.slotNumber, [&step] { return WornUndo::undo(step); });
+        writeWorn(m_wornUndo->entryText(), step.path, step.characterClass, step.slotNumber,
+                  [&step] { return WornUndo::undo(step); });
     // A file that could not be written keeps the step, to be undone once it can.
     if (!undone)
         return;
@@ -604,24 +602,33 @@ void MainWindow::undoWornChange()
         m_boxes.notify(*undone->refusal, messageTitle::SaveError, MessageBoxes::Icon::Stop);
 }
 
-std::optional<WornChangeOutcome> MainWindow::writeWorn(const CharacterClass& characterClass, int slot,
+std::optional<WornChangeOutcome> MainWindow::writeWorn(const QString& what, const QString& path,
+                                                       const CharacterClass& characterClass, int slot,
                                                        const std::function<Result<WornChangeOutcome>()>& write)
 {
     // The change may wait for another program's lock on the file, and the lists' files are read
     // through for the worn items' records: both on the worker.
     ListArea::WornUpdate shown;
-    Result<WornChangeOutcome> changed = busy::whileBusy([&] {
+    std::optional<Result<WornChangeOutcome>> changed;
+    const bool finished = busy::runWithProgress(what, [&](busy::Progress& progress) {
+        progress.setStep(u"Saving into %1"_s.arg(path));
+        // Cancel during a wait for another program's lock gives it up: nothing is written.
+        const LockWaitWatch watch(busy::lockWaitShownIn(progress));
         Result<WornChangeOutcome> outcome = write();
         if (outcome)
             shown = m_listArea->wornUpdate(characterClass, slot, outcome.value().worn.inSlot(slot));
-        return outcome;
-    });
-    if (!changed) {
-        m_boxes.notify(changed.error().message(), messageTitle::SaveError, MessageBoxes::Icon::Stop);
+        changed.emplace(std::move(outcome));
+    }, [this] { return askStopWork(); });
+    // Cancelled before it wrote: nothing changed, the marks stay and nothing is said. A change that
+    // wrote before Cancel came is done.
+    if (!changed || (!*changed && !finished))
+        return std::nullopt;
+    if (!*changed) {
+        m_boxes.notify(changed->error().message(), messageTitle::SaveError, MessageBoxes::Icon::Stop);
         return std::nullopt;
     }
     m_listArea->showWorn(std::move(shown));
-    return std::move(changed).value();
+    return std::move(*changed).value();
 }
 
 void MainWindow::explainRating()

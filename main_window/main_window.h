@@ -88,9 +88,10 @@ private:
     // Closing a window while a command runs: whether to stop it.
     bool askStopWork();
     void changeWorn(const WornRequest& request);
-    // Writes a change of the worn set and shows the lists' marks as the file now is; a failure is
-    // reported, and nothing comes back.
-    std::optional<WornChangeOutcome> writeWorn(const CharacterClass& characterClass, int slot,
+    // Writes a change of the worn set of path, under a progress titled what, and shows the lists' marks
+    // as the file now is; a failure is reported, and nothing comes back, nor from a cancelled change.
+    std::optional<WornChangeOutcome> writeWorn(const QString& what, const QString& path,
+                                               const CharacterClass& characterClass, int slot,
                                                const std::function<Result<WornChangeOutcome>()>& write);
     // Ctrl+R: why the focused list's selected line rates as it does, else the editor's rating.
     void explainRating();

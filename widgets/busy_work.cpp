@@ -215,6 +215,14 @@ Progress::Step Progress::step() const
     return m_step;
 }
 
+std::function<bool(const QString& file)> lockWaitShownIn(Progress& progress)
+{
+    return [&progress](const QString& file) {
+        progress.setStep(QStringLiteral("Waiting for another program to finish saving %1").arg(file));
+        return !progress.cancelled();
+    };
+}
+
 bool askToStopCommand(MessageBoxes& boxes)
 {
     return boxes.askOkCancel(QStringLiteral("A command is still running. Stop it?"), messageTitle::ExitProgram);

@@ -46,6 +46,11 @@ private:
 bool runWithProgress(const QString& what, const std::function<void(Progress&)>& work,
                      const std::function<bool()>& askStop);
 
+// For a save's work: what a lock-wait watch of the work's thread asks at each wait for another
+// program's lock on a file. The progress says "Waiting for another program to finish saving <file>",
+// and once Cancel was pressed the wait is given up, so that nothing is written.
+std::function<bool(const QString& file)> lockWaitShownIn(Progress& progress);
+
 // The question of a window closed while a command runs, for runWithProgress's askStop: true stops it.
 bool askToStopCommand(MessageBoxes& boxes);
 

@@ -5,6 +5,7 @@
 #include "tests/support/test_data.h"
 
 #include "character_window/character_window.h"
+#include "core/file_lock.h"
 #include "core/formula_set.h"
 #include "core/worn_undo.h"
 #include "widgets/controls.h"
@@ -22,10 +23,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -59,6 +62,8 @@ private slots:
     void wear_data();
     void wear();
     void failedWriteChangesNothing();
+    void wearWaitingForLock_data();
+    void wearWaitingForLock();
     void anotherProgramsChange();
     void folderPutBack_data();
     void folderPutBack();
@@ -288,6 +293,69 @@ void CharacterWindowTest::failedWriteChangesNothing()
     QCOMPARE(m_calculator->boxes.shown.size(), 1);
     QVERIFY(m_calculator->boxes.shown[0].startsWith(u"Save Error | stop | "_s));
     QCOMPARE(m_calculator->fileBytes(u"worn"_s), QByteArray("not a folder"));
+}
+
+void CharacterWindowTest::wearWaitingForLock_data()
+{
+    QTest::addColumn<bool>("cancel");   // Cancel in the progress, else the lock is freed
+    QTest::newRow("cancelled") << true;
+    QTest::newRow("lock freed") << false;
+}
+
+// A wear that waits for another program's lock says so with Cancel: cancelled, the file and the row
+// are as they were; otherwise a close meanwhile asks, and on no the wear lands once the lock is freed.
+void CharacterWindowTest::wearWaitingForLock()
+{
+    QFETCH(bool, cancel);
+    writeWorn(Worn);
+    m_calculator->program().showCharacter(m_calculator->window().selectedClass(), std::nullopt);
+    QVERIFY(planned());
+    const QString rowBefore = row(1);
+    std::optional<mv::Result<mv::FileLock>> held(mv::FileLock::take(m_calculator->path(WornFile), 0));
+    QVERIFY(held->ok());
+
+    QString label;
+    bool stayedOpen = false;
+    QTimer probe;
+    probe.setSingleShot(true);
+    QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
+        QProgressDialog* progress = nullptr;
+        // The wait lasts seconds: the dialog comes after half of one.
+        if (!QTest::qWaitFor([&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->objectName() == u"Progress"_s && top->isVisible())
+                        progress = qobject_cast<QProgressDialog*>(top);
+                return progress != nullptr;
+            }))
+            return;
+        label = progress->labelText();
+        if (cancel) {
+            QTest::keyClick(progress, Qt::Key_Escape);
+            return;
+        }
+        stayedOpen = !window()->close();
+        held.reset();
+    });
+    probe.start(0);
+    rowMenu(1);
+    testsupport::pickMenuEntry(window()->findChild<QMenu*>(u"CharacterMenu"_s), u"Wear Ear of the Bear"_s);
+
+    QCOMPARE(label, u"Waiting for another program to finish saving %1"_s.arg(m_calculator->path(WornFile)));
+    if (cancel) {
+        QCOMPARE(m_calculator->fileBytes(WornFile), Worn);
+        QCOMPARE(m_calculator->boxes.shown, QStringList());
+        QCOMPARE(row(1), rowBefore);
+        QCOMPARE(rowMenu(1).value(5), u"Undo (off)"_s);
+        return;
+    }
+    QVERIFY(stayedOpen);
+    QVERIFY(window()->isVisible());
+    QCOMPARE(m_calculator->boxes.shown,
+             QStringList{ScriptedMessageBoxes::entry(u"Exit Program"_s, mv::MessageBoxes::Icon::Question,
+                                                     u"A command is still running. Stop it?"_s)});
+    QCOMPARE(m_calculator->fileBytes(WornFile), QByteArray("Ear=Amber Earring\r\nEar=Ear of the Bear\r\nNeck=Amulet of Eight\r\n"));
+    QVERIFY(planned());
+    QCOMPARE(row(1), u"Ear 2\tEar of the Bear\t139\t\t\t"_s);
 }
 
 // Another program writes the worn set, by a rename as a save does, also where there was no worn folder,

@@ -276,6 +276,8 @@ private slots:
     void questionInsideQuestion_data();
     void questionInsideQuestion();
     void wornChangeWaitingForLock();
+    void wornChangeCancelledWhileWaiting_data();
+    void wornChangeCancelledWhileWaiting();
     void report();
     void formulaFiles_data();
     void formulaFiles();
@@ -622,13 +624,14 @@ void BusyTest::wornChangeWaitingForLock()
         held.reset();
     });
 
-    verifyRefusedInput(seen, u"Ear Slot for Warrior Class"_s, nameBefore, calculator.formula->text());
+    // A close meanwhile asks whether to stop; the answer no lets the wear land once the lock is freed.
+    verifyRefusedInput(seen, u"Ear Slot for Warrior Class"_s, nameBefore, calculator.formula->text(), BothWindowsAsk);
     QVERIFY(!wornMeanwhile);
     QVERIFY(!held);
     verifyWindowsBack(calculator);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(calculator.boxes.shown, QStringList());
+    QCOMPARE(calculator.boxes.shown, BothWindowsAsk);
     QCOMPARE(calculator.fileBytes(wornFile), QByteArray("Ear=Amber Earring\r\n"));
     // The list shows the item as worn: its menu now offers to take it off.
     QTest::keyClick(list, Qt::Key_Menu);
@@ -636,6 +639,110 @@ void BusyTest::wornChangeWaitingForLock()
     const QAction* takeOff = menu->actions().value(3);
     menu->hide();
     QVERIFY(takeOff && takeOff->text() == u"Take this item off"_s && takeOff->isEnabled());
+}
+
+void BusyTest::wornChangeCancelledWhileWaiting_data()
+{
+    QTest::addColumn<QString>("command");      // the button that makes the list
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("entry");        // the menu's entry on the Amber Earring line
+    QTest::addColumn<QByteArray>("worn");      // the worn file before, empty for none
+    QTest::addColumn<QString>("progress");     // the progress dialog's title
+
+    const QString load = calculatorName::LoadSlotItems;
+    const QString slotList = calculatorName::SlotList;
+    const QByteArray amberWorn = "Ear=Amber Earring\r\n";
+    QTest::newRow("wear, slot list") << load << slotList << u"Wear this item"_s << QByteArray() << u"Wear Item"_s;
+    QTest::newRow("take off, slot list") << load << slotList << u"Take this item off"_s << amberWorn << u"Take Item Off"_s;
+    QTest::newRow("undo, slot list") << load << slotList << u"Undo: wear Amber Earring"_s << QByteArray()
+                                     << u"Undo: wear Amber Earring"_s;
+    QTest::newRow("wear, report") << QString(calculatorName::BestItems) << QString(calculatorName::Report)
+                                  << u"Wear this item"_s << QByteArray() << u"Wear Item"_s;
+}
+
+// A wear, a take-off or an undo that waits for another program's lock says so, and Cancel gives the
+// wait up: the worn file is as it was, nothing is said, and the line's marks and menu stay.
+void BusyTest::wornChangeCancelledWhileWaiting()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, list);
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, worn);
+    QFETCH(QString, progress);
+
+    const QString wornFile = u"worn/warrior.txt"_s;
+    BusyCalculator calculator(testsupport::testData());
+    QVERIFY(QDir().mkpath(calculator.path(u"worn"_s)));
+    if (!worn.isEmpty())
+        calculator.writeFile(wornFile, worn);
+    QVERIFY(calculator.showFormulas());
+    calculator.choose(calculatorName::ReportClass, u"Warrior"_s);
+    calculator.choose(calculatorName::ReportRace, u"Human"_s);
+    calculator.choose(calculatorName::ReportCount, u"2"_s);
+    calculator.click(command);
+    auto* view = calculator.control<QAbstractItemView>(list);
+    const QStringList lines = calculator.lines(list);
+    const auto amber = std::find_if(lines.begin(), lines.end(),
+                                    [](const QString& line) { return line.contains(u"Amber Earring"_s); });
+    QVERIFY(amber != lines.end());
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(int(amber - lines.begin()), 0));
+    auto* menu = calculator.window().findChild<QMenu*>(calculatorName::LineMenu);
+    QVERIFY(menu);
+    // The entries of the line's menu, with whether each is on: the marks the line shows.
+    const auto menuState = [&] {
+        QTest::keyClick(view, Qt::Key_Menu);
+        QStringList state;
+        for (const QAction* action : menu->actions())
+            state << u"%1 %2"_s.arg(action->text(), action->isEnabled() ? u"on"_s : u"off"_s);
+        menu->hide();
+        return state;
+    };
+    const auto trigger = [&](const QString& text) {
+        QTest::keyClick(view, Qt::Key_Menu);
+        const QList<QAction*> actions = menu->actions();
+        const auto found = std::find_if(actions.begin(), actions.end(),
+                                        [&](const QAction* action) { return action->text() == text; });
+        menu->hide();
+        if (found != actions.end())
+            (*found)->trigger();
+        return found != actions.end();
+    };
+    if (entry.startsWith(u"Undo"_s))
+        QVERIFY(trigger(u"Wear this item"_s));
+    const QStringList menuBefore = menuState();
+    const QByteArray wornBefore = calculator.fileBytes(wornFile);
+    const bool wornExisted = QFileInfo::exists(calculator.path(wornFile));
+    const std::optional<mv::Result<mv::FileLock>> held(mv::FileLock::take(calculator.path(wornFile), 0));
+    QVERIFY(held->ok());
+
+    QString label;
+    QString title;
+    bool found = false;
+    calculator.tryInputWhile([&] { found = trigger(entry); }, [&] {
+        QProgressDialog* dialog = nullptr;
+        // The wait lasts seconds: the dialog comes after half of one.
+        const bool shown = QTest::qWaitFor([&] {
+            dialog = progressDialog();
+            return dialog && dialog->isVisible();
+        });
+        if (!shown)
+            return;
+        label = dialog->labelText();
+        title = dialog->windowTitle();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+
+    QVERIFY(found);
+    QCOMPARE(title, progress);
+    QCOMPARE(label, u"Waiting for another program to finish saving %1"_s.arg(calculator.path(wornFile)));
+    QCOMPARE(QFileInfo::exists(calculator.path(wornFile)), wornExisted);
+    QCOMPARE(calculator.fileBytes(wornFile), wornBefore);
+    QCOMPARE(calculator.boxes.shown.join(u"\n"_s), BothWindowsAsk.join(u"\n"_s));
+    QVERIFY(!progressDialog());
+    verifyWindowsBack(calculator);
+    QCOMPARE(calculator.lines(list), lines);
+    QCOMPARE(menuState(), menuBefore);
 }
 
 void BusyTest::report()
