@@ -227,19 +227,17 @@ ReportListing ListArea::clearReport()
     return m_report->setListing({});
 }
 
-void ListArea::restoreReport(ReportListing listing)
-{
-    m_report->setListing(std::move(listing));
-}
-
-void ListArea::showReport(const QString& caption, ReportListing listing, const QString& itemFolder)
+ReportListing ListArea::showReport(const QString& caption, ReportListing listing, const QString& itemFolder)
 {
     setCaption(m_reportView, caption);
     m_reportFolder = itemFolder;
-    m_report->setListing(std::move(listing));
+    ReportListing previous = m_report->setListing(std::move(listing));
+    // A new report is seen from its top, whatever part of the last one was in view.
+    m_reportView->scrollToTop();
     m_slotView->hide();
     m_reportView->show();
     coverInformation(m_reportView);
+    return previous;
 }
 
 ListArea::WornUpdate ListArea::wornUpdate(const CharacterClass& characterClass, int slotNumber,

@@ -84,10 +84,8 @@ public:
 
     // Empties the report list; gives back the report it held, for the caller to let go of.
     [[nodiscard]] ReportListing clearReport();
-    // Gives the report list back what clearReport took, as it was.
-    void restoreReport(ReportListing listing);
-    // Shows a report in the list that clearReport emptied.
-    void showReport(const QString& caption, ReportListing listing, const QString& itemFolder);
+    // Shows a report; gives back the report shown before, for the caller to let go of.
+    [[nodiscard]] ReportListing showReport(const QString& caption, ReportListing listing, const QString& itemFolder);
 
     // What the lists built for a class are to show of what it now wears in a slot: the worn places
     // rated from their files. Reads a large file through, so a worker may make it while the lists

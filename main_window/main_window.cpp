@@ -464,10 +464,8 @@ void MainWindow::saveItem()
 
 void MainWindow::buildReport()
 {
-    ReportListing last = m_listArea->clearReport();
     const std::optional<ReportRow::Choice> choice = m_reportRow->choice();
     if (!choice) {
-        busy::letGoWhileBusy(last);
         failReport(u"Please fill in  Class and Race of the character and the number of items "
                    u"displayed for each slot."_s);
         return;
@@ -497,17 +495,14 @@ void MainWindow::buildReport()
                 return report.error();
             return makeReportListing(std::move(report).value(), context);
         });
-        // Cancelled: the part made is let go of here, and the last report is shown again.
+        // Cancelled: the part made is let go of here, and the last report stays shown as it was, its
+        // current line, selection and scroll position too.
         if (progress.cancelled())
             return;
-        // The last report, which may be large, is let go of here, once the new one is made.
-        last = {};
         made = std::move(listing);
     }, [this] { return askStopWork(); });
-    if (!made) {
-        m_listArea->restoreReport(std::move(last));
+    if (!made)
         return;
-    }
     Result<ReportListing>& listing = *made;
     if (!listing) {
         failReport(listing.error().message());
@@ -525,8 +520,11 @@ void MainWindow::buildReport()
         unreadable << error.message();
     if (wornFailure)
         unreadable << wornFailure->message();
-    m_listArea->showReport(u"Best Items per slot for a %1 %2"_s.arg(choice->race.name, choice->characterClass.name),
-                           std::move(listing).value(), itemFolder);
+    // The last report, which may be large, is let go of once the new one is shown.
+    ReportListing last = m_listArea->showReport(
+        u"Best Items per slot for a %1 %2"_s.arg(choice->race.name, choice->characterClass.name), std::move(listing).value(),
+        itemFolder);
+    busy::letGoWhileBusy(last);
     m_printButton->setEnabled(true);
 
     if (!unreadable.isEmpty())
@@ -647,6 +645,8 @@ bool MainWindow::askStopWork()
 
 void MainWindow::failReport(const QString& message)
 {
+    ReportListing last = m_listArea->clearReport();
+    busy::letGoWhileBusy(last);
     m_listArea->showErrors({message});
     m_printButton->setEnabled(false);
 }

@@ -25,6 +25,7 @@
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QThread>
 #include <QTest>
 #include <QTimer>
@@ -169,6 +170,17 @@ QByteArray manyRings(int records)
                 + "; Classes=All; Race=All; \r\n";
     }
     return file;
+}
+
+// Where a list is read: its current line, the lines selected and how far it is scrolled.
+QString viewState(const QAbstractItemView& view)
+{
+    QStringList selected;
+    for (const QModelIndex& index : view.selectionModel()->selectedIndexes())
+        selected << QString::number(index.row());
+    return u"current %1, selected %2, scrolled %3"_s.arg(QString::number(view.currentIndex().row()),
+                                                        selected.join(u' '),
+                                                        QString::number(view.verticalScrollBar()->value()));
 }
 
 // The temporaries that an atomic save leaves behind in a folder.
@@ -910,9 +922,9 @@ void BusyTest::formulaFilesCancelled()
         QCOMPARE(dialog->findChild<QLineEdit*>(dialogName::Name)->text(), fileName);
 }
 
-// Cancel while a list is made over a large slot file: the list, its caption and the editor stay as
-// they were, the class and the slot chosen go back to the list's (a save goes into the slot chosen),
-// and nothing typed meanwhile lands anywhere.
+// Cancel while a list is made over a large slot file: the list (its current line, selection and scroll
+// position too), its caption and the editor stay as they were, the class and the slot chosen go back
+// to the list's (a save goes into the slot chosen), and nothing typed meanwhile lands anywhere.
 void BusyTest::listCancelled_data()
 {
     QTest::addColumn<QString>("command");     // the button that makes the list first
@@ -945,11 +957,21 @@ void BusyTest::listCancelled()
     QVERIFY(calculator.showFormulas());
     calculator.choose(calculatorName::ReportClass, u"Warrior"_s);
     calculator.choose(calculatorName::ReportRace, u"Human"_s);
-    calculator.choose(calculatorName::ReportCount, u"2"_s);
+    calculator.choose(calculatorName::ReportCount, u"All"_s);
+    // A list longer than its view, read down to a line of its middle (which the editor loads).
+    calculator.writeFile(EarFile, manyRings(300));
     calculator.click(command);
+    auto* view = calculator.control<QAbstractItemView>(list);
+    view->setFocus();
+    view->selectionModel()->setCurrentIndex(view->model()->index(view->model()->rowCount() / 2, 0),
+                                            QItemSelectionModel::ClearAndSelect);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 3);
+    QVERIFY(view->verticalScrollBar()->value() > 0 && view->selectionModel()->hasSelection());
+    const QString viewBefore = viewState(*view);
     const QStringList linesBefore = calculator.lines(list);
     const QString captionBefore = calculator.caption();
     const QStringList editorBefore = calculator.editorState();
+    const QString nameBefore = calculator.control<QLineEdit>(mv::indexedName(calculatorName::FieldBoxes, 0))->text();
     const int classBefore = calculator.window().selectedClass().number;
     const int slotBefore = calculator.window().chosenFileSlot();
     calculator.writeFile(file, manyRings(200000));
@@ -957,7 +979,7 @@ void BusyTest::listCancelled()
     testsupport::CancelAtStep cancel(step.replace(u"<file>"_s, calculator.path(file)));
     const Meanwhile seen = calculator.clickAndTryInput(calculator.control(cancelled), [&] { cancel.cancel(); });
 
-    verifyRefusedInput(seen, captionBefore, QString(), calculator.formula->text(), BothWindowsAsk);
+    verifyRefusedInput(seen, captionBefore, nameBefore, calculator.formula->text(), BothWindowsAsk);
     verifyWindowsBack(calculator);
     if (QTest::currentTestFailed())
         return;
@@ -965,6 +987,7 @@ void BusyTest::listCancelled()
     QCOMPARE(calculator.boxes.shown, BothWindowsAsk);
     QCOMPARE(calculator.caption(), captionBefore);
     QCOMPARE(calculator.lines(list), linesBefore);
+    QCOMPARE(viewState(*view), viewBefore);
     QCOMPARE(calculator.editorState(), editorBefore);
     QCOMPARE(calculator.window().selectedClass().number, classBefore);
     QCOMPARE(calculator.window().chosenFileSlot(), slotBefore);
