@@ -242,6 +242,13 @@ void CharacterWindow::buildActions()
 {
     m_rowMenu = new QMenu(this);
     m_rowMenu->setObjectName(nameOf::RowMenu);
+    // A picked entry runs just after the menu hides: the entries follow the plan again only after it.
+    connect(m_rowMenu, &QMenu::aboutToHide, this, [this] {
+        QMetaObject::invokeMethod(this, [this] {
+            m_menuPlace.reset();
+            updateActions();
+        }, Qt::QueuedConnection);
+    });
     const auto add = [this](QAction*& action, QKeySequence keys, void (CharacterWindow::*handler)()) {
         action = new QAction(this);
         action->setShortcut(keys);
@@ -414,8 +421,18 @@ const PlannedPlace* CharacterWindow::currentPlace() const
     return row >= 0 && row < m_places->rowCount() ? &m_places->place(row) : nullptr;
 }
 
+std::optional<PlannedPlace> CharacterWindow::placeActedOn() const
+{
+    if (m_menuPlace)
+        return m_menuPlace;
+    const PlannedPlace* place = currentPlace();
+    return place ? std::optional(*place) : std::nullopt;
+}
+
 void CharacterWindow::updateActions()
 {
+    if (m_menuPlace)
+        return;
     const PlannedPlace* place = currentPlace();
     const bool worn = place && place->worn && !place->unreadable;
     const bool upgrade = place && place->upgrade;
@@ -459,7 +476,9 @@ bool CharacterWindow::eventFilter(QObject* watched, QEvent* event)
 
 void CharacterWindow::openRowMenu(const QPoint& globalPos)
 {
+    m_menuPlace.reset();
     updateActions();
+    m_menuPlace = placeActedOn();
     m_rowMenu->clear();
     m_rowMenu->addAction(m_explainWorn);
     m_rowMenu->addAction(m_explainUpgrade);
@@ -496,19 +515,19 @@ void CharacterWindow::explain(const QString& title, const PlannedItem& item)
 
 void CharacterWindow::explainWorn()
 {
-    if (const PlannedPlace* place = currentPlace(); place && place->worn && place->worn->line && !place->unreadable)
+    if (const std::optional<PlannedPlace> place = placeActedOn(); place && place->worn && place->worn->line && !place->unreadable)
         explain(m_explainWorn->text().replace(u"&&"_s, u"&"_s), *place->worn);
 }
 
 void CharacterWindow::explainUpgrade()
 {
-    if (const PlannedPlace* place = currentPlace(); place && place->upgrade)
+    if (const std::optional<PlannedPlace> place = placeActedOn(); place && place->upgrade)
         explain(m_explainUpgrade->text().replace(u"&&"_s, u"&"_s), *place->upgrade);
 }
 
 void CharacterWindow::wearUpgrade()
 {
-    const PlannedPlace* place = currentPlace();
+    const std::optional<PlannedPlace> place = placeActedOn();
     if (!place || !place->upgrade)
         return;
     // Into this place: instead of its entry, a missing or unusable one too; an empty place is the free one.
@@ -520,7 +539,7 @@ void CharacterWindow::wearUpgrade()
 
 void CharacterWindow::takeOff()
 {
-    const PlannedPlace* place = currentPlace();
+    const std::optional<PlannedPlace> place = placeActedOn();
     if (!place || !place->worn || place->unreadable)
         return;
     const int slot = place->slotNumber;
@@ -586,7 +605,7 @@ std::optional<WornChangeOutcome> CharacterWindow::writeWorn(const QString& what,
 
 void CharacterWindow::showThisSlot()
 {
-    const PlannedPlace* place = currentPlace();
+    const std::optional<PlannedPlace> place = placeActedOn();
     if (!place)
         return;
     qsizetype line = -1;

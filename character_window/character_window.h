@@ -81,6 +81,9 @@ private:
     const CharacterClass& chosenClass() const;
 
     const PlannedPlace* currentPlace() const;
+    // The row an entry acts on: as the row menu showed it while that menu is open or was just picked
+    // from, else the current row.
+    std::optional<PlannedPlace> placeActedOn() const;
     void updateActions();
     void openRowMenu(const QPoint& globalPos);
     void explainWorn();
@@ -115,6 +118,8 @@ private:
     QLabel* m_problems = nullptr;
     QListWidget* m_nextChanges = nullptr;
     QMenu* m_rowMenu = nullptr;
+    // The row as its open menu shows it: a new plan meanwhile moves no entry and changes no text.
+    std::optional<PlannedPlace> m_menuPlace;
     ExplanationBox* m_explanation = nullptr;
 
     QAction* m_explainWorn = nullptr;

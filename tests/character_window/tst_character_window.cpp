@@ -64,6 +64,8 @@ private slots:
     void failedWriteChangesNothing();
     void wearWaitingForLock_data();
     void wearWaitingForLock();
+    void menuKeptThroughNewPlan_data();
+    void menuKeptThroughNewPlan();
     void anotherProgramsChange();
     void folderPutBack_data();
     void folderPutBack();
@@ -356,6 +358,61 @@ void CharacterWindowTest::wearWaitingForLock()
     QCOMPARE(m_calculator->fileBytes(WornFile), QByteArray("Ear=Amber Earring\r\nEar=Ear of the Bear\r\nNeck=Amulet of Eight\r\n"));
     QVERIFY(planned());
     QCOMPARE(row(1), u"Ear 2\tEar of the Bear\t139\t\t\t"_s);
+}
+
+void CharacterWindowTest::menuKeptThroughNewPlan_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("entry");          // picked from the menu opened before the new plan
+    QTest::addColumn<QByteArray>("meanwhile");   // the worn file another program writes
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QString>("refusal");        // the Save Error said, empty for none
+
+    const QByteArray bearWorn = "Ear=Amber Earring\r\nEar=Ear of the Bear\r\nNeck=Amulet of Eight\r\n";
+    QTest::newRow("still the same wear") << 1 << u"Wear Ear of the Bear"_s
+                                         << QByteArray("Ear=Amber Earring\r\nNeck=Collar of Ten\r\n")
+                                         << QByteArray("Ear=Amber Earring\r\nEar=Ear of the Bear\r\nNeck=Collar of Ten\r\n")
+                                         << QString();
+    QTest::newRow("worn meanwhile") << 1 << u"Wear Ear of the Bear"_s << bearWorn << bearWorn
+                                    << u"Ear of the Bear is worn in Ear already"_s;
+    QTest::newRow("taken off meanwhile") << 0 << u"Take Amber Earring off"_s
+                                         << QByteArray("Ear=Heavy Hoop\r\nNeck=Amulet of Eight\r\n")
+                                         << QByteArray("Ear=Heavy Hoop\r\nNeck=Amulet of Eight\r\n")
+                                         << u"Amber Earring is not worn in Ear"_s;
+}
+
+// A new plan while a row's menu is open moves no entry and changes no text; the entry picked acts
+// on the item it names, or, where the worn set no longer allows it, says so and changes nothing.
+void CharacterWindowTest::menuKeptThroughNewPlan()
+{
+    QFETCH(int, row);
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, refusal);
+    writeWorn(Worn);
+    m_calculator->program().showCharacter(m_calculator->window().selectedClass(), std::nullopt);
+    QVERIFY(planned());
+    const QStringList shown = rowMenu(row);
+    QVERIFY(shown.contains(entry));
+    auto* menu = window()->findChild<QMenu*>(u"CharacterMenu"_s);
+
+    m_calculator->writeFile(WornFile, meanwhile);
+    QVERIFY(planned());
+    QVERIFY(menu->isVisible());
+    QCOMPARE(testsupport::menuEntries(*menu), shown);
+    testsupport::pickMenuEntry(menu, entry);
+
+    QCOMPARE(m_calculator->fileBytes(WornFile), after);
+    if (refusal.isEmpty()) {
+        QCOMPARE(m_calculator->boxes.shown, QStringList());
+    } else {
+        QCOMPARE(m_calculator->boxes.shown,
+                 QStringList{ScriptedMessageBoxes::entry(u"Save Error"_s, mv::MessageBoxes::Icon::Stop,
+                                                         u"%1: %2; nothing is changed"_s.arg(m_calculator->path(WornFile), refusal))});
+    }
+    // Closed, the menu follows the plan again.
+    QTRY_VERIFY(rowMenu(row) != shown);
 }
 
 // Another program writes the worn set, by a rename as a save does, also where there was no worn folder,
