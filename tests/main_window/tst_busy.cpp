@@ -1071,7 +1071,7 @@ void BusyTest::slowPrintService()
     QObject::connect(&watch, &QTimer::timeout, &watch, [&] { paintedMeanwhile = paintedMeanwhile || service.holding; });
     watch.start(5);
     const QByteArray serverBefore = qgetenv("CUPS_SERVER");
-    qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(service.port));
+    qputenv("CUPS_SERVER", QByteArray("127.0.0.1:" + QByteArray::number(service.port)));
     calculator.click(calculatorName::PrintItems);
     qputenv("CUPS_SERVER", serverBefore);
     QVERIFY(paintedMeanwhile);
