@@ -2,6 +2,7 @@
 // again when the worn set, a slot file or a formula changes.
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/menus.h"
+#include "tests/support/progress_dialog.h"
 #include "tests/support/test_data.h"
 
 #include "character_window/character_window.h"
@@ -321,14 +322,9 @@ void CharacterWindowTest::wearWaitingForLock()
     QTimer probe;
     probe.setSingleShot(true);
     QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
-        QProgressDialog* progress = nullptr;
         // The wait lasts seconds: the dialog comes after half of one.
-        if (!QTest::qWaitFor([&] {
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (top->objectName() == u"Progress"_s && top->isVisible())
-                        progress = qobject_cast<QProgressDialog*>(top);
-                return progress != nullptr;
-            }))
+        QProgressDialog* progress = testsupport::waitForProgressDialog();
+        if (!progress)
             return;
         label = progress->labelText();
         if (cancel) {

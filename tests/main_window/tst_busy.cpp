@@ -8,6 +8,7 @@
 #include "tests/support/calculator_fixture.h"
 #include "tests/support/cancel_at_step.h"
 #include "tests/support/formula_dialogs.h"
+#include "tests/support/progress_dialog.h"
 #include "tests/support/test_data.h"
 #include "widgets/busy_work.h"
 #include "widgets/controls.h"
@@ -363,13 +364,9 @@ void BusyTest::saveCancelledWhileWaiting()
 
     QString label;
     calculator.tryInputWhile([&] { calculator.click(u"Command2"_s); }, [&] {
-        QProgressDialog* progress = nullptr;
         // The wait lasts seconds: the dialog comes after half of one.
-        const bool shown = QTest::qWaitFor([&] {
-            progress = progressDialog();
-            return progress && progress->isVisible();
-        });
-        if (!shown)
+        QProgressDialog* progress = testsupport::waitForProgressDialog();
+        if (!progress)
             return;
         label = progress->labelText();
         QTest::keyClick(progress, Qt::Key_Escape);
@@ -409,8 +406,8 @@ void BusyTest::progressAndCancel()
     QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
         QProgressDialog* progress = nullptr;
         const bool shown = QTest::qWaitFor([&] {
-            progress = progressDialog();
-            return progress && progress->isVisible() && steps > 0;
+            progress = testsupport::shownProgressDialog();
+            return progress && steps > 0;
         });
         if (!shown)
             return;
@@ -514,11 +511,8 @@ void BusyTest::heldKeyCancelsNothing()
     QTimer probe;
     probe.setSingleShot(true);
     QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
-        QProgressDialog* progress = nullptr;
-        if (!QTest::qWaitFor([&] {
-                progress = progressDialog();
-                return progress && progress->isVisible();
-            }))
+        QProgressDialog* progress = testsupport::waitForProgressDialog();
+        if (!progress)
             return;
         QWidget* focused = progress->focusWidget() ? progress->focusWidget() : progress;
         for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
@@ -732,13 +726,9 @@ void BusyTest::wornChangeCancelledWhileWaiting()
     QString title;
     bool found = false;
     calculator.tryInputWhile([&] { found = trigger(entry); }, [&] {
-        QProgressDialog* dialog = nullptr;
         // The wait lasts seconds: the dialog comes after half of one.
-        const bool shown = QTest::qWaitFor([&] {
-            dialog = progressDialog();
-            return dialog && dialog->isVisible();
-        });
-        if (!shown)
+        QProgressDialog* dialog = testsupport::waitForProgressDialog();
+        if (!dialog)
             return;
         label = dialog->labelText();
         title = dialog->windowTitle();

@@ -1,8 +1,8 @@
 #include "tests/support/cancel_at_step.h"
 
+#include "tests/support/progress_dialog.h"
 #include "widgets/busy_work.h"
 
-#include <QApplication>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -11,22 +11,7 @@
 #include <chrono>
 #include <utility>
 
-using namespace Qt::StringLiterals;
-
 namespace testsupport {
-
-namespace {
-
-QProgressDialog* shownProgress()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == u"Progress"_s && window->isVisible())
-            return qobject_cast<QProgressDialog*>(window);
-    }
-    return nullptr;
-}
-
-} // namespace
 
 CancelAtStep::CancelAtStep(QString step) : m_step(std::move(step))
 {
@@ -49,7 +34,7 @@ void CancelAtStep::cancel()
     const auto letGoAfter = qScopeGuard([this] { letGo(); });
     QProgressDialog* progress = nullptr;
     const bool shown = QTest::qWaitFor([&] {
-        progress = shownProgress();
+        progress = shownProgressDialog();
         return m_held && progress && progress->labelText() == m_step;
     });
     if (!shown)
